@@ -1,0 +1,2 @@
+/* Files, OpenFile, temporary files, directories and the DOS services. */
+#pragma once

@@ -1,0 +1,2 @@
+/* Global and local memory. */
+#pragma once

@@ -1,0 +1,2 @@
+/* Modules, libraries and resources. */
+#pragma once

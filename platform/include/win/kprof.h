@@ -1,0 +1,2 @@
+/* Profile (INI file) functions. */
+#pragma once

@@ -1,0 +1,2 @@
+/* Strings: wsprintf, the lstr functions and the Ansi conversions. */
+#pragma once

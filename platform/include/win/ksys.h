@@ -1,0 +1,2 @@
+/* System information, atoms, timing and debugging output. */
+#pragma once

@@ -1,0 +1,2 @@
+/* Tasks, Yield and WinExec. */
+#pragma once

@@ -1,0 +1,22 @@
+/* Our own declarations of the old platform's C API, as the system's code
+ * calls it. Written from the documented behaviour of the interfaces; each
+ * area has a header of its own under win/. */
+#pragma once
+
+#include "win/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#include "win/kmem.h"
+#include "win/kstr.h"
+#include "win/ksys.h"
+#include "win/kfile.h"
+#include "win/kprof.h"
+#include "win/kmod.h"
+#include "win/ktask.h"
+
+#ifdef __cplusplus
+}
+#endif

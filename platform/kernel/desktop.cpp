@@ -1,0 +1,42 @@
+/* The desktop's home and Windows directories. */
+#include "internal/desktop.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace lv {
+namespace {
+
+void MakeDirs(const std::string &path) {
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/')
+      mkdir(path.substr(0, i).c_str(), 0700);
+  }
+}
+
+} // namespace
+
+std::string HomeDir() {
+  std::string home;
+  if (const char *v = getenv("LUMIVEX_HOME"); v && *v)
+    home = v;
+  else if (const char *x = getenv("XDG_DATA_HOME"); x && *x)
+    home = std::string(x) + "/lumivex";
+  else if (const char *h = getenv("HOME"); h && *h)
+    home = std::string(h) + "/.local/share/lumivex";
+  else
+    home = "/tmp/lumivex";
+  while (home.size() > 1 && home.back() == '/')
+    home.pop_back();
+  MakeDirs(home);
+  return home;
+}
+
+std::string WindowsDirLinux() {
+  std::string dir = HomeDir() + "/windows";
+  MakeDirs(dir);
+  return dir;
+}
+
+} // namespace lv

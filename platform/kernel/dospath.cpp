@@ -1,0 +1,165 @@
+/* Mapping between DOS paths and Linux paths. */
+#include "internal/dospath.h"
+#include "internal/task.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace lv {
+namespace {
+
+bool IsSep(char c) { return c == '\\' || c == '/'; }
+
+int DriveIndex(char c) {
+  if (c >= 'a' && c <= 'z')
+    return c - 'a';
+  if (c >= 'A' && c <= 'Z')
+    return c - 'A';
+  return -1;
+}
+
+/* Splits "A\B\..\C" into components, folding "." and "..". Answers false
+ * when ".." climbs above the root. */
+bool SplitFold(const std::string &path, std::vector<std::string> &out) {
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = i;
+    while (j < path.size() && !IsSep(path[j]))
+      ++j;
+    std::string c = path.substr(i, j - i);
+    if (c.empty() || c == ".") {
+    } else if (c == "..") {
+      if (out.empty())
+        return false;
+      out.pop_back();
+    } else {
+      out.push_back(c);
+    }
+    i = j + 1;
+  }
+  return true;
+}
+
+/* The entry of dir whose name equals name ignoring case; name itself when it
+ * exists as spelt or nothing matches. */
+std::string MatchComponent(const std::string &dir, const std::string &name) {
+  std::string exact = (dir == "/" ? "/" : dir + "/") + name;
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0)
+    return name;
+  DIR *d = opendir(dir.c_str());
+  if (!d)
+    return name;
+  std::string found = name;
+  while (struct dirent *e = readdir(d)) {
+    if (strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+} // namespace
+
+std::string DriveRoot(int drive) {
+  if (drive < 0 || drive >= 26)
+    return "";
+  char var[] = "LUMIVEX_DRIVE_X";
+  var[sizeof var - 2] = (char)('A' + drive);
+  if (const char *v = getenv(var); v && *v) {
+    std::string r = v;
+    while (r.size() > 1 && r.back() == '/')
+      r.pop_back();
+    return r;
+  }
+  return drive == 2 ? "/" : "";
+}
+
+std::string DosFullPath(const char *dos) {
+  if (!dos)
+    return "";
+  std::string p = dos;
+  Task *t = CurrentTask();
+  int drive = t->drive;
+  if (p.size() >= 2 && p[1] == ':' && DriveIndex(p[0]) >= 0) {
+    drive = DriveIndex(p[0]);
+    p = p.substr(2);
+  }
+  if (DriveRoot(drive).empty())
+    return "";
+  std::vector<std::string> parts;
+  if (p.empty() || !IsSep(p[0])) {
+    const std::string &cwd = t->dirs[drive].empty() ? std::string("\\") : t->dirs[drive];
+    if (!SplitFold(cwd, parts))
+      return "";
+  }
+  if (!SplitFold(p, parts))
+    return "";
+  std::string out;
+  out += (char)('A' + drive);
+  out += ':';
+  for (const std::string &c : parts)
+    out += "\\" + c;
+  if (parts.empty())
+    out += "\\";
+  return out;
+}
+
+std::string DosToLinux(const char *dos) {
+  std::string full = DosFullPath(dos);
+  if (full.empty())
+    return "";
+  std::string root = DriveRoot(DriveIndex(full[0]));
+  std::vector<std::string> parts;
+  SplitFold(full.substr(2), parts);
+  std::string out = root;
+  for (const std::string &c : parts) {
+    std::string m = MatchComponent(out, c);
+    out = (out == "/" ? "/" : out + "/") + m;
+  }
+  return out;
+}
+
+std::string LinuxToDos(const std::string &path) {
+  int best = 2;
+  size_t bestLen = 1;
+  for (int d = 0; d < 26; ++d) {
+    std::string r = DriveRoot(d);
+    if (r.empty() || r == "/")
+      continue;
+    if (path.compare(0, r.size(), r) == 0 && (path.size() == r.size() || path[r.size()] == '/') &&
+        r.size() > bestLen) {
+      best = d;
+      bestLen = r.size();
+    }
+  }
+  std::string rest = bestLen == 1 ? path : path.substr(bestLen);
+  std::string out;
+  out += (char)('A' + best);
+  out += ':';
+  for (char c : rest)
+    out += (c == '/') ? '\\' : c;
+  if (out.size() == 2)
+    out += '\\';
+  return out;
+}
+
+void InitTaskDirectories(Task *t) {
+  for (auto &d : t->dirs)
+    d = "\\";
+  char buf[4096];
+  if (getcwd(buf, sizeof buf)) {
+    std::string dos = LinuxToDos(buf);
+    t->drive = DriveIndex(dos[0]);
+    t->dirs[t->drive] = dos.substr(2);
+  }
+}
+
+} // namespace lv

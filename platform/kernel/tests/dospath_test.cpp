@@ -1,0 +1,41 @@
+#include "internal/desktop.h"
+#include "internal/dospath.h"
+#include "internal/task.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+
+TEST(DosPath, FullPathFoldsAndKeepsCase) {
+  lv::Task *t = lv::CurrentTask();
+  t->drive = 2;
+  t->dirs[2] = "\\Photos\\Cats";
+  struct Case {
+    const char *in, *out;
+  } cases[] = {
+      {"C:\\A\\B.TIF", "C:\\A\\B.TIF"},
+      {"c:/a/./b/../x.tif", "C:\\a\\x.tif"},
+      {"x.tif", "C:\\Photos\\Cats\\x.tif"},
+      {"..\\Dogs\\d.bmp", "C:\\Photos\\Dogs\\d.bmp"},
+      {"\\", "C:\\"},
+      {"C:\\..", ""},
+      {"Q:\\X", ""},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(lv::DosFullPath(c.in), c.out) << c.in;
+  }
+}
+
+TEST(DosPath, ComponentsResolveIgnoringCase) {
+  std::string base = lv::HomeDir() + "/dospath";
+  mkdir(base.c_str(), 0700);
+  mkdir((base + "/Mixed").c_str(), 0700);
+  std::ofstream(base + "/Mixed/Cat.Tif") << "x";
+  std::string dos = lv::LinuxToDos(base) + "\\MIXED\\CAT.TIF";
+  EXPECT_EQ(lv::DosToLinux(dos.c_str()), base + "/Mixed/Cat.Tif");
+  std::string missing = lv::LinuxToDos(base) + "\\MIXED\\NEW.TIF";
+  EXPECT_EQ(lv::DosToLinux(missing.c_str()), base + "/Mixed/NEW.TIF");
+  EXPECT_EQ(lv::LinuxToDos("/"), "C:\\");
+}
