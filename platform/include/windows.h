@@ -16,6 +16,7 @@ extern "C" {
 #include "win/kprof.h"
 #include "win/kmod.h"
 #include "win/ktask.h"
+#include "win/gdi.h"
 
 #ifdef __cplusplus
 }

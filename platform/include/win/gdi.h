@@ -1,0 +1,2 @@
+/* GDI: device contexts, bitmaps, DIBs, palettes, drawing, text and metafiles. */
+#pragma once
