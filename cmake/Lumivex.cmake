@@ -20,3 +20,7 @@ function(lv_test)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     PROPERTIES ENVIRONMENT "LUMIVEX_HOME=${home};LUMIVEX_DISPLAY=headless;LV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LV_BIN_DIR=${LV_BIN_DIR};${T_ENV}")
 endfunction()
+
+# Modules (.def export tables) and resources (.rc files).
+include(LumivexModule OPTIONAL)
+include(LumivexRc OPTIONAL)

@@ -15,6 +15,7 @@ extern "C" {
 #include "win/kfile.h"
 #include "win/kprof.h"
 #include "win/kmod.h"
+#include "win/kres.h"
 #include "win/ktask.h"
 #include "win/gdi.h"
 

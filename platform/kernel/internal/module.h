@@ -48,3 +48,20 @@ struct ModuleDescriptor {
 };
 
 } // namespace lv
+
+namespace lv {
+
+/* Records a module's descriptor; called by the constructor the build adds
+ * to each module, with an address inside that module so that the loader
+ * can tell which file it came from. */
+void RegisterModule(const ModuleDescriptor *desc, const void *anchor);
+
+/* The descriptor of a loaded module or instance; null for a bad handle. */
+const ModuleDescriptor *ModuleDescriptorOf(HINSTANCE h);
+
+} // namespace lv
+
+/* The resource table that the resource compiler links into a module; the
+ * module's descriptor refers to it weakly, so a module without an .rc file
+ * has none. */
+extern "C" const lv::ResourceTable lv_module_resources;

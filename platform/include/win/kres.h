@@ -1,0 +1,2 @@
+/* Resources: FindResource, LoadResource, LockResource, LoadString and the rest. */
+#pragma once
