@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "win/ustyles.h"
 
 #ifdef __cplusplus
 extern "C" {
