@@ -13,4 +13,10 @@ std::string HomeDir();
  * SYSTEM.INI and KORVA.INI live there. */
 std::string WindowsDirLinux();
 
+/* Makes WIN.INI, SYSTEM.INI and KORVA.INI in the Windows directory with
+ * their default contents where they are missing; an existing file, in any
+ * case of its name, is never touched. Safe to call again. False when a
+ * missing file could not be made. */
+bool DesktopEnsureIniFiles();
+
 } // namespace lv
