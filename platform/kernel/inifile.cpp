@@ -257,7 +257,10 @@ bool IniFile::Set(const std::string &section, const std::string &key, const std:
   if (k >= 0) {
     /* Keep the key as it was spelt and spaced; only the value changes. */
     std::string &text = lines_[(size_t)k].text;
-    std::string updated = text.substr(0, text.find('=') + 1) + value;
+    size_t at = text.find('=') + 1;
+    while (at < text.size() && IsBlank(text[at]))
+      ++at;
+    std::string updated = text.substr(0, at) + value;
     if (updated == text)
       return false;
     text = updated;

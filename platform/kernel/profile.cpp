@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -43,8 +44,19 @@ struct Stamp {
   }
 };
 
+/* File times tick coarsely, so a file rewritten in place within one tick
+ * can keep its stamp. A file changed within the last seconds is therefore
+ * read again on every call until it has been quiet for a while. */
+bool IsRecent(const struct stat &st) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  const time_t kQuiet = 2;
+  return st.st_mtim.tv_sec + kQuiet >= now.tv_sec || st.st_ctim.tv_sec + kQuiet >= now.tv_sec;
+}
+
 struct Cached {
   Stamp stamp;
+  bool recent;  /* changed too lately to trust the stamp */
   IniFile ini;
 };
 
@@ -89,7 +101,7 @@ Load LoadLocked(const std::string &path, const IniFile **out) {
     return Load::Unreadable;
   }
   auto it = cache.find(path);
-  if (it != cache.end() && it->second.stamp == Stamp(st)) {
+  if (it != cache.end() && !it->second.recent && it->second.stamp == Stamp(st)) {
     close(fd);
     *out = &it->second.ini;
     return Load::Read;
@@ -112,7 +124,7 @@ Load LoadLocked(const std::string &path, const IniFile **out) {
   close(fd);
   if (cache.size() >= kMaxCached && it == cache.end())
     cache.clear();
-  Cached &c = cache.insert_or_assign(path, Cached{Stamp(st), IniFile::Parse(bytes)}).first->second;
+  Cached &c = cache.insert_or_assign(path, Cached{Stamp(st), IsRecent(st), IniFile::Parse(bytes)}).first->second;
   *out = &c.ini;
   return Load::Read;
 }
@@ -239,7 +251,7 @@ BOOL WriteString(const char *section, const char *key, const char *value, const 
   }
   struct stat st;
   if (stat(path.c_str(), &st) == 0)
-    cache.insert_or_assign(path, Cached{Stamp(st), std::move(ini)});
+    cache.insert_or_assign(path, Cached{Stamp(st), IsRecent(st), std::move(ini)});
   else
     cache.erase(path);
   return TRUE;
