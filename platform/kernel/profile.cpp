@@ -91,8 +91,9 @@ Load LoadLocked(const std::string &path, const IniFile **out) {
   /* Non-blocking, so that a FIFO in the file's place cannot stall us. */
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
+    bool missing = errno == ENOENT;
     cache.erase(path);
-    return errno == ENOENT ? Load::Missing : Load::Unreadable;
+    return missing ? Load::Missing : Load::Unreadable;
   }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -124,8 +125,8 @@ Load LoadLocked(const std::string &path, const IniFile **out) {
   close(fd);
   if (cache.size() >= kMaxCached && it == cache.end())
     cache.clear();
-  Cached &c = cache.insert_or_assign(path, Cached{Stamp(st), IsRecent(st), IniFile::Parse(bytes)}).first->second;
-  *out = &c.ini;
+  auto added = cache.insert_or_assign(path, Cached{Stamp(st), IsRecent(st), IniFile::Parse(bytes)});
+  *out = &added.first->second.ini;
   return Load::Read;
 }
 

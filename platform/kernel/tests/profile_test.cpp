@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -349,6 +351,81 @@ TEST_F(Profile, DesktopStartsWithDefaultIniFiles) {
   GetProfileString("windows", "device", "x", buf, sizeof buf);
   EXPECT_STREQ(buf, "");
   EXPECT_NE(access((windir + "/KORVA.INI").c_str(), F_OK), 0);
+}
+
+/* Runs python3 with args, no shell between; its standard output, or
+ * nothing with *ran false when it could not be run. */
+std::string RunPython(const std::vector<std::string> &args, bool *ran) {
+  int fds[2];
+  *ran = false;
+  if (pipe(fds) != 0)
+    return "";
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>("python3"));
+    for (const std::string &a : args)
+      argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp("python3", argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+    out.append(buf, (size_t)n);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  *ran = pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return out;
+}
+
+/* Python's configparser, a reader of its own, sees the same sections, keys
+ * and values in the files we make and edit as the profile functions do. */
+TEST_F(Profile, AnotherReaderAgreesOnOurFiles) {
+  ASSERT_TRUE(lv::DesktopEnsureIniFiles());
+  WriteProfileString("intl", "sDecimal", ",");
+  WriteProfileString("intl", "iDigits", nullptr);
+  WriteProfileString("Added", "Key", "a value");
+  WriteProfileString("ports", nullptr, nullptr);
+  const char *script =
+      "import configparser, sys\n"
+      "for name in sys.argv[1:]:\n"
+      "    p = configparser.ConfigParser(interpolation=None, strict=True)\n"
+      "    p.optionxform = str\n"
+      "    p.read(name, encoding='latin-1')\n"
+      "    for s in p.sections():\n"
+      "        print('[%s]' % s)\n"
+      "        for k, v in p.items(s):\n"
+      "            print('%s=%s' % (k, v))\n";
+  std::string windir = lv::WindowsDirLinux();
+  std::vector<std::string> names = {"WIN.INI", "SYSTEM.INI", "KORVA.INI"};
+  std::vector<std::string> args = {"-c", script};
+  std::string ours;
+  for (const std::string &name : names) {
+    args.push_back(windir + "/" + name);
+    char sections[2048], keys[2048], value[256];
+    GetPrivateProfileString(nullptr, nullptr, "", sections, sizeof sections, name.c_str());
+    for (const char *s = sections; *s; s += strlen(s) + 1) {
+      ours += std::string("[") + s + "]\n";
+      GetPrivateProfileString(s, nullptr, "", keys, sizeof keys, name.c_str());
+      for (const char *k = keys; *k; k += strlen(k) + 1) {
+        GetPrivateProfileString(s, k, "", value, sizeof value, name.c_str());
+        ours += std::string(k) + "=" + value + "\n";
+      }
+    }
+  }
+  bool ran;
+  std::string theirs = RunPython(args, &ran);
+  ASSERT_TRUE(ran) << "python3 with configparser is needed for this test (scripts/deps.sh installs it)";
+  EXPECT_EQ(theirs, ours);
+  EXPECT_NE(ours.find("[Added]\nKey=a value\n"), std::string::npos);
+  EXPECT_EQ(ours.find("[ports]"), std::string::npos);
 }
 
 } // namespace
