@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +21,9 @@ struct ToolRun {
 
 /* Runs the tool on a .def text and answers its exit status and stderr. */
 ToolRun Tool(const std::string &kind, const std::string &text, const std::string &file, std::string *out = nullptr) {
-  std::string dir = lv::HomeDir();
+  /* Each case of CTest runs as a process of its own, maybe at once. */
+  std::string dir = lv::HomeDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  mkdir(dir.c_str(), 0700);
   std::string def = dir + "/t.def", gen = dir + "/t.cpp", errPath = dir + "/t.err";
   std::ofstream(def, std::ios::binary) << text;
   unlink(gen.c_str());

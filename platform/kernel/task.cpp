@@ -172,6 +172,7 @@ using namespace lv;
 HTASK GetCurrentTask(void) { return CurrentTask()->handle; }
 
 int GetNumTasks(void) {
+  CurrentTask(); /* the caller counts */
   std::lock_guard<std::mutex> g(T().m);
   return (int)T().live.size();
 }
