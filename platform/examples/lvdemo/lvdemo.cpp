@@ -1,11 +1,11 @@
 /* Shows what the platform layer can do so far: the first instance starts
  * a second one with WinExec, and the two tasks take turns printing, each
- * with its own copy of the program's globals. */
+ * counting in its own copy of the program's globals. */
 #include <windows.h>
 
 #include <cstdio>
 
-static int gTurns; /* per instance: each counts its own turns */
+static int gTurns; /* per instance */
 
 int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int) {
   const char *who = hPrevInstance ? "second" : "first";
@@ -13,10 +13,7 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
   GetModuleFileName(hInstance, path, sizeof path);
   std::printf("%s instance %#x of %s, command line \"%s\", %d tasks\n", who, hInstance, path, lpCmdLine,
               GetNumTasks());
-  if (!hPrevInstance) {
-    UINT started = WinExec("LVDEMO second", 1);
-    std::printf("first: WinExec answered %u\n", started);
-  } else {
+  if (hPrevInstance) {
     GetInstanceData(hPrevInstance, (BYTE *)&gTurns, sizeof gTurns);
     std::printf("second: counts on from the first instance's %d turns\n", gTurns);
   }
@@ -24,7 +21,10 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     ++gTurns;
     std::printf("%s: turn %d\n", who, gTurns);
     std::fflush(stdout);
-    Yield();
+    if (!hPrevInstance && i == 0)
+      std::printf("first: WinExec answered %u\n", WinExec("LVDEMO second", 1));
+    else
+      Yield();
   }
   std::printf("%s: done\n", who);
   return 0;
