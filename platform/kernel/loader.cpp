@@ -1,0 +1,235 @@
+/* The library loader: finding a module file as the old loader searched
+ * for it, opening it with dlopen, its library entry and WEP, and the
+ * LoadLibrary and FreeLibrary calls. */
+#include "internal/desktop.h"
+#include "internal/dospath.h"
+#include "internal/modrec.h"
+#include "internal/task.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace lv {
+
+thread_local std::vector<ModuleRec *> *tOpening = nullptr;
+
+namespace {
+
+bool IsFile(const std::string &path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDir(const std::string &path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+/* The directory part of a Linux path, "/" for a file at the root. */
+std::string DirOf(const std::string &path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+/* The directory of the current task's program file; for a thread that runs
+ * no program, the directory of the process's executable. */
+std::string ProgramDir() {
+  std::string path;
+  if (HINSTANCE inst = CurrentTask()->instance) {
+    std::lock_guard<std::mutex> g(RegistryLock());
+    if (ModuleRec *rec = RecordOf(inst))
+      path = rec->path;
+  }
+  if (path.empty())
+    path = ResolvedPath("/proc/self/exe");
+  return DirOf(path);
+}
+
+/* The directories a bare name is looked for in, as Linux paths. */
+std::vector<std::string> SearchDirs() {
+  std::vector<std::string> dirs;
+  dirs.push_back(DosToLinux("."));
+  std::string win = WindowsDirLinux();
+  dirs.push_back(win);
+  dirs.push_back(DosToLinux((LinuxToDos(win) + "\\SYSTEM").c_str()));
+  dirs.push_back(ProgramDir());
+  if (const char *path = getenv("PATH")) {
+    for (const char *p = path;;) {
+      const char *e = std::strchr(p, ':');
+      std::string d = e ? std::string(p, e - p) : std::string(p);
+      if (!d.empty() && d[0] == '/')
+        dirs.push_back(d);
+      if (!e)
+        break;
+      p = e + 1;
+    }
+  }
+  return dirs;
+}
+
+bool HasExtension(const std::string &name) {
+  size_t sep = name.find_last_of("\\/:");
+  size_t dot = name.rfind('.');
+  return dot != std::string::npos && (sep == std::string::npos || dot > sep);
+}
+
+/* The library entry of every library that came with one dlopen, in the
+ * order they registered (the libraries a module needs come first). */
+bool RunEntries(const std::vector<ModuleRec *> &recs) {
+  for (ModuleRec *rec : recs) {
+    if (rec->kind != RecKind::Library || !rec->desc->entry)
+      continue;
+    auto entry = reinterpret_cast<int (*)(HINSTANCE, WORD, WORD, LPSTR)>(rec->desc->entry);
+    char empty[] = "";
+    if (!entry(rec->handle, rec->handle, rec->desc->heapSize, empty))
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+std::string SearchModuleFile(const char *name, const char *defExt, bool keepBare, int *err) {
+  *err = 2;
+  if (!name)
+    return "";
+  std::string n = name;
+  while (!n.empty() && (n.back() == ' ' || n.back() == '\t'))
+    n.pop_back();
+  if (n.empty())
+    return "";
+  std::vector<std::string> names;
+  if (HasExtension(n)) {
+    names.push_back(n);
+  } else {
+    names.push_back(n + defExt);
+    if (keepBare)
+      names.push_back(n);
+  }
+  if (n.find_first_of("\\/:") != std::string::npos) {
+    for (const std::string &c : names) {
+      std::string path = DosToLinux(c.c_str());
+      if (IsFile(path))
+        return ResolvedPath(path);
+    }
+    std::string path = DosToLinux(names[0].c_str());
+    *err = IsDir(DirOf(path)) ? 2 : 3;
+    return "";
+  }
+  for (const std::string &dir : SearchDirs()) {
+    if (!IsDir(dir))
+      continue;
+    for (const std::string &c : names) {
+      std::string path = DosToLinux((LinuxToDos(dir) + "\\" + c).c_str());
+      if (IsFile(path))
+        return ResolvedPath(path);
+    }
+  }
+  return "";
+}
+
+ModuleRec *OpenModule(const std::string &path, int *err) {
+  std::vector<ModuleRec *> opened;
+  std::vector<ModuleRec *> *outer = tOpening;
+  tOpening = &opened;
+  void *dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  tOpening = outer;
+  if (!dl) {
+    *err = 11;
+    return nullptr;
+  }
+  ModuleRec *target = nullptr;
+  {
+    std::lock_guard<std::mutex> g(RegistryLock());
+    for (ModuleRec *rec : opened) {
+      if (rec->path == path && !target) {
+        target = rec;
+        rec->dl = dl;
+        rec->loadTime = false;
+      }
+    }
+  }
+  if (!target) {
+    dlclose(dl);
+    *err = 11;
+    return nullptr;
+  }
+  if (!RunEntries(opened)) {
+    {
+      std::lock_guard<std::mutex> g(RegistryLock());
+      RemoveRecord(target);
+    }
+    CloseModule(target);
+    *err = 20;
+    return nullptr;
+  }
+  return target;
+}
+
+void CloseModule(ModuleRec *rec) {
+  if (rec->dl)
+    dlclose(rec->dl);
+  delete rec;
+}
+
+} // namespace lv
+
+using namespace lv;
+
+HINSTANCE LoadLibrary(LPCSTR lpszLibFileName) {
+  int err = 2;
+  std::string path = SearchModuleFile(lpszLibFileName, ".DLL", false, &err);
+  if (path.empty())
+    return (HINSTANCE)err;
+  {
+    std::lock_guard<std::mutex> g(RegistryLock());
+    for (ModuleRec *rec : Registry()) {
+      if (rec->path != path)
+        continue;
+      if (rec->kind == RecKind::Library) {
+        ++rec->usage;
+        return rec->handle;
+      }
+      return (HINSTANCE)5; /* a program's file: the old "link to a task" refusal */
+    }
+  }
+  switch (ModuleFileKindOf(path)) {
+  case ModuleFileKind::Missing:
+    return (HINSTANCE)2;
+  case ModuleFileKind::Foreign:
+    return (HINSTANCE)11;
+  case ModuleFileKind::Program:
+    return (HINSTANCE)5;
+  case ModuleFileKind::Library:
+    break;
+  }
+  ModuleRec *rec = OpenModule(path, &err);
+  return rec ? rec->handle : (HINSTANCE)err;
+}
+
+void FreeLibrary(HINSTANCE hInstance) {
+  ModuleRec *rec;
+  {
+    std::lock_guard<std::mutex> g(RegistryLock());
+    rec = RecordOf(hInstance);
+    if (!rec || rec->kind != RecKind::Library)
+      return;
+    /* A library linked at load time stays for as long as its importer. */
+    if (rec->usage > 1 || rec->loadTime) {
+      if (rec->usage > 1)
+        --rec->usage;
+      return;
+    }
+  }
+  if (auto wep = reinterpret_cast<int (*)(int)>(GetProcAddress(hInstance, "WEP")))
+    wep(WEP_FREE_DLL);
+  {
+    std::lock_guard<std::mutex> g(RegistryLock());
+    RemoveRecord(rec);
+  }
+  CloseModule(rec);
+}

@@ -1,0 +1,122 @@
+#include "internal/desktop.h"
+#include "internal/dospath.h"
+#include "internal/module.h"
+#include "testlog.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+extern "C" HINSTANCE TLLINKEDENTRY(void);
+
+namespace {
+
+/* A DOS path for a file made in the test's home directory. */
+std::string MakeFile(const char *name, const std::string &bytes) {
+  std::string path = lv::HomeDir() + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return lv::LinuxToDos(path);
+}
+
+std::string ReadFile(const char *path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+using AddProc = int (*)(int, int);
+
+TEST(Module, LoadedByNameCalledByNameAndOrdinal) {
+  TestLogTake();
+  HINSTANCE h = LoadLibrary("testlib");
+  ASSERT_GE(h, 32) << "error " << h;
+  EXPECT_EQ(TestLogTake(), "LibMain " + std::to_string(h) + " " + std::to_string(h) + " 512 \"\"\n");
+
+  FARPROC byName = GetProcAddress(h, "tlAdd");
+  ASSERT_NE(byName, nullptr);
+  EXPECT_EQ(byName, GetProcAddress(h, (LPCSTR)MAKELONG(2, 0)));
+  EXPECT_EQ(reinterpret_cast<AddProc>(byName)(40, 2), 42);
+  EXPECT_NE(GetProcAddress(h, (LPCSTR)MAKELONG(4, 0)), nullptr);
+  EXPECT_EQ(GetProcAddress(h, "TLHIDDEN"), nullptr); /* NONAME: by ordinal only */
+  EXPECT_EQ(GetProcAddress(h, "NOSUCHEXPORT"), nullptr);
+  EXPECT_EQ(GetProcAddress(h, (LPCSTR)MAKELONG(99, 0)), nullptr);
+  EXPECT_EQ(GetProcAddress(h, nullptr), nullptr);
+
+  EXPECT_EQ(GetModuleHandle("TESTLIB"), h);
+  EXPECT_EQ(GetModuleHandle("c:\\any\\dir\\testlib.dll"), h);
+  char path[260];
+  int n = GetModuleFileName(h, path, sizeof path);
+  EXPECT_EQ(n, (int)strlen(path));
+  EXPECT_EQ(lv::DosToLinux(path), lv::DosToLinux("TESTLIB.DLL"));
+  char small[5];
+  EXPECT_EQ(GetModuleFileName(h, small, sizeof small), 4);
+  EXPECT_EQ(std::string(small), std::string(path, 4));
+  ASSERT_NE(lv::ModuleDescriptorOf(h), nullptr);
+  EXPECT_STREQ(lv::ModuleDescriptorOf(h)->name, "TESTLIB");
+  FreeLibrary(h);
+  TestLogTake();
+}
+
+TEST(Module, ReferenceCountsAndWep) {
+  TestLogTake();
+  HINSTANCE h = LoadLibrary("TESTLIB.DLL");
+  ASSERT_GE(h, 32);
+  EXPECT_EQ(LoadLibrary(lv::DosFullPath("testlib.dll").c_str()), h);
+  EXPECT_EQ(GetModuleUsage(h), 2);
+  EXPECT_EQ(TestLogTake().find("LibMain"), 0u); /* entered once */
+  FreeLibrary(h);
+  EXPECT_EQ(GetModuleUsage(h), 1);
+  EXPECT_EQ(TestLogTake(), "");
+  FreeLibrary(h);
+  EXPECT_EQ(TestLogTake(), "WEP 0\n");
+  EXPECT_EQ(GetModuleUsage(h), 0);
+  EXPECT_EQ(GetModuleHandle("TESTLIB"), 0);
+  EXPECT_EQ(GetProcAddress(h, "TLADD"), nullptr);
+  FreeLibrary(h); /* a stale handle is ignored */
+  EXPECT_EQ(TestLogTake(), "");
+}
+
+TEST(Module, LinkedAtLoadTimeHasAHandleAndOneUse) {
+  HMODULE h = GetModuleHandle("TLLINKED");
+  ASSERT_GE(h, 32);
+  EXPECT_EQ(TLLINKEDENTRY(), h); /* its entry ran before main */
+  EXPECT_EQ(GetModuleUsage(h), 1);
+  FreeLibrary(h);
+  EXPECT_EQ(GetModuleUsage(h), 1);
+  EXPECT_NE(GetProcAddress(h, "TLLINKEDENTRY"), nullptr);
+}
+
+TEST(Module, RefusalsGiveTheOldCodes) {
+  std::string whole = ReadFile("TESTLIB.DLL");
+  ASSERT_GT(whole.size(), 4096u);
+  struct Case {
+    std::string name;
+    int code;
+  } cases[] = {
+      {"NOSUCH", 2},
+      {"NOSUCH.DLL", 2},
+      {"C:\\no\\such\\dir\\X.DLL", 3},
+      {MakeFile("GARBAGE.DLL", "this is not a library at all"), 11},
+      {MakeFile("EMPTY.DLL", ""), 11},
+      {MakeFile("CUT.DLL", whole.substr(0, 4096)), 11},
+      {MakeFile("HEADONLY.DLL", whole.substr(0, 64)), 11},
+      {"FOREIGN.DLL", 11},
+      {"TPROG.EXE", 5},
+      {"TLREFUSE", 20},
+  };
+  TestLogTake();
+  for (const Case &c : cases)
+    EXPECT_EQ(LoadLibrary(c.name.c_str()), c.code) << c.name;
+  EXPECT_EQ(LoadLibrary(nullptr), 2);
+  EXPECT_EQ(TestLogTake(), "LibMain refuses\n"); /* and no WEP */
+  EXPECT_EQ(GetModuleHandle("TLREFUSE"), 0);
+  EXPECT_EQ(GetProcAddress(0x7777, "WEP"), nullptr);
+  EXPECT_EQ(GetModuleUsage(0x7777), 0);
+  EXPECT_EQ(lv::ModuleDescriptorOf(0x7777), nullptr);
+  char buf[16] = "x";
+  EXPECT_EQ(GetModuleFileName(0x7777, buf, sizeof buf), 0);
+  EXPECT_EQ(GetModuleHandle(nullptr), 0);
+}
+
+} // namespace

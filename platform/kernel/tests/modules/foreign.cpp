@@ -1,0 +1,2 @@
+/* A shared object that is not one of our modules. */
+extern "C" int ForeignEntry(void) { return 1; }

@@ -1,0 +1,44 @@
+/* The launcher of a program module: starts the desktop in this process and
+ * runs the program (LV_PROGRAM_FILE, beside the launcher) as its first
+ * task. The launcher's arguments, joined by blanks, are the program's
+ * command line; its exit code is WinMain's result. */
+#include "internal/task.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kShowNormal = 1; /* SW_SHOWNORMAL */
+
+std::string ExeDir() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0)
+    return ".";
+  std::string path(buf, (size_t)n);
+  return path.substr(0, path.rfind('/'));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  std::string cmdLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1)
+      cmdLine += ' ';
+    cmdLine += argv[i];
+  }
+  std::string program = ExeDir() + "/" LV_PROGRAM_FILE;
+  int err = 0;
+  int result = lv::RunProgram(program, cmdLine, kShowNormal, &err);
+  if (err) {
+    std::fprintf(stderr, "%s: cannot start %s (error %d)\n", argv[0], program.c_str(), err);
+    return EXIT_FAILURE;
+  }
+  return result;
+}
