@@ -2,6 +2,7 @@
  * runs the program (LV_PROGRAM_FILE, beside the launcher) as its first
  * task. The launcher's arguments, joined by blanks, are the program's
  * command line; its exit code is WinMain's result. */
+#include "internal/desktop.h"
 #include "internal/task.h"
 
 #include <climits>
@@ -33,6 +34,8 @@ int main(int argc, char **argv) {
       cmdLine += ' ';
     cmdLine += argv[i];
   }
+  if (!lv::DesktopEnsureIniFiles())
+    std::fprintf(stderr, "%s: cannot create the INI files in %s\n", argv[0], lv::WindowsDirLinux().c_str());
   std::string program = ExeDir() + "/" LV_PROGRAM_FILE;
   int err = 0;
   int result = lv::RunProgram(program, cmdLine, kShowNormal, &err);
