@@ -47,7 +47,8 @@ extern "C" {
 /* The directory search record (the DOS disk transfer area of find first and
  * find next), 43 bytes at the old offsets. The reserved bytes carry the
  * search between calls; a copy of the record continues the search from
- * where the copy was made. Names are 8.3, upper case; a Linux name that does
+ * where the copy was made. The 64 most recent searches are kept; an older
+ * record answers "no more files". Names are 8.3, upper case; a Linux name that does
  * not fit 8.3 is reported by a short form ("LONGNA~1.TIF") that every file
  * function accepts in its place. */
 #pragma pack(push, 1)

@@ -99,10 +99,8 @@ HFILE FileTableOpen(const std::string &linuxPath, int access, int share, FileCre
   }
   int accFlags = access == READ ? O_RDONLY : access == WRITE ? O_WRONLY : O_RDWR;
   bool created = false;
-  int fd = -1;
-  if (create != FileCreate::New)
-    fd = OpenRaw(linuxPath, accFlags, 0);
-  if (fd < 0 && create != FileCreate::No && (create == FileCreate::New || errno == ENOENT)) {
+  int fd = OpenRaw(linuxPath, accFlags, 0);
+  if (fd < 0 && create == FileCreate::Truncate && errno == ENOENT) {
     fd = OpenRaw(linuxPath, accFlags | O_CREAT | O_EXCL, newMode);
     created = fd >= 0;
   }

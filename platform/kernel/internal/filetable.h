@@ -20,7 +20,6 @@ namespace lv {
 enum class FileCreate {
   No,        /* the file must exist */
   Truncate,  /* create it, or truncate an existing one */
-  New,       /* create it; an existing file is DOSERR_FILE_EXISTS */
 };
 
 /* Opens linuxPath for access (READ, WRITE or READ_WRITE) with a share mode
