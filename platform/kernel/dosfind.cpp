@@ -49,11 +49,11 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; 
 
 /* The 11-character form DOS matched against: 8 of name, 3 of extension,
  * blank-padded; '*' fills the rest of its part with '?'. */
-std::string Template(const std::string &spec) {
+std::string Template(const std::string &pat) {
   std::string out(11, ' ');
-  size_t dot = spec.find('.');
-  std::string parts[2] = {spec.substr(0, dot),
-                          dot == std::string::npos ? "" : spec.substr(dot + 1)};
+  size_t dot = pat.find('.');
+  std::string parts[2] = {pat.substr(0, dot),
+                          dot == std::string::npos ? "" : pat.substr(dot + 1)};
   const size_t width[2] = {8, 3}, at[2] = {0, 8};
   for (int p = 0; p < 2; ++p) {
     for (size_t i = 0; i < width[p] && i < parts[p].size(); ++i) {
