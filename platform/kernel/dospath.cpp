@@ -1,8 +1,10 @@
 /* Mapping between DOS paths and Linux paths. */
 #include "internal/dospath.h"
+#include "internal/shortname.h"
 #include "internal/task.h"
 
-#include <dirent.h>
+#include <dos.h>
+
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,14 +16,6 @@ namespace lv {
 namespace {
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
-
-int DriveIndex(char c) {
-  if (c >= 'a' && c <= 'z')
-    return c - 'a';
-  if (c >= 'A' && c <= 'Z')
-    return c - 'A';
-  return -1;
-}
 
 /* Splits "A\B\..\C" into components, folding "." and "..". Answers false
  * when ".." climbs above the root. */
@@ -45,28 +39,33 @@ bool SplitFold(const std::string &path, std::vector<std::string> &out) {
   return true;
 }
 
-/* The entry of dir whose name equals name ignoring case; name itself when it
- * exists as spelt or nothing matches. */
+/* The entry of dir that name stands for: name itself when it exists as
+ * spelt; else the first entry, in byte order, equal to it ignoring case;
+ * else the entry whose 8.3 form it is; else name unchanged. */
 std::string MatchComponent(const std::string &dir, const std::string &name) {
   std::string exact = (dir == "/" ? "/" : dir + "/") + name;
   struct stat st;
   if (lstat(exact.c_str(), &st) == 0)
     return name;
-  DIR *d = opendir(dir.c_str());
-  if (!d)
-    return name;
-  std::string found = name;
-  while (struct dirent *e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) == 0) {
-      found = e->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
+  std::vector<ShortName> entries = ListShortNames(dir);
+  for (const ShortName &e : entries)
+    if (strcasecmp(e.linuxName.c_str(), name.c_str()) == 0)
+      return e.linuxName;
+  for (const ShortName &e : entries)
+    if (strcasecmp(e.dosName.c_str(), name.c_str()) == 0)
+      return e.linuxName;
+  return name;
 }
 
 } // namespace
+
+int DriveIndex(char c) {
+  if (c >= 'a' && c <= 'z')
+    return c - 'a';
+  if (c >= 'A' && c <= 'Z')
+    return c - 'A';
+  return -1;
+}
 
 std::string DriveRoot(int drive) {
   if (drive < 0 || drive >= 26)
@@ -112,6 +111,13 @@ std::string DosFullPath(const char *dos) {
   return out;
 }
 
+unsigned short DosFullPathError(const char *dos) {
+  int drive = CurrentTask()->drive;
+  if (dos && dos[0] && dos[1] == ':' && DriveIndex(dos[0]) >= 0)
+    drive = DriveIndex(dos[0]);
+  return DriveRoot(drive).empty() ? DOSERR_INVALID_DRIVE : DOSERR_PATH_NOT_FOUND;
+}
+
 std::string DosToLinux(const char *dos) {
   std::string full = DosFullPath(dos);
   if (full.empty())
@@ -153,7 +159,7 @@ std::string LinuxToDos(const std::string &path) {
 
 void InitTaskDirectories(Task *t) {
   for (auto &d : t->dirs)
-    d = "\\";
+    d.assign(1, '\\');
   char buf[4096];
   if (getcwd(buf, sizeof buf)) {
     std::string dos = LinuxToDos(buf);

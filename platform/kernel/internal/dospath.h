@@ -3,8 +3,12 @@
  * The system's code sees DOS-style paths ("C:\PHOTOS\CAT.TIF"). Drive C: is
  * the Linux root; other letters map to directories by setting. Backslashes
  * become slashes, and each component that does not exist as spelt is looked
- * up case-insensitively in its directory. Relative paths resolve against the
- * current task's drive and per-drive directory.
+ * up case-insensitively in its directory, then among the 8.3 forms that the
+ * directory search reports (internal/shortname.h). Relative paths resolve
+ * against the current task's drive and per-drive directory.
+ *
+ * Drive letters other than C: are mapped by the environment only
+ * (LUMIVEX_DRIVE_<L>=/some/dir).
  */
 #pragma once
 
@@ -13,6 +17,10 @@
 namespace lv {
 
 struct Task;
+
+/* The drive index (0 = A:) of a drive letter of either case, -1 for
+ * another character. */
+int DriveIndex(char c);
 
 /* The Linux directory a drive letter (0 = A:) maps to, without a trailing
  * slash except for "/"; empty when the drive is not mapped. */
@@ -23,8 +31,14 @@ std::string DriveRoot(int drive);
  * unmapped drive or climbs above the root. */
 std::string DosFullPath(const char *dos);
 
+/* The DOS error for a path that DosFullPath refuses: invalid drive for an
+ * unmapped drive, path not found for a climb above the root or a null
+ * path. */
+unsigned short DosFullPathError(const char *dos);
+
 /* The Linux path for a DOS path, each existing component matched
- * case-insensitively when the exact spelling is missing; the components
+ * case-insensitively or by its 8.3 form when the exact spelling is
+ * missing; the components
  * that do not exist keep their spelling, so the path can be created. Empty
  * on the same failures as DosFullPath. */
 std::string DosToLinux(const char *dos);

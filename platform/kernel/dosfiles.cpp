@@ -1,0 +1,167 @@
+/* DOS file services by name and by handle: make and remove directories,
+ * delete and rename files, file attributes, file date and time. */
+#include "internal/dospath.h"
+#include "internal/dosstat.h"
+#include "internal/filetable.h"
+#include "internal/task.h"
+
+#include <dos.h>
+#include <windows.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace lv {
+namespace {
+
+/* The Linux path of a DOS path, or a DOS error. */
+struct Resolved {
+  std::string full;  /* DOS form */
+  std::string host; /* Linux form */
+  WORD err = 0;
+};
+
+Resolved Resolve(LPCSTR dos) {
+  Resolved r;
+  r.full = DosFullPath(dos);
+  if (r.full.empty()) {
+    r.err = DosFullPathError(dos);
+    return r;
+  }
+  r.host = DosToLinux(r.full.c_str());
+  return r;
+}
+
+WORD MissingError(const std::string &linuxPath, int err) {
+  return err == ENOENT || err == ENOTDIR ? DosNotFoundError(linuxPath) : DosErrorFromErrno(err);
+}
+
+std::string BaseName(const std::string &linuxPath) {
+  size_t slash = linuxPath.find_last_of('/');
+  return slash == std::string::npos ? linuxPath : linuxPath.substr(slash + 1);
+}
+
+} // namespace
+} // namespace lv
+
+extern "C" {
+
+WORD DosMakeDir(LPCSTR path) {
+  lv::Resolved r = lv::Resolve(path);
+  if (r.err)
+    return r.err;
+  if (mkdir(r.host.c_str(), 0777) == 0)
+    return 0;
+  if (errno == EEXIST)
+    return DOSERR_ACCESS_DENIED;
+  return errno == ENOENT || errno == ENOTDIR ? DOSERR_PATH_NOT_FOUND : lv::DosErrorFromErrno(errno);
+}
+
+WORD DosRemoveDir(LPCSTR path) {
+  lv::Resolved r = lv::Resolve(path);
+  if (r.err)
+    return r.err;
+  struct stat st;
+  if (lstat(r.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return DOSERR_PATH_NOT_FOUND;
+  std::string cur = r.full.substr(0, 2) + lv::CurrentTask()->dirs[lv::DriveIndex(r.full[0])];
+  if (lv::DosToLinux(cur.c_str()) == r.host)
+    return DOSERR_CURRENT_DIRECTORY;
+  if (rmdir(r.host.c_str()) == 0)
+    return 0;
+  return errno == ENOTEMPTY || errno == EEXIST ? DOSERR_ACCESS_DENIED
+                                               : lv::DosErrorFromErrno(errno);
+}
+
+WORD DosDeleteFile(LPCSTR path) {
+  lv::Resolved r = lv::Resolve(path);
+  if (r.err)
+    return r.err;
+  struct stat st;
+  if (lstat(r.host.c_str(), &st) != 0)
+    return lv::MissingError(r.host, errno);
+  /* Only files: never a directory or a device node. */
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    return DOSERR_ACCESS_DENIED;
+  if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+    return DOSERR_ACCESS_DENIED;
+  return unlink(r.host.c_str()) == 0 ? 0 : lv::DosErrorFromErrno(errno);
+}
+
+WORD DosRenameFile(LPCSTR from, LPCSTR to) {
+  lv::Resolved a = lv::Resolve(from), b = lv::Resolve(to);
+  if (a.err)
+    return a.err;
+  if (b.err)
+    return b.err == DOSERR_INVALID_DRIVE ? DOSERR_NOT_SAME_DEVICE : b.err;
+  if (a.full[0] != b.full[0])
+    return DOSERR_NOT_SAME_DEVICE;
+  struct stat st;
+  if (lstat(a.host.c_str(), &st) != 0)
+    return lv::MissingError(a.host, errno);
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
+    return DOSERR_ACCESS_DENIED;
+  if (renameat2(AT_FDCWD, a.host.c_str(), AT_FDCWD, b.host.c_str(), RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno == EEXIST)
+    return DOSERR_ACCESS_DENIED;
+  return errno == ENOENT || errno == ENOTDIR ? DOSERR_PATH_NOT_FOUND : lv::DosErrorFromErrno(errno);
+}
+
+WORD DosGetFileAttributes(LPCSTR path, WORD FAR *attrib) {
+  if (!attrib)
+    return DOSERR_INVALID_PARAMETER;
+  lv::Resolved r = lv::Resolve(path);
+  if (r.err)
+    return r.err;
+  struct stat st;
+  if (stat(r.host.c_str(), &st) != 0)
+    return lv::MissingError(r.host, errno);
+  *attrib = lv::DosAttributes(lv::BaseName(r.host), st);
+  return 0;
+}
+
+WORD DosSetFileAttributes(LPCSTR path, WORD attrib) {
+  if (attrib & (DOSATTR_DIRECTORY | DOSATTR_VOLUME))
+    return DOSERR_ACCESS_DENIED;
+  lv::Resolved r = lv::Resolve(path);
+  if (r.err)
+    return r.err;
+  struct stat st;
+  if (stat(r.host.c_str(), &st) != 0)
+    return lv::MissingError(r.host, errno);
+  mode_t mode = st.st_mode & 07777;
+  if (attrib & DOSATTR_READONLY)
+    mode &= ~(mode_t)(S_IWUSR | S_IWGRP | S_IWOTH);
+  else
+    mode |= S_IWUSR;
+  return chmod(r.host.c_str(), mode) == 0 ? 0 : lv::DosErrorFromErrno(errno);
+}
+
+WORD DosGetFileTime(HFILE file, WORD FAR *date, WORD FAR *time) {
+  int fd = lv::FileDescriptor(file);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0)
+    return DOSERR_INVALID_HANDLE;
+  if (!date || !time)
+    return DOSERR_INVALID_PARAMETER;
+  lv::DosDateTimeFromUnix(st.st_mtime, date, time);
+  return 0;
+}
+
+WORD DosSetFileTime(HFILE file, WORD date, WORD time) {
+  int fd = lv::FileDescriptor(file);
+  if (fd < 0)
+    return DOSERR_INVALID_HANDLE;
+  time_t t = lv::UnixFromDosDateTime(date, time);
+  if (t == (time_t)-1)
+    return DOSERR_INVALID_PARAMETER;
+  struct timespec ts[2] = {{0, UTIME_OMIT}, {t, 0}};
+  return futimens(fd, ts) == 0 ? 0 : lv::DosErrorFromErrno(errno);
+}
+
+} // extern "C"

@@ -1,0 +1,31 @@
+/* 8.3 names for the entries of a Linux directory.
+ *
+ * The DOS services report names in 8.3 form. A Linux name that fits (at
+ * most 8 characters, one optional '.', at most 3 more, only characters DOS
+ * allows, not starting with '.') is reported upper case; when two such
+ * names differ only in case, the first in byte order keeps it. Every other
+ * name gets a short form: its first valid characters, "~" and a number, and
+ * the first three characters of its extension ("HOLIDA~1.JPE"). The forms
+ * depend only on the directory's names, so the directory search and path
+ * resolution agree on them.
+ */
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lv {
+
+struct ShortName {
+  std::string linuxName; /* the entry as Linux names it */
+  std::string dosName;   /* its 8.3 form, upper case */
+};
+
+/* Whether a Linux name is a valid 8.3 name as it stands (case aside). */
+bool FitsShortName(const std::string &name);
+
+/* The entries of dir ("." and ".." left out) with their 8.3 forms, in byte
+ * order of their Linux names; empty when dir cannot be read. */
+std::vector<ShortName> ListShortNames(const std::string &dir);
+
+} // namespace lv

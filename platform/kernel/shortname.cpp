@@ -1,0 +1,117 @@
+/* 8.3 names for Linux directory entries. */
+#include "internal/shortname.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <set>
+
+namespace lv {
+namespace {
+
+/* Characters DOS allows in a name besides letters and digits. */
+bool IsDosNameChar(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+    return true;
+  static const char kOther[] = "$%'-_@~`!(){}^#&";
+  for (const char *p = kOther; *p; ++p)
+    if (c == (unsigned char)*p)
+      return true;
+  return false;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
+
+std::string UpperName(const std::string &s) {
+  std::string u = s;
+  for (char &c : u)
+    c = Upper(c);
+  return u;
+}
+
+/* The valid characters of s, upper case, dots and blanks dropped, other
+ * characters as '_', at most max of them. */
+std::string ShortPart(const std::string &s, size_t max) {
+  std::string out;
+  for (char c : s) {
+    if (out.size() >= max)
+      break;
+    if (c == '.' || c == ' ')
+      continue;
+    out += IsDosNameChar((unsigned char)c) ? Upper(c) : '_';
+  }
+  return out;
+}
+
+/* The numbered short form of name not yet in used. */
+std::string MakeAlias(const std::string &name, const std::set<std::string> &used) {
+  size_t start = name.find_first_not_of('.');
+  std::string body = start == std::string::npos ? "" : name.substr(start);
+  size_t dot = body.find_last_of('.');
+  std::string base = ShortPart(dot == std::string::npos ? body : body.substr(0, dot), 8);
+  std::string ext = dot == std::string::npos ? "" : ShortPart(body.substr(dot + 1), 3);
+  if (base.empty())
+    base = "_";
+  for (unsigned n = 1;; ++n) {
+    std::string tail = "~" + std::to_string(n);
+    std::string alias = base.substr(0, 8 - tail.size()) + tail;
+    if (!ext.empty())
+      alias += "." + ext;
+    if (!used.count(alias))
+      return alias;
+  }
+}
+
+} // namespace
+
+bool FitsShortName(const std::string &name) {
+  if (name.empty() || name[0] == '.')
+    return false;
+  size_t dot = name.find('.');
+  size_t baseLen = dot == std::string::npos ? name.size() : dot;
+  if (baseLen < 1 || baseLen > 8)
+    return false;
+  if (dot != std::string::npos) {
+    size_t extLen = name.size() - dot - 1;
+    if (extLen < 1 || extLen > 3 || name.find('.', dot + 1) != std::string::npos)
+      return false;
+  }
+  for (char c : name)
+    if (c != '.' && !IsDosNameChar((unsigned char)c))
+      return false;
+  return true;
+}
+
+std::vector<ShortName> ListShortNames(const std::string &dir) {
+  std::vector<ShortName> out;
+  DIR *d = opendir(dir.c_str());
+  if (!d)
+    return out;
+  while (struct dirent *e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..")
+      out.push_back({n, ""});
+  }
+  closedir(d);
+  std::sort(out.begin(), out.end(),
+            [](const ShortName &a, const ShortName &b) { return a.linuxName < b.linuxName; });
+  /* Names that fit keep their own form first, so that adding a long name
+   * never renames an existing 8.3 file. */
+  std::set<std::string> used;
+  for (ShortName &s : out) {
+    if (FitsShortName(s.linuxName)) {
+      std::string u = UpperName(s.linuxName);
+      if (used.insert(u).second)
+        s.dosName = u;
+    }
+  }
+  for (ShortName &s : out) {
+    if (s.dosName.empty()) {
+      s.dosName = MakeAlias(s.linuxName, used);
+      used.insert(s.dosName);
+    }
+  }
+  return out;
+}
+
+} // namespace lv
