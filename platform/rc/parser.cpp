@@ -236,7 +236,7 @@ void Parser::RawData(ResId type, ResId name, const Loc &loc) {
     if (t.kind == Tok::String) {
       c_.Next();
       w.bytes.insert(w.bytes.end(), t.str.begin(), t.str.end());
-    } else if (StartsExpr(t)) {
+    } else if (StartsExpr(t) || t.kind == Tok::Ident) {
       size_t start = c_.Pos();
       Value v = EvalExpr(c_, false);
       c_.Seek(start);
