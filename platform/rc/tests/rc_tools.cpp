@@ -2,6 +2,8 @@
 
 #include "internal/desktop.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
@@ -15,7 +17,9 @@ extern char **environ;
 namespace rctest {
 
 std::string ScratchDir(const std::string &name) {
-  std::string dir = lv::HomeDir() + "/" + name;
+  /* One per test, since CTest runs the tests side by side. */
+  const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string dir = lv::HomeDir() + "/" + name + (t ? std::string("-") + t->name() : "");
   std::vector<std::string> rm{"rm", "-rf", dir};
   RunTool(rm);
   mkdir(dir.c_str(), 0700);

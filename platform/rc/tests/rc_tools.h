@@ -9,7 +9,7 @@
 
 namespace rctest {
 
-/* A fresh directory under the test's home. */
+/* A fresh directory under the test's home, of the running test's own. */
 std::string ScratchDir(const std::string &name);
 void WriteText(const std::string &path, const std::string &text);
 std::string ReadBytes(const std::string &path);
