@@ -4,6 +4,7 @@
 #include "internal/desktop.h"
 #include "internal/dospath.h"
 #include "internal/modrec.h"
+#include "internal/resource.h"
 #include "internal/task.h"
 
 #include <dlfcn.h>
@@ -171,6 +172,10 @@ ModuleRec *OpenModule(const std::string &path, int *err) {
 }
 
 void CloseModule(ModuleRec *rec) {
+  /* Copies of its resources handed out by LoadResource die with the
+   * module: their handles must not outlive the data they were made from. */
+  if (rec->desc && rec->desc->resources)
+    ReleaseModuleResources(rec->desc->resources);
   if (rec->dl)
     dlclose(rec->dl);
   delete rec;
