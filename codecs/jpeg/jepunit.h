@@ -1,0 +1,74 @@
+/* The interface between the codec KF2JEP and its compression unit KF2XU.
+ *
+ * KF2JEP drives the unit through the JEPXU calls (KF2XU ordinals 2..9);
+ * the unit reaches compressed bytes, table reduction and memory only
+ * through the XUJEP services (KF2JEP ordinals 15..22). KF2JEP links KF2XU
+ * at load time and KF2XU resolves the XUJEP services from the KF2JEP that
+ * loaded it, so the two libraries load as one codec.
+ *
+ * The unit frame never leaves the process and is not kept in any caller's
+ * record, so it is a native in-memory record: its fields keep their order
+ * and widths, its pointers are native.
+ */
+#pragma once
+
+#include <windows.h>
+
+/* In-place and copy modes of the buffering services. */
+#define XUSTREAM_INPLACE 0
+#define XUSTREAM_INPLACE_END 1
+#define XUSTREAM_COPY 2
+#define XUSTREAM_SKIP 3
+#define XUSTREAM_INPLACE_REQUEST 4
+
+/* Table kinds. */
+#define JEPTABLE_QUANT 0
+#define JEPTABLE_DC 1
+#define JEPTABLE_AC 2
+
+/* Largest number of MCUs the unit takes per call. */
+#define XU_MAX_MCUS 2047
+
+typedef struct XuFrame {
+  WORD mcusPerChunk;           /* MCUs per JEPXUCOMPRESSBUFF / DECOMPRESSBUFF call */
+  WORD chunksPerTile;          /* calls per tile; the tile ends after the last */
+  WORD restartInterval;        /* MCUs per restart interval, 0 none */
+  WORD pixelLayout;            /* 0 three, 1 one, 2 four components */
+  const WORD FAR *pixelKey;    /* componentBits[4] then componentPadBits[4] */
+  WORD colourModel;            /* 0 YCbCr, 1 gray, 3 CMYK */
+  const WORD FAR *samplingKey; /* hSampling[4] then vSampling[4] */
+  const BYTE FAR *quant[4];    /* 64 bytes each, zig-zag order */
+  const BYTE FAR *dc[4];       /* 16 counts then the values */
+  const BYTE FAR *ac[4];
+  WORD tilesPositioned;        /* 1: each tile's data is positioned on its own */
+} XuFrame, FAR *LPXUFRAME;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* KF2XU */
+short FAR PASCAL JEPXUCAPABILITY(WORD mode, WORD layout, const WORD FAR *pixelKey, WORD model,
+                                 const WORD FAR *samplingKey, LPWORD answer);
+short FAR PASCAL JEPXUCOMPRESSIMAGEINIT(const XuFrame FAR *frame);
+short FAR PASCAL JEPXUCOMPRESSTILEINIT(void);
+short FAR PASCAL JEPXUCOMPRESSBUFF(WORD pixels, WORD rows, LPBYTE FAR *rowPtrs);
+short FAR PASCAL JEPXUDECOMPRESSIMAGEINIT(const XuFrame FAR *frame);
+short FAR PASCAL JEPXUDECOMPRESSTILEINIT(void);
+/* rect: left, top, right, bottom relative to the chunk; left > right: nothing */
+short FAR PASCAL JEPXUDECOMPRESSBUFF(const WORD FAR *rect, LPBYTE FAR *rowPtrs);
+short FAR PASCAL JEPXUDEALLOCATION(void);
+
+/* KF2JEP services for the unit */
+short FAR PASCAL XUJEPPUTCOMPRESSED(LPBYTE FAR *data, DWORD pos, LPWORD count, WORD mode);
+short FAR PASCAL XUJEPGETCOMPRESSED(LPBYTE FAR *data, DWORD pos, LPWORD count, LPWORD mode);
+short FAR PASCAL XUJEPGETUNIQUETABLES(LPWORD count, WORD kind, const BYTE FAR *const FAR *tables, LPWORD map);
+short FAR PASCAL XUJEPGETPIXELSIZE(WORD layout, const WORD FAR *key, LPWORD bitsPerPixel);
+void FAR PASCAL XUJEPMEMCOPY(void FAR *dst, const void FAR *src, WORD count);
+void FAR *FAR PASCAL XUJEPALLOCMEM(WORD size);
+void FAR PASCAL XUJEPFREEMEM(void FAR *block);
+short FAR PASCAL XUJEPMEMCOMP(const void FAR *a, const void FAR *b, WORD count);
+
+#ifdef __cplusplus
+}
+#endif
