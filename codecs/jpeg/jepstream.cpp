@@ -219,6 +219,8 @@ extern "C" short FAR PASCAL XUJEPGETCOMPRESSED(LPBYTE FAR *data, DWORD pos, LPWO
     DWORD here = JepReadPosition();
     DWORD target = *mode == XUSTREAM_SKIP ? here + pos : pos == JEP_POS_CURRENT ? here : pos;
     DWORD want = (*mode == XUSTREAM_COPY ? *count : 0) + ahead;
+    if (want == 0)
+      want = 1; /* a call-back asked for nothing could not tell where */
     DWORD end = s.start + s.capacity;
     WORD flag = 0;
     bool empty;
@@ -226,15 +228,24 @@ extern "C" short FAR PASCAL XUJEPGETCOMPRESSED(LPBYTE FAR *data, DWORD pos, LPWO
       s.current = s.buffer + (target - s.start);
       s.left = end - target;
     } else if (target >= end && target - end <= 511) {
+      /* read on; a call-back that delivers less than the gap is asked
+       * again */
       DWORD skip = target - end;
-      short rc = Get(JEP_POS_CURRENT, want + skip, end, &flag, &empty);
-      if (rc)
-        return rc;
-      if (s.capacity < skip)
-        return JEPERR_NOBUFFER;
+      for (;;) {
+        flag = 0;
+        short rc = Get(JEP_POS_CURRENT, want + skip, s.start + s.capacity, &flag, &empty);
+        if (rc)
+          return rc;
+        if (empty)
+          return JEPERR_NOBUFFER;
+        if (s.capacity > skip)
+          break;
+        skip -= s.capacity;
+        s.left = 0;
+        s.current = s.buffer + s.capacity;
+      }
       s.current += skip;
       s.left -= skip;
-      s.start = end;
     } else {
       short rc = Get(target, want, target, &flag, &empty);
       if (rc)
