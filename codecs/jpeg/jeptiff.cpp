@@ -191,11 +191,12 @@ short ReadHuffmanAt(BYTE *area, bool ac, DWORD pos) {
   return ReadAt(area + 16, (DWORD)sum, pos + 16);
 }
 
-/* At most two distinct tables of a kind among the components. */
-bool FewTables(int n, WORD kind, const DWORD *refs) {
+/* At most two distinct tables of a kind among the components (component
+ * c's table was read into area c). */
+bool FewTables(int n, WORD kind) {
   const BYTE *t[4];
   for (int c = 0; c < n; c++)
-    t[c] = JepFarPtr<const BYTE>(refs[c]);
+    t[c] = kind == JEPTABLE_DC ? gJep.dcArea[c] : gJep.acArea[c];
   WORD count = (WORD)n, map[4];
   return XUJEPGETUNIQUETABLES(&count, kind, t, map) == 0 && count <= 2;
 }
@@ -370,7 +371,7 @@ short TiffParse(void) {
   }
   for (int c = samples; c < 4; c++)
     b.quantTables[c] = b.dcTables[c] = b.acTables[c] = 0;
-  if (!FewTables(samples, JEPTABLE_DC, b.dcTables) || !FewTables(samples, JEPTABLE_AC, b.acTables))
+  if (!FewTables(samples, JEPTABLE_DC) || !FewTables(samples, JEPTABLE_AC))
     return JEPERR_STREAM;
   /* the first tile's data */
   return JepReadAt(nullptr, 0, gJep.tileOffsets[0]);

@@ -51,7 +51,8 @@ TEST(JpegParamsBlock, DefaultBytes) {
                                            {72, 65535}};
   for (auto [index, value] : expected)
     EXPECT_EQ(w[index], value) << "word " << index;
-  EXPECT_EQ(p.getProc, 0u);
+  DWORD get = p.getProc;
+  EXPECT_EQ(get, 0u);
   JpegParams d;
   APPJEPSETDEFAULTDECOMPRESS(&d);
   EXPECT_EQ(0, std::memcmp(&p, &d, sizeof p));

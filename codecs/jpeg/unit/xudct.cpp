@@ -34,7 +34,6 @@ void XuBuildQuantEnc(const BYTE *zigzagTable, XuQuantEnc *form) {
     double hv = std::ldexp(1.0, kE[u] + kE[v] - 4) * kS[u] * kS[v] * 32768.0 / q + 0.5;
     long h = hv > 32767 ? 32767 : (long)hv;
     form->multiplier[pos] = (int16_t)h;
-    form->threshold[pos] = (int16_t)(h ? 16384 / h : 0);
   }
 }
 
@@ -51,45 +50,56 @@ void XuBuildQuantDec(const BYTE *zigzagTable, XuQuantDec *form) {
 /* R(v, K) = (v x K + 2^14) >> 15 */
 static inline int R(int v, int k) { return (v * k + 16384) >> 15; }
 
-/* One 8-point forward pass; every stage halves so that the values stay
+/* The 8-point forward pass on all eight columns of ws at once (the loop
+ * over columns vectorises); every stage halves so that the values stay
  * within 16 bits. */
-static inline void Forward8(int *x, int step) {
-  int x0 = x[0], x1 = x[step], x2 = x[2 * step], x3 = x[3 * step];
-  int x4 = x[4 * step], x5 = x[5 * step], x6 = x[6 * step], x7 = x[7 * step];
-  int d0 = (x0 + x7) >> 1, d7 = (x0 - x7) >> 1, d1 = (x1 + x6) >> 1, d6 = (x1 - x6) >> 1;
-  int d2 = (x2 + x5) >> 1, d5 = (x2 - x5) >> 1, d3 = (x3 + x4) >> 1, d4 = (x3 - x4) >> 1;
-  int k0 = (d0 + d3) >> 1, k3 = (d0 - d3) >> 1, k1 = (d1 + d2) >> 1, k2 = (d1 - d2) >> 1;
-  x[0] = (k0 + k1) >> 1;
-  x[4 * step] = (k0 - k1) >> 1;
-  int z = R(k2, 23170), w = (k3 - k2) >> 1;
-  x[2 * step] = (w + z) >> 1;
-  x[6 * step] = (w - z) >> 1;
-  int m = (d7 - d4) >> 1, t = (d6 - d5) >> 1, p = R(d5, 23170), r = R(d4, 23170);
-  int o1 = (m - p) >> 1, o2 = (m + p) >> 1, o3 = (t - r) >> 1, o4 = (t + r) >> 1;
-  z = R(o3, 12540);
-  w = (o1 - o3) >> 1;
-  x[3 * step] = (w + z) >> 1;
-  x[5 * step] = (w - z) >> 1;
-  z = R(o4, 30274);
-  w = (o2 - o4) >> 1;
-  x[1 * step] = (w + z) >> 1;
-  x[7 * step] = (w - z) >> 1;
+static void ForwardColumns(int *ws) {
+  for (int c = 0; c < 8; c++) {
+    int x0 = ws[c], x1 = ws[8 + c], x2 = ws[16 + c], x3 = ws[24 + c];
+    int x4 = ws[32 + c], x5 = ws[40 + c], x6 = ws[48 + c], x7 = ws[56 + c];
+    int d0 = (x0 + x7) >> 1, d7 = (x0 - x7) >> 1, d1 = (x1 + x6) >> 1, d6 = (x1 - x6) >> 1;
+    int d2 = (x2 + x5) >> 1, d5 = (x2 - x5) >> 1, d3 = (x3 + x4) >> 1, d4 = (x3 - x4) >> 1;
+    int k0 = (d0 + d3) >> 1, k3 = (d0 - d3) >> 1, k1 = (d1 + d2) >> 1, k2 = (d1 - d2) >> 1;
+    int z = R(k2, 23170), w = (k3 - k2) >> 1;
+    ws[c] = (k0 + k1) >> 1;
+    ws[32 + c] = (k0 - k1) >> 1;
+    ws[16 + c] = (w + z) >> 1;
+    ws[48 + c] = (w - z) >> 1;
+    int m = (d7 - d4) >> 1, t = (d6 - d5) >> 1, p = R(d5, 23170), r = R(d4, 23170);
+    int o1 = (m - p) >> 1, o2 = (m + p) >> 1, o3 = (t - r) >> 1, o4 = (t + r) >> 1;
+    z = R(o3, 12540);
+    w = (o1 - o3) >> 1;
+    ws[24 + c] = (w + z) >> 1;
+    ws[40 + c] = (w - z) >> 1;
+    z = R(o4, 30274);
+    w = (o2 - o4) >> 1;
+    ws[8 + c] = (w + z) >> 1;
+    ws[56 + c] = (w - z) >> 1;
+  }
+}
+
+static inline void Transpose(const int *in, int *out) {
+  for (int r = 0; r < 8; r++)
+    for (int c = 0; c < 8; c++)
+      out[c * 8 + r] = in[r * 8 + c];
 }
 
 void XuForwardBlock(const int16_t *samples, const XuQuantEnc *q, int16_t *out) {
-  int ws[64];
+  alignas(32) int a[64], b[64], y[64];
   for (int i = 0; i < 64; i++)
-    ws[i] = samples[i];
-  for (int row = 0; row < 8; row++)
-    Forward8(ws + 8 * row, 1);
-  for (int col = 0; col < 8; col++)
-    Forward8(ws + col, 8);
-  for (int k = 0; k < 64; k++) {
-    int pos = kXuZigzag[k];
-    int y = ws[pos] * 2;
-    int a = y < 0 ? -y : y;
-    out[k] = (int16_t)(a < q->threshold[pos] ? 0 : ((int64_t)y * q->multiplier[pos] + 16384) >> 15);
-  }
+    a[i] = samples[i];
+  /* rows (as the columns of the transpose), then columns */
+  Transpose(a, b);
+  ForwardColumns(b);
+  Transpose(b, a);
+  ForwardColumns(a);
+  /* the outputs doubled, then quantised by the reciprocal with halves
+   * rounded up; a value below 16384 / multiplier rounds to 0 by itself,
+   * so no threshold test is needed */
+  for (int i = 0; i < 64; i++)
+    y[i] = (a[i] * 2 * q->multiplier[i] + 16384) >> 15;
+  for (int k = 0; k < 64; k++)
+    out[k] = (int16_t)y[kXuZigzag[k]];
 }
 
 /* P(v, K) = (2v x K + 2^14) >> 15, from a 64-bit product. */

@@ -176,13 +176,16 @@ void XuEncodeBlock(const int16_t *zz, int *prediction, const XuHuffEnc *dc, cons
     k = 11;
   int bits = diff < 0 ? diff - 1 : diff;
   PutBits(((uint32_t)dc->code[k] << k) | (k ? (uint32_t)bits & ((1u << k) - 1) : 0), dc->length[k] + k);
-  int run = 0;
-  for (int i = 1; i < 64; i++) {
-    int v = zz[i];
-    if (v == 0) {
-      run++;
-      continue;
-    }
+  /* visit only the non-zero AC values: at common qualities most are 0 */
+  uint64_t nonzero = 0;
+  for (int i = 1; i < 64; i++)
+    nonzero |= (uint64_t)(zz[i] != 0) << i;
+  int last = 0;
+  while (nonzero) {
+    int i = __builtin_ctzll(nonzero);
+    nonzero &= nonzero - 1;
+    int run = i - last - 1, v = zz[i];
+    last = i;
     while (run > 15) {
       PutBits(ac->code[0xF0], ac->length[0xF0]);
       run -= 16;
@@ -193,9 +196,8 @@ void XuEncodeBlock(const int16_t *zz, int *prediction, const XuHuffEnc *dc, cons
     int b = v < 0 ? v - 1 : v;
     int sym = (run << 4) | s;
     PutBits(((uint32_t)ac->code[sym] << s) | ((uint32_t)b & ((1u << s) - 1)), ac->length[sym] + s);
-    run = 0;
   }
-  if (run)
+  if (last != 63)
     PutBits(ac->code[0], ac->length[0]);
 }
 

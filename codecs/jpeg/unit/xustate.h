@@ -12,9 +12,9 @@
 enum XuPixel { XU_RGB555 = 0, XU_BGR24 = 1, XU_BGR32 = 2, XU_GRAY8 = 3, XU_CMYK32 = 4 };
 enum XuSampling { XU_YCC21 = 0, XU_YCC22 = 1, XU_YCC11 = 2, XU_GRAY = 3, XU_CMYK22 = 4, XU_CMYK11 = 5 };
 
-/* Compression form of a quantisation table (natural order). */
+/* Compression form of a quantisation table (natural order): the
+ * reciprocal multipliers. */
 struct XuQuantEnc {
-  int16_t threshold[64];
   int16_t multiplier[64];
 };
 /* Decompression form (natural order). */
