@@ -28,7 +28,7 @@ struct Out {
   }
 };
 
-struct Spec {
+struct FieldFormat {
   bool left = false, alt = false, zero = false, isLong = false;
   int width = 0;
   int precision = -1;
@@ -46,7 +46,7 @@ int ReadNumber(const char *&p) {
 }
 
 /* Pads body (with its prefix, such as "-" or "0x") to the field width. */
-void Field(Out &o, const Spec &s, const char *prefix, const char *body, int bodyLen, bool numeric) {
+void Field(Out &o, const FieldFormat &s, const char *prefix, const char *body, int bodyLen, bool numeric) {
   int prefixLen = int(std::strlen(prefix));
   int zeros = 0;
   if (numeric && s.precision > bodyLen)
@@ -67,7 +67,7 @@ void Field(Out &o, const Spec &s, const char *prefix, const char *body, int body
     o.Pad(' ', pad);
 }
 
-void Number(Out &o, const Spec &s, uint32_t magnitude, bool negative, unsigned base, bool upper) {
+void Number(Out &o, const FieldFormat &s, uint32_t magnitude, bool negative, unsigned base, bool upper) {
   const char *digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   char tmp[16];
   int n = 0;
@@ -97,7 +97,7 @@ int wvsprintf(LPSTR lpszOut, LPCSTR lpszFmt, va_list args) {
       continue;
     }
     ++p;
-    Spec s;
+    FieldFormat s;
     for (;; ++p) {
       if (*p == '-')
         s.left = true;
