@@ -1,6 +1,8 @@
 /* Task records, the calling thread's task, and starting and ending the
  * tasks that run programs. */
 #include "internal/task.h"
+#include "internal/atomtable.h"
+#include "internal/memblock.h"
 #include "internal/desktoplock.h"
 #include "internal/dospath.h"
 #include "internal/handles.h"
@@ -39,6 +41,10 @@ Task *NewTask() {
 }
 
 void DeleteTask(Task *t) {
+  /* What the task owned ends with it, as on the old platform: its memory
+   * blocks (shared ones survive) and its local atoms. */
+  FreeTaskMemory(t->handle);
+  FreeTaskAtoms(t->handle);
   DesktopLeave(t);
   {
     std::lock_guard<std::mutex> g(T().m);

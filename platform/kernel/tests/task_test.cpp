@@ -134,3 +134,19 @@ TEST(Task, WinExecFailuresGiveTheOldCodes) {
 }
 
 } // namespace
+
+TEST(Task, WhatATaskOwnedEndsWithIt) {
+  HGLOBAL own = 0, shared = 0;
+  ATOM local = 0;
+  std::thread([&] {
+    own = GlobalAlloc(GMEM_MOVEABLE, 100);
+    shared = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, 100);
+    local = AddAtom("TaskLocalAtom");
+    ASSERT_EQ(GlobalSize(own), 100u);
+    ASSERT_NE(local, 0);
+  }).join();
+  EXPECT_EQ(GlobalSize(own), 0u) << "the task's own block is freed with it";
+  EXPECT_EQ(GlobalSize(shared), 100u) << "a shared block outlives its task";
+  EXPECT_EQ(FindAtom("TaskLocalAtom"), 0) << "local atoms belong to the task";
+  GlobalFree(shared);
+}
