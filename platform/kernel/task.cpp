@@ -45,12 +45,14 @@ void DeleteTask(Task *t) {
    * blocks (shared ones survive) and its local atoms. */
   FreeTaskMemory(t->handle);
   FreeTaskAtoms(t->handle);
-  DesktopLeave(t);
+  /* Out of the task list before the lock passes on, so that the task that
+   * runs next no longer counts it. */
   {
     std::lock_guard<std::mutex> g(T().m);
     auto &v = T().live;
     v.erase(std::remove(v.begin(), v.end(), t), v.end());
   }
+  DesktopLeave(t);
   HandleFree(t->handle, HandleKind::Task);
   delete t;
 }
