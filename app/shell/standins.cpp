@@ -32,8 +32,7 @@ void DbgTrace(short code) { Standins.lastTrace = code; }
 short VmLowResources(short percent) { return Standins.freeResources < percent ? 1 : 0; }
 
 short VmCheckFileWritable(LPCSTR path) {
-  OFSTRUCT of;
-  HFILE f = OpenFile(path, &of, OF_WRITE | OF_SHARE_DENY_NONE);
+  HFILE f = _lopen(path, WRITE | OF_SHARE_DENY_NONE);
   if (f == HFILE_ERROR) {
     MsgBoxById(0, 3993, (LPARAM)path, 0);
     return 0;

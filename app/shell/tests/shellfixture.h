@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -67,7 +68,9 @@ protected:
     const char *home = getenv("LUMIVEX_HOME");
     savedHome_ = home ? home : "";
     std::string base = lv::HomeDir();
-    home_ = base + "/shell-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    /* Short names: OpenFile takes full paths of up to 127 characters. */
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    home_ = base + "/s" + std::to_string(std::hash<std::string>{}(test) % 100000);
     std::error_code ec;
     std::filesystem::remove_all(home_, ec);
     setenv("LUMIVEX_HOME", home_.c_str(), 1);
