@@ -58,9 +58,9 @@ DWORD GrownSize(WORD n) {
   return kMaxSize;
 }
 
-/* True when p is the caller's part of an allocation of the heap: the
- * headers are walked from the start, since a pointer the heap did not issue
- * must never touch the heap. */
+/* The header of the allocation whose caller's part starts at p, or null
+ * when the heap issued no such pointer. The headers are walked from the
+ * start, so that a foreign pointer never makes the heap touch memory. */
 BYTE *HeaderOf(const void *p) {
   const BYTE *q = (const BYTE *)p;
   BYTE *h = Heap.base;
