@@ -18,7 +18,7 @@ WORD MemFillWords(void FAR *dst, WORD value, WORD count) {
 
 short MemIsAllOnes(const void FAR *block, WORD count) {
   const BYTE *p = static_cast<const BYTE *>(block);
-  for (WORD i = 0; i < count; i++)
+  for (size_t i = 0; i < count; i++)
     if (p[i] != 0xFF)
       return -1;
   return 0;

@@ -11,27 +11,27 @@ void RowInvertStride(LPBYTE dst, const BYTE FAR *src, WORD count, WORD stride) {
 }
 
 void RowAndNot(LPBYTE dst, const BYTE FAR *src, WORD count, BYTE value) {
-  for (WORD i = 0; i < count; i++)
+  for (size_t i = 0; i < count; i++)
     dst[i] = (BYTE)(value & ~src[i]);
 }
 
 void RowShiftRight4(LPBYTE row, WORD count) {
-  for (WORD i = 0; i < count; i++)
+  for (size_t i = 0; i < count; i++)
     row[i] >>= 4;
 }
 
 void RowShiftRight1(LPBYTE row, WORD count) {
-  for (WORD i = 0; i < count; i++)
+  for (size_t i = 0; i < count; i++)
     row[i] >>= 1;
 }
 
 void RowShiftRight2(LPBYTE dst, const BYTE FAR *src, WORD count) {
-  for (WORD i = 0; i < count; i++)
+  for (size_t i = 0; i < count; i++)
     dst[i] = (BYTE)(src[i] >> 2);
 }
 
 void RowAddClamp(LPBYTE row, const BYTE FAR *src, WORD count, BYTE limit) {
-  for (WORD i = 0; i < count; i++)
+  for (size_t i = 0; i < count; i++)
     if (row[i] < limit) {
       unsigned sum = (unsigned)row[i] + src[i];
       row[i] = (BYTE)(sum > limit ? limit : sum);

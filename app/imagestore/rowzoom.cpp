@@ -36,7 +36,7 @@ void RowMirror32(LPBYTE dst, const BYTE FAR *src, WORD count) { Mirror(dst, src,
 
 void RowSwapRb24(LPBYTE dst, const BYTE FAR *src, WORD count, WORD factor) {
   if (factor < 2) {
-    for (WORD i = 0; i < count; i++, src += 3, dst += 3) {
+    for (size_t i = 0; i < count; i++, src += 3, dst += 3) {
       BYTE first = src[0], middle = src[1], last = src[2];
       dst[0] = last;
       dst[1] = middle;
@@ -44,9 +44,9 @@ void RowSwapRb24(LPBYTE dst, const BYTE FAR *src, WORD count, WORD factor) {
     }
     return;
   }
-  for (WORD i = 0; i < count; i++, src += 3) {
+  for (size_t i = 0; i < count; i++, src += 3) {
     BYTE pixel[3] = {src[2], src[1], src[0]};
-    for (WORD k = 0; k < factor; k++, dst += 3)
+    for (unsigned k = 0; k < factor; k++, dst += 3)
       memcpy(dst, pixel, 3);
   }
 }
@@ -55,7 +55,7 @@ void RowSwapRbPick24(LPBYTE dst, const BYTE FAR *src, WORD count, WORD step) {
   if (step == 0)
     return;
   size_t stride = (size_t)step * 3;
-  for (WORD i = 0; i < count; i++, src += stride, dst += 3) {
+  for (size_t i = 0; i < count; i++, src += stride, dst += 3) {
     BYTE first = src[0], middle = src[1], last = src[2];
     dst[0] = last;
     dst[1] = middle;

@@ -31,7 +31,7 @@ short KXMISCMEMEXCHANGE(LPVOID block1, LPVOID block2, WORD length) {
     return KmFail(KM_MOD_MEMORY, 2, 1, KM_MSG_BADPARAM);
   BYTE *a = static_cast<BYTE *>(block1);
   BYTE *b = static_cast<BYTE *>(block2);
-  for (WORD i = 0; i < length; i++) {
+  for (size_t i = 0; i < length; i++) {
     BYTE t = a[i];
     a[i] = b[i];
     b[i] = t;
@@ -90,7 +90,7 @@ short KXMISCMEMENLARGE(LPVOID dst, LPCVOID src, short elemSize, WORD count, WORD
 void KXMISCMEM565TO888(LPBYTE dst, const BYTE FAR *src, WORD count) {
   if (!dst || !src)
     return;
-  for (WORD i = 0; i < count; i++, src += 2, dst += 3) {
+  for (size_t i = 0; i < count; i++, src += 2, dst += 3) {
     unsigned word = (unsigned)src[0] << 8 | src[1];
     dst[0] = (BYTE)((src[1] << 3) | 0x07);
     dst[1] = (BYTE)((word >> 3) | 0x03);
@@ -102,7 +102,7 @@ void KXMISCMEM565TO888(LPBYTE dst, const BYTE FAR *src, WORD count) {
 void KXMISCMEM888TO565(LPBYTE dst, const BYTE FAR *src, WORD count) {
   if (!dst || !src)
     return;
-  for (WORD i = 0; i < count; i++, src += 3, dst += 2) {
+  for (size_t i = 0; i < count; i++, src += 3, dst += 2) {
     BYTE blue = src[0], green = src[1], red = src[2];
     dst[0] = (BYTE)((red & 0xF8) + (green >> 5));
     dst[1] = (BYTE)((((green >> 2) & 7) << 5) + (blue >> 3));

@@ -48,8 +48,14 @@ void KmReplicate(void *dst, const void *src, unsigned size, size_t count, unsign
   const BYTE *in = static_cast<const BYTE *>(src);
   switch (size) {
   case 1:
-    for (size_t i = 0; i < count; i++, out += factor)
-      memset(out, in[i], factor);
+    if (factor == 2) {
+      for (size_t i = 0; i < count; i++, out += 2)
+        out[0] = out[1] = in[i];
+      break;
+    }
+    for (size_t i = 0; i < count; i++)
+      for (unsigned k = 0; k < factor; k++)
+        *out++ = in[i];
     break;
   case 2: ReplicateN<2>(out, in, count, factor); break;
   case 3: ReplicateN<3>(out, in, count, factor); break;
