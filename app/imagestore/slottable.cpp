@@ -21,10 +21,11 @@ static UINT HeaderBytes(unsigned capacity) { return (UINT)((HDR_SLOTS + capacity
 static WORD *LockHeader(HLOCAL table) {
   if (!table)
     return nullptr;
-  WORD *h = static_cast<WORD *>(LocalLock(table));
+  UINT size = LocalSize(table);
+  WORD *h = size >= HeaderBytes(0) ? static_cast<WORD *>(LocalLock(table)) : nullptr;
   if (!h)
     return nullptr;
-  if (LocalSize(table) < HeaderBytes(h[HDR_CAPACITY])) {
+  if (size < HeaderBytes(h[HDR_CAPACITY])) {
     LocalUnlock(table);
     return nullptr;
   }

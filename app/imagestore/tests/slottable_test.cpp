@@ -93,10 +93,11 @@ TEST(SlotTable, AbsentRecordsChangeNothing) {
   EXPECT_EQ(SlotListUsed(t, nullptr), 2);
   /* Null tables, and a block that is no table. */
   HLOCAL none = 0;
-  HLOCAL other = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 4);
+  HLOCAL tiny = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 4);
+  HLOCAL other = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 40);
   static_cast<WORD *>(LocalLock(other))[2] = 1000; /* a "capacity" its size cannot hold */
   LocalUnlock(other);
-  for (HLOCAL bad : {none, other}) {
+  for (HLOCAL bad : {none, tiny, other}) {
     EXPECT_EQ(SlotAlloc(&bad), -1);
     EXPECT_EQ(SlotLock(bad, 1), nullptr);
     EXPECT_EQ(SlotFree(bad, 1), 0);
@@ -105,6 +106,7 @@ TEST(SlotTable, AbsentRecordsChangeNothing) {
   }
   EXPECT_EQ(SlotAlloc(nullptr), -1);
   LocalFree(other);
+  LocalFree(tiny);
   EXPECT_EQ(SlotTableCreate(0, 64), 0);
   FreeAll(t);
 }
