@@ -10,7 +10,7 @@
 #pragma once
 
 #include "gdiobj.h"
-#include "region.h"
+#include "internal/region.h"
 #include "surface.h"
 
 #include <windows.h>

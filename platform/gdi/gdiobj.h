@@ -3,7 +3,7 @@
  * handle of the wrong type is refused. */
 #pragma once
 
-#include "region.h"
+#include "internal/region.h"
 #include "surface.h"
 
 #include <windows.h>

@@ -1,5 +1,5 @@
 /* Region algebra on y-banded span lists. */
-#include "region.h"
+#include "internal/region.h"
 
 #include <algorithm>
 #include <climits>

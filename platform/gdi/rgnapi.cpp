@@ -34,6 +34,12 @@ Region OnSurface(const Dc *dc, Region r) {
 }
 
 } // namespace
+
+Region *RegionOf(HRGN h) {
+  RegionObj *r = RgnGet(h);
+  return r ? &r->rgn : nullptr;
+}
+
 } // namespace lv
 
 using namespace lv;

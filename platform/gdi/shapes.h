@@ -3,7 +3,7 @@
  * belongs to a filled shape when its centre lies inside. */
 #pragma once
 
-#include "region.h"
+#include "internal/region.h"
 
 #include <windows.h>
 

@@ -7,13 +7,14 @@
  * with an origin on the screen and a visible region that clips them. */
 #pragma once
 
+#include "internal/region.h"
+
 #include <windows.h>
 
 #include <cstdint>
 
 namespace lv {
 
-struct Region;
 struct Surface;
 
 /* Sets the screen's size and format (bits 1, 4, 8, 16 or 24); the pixels

@@ -1,5 +1,6 @@
 /* Regions as y-banded span lists: the shape behind region handles, clip
- * regions, visible regions and every filled primitive.
+ * regions, visible regions and every filled primitive. The windowing layer
+ * builds visible and update regions with them.
  *
  * A region is a list of bands in increasing y; each band covers rows
  * [y0, y1) with sorted, disjoint, non-touching spans [x0, x1). Adjacent
@@ -52,5 +53,8 @@ private:
 /* A region from the spans of each row, as the rasterisers produce them:
  * rows[i] holds unsorted, possibly overlapping spans of row y0 + i. */
 Region RegionFromRows(int y0, std::vector<std::vector<int>> &rows);
+
+/* The region behind a region handle; nullptr for anything else. */
+Region *RegionOf(HRGN h);
 
 } // namespace lv
