@@ -19,17 +19,21 @@ namespace lv {
 bool DibParse(const BITMAPINFO *bi, UINT usage, DibView *v) {
   if (!bi || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS))
     return false;
-  const BITMAPINFOHEADER &h = bi->bmiHeader;
+  /* Headers read from files often sit at odd addresses: copy them. */
+  BITMAPINFOHEADER h;
+  memcpy(&h.biSize, bi, sizeof h.biSize);
   long long w, ht;
   int planes, bpp, clrUsed = 0, hdr = (int)h.biSize;
   if (h.biSize == sizeof(BITMAPCOREHEADER)) {
-    const auto *c = (const BITMAPCOREHEADER *)bi;
-    w = c->bcWidth;
-    ht = c->bcHeight;
-    planes = c->bcPlanes;
-    bpp = c->bcBitCount;
+    BITMAPCOREHEADER c;
+    memcpy(&c, bi, sizeof c);
+    w = c.bcWidth;
+    ht = c.bcHeight;
+    planes = c.bcPlanes;
+    bpp = c.bcBitCount;
     v->core = true;
   } else if (h.biSize >= sizeof(BITMAPINFOHEADER) && h.biSize <= 1024) {
+    memcpy(&h, bi, sizeof h);
     if (h.biCompression != BI_RGB)
       return false;
     w = h.biWidth;
@@ -415,13 +419,18 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, cons
   Dc *dc = DcGet(hdc);
   if (!dc || !header)
     return 0;
+  BITMAPINFOHEADER hd;
+  memcpy(&hd.biSize, header, sizeof hd.biSize);
   long long w, h;
-  if (header->biSize == sizeof(BITMAPCOREHEADER)) {
-    w = ((const BITMAPCOREHEADER *)header)->bcWidth;
-    h = ((const BITMAPCOREHEADER *)header)->bcHeight;
-  } else if (header->biSize >= sizeof(BITMAPINFOHEADER)) {
-    w = header->biWidth;
-    h = header->biHeight < 0 ? -(long long)header->biHeight : header->biHeight;
+  if (hd.biSize == sizeof(BITMAPCOREHEADER)) {
+    BITMAPCOREHEADER c;
+    memcpy(&c, header, sizeof c);
+    w = c.bcWidth;
+    h = c.bcHeight;
+  } else if (hd.biSize >= sizeof(BITMAPINFOHEADER)) {
+    memcpy(&hd, header, sizeof hd);
+    w = hd.biWidth;
+    h = hd.biHeight < 0 ? -(long long)hd.biHeight : hd.biHeight;
   } else {
     return 0;
   }

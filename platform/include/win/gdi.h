@@ -525,3 +525,84 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
                  BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
                  BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR face);
 HFONT CreateFontIndirect(const LOGFONT *lf);
+
+typedef struct tagTEXTMETRIC {
+  int tmHeight;
+  int tmAscent;
+  int tmDescent;
+  int tmInternalLeading;
+  int tmExternalLeading;
+  int tmAveCharWidth;
+  int tmMaxCharWidth;
+  int tmWeight;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmFirstChar;
+  BYTE tmLastChar;
+  BYTE tmDefaultChar;
+  BYTE tmBreakChar;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+  int tmOverhang;
+  int tmDigitizedAspectX;
+  int tmDigitizedAspectY;
+} TEXTMETRIC, *PTEXTMETRIC, *NPTEXTMETRIC, *LPTEXTMETRIC;
+
+/* tmPitchAndFamily bits: note that TMPF_FIXED_PITCH set means variable. */
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
+#define TMPF_DEVICE 0x08
+
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+
+typedef int(CALLBACK *FONTENUMPROC)(const LOGFONT *lf, const TEXTMETRIC *tm, int type, LPARAM data);
+typedef BOOL(CALLBACK *GRAYSTRINGPROC)(HDC hdc, LPARAM data, int count);
+
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+
+#define DT_TOP 0x0000
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_WORDBREAK 0x0010
+#define DT_SINGLELINE 0x0020
+#define DT_EXPANDTABS 0x0040
+#define DT_TABSTOP 0x0080
+#define DT_NOCLIP 0x0100
+#define DT_EXTERNALLEADING 0x0200
+#define DT_CALCRECT 0x0400
+#define DT_NOPREFIX 0x0800
+
+int EnumFonts(HDC hdc, LPCSTR face, FONTENUMPROC proc, LPARAM data);
+int EnumFontFamilies(HDC hdc, LPCSTR family, FONTENUMPROC proc, LPARAM data);
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC *tm);
+int GetTextFace(HDC hdc, int size, LPSTR face);
+DWORD GetTextExtent(HDC hdc, LPCSTR str, int count);
+BOOL GetTextExtentPoint(HDC hdc, LPCSTR str, int count, SIZE *size);
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int *widths);
+UINT SetTextAlign(HDC hdc, UINT align);
+UINT GetTextAlign(HDC hdc);
+int SetTextCharacterExtra(HDC hdc, int extra);
+int GetTextCharacterExtra(HDC hdc);
+BOOL TextOut(HDC hdc, int x, int y, LPCSTR str, int count);
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT *rc, LPCSTR str, UINT count,
+                const int *dx);
+int DrawText(HDC hdc, LPCSTR str, int count, RECT *rc, UINT format);
+BOOL GrayString(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, LPARAM data, int count, int x, int y,
+                int w, int h);
