@@ -8,6 +8,7 @@
  * format at one scale copies bytes, and solid PATCOPY fills rows. */
 #include "blt.h"
 
+#include "metafile.h"
 #include "rop.h"
 
 #include <algorithm>
@@ -262,6 +263,10 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   Dc *dc = DcGet(hdc);
   if (!dc || RopUsesS((rop >> 16) & 0xFF))
     return FALSE;
+  if (dc->meta) {
+    MetaRec(dc, kMetaPatBlt, {Lo(rop), Hi(rop), h, w, y, x});
+    return TRUE;
+  }
   POINT a = ToDevice(dc, x, y), b = ToDevice(dc, x + w, y + h);
   RECT dr{a.x, a.y, b.x, b.y};
   return BltCore(dc, dr, nullptr, nullptr, dr, rop, nullptr) ? TRUE : FALSE;
@@ -276,6 +281,23 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, 
   Dc *sd = useS ? DcGet(hsrc) : nullptr;
   if (useS && (!sd || !sd->surf))
     return FALSE;
+  if (dd->meta) {
+    if (!useS)
+      return PatBlt(hdst, x, y, w, h, rop);
+    /* The source area goes into the record as a DIB. */
+    POINT c = ToDevice(sd, sx, sy), e = ToDevice(sd, sx + sw, sy + sh);
+    RECT area{std::min(c.x, e.x) + sd->origin.x, std::min(c.y, e.y) + sd->origin.y,
+              std::max(c.x, e.x) + sd->origin.x, std::max(c.y, e.y) + sd->origin.y};
+    if (area.right <= area.left || area.bottom <= area.top)
+      return TRUE;
+    int aw = area.right - area.left, ah = area.bottom - area.top;
+    std::vector<WORD> wds;
+    for (int v : {Lo(rop), Hi(rop), ah, aw, 0, 0, h, w, y, x})
+      wds.push_back((WORD)v);
+    MetaAppendDib(wds, *sd->surf, area);
+    MetaRecWords(dd, kMetaDibStretchBlt, wds);
+    return TRUE;
+  }
   POINT a = ToDevice(dd, x, y), b = ToDevice(dd, x + w, y + h);
   RECT dr{a.x, a.y, b.x, b.y};
   RECT sr = dr;

@@ -3,6 +3,7 @@
 #include "dc.h"
 
 #include "font.h"
+#include "metafile.h"
 #include "internal/gdidrv.h"
 #include "internal/handles.h"
 #include "internal/screen.h"
@@ -118,7 +119,8 @@ HDC DcNew(std::unique_ptr<Dc> dc) {
   if (!h) {
     for (HGDIOBJ o : {(HGDIOBJ)dc->st.pen, (HGDIOBJ)dc->st.brush, (HGDIOBJ)dc->st.font,
                       (HGDIOBJ)dc->st.palette})
-      Unselect(o);
+      if (!dc->meta)
+        Unselect(o);
     return 0;
   }
   dc.release();
@@ -204,7 +206,8 @@ BOOL DeleteDC(HDC hdc) {
     return FALSE;
   for (HGDIOBJ h : {(HGDIOBJ)dc->st.pen, (HGDIOBJ)dc->st.brush, (HGDIOBJ)dc->st.font,
                     (HGDIOBJ)dc->st.palette})
-    Unselect(h);
+    if (!dc->meta)
+      Unselect(h);
   if (BitmapObj *bm = ObjAs<BitmapObj>(dc->st.bitmap, ObjType::Bitmap); bm && !bm->stock)
     bm->dc = 0;
   HandleFree(hdc, HandleKind::Dc);
@@ -216,6 +219,8 @@ int SaveDC(HDC hdc) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return 0;
+  if (dc->meta)
+    MetaRec(dc, kMetaSaveDc, {});
   dc->saved.push_back(dc->st);
   return (int)dc->saved.size();
 }
@@ -228,6 +233,12 @@ BOOL RestoreDC(HDC hdc, int level) {
   int target = level < 0 ? n + level + 1 : level;
   if (target < 1 || target > n)
     return FALSE;
+  if (dc->meta) {
+    MetaRec(dc, kMetaRestoreDc, {level});
+    dc->st = dc->saved[(size_t)target - 1];
+    dc->saved.resize((size_t)target - 1);
+    return TRUE;
+  }
   for (HGDIOBJ h : {(HGDIOBJ)dc->st.pen, (HGDIOBJ)dc->st.brush, (HGDIOBJ)dc->st.font,
                     (HGDIOBJ)dc->st.palette})
     Unselect(h);
@@ -243,6 +254,8 @@ int GetDeviceCaps(HDC hdc, int index) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return 0;
+  if (dc->meta)
+    return index == TECHNOLOGY ? DT_METAFILE : 0;
   const GdiDriver *d = dc->driver;
   const Surface &scr = ScreenSurface();
   int w = d ? d->width : scr.w, h = d ? d->height : scr.h;
@@ -297,6 +310,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   GdiObj *o = ObjGet(h);
   if (!dc || !o)
     return 0;
+  if (dc->meta && o->type != ObjType::Bitmap && o->type != ObjType::Palette)
+    MetaSelect(dc, h, o->type == ObjType::Region ? kMetaSelectClipRegion : kMetaSelectObject);
   HGDIOBJ *slot = nullptr;
   switch (o->type) {
   case ObjType::Pen: slot = &dc->st.pen; break;
@@ -319,8 +334,10 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   }
   }
   HGDIOBJ old = *slot;
-  Unselect(old);
-  ++o->selected;
+  if (!dc->meta) {
+    Unselect(old);
+    ++o->selected;
+  }
   *slot = h;
   return old;
 }
@@ -339,11 +356,13 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
   return 0;
 }
 
-#define DC_ATTR(Set, Get, type, field, bad, check)                                             \
+#define DC_ATTR(Set, Get, type, field, bad, check, fn)                                         \
   type Set(HDC hdc, type v) {                                                                  \
     Dc *dc = DcGet(hdc);                                                                       \
     if (!dc || !(check))                                                                       \
       return bad;                                                                              \
+    if (dc->meta)                                                                              \
+      MetaRecAttr(dc, fn, (DWORD)v, sizeof(type) == 4);                                        \
     type old = (type)dc->st.field;                                                             \
     dc->st.field = v;                                                                          \
     return old;                                                                                \
@@ -353,13 +372,14 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     return dc ? (type)dc->st.field : bad;                                                      \
   }
 
-DC_ATTR(SetBkColor, GetBkColor, COLORREF, bk, CLR_INVALID, true)
-DC_ATTR(SetTextColor, GetTextColor, COLORREF, text, CLR_INVALID, true)
-DC_ATTR(SetBkMode, GetBkMode, int, bkMode, 0, v == TRANSPARENT || v == OPAQUE)
-DC_ATTR(SetROP2, GetROP2, int, rop2, 0, v >= R2_BLACK && v <= R2_WHITE)
+DC_ATTR(SetBkColor, GetBkColor, COLORREF, bk, CLR_INVALID, true, kMetaSetBkColor)
+DC_ATTR(SetTextColor, GetTextColor, COLORREF, text, CLR_INVALID, true, kMetaSetTextColor)
+DC_ATTR(SetBkMode, GetBkMode, int, bkMode, 0, v == TRANSPARENT || v == OPAQUE, kMetaSetBkMode)
+DC_ATTR(SetROP2, GetROP2, int, rop2, 0, v >= R2_BLACK && v <= R2_WHITE, kMetaSetRop2)
 DC_ATTR(SetStretchBltMode, GetStretchBltMode, int, stretchMode, 0,
-        v >= BLACKONWHITE && v <= COLORONCOLOR)
-DC_ATTR(SetPolyFillMode, GetPolyFillMode, int, polyFill, 0, v == ALTERNATE || v == WINDING)
+        v >= BLACKONWHITE && v <= COLORONCOLOR, kMetaSetStretchBltMode)
+DC_ATTR(SetPolyFillMode, GetPolyFillMode, int, polyFill, 0, v == ALTERNATE || v == WINDING,
+        kMetaSetPolyFillMode)
 
 DWORD SetBrushOrg(HDC hdc, int x, int y) {
   Dc *dc = DcGet(hdc);

@@ -22,8 +22,9 @@
 namespace lv {
 
 struct GdiDriver;
+struct MetaRecorder;
 
-enum class DcKind : BYTE { Display, Memory, Printer, Info };
+enum class DcKind : BYTE { Display, Memory, Printer, Info, Metafile };
 
 /* What SaveDC keeps. */
 struct DcState {
@@ -58,6 +59,9 @@ struct Dc {
   int logPixX = 96, logPixY = 96;
   DcState st;
   std::vector<DcState> saved;
+  std::unique_ptr<MetaRecorder> meta; /* metafile DCs record instead of drawing */
+  Dc();
+  ~Dc();
 };
 
 Dc *DcGet(HDC h);

@@ -7,6 +7,7 @@
 #include "dib.h"
 
 #include "blt.h"
+#include "metafile.h"
 #include "internal/gdidrv.h"
 #include "internal/screen.h"
 #include "syspal.h"
@@ -224,6 +225,15 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, int w, int h, int sx, int sy, UINT 
   DibView v;
   if (!dc || !bits || !DibParse(info, usage, &v) || w <= 0 || h <= 0)
     return 0;
+  if (dc->meta) {
+    std::vector<WORD> wds;
+    for (int p : {(int)usage, (int)scanLines, (int)startScan, sy, sx, h, w, y, x})
+      wds.push_back((WORD)p);
+    if (!MetaAppendPackedDib(wds, info, bits, usage, (int)scanLines))
+      return 0;
+    MetaRecWords(dc, kMetaSetDibToDev, wds);
+    return (int)scanLines;
+  }
   /* Scan lines count from the bottom of a bottom-up DIB, from the top of
    * a top-down one; bits holds lines startScan .. startScan+scanLines-1. */
   long long first = startScan, last = (long long)startScan + scanLines;
@@ -249,6 +259,15 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
   DibView v;
   if (!dc || !bits || !DibParse(info, usage, &v) || !sw || !sh)
     return 0;
+  if (dc->meta) {
+    std::vector<WORD> wds;
+    for (int p : {Lo(rop), Hi(rop), (int)usage, sh, sw, sy, sx, h, w, y, x})
+      wds.push_back((WORD)p);
+    if (!MetaAppendPackedDib(wds, info, bits, usage, v.h))
+      return 0;
+    MetaRecWords(dc, kMetaStretchDib, wds);
+    return std::abs(sh);
+  }
   auto rowBits = [&](int topRow) -> const BYTE * {
     return (const BYTE *)bits + (size_t)DibStoredRow(v, topRow) * v.stride;
   };

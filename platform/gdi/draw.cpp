@@ -4,6 +4,7 @@
  * painted under the DC's binary raster operation. */
 #include "blt.h"
 #include "dc.h"
+#include "metafile.h"
 #include "rop.h"
 #include "shapes.h"
 
@@ -157,6 +158,11 @@ BOOL ArcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int y
   Dc *dc = DcGet(hdc);
   if (!dc)
     return FALSE;
+  if (dc->meta) {
+    WORD fn = k == ArcKind::Arc ? kMetaArc : k == ArcKind::Pie ? kMetaPie : kMetaChord;
+    MetaRec(dc, fn, {ye, xe, ys, xs, b, r, t, l});
+    return TRUE;
+  }
   Pen pen = DcPen(dc);
   Frame f = ShapeFrame(dc, pen, l, t, r, b);
   POINT s = ToDevice(dc, xs, ys), e = ToDevice(dc, xe, ye);
@@ -198,6 +204,18 @@ BOOL ArcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int y
   return TRUE;
 }
 
+/* A point list record: count, then x and y of each point. */
+void RecPoints(Dc *dc, WORD fn, const std::vector<int> &head, const POINT *pts, int n) {
+  std::vector<WORD> w;
+  for (int v : head)
+    w.push_back((WORD)v);
+  for (int i = 0; i < n; ++i) {
+    w.push_back((WORD)pts[i].x);
+    w.push_back((WORD)pts[i].y);
+  }
+  MetaRecWords(dc, fn, w);
+}
+
 std::vector<POINT> ToDevicePoints(const Dc *dc, const POINT *pts, int n) {
   std::vector<POINT> d((size_t)n);
   for (int i = 0; i < n; ++i)
@@ -216,6 +234,8 @@ DWORD MoveTo(HDC hdc, int x, int y) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return 0;
+  if (dc->meta)
+    MetaRec(dc, kMetaMoveTo, {y, x});
   DWORD old = MAKELONG(dc->st.cur.x, dc->st.cur.y);
   dc->st.cur = POINT{x, y};
   return old;
@@ -230,7 +250,9 @@ BOOL LineTo(HDC hdc, int x, int y) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return FALSE;
-  {
+  if (dc->meta)
+    MetaRec(dc, kMetaLineTo, {y, x});
+  else {
     LineDrawer ld(dc);
     ld.Segment(ToDevice(dc, dc->st.cur.x, dc->st.cur.y), ToDevice(dc, x, y));
     ld.Finish();
@@ -243,6 +265,10 @@ BOOL Polyline(HDC hdc, const POINT *pts, int n) {
   Dc *dc = DcGet(hdc);
   if (!dc || !pts || n < 2)
     return FALSE;
+  if (dc->meta) {
+    RecPoints(dc, kMetaPolyline, {n}, pts, n);
+    return TRUE;
+  }
   std::vector<POINT> d = ToDevicePoints(dc, pts, n);
   LineDrawer ld(dc);
   for (int i = 0; i + 1 < n; ++i)
@@ -261,6 +287,12 @@ BOOL PolyPolygon(HDC hdc, const POINT *pts, const int *counts, int polys) {
       return FALSE;
     total += counts[i];
   }
+  if (dc->meta) {
+    std::vector<int> head{polys};
+    head.insert(head.end(), counts, counts + polys);
+    RecPoints(dc, kMetaPolyPolygon, head, pts, total);
+    return TRUE;
+  }
   std::vector<POINT> d = ToDevicePoints(dc, pts, total);
   Fill(dc, PolygonRgn(d.data(), counts, polys, dc->st.polyFill),
         BrushPaint(dc, dc->st.brush, false), dc->st.rop2);
@@ -275,12 +307,23 @@ BOOL PolyPolygon(HDC hdc, const POINT *pts, const int *counts, int polys) {
   return TRUE;
 }
 
-BOOL Polygon(HDC hdc, const POINT *pts, int n) { return PolyPolygon(hdc, pts, &n, 1); }
+BOOL Polygon(HDC hdc, const POINT *pts, int n) {
+  Dc *dc = DcGet(hdc);
+  if (dc && dc->meta && pts && n >= 2) {
+    RecPoints(dc, kMetaPolygon, {n}, pts, n);
+    return TRUE;
+  }
+  return PolyPolygon(hdc, pts, &n, 1);
+}
 
 BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return FALSE;
+  if (dc->meta) {
+    MetaRec(dc, kMetaRectangle, {b, r, t, l});
+    return TRUE;
+  }
   Pen pen = DcPen(dc);
   Frame f = ShapeFrame(dc, pen, l, t, r, b);
   if (pen.none || pen.style == PS_SOLID || pen.style == PS_INSIDEFRAME || pen.width > 1) {
@@ -302,6 +345,10 @@ BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int ew, int eh) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return FALSE;
+  if (dc->meta) {
+    MetaRec(dc, kMetaRoundRect, {eh, ew, b, r, t, l});
+    return TRUE;
+  }
   Pen pen = DcPen(dc);
   Frame f = ShapeFrame(dc, pen, l, t, r, b);
   int w = DevLenX(dc, ew), h = DevLenY(dc, eh);
@@ -315,6 +362,10 @@ BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return FALSE;
+  if (dc->meta) {
+    MetaRec(dc, kMetaEllipse, {b, r, t, l});
+    return TRUE;
+  }
   Pen pen = DcPen(dc);
   Frame f = ShapeFrame(dc, pen, l, t, r, b);
   FillAndFrame(dc, pen, Oval(f.outer, f.outer.right - f.outer.left, f.outer.bottom - f.outer.top),
@@ -338,6 +389,12 @@ int FillRect(HDC hdc, const RECT *rc, HBRUSH brush) {
   Dc *dc = DcGet(hdc);
   if (!dc || !rc || !ObjAs<BrushObj>(brush, ObjType::Brush))
     return 0;
+  if (dc->meta) {
+    HGDIOBJ old = SelectObject(hdc, brush);
+    PatBlt(hdc, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, PATCOPY);
+    SelectObject(hdc, old);
+    return 1;
+  }
   lv::Paint p = BrushPaint(dc, brush, true);
   RECT d = DevRect(dc, rc->left, rc->top, rc->right, rc->bottom);
   if (!p.none)
@@ -349,6 +406,16 @@ int FrameRect(HDC hdc, const RECT *rc, HBRUSH brush) {
   Dc *dc = DcGet(hdc);
   if (!dc || !rc || !ObjAs<BrushObj>(brush, ObjType::Brush))
     return 0;
+  if (dc->meta) {
+    HGDIOBJ old = SelectObject(hdc, brush);
+    int l = rc->left, t = rc->top, w = rc->right - rc->left, h = rc->bottom - rc->top;
+    PatBlt(hdc, l, t, w, 1, PATCOPY);
+    PatBlt(hdc, l, t + h - 1, w, 1, PATCOPY);
+    PatBlt(hdc, l, t + 1, 1, h - 2, PATCOPY);
+    PatBlt(hdc, l + w - 1, t + 1, 1, h - 2, PATCOPY);
+    SelectObject(hdc, old);
+    return 1;
+  }
   lv::Paint p = BrushPaint(dc, brush, true);
   RECT d = DevRect(dc, rc->left, rc->top, rc->right, rc->bottom);
   if (p.none || d.right <= d.left || d.bottom <= d.top)
@@ -366,6 +433,10 @@ void InvertRect(HDC hdc, const RECT *rc) {
   Dc *dc = DcGet(hdc);
   if (!dc || !rc)
     return;
+  if (dc->meta) {
+    PatBlt(hdc, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, DSTINVERT);
+    return;
+  }
   RECT d = DevRect(dc, rc->left, rc->top, rc->right, rc->bottom);
   BltCore(dc, d, nullptr, nullptr, d, DSTINVERT, nullptr);
 }
@@ -393,6 +464,10 @@ void DrawFocusRect(HDC hdc, const RECT *rc) {
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Dc *dc = DcGet(hdc);
+  if (dc && dc->meta) {
+    MetaRec(dc, kMetaSetPixel, {Lo(color), Hi(color), y, x});
+    return color;
+  }
   if (!dc || !dc->surf)
     return CLR_INVALID;
   POINT p = ToDevice(dc, x, y);
@@ -417,6 +492,10 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 
 BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type) {
   Dc *dc = DcGet(hdc);
+  if (dc && dc->meta && (type == FLOODFILLBORDER || type == FLOODFILLSURFACE)) {
+    MetaRec(dc, kMetaExtFloodFill, {(int)type, Lo(color), Hi(color), y, x});
+    return TRUE;
+  }
   if (!dc || !dc->surf || (type != FLOODFILLBORDER && type != FLOODFILLSURFACE))
     return FALSE;
   Surface &s = *dc->surf;

@@ -1,6 +1,7 @@
 /* Mapping modes: window and viewport origins and extents, and the
  * conversion between logical and device coordinates. */
 #include "dc.h"
+#include "metafile.h"
 
 #include <cstdlib>
 
@@ -78,6 +79,8 @@ int SetMapMode(HDC hdc, int mode) {
   Dc *dc = DcGet(hdc);
   if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC)
     return 0;
+  if (dc->meta)
+    MetaRec(dc, kMetaSetMapMode, {mode});
   DcState &s = dc->st;
   int old = s.mapMode;
   s.mapMode = mode;
@@ -104,11 +107,13 @@ int GetMapMode(HDC hdc) {
   return dc ? dc->st.mapMode : 0;
 }
 
-#define DC_POINT(Set, Get, field, extent)                                                      \
+#define DC_POINT(Set, Get, field, extent, fn)                                                  \
   DWORD Set(HDC hdc, int x, int y) {                                                           \
     Dc *dc = DcGet(hdc);                                                                       \
     if (!dc)                                                                                   \
       return 0;                                                                                \
+    if (dc->meta)                                                                              \
+      MetaRec(dc, fn, {y, x});                                                                 \
     DWORD old = MAKELONG(dc->st.field.x, dc->st.field.y);                                      \
     if (extent) {                                                                              \
       if (!x || !y)                                                                            \
@@ -126,10 +131,10 @@ int GetMapMode(HDC hdc) {
     return dc ? MAKELONG(dc->st.field.x, dc->st.field.y) : 0;                                  \
   }
 
-DC_POINT(SetWindowOrg, GetWindowOrg, wOrg, false)
-DC_POINT(SetViewportOrg, GetViewportOrg, vOrg, false)
-DC_POINT(SetWindowExt, GetWindowExt, wExt, true)
-DC_POINT(SetViewportExt, GetViewportExt, vExt, true)
+DC_POINT(SetWindowOrg, GetWindowOrg, wOrg, false, kMetaSetWindowOrg)
+DC_POINT(SetViewportOrg, GetViewportOrg, vOrg, false, kMetaSetViewportOrg)
+DC_POINT(SetWindowExt, GetWindowExt, wExt, true, kMetaSetWindowExt)
+DC_POINT(SetViewportExt, GetViewportExt, vExt, true, kMetaSetViewportExt)
 
 DWORD OffsetWindowOrg(HDC hdc, int x, int y) {
   Dc *dc = DcGet(hdc);

@@ -3,6 +3,7 @@
 #include "dc.h"
 #include "dib.h"
 #include "font.h"
+#include "metafile.h"
 #include "syspal.h"
 
 #include "internal/handles.h"
@@ -242,6 +243,7 @@ BOOL DeleteObject(HGDIOBJ h) {
     return TRUE;
   if (o->selected)
     return FALSE;
+  MetaObjectDeleted(h);
   if (o->type == ObjType::Palette)
     SysPalRelease(static_cast<PaletteObj *>(o));
   HandleFree(h, HandleKind::Gdi);

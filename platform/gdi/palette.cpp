@@ -1,5 +1,6 @@
 /* Logical palettes and the system palette they are realised into. */
 #include "dc.h"
+#include "metafile.h"
 #include "syspal.h"
 
 #include <array>
@@ -211,6 +212,11 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE hpal, BOOL forceBackground) {
   if (!dc || !p)
     return 0;
   HPALETTE old = dc->st.palette;
+  if (dc->meta) {
+    MetaSelect(dc, hpal, kMetaSelectPalette);
+    dc->st.palette = hpal;
+    return old;
+  }
   if (PaletteObj *o = PalGet(old))
     --o->selected;
   ++p->selected;
@@ -223,6 +229,10 @@ UINT RealizePalette(HDC hdc) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return (UINT)GDI_ERROR;
+  if (dc->meta) {
+    MetaRec(dc, kMetaRealizePalette, {});
+    return 0;
+  }
   PaletteObj *p = PalGet(dc->st.palette);
   if (!p || p->stock)
     return 0;

@@ -2,6 +2,7 @@
  * coordinates are device coordinates of the DC they are used with. */
 #include "blt.h"
 #include "dc.h"
+#include "metafile.h"
 #include "shapes.h"
 
 #include <algorithm>
@@ -127,6 +128,11 @@ int SelectClipRgn(HDC hdc, HRGN h) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return ERROR;
+  if (dc->meta) {
+    if (h)
+      MetaSelect(dc, h, kMetaSelectClipRegion);
+    return SIMPLEREGION;
+  }
   if (!h) {
     dc->st.clip.reset();
     return ClipKind(dc);
@@ -142,6 +148,10 @@ int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return ERROR;
+  if (dc->meta) {
+    MetaRec(dc, kMetaIntersectClipRect, {b, r, t, l});
+    return SIMPLEREGION;
+  }
   RECT d = DevRect(dc, l, t, r, b);
   dc->st.clip = Combine(ClipOrAll(dc), Region::Rect(d.left, d.top, d.right, d.bottom), RGN_AND);
   return ClipKind(dc);
@@ -151,6 +161,10 @@ int ExcludeClipRect(HDC hdc, int l, int t, int r, int b) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return ERROR;
+  if (dc->meta) {
+    MetaRec(dc, kMetaExcludeClipRect, {b, r, t, l});
+    return COMPLEXREGION;
+  }
   RECT d = DevRect(dc, l, t, r, b);
   dc->st.clip = Combine(ClipOrAll(dc), Region::Rect(d.left, d.top, d.right, d.bottom), RGN_DIFF);
   return ClipKind(dc);
@@ -160,6 +174,10 @@ int OffsetClipRgn(HDC hdc, int dx, int dy) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return ERROR;
+  if (dc->meta) {
+    MetaRec(dc, kMetaOffsetClipRgn, {dy, dx});
+    return SIMPLEREGION;
+  }
   if (dc->st.clip)
     dc->st.clip->Offset(DevLenX(dc, dx) * (dx < 0 ? -1 : 1), DevLenY(dc, dy) * (dy < 0 ? -1 : 1));
   return ClipKind(dc);
@@ -200,6 +218,11 @@ BOOL FillRgn(HDC hdc, HRGN h, HBRUSH brush) {
   RegionObj *r = RgnGet(h);
   if (!dc || !r || !ObjAs<BrushObj>(brush, ObjType::Brush))
     return FALSE;
+  if (dc->meta) {
+    int rs = MetaSlot(dc, h), bs = MetaSlot(dc, brush);
+    MetaRec(dc, kMetaFillRegion, {rs, bs});
+    return TRUE;
+  }
   if (dc->surf)
     FillRegion(*dc->surf, OnSurface(dc, r->rgn), BrushPaint(dc, brush, true), R2_COPYPEN);
   return TRUE;
@@ -210,6 +233,10 @@ BOOL PaintRgn(HDC hdc, HRGN h) {
   RegionObj *r = RgnGet(h);
   if (!dc || !r)
     return FALSE;
+  if (dc->meta) {
+    MetaRec(dc, kMetaPaintRegion, {MetaSlot(dc, h)});
+    return TRUE;
+  }
   if (dc->surf)
     FillRegion(*dc->surf, OnSurface(dc, r->rgn), BrushPaint(dc, dc->st.brush, false),
                dc->st.rop2);
@@ -221,6 +248,10 @@ BOOL InvertRgn(HDC hdc, HRGN h) {
   RegionObj *r = RgnGet(h);
   if (!dc || !r)
     return FALSE;
+  if (dc->meta) {
+    MetaRec(dc, kMetaInvertRegion, {MetaSlot(dc, h)});
+    return TRUE;
+  }
   if (dc->surf) {
     Paint p;
     p.none = false;
@@ -234,6 +265,11 @@ BOOL FrameRgn(HDC hdc, HRGN h, HBRUSH brush, int w, int hgt) {
   RegionObj *r = RgnGet(h);
   if (!dc || !r || !ObjAs<BrushObj>(brush, ObjType::Brush) || w <= 0 || hgt <= 0)
     return FALSE;
+  if (dc->meta) {
+    int rs = MetaSlot(dc, h), bs = MetaSlot(dc, brush);
+    MetaRec(dc, kMetaFrameRegion, {rs, bs, hgt, w});
+    return TRUE;
+  }
   /* The frame is the region less the region eroded by w across, h down. */
   Region eroded = r->rgn;
   for (int dx : {-w, w}) {

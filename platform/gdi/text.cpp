@@ -4,6 +4,7 @@
 #include "text.h"
 
 #include "fontengine.h"
+#include "metafile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +33,19 @@ bool DrawTextRun(Dc *dc, int x, int y, UINT options, const RECT *rc, const char 
                  const int *dx) {
   if (n < 0 || (n > 0 && !s))
     return false;
+  if (dc->meta) {
+    bool hasRect = rc && (options & (ETO_OPAQUE | ETO_CLIPPED));
+    std::vector<WORD> w{(WORD)y, (WORD)x, (WORD)n, (WORD)(hasRect ? options : 0)};
+    if (hasRect)
+      for (int v : {rc->left, rc->top, rc->right, rc->bottom})
+        w.push_back((WORD)v);
+    for (int i = 0; i < n; i += 2)
+      w.push_back((WORD)((BYTE)s[i] | ((i + 1 < n ? (BYTE)s[i + 1] : 0) << 8)));
+    for (int i = 0; dx && i < n; ++i)
+      w.push_back((WORD)dx[i]);
+    MetaRecWords(dc, kMetaExtTextOut, w);
+    return true;
+  }
   const RealFont &f = DcFont(dc);
   int align = dc->st.textAlign;
   POINT start = (align & TA_UPDATECP) ? dc->st.cur : POINT{x, y};
@@ -121,6 +135,15 @@ extern "C" {
 
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR str, int count) {
   Dc *dc = DcGet(hdc);
+  if (dc && dc->meta && count >= 0 && (str || !count)) {
+    std::vector<WORD> w{(WORD)count};
+    for (int i = 0; i < count; i += 2)
+      w.push_back((WORD)((BYTE)str[i] | ((i + 1 < count ? (BYTE)str[i + 1] : 0) << 8)));
+    w.push_back((WORD)y);
+    w.push_back((WORD)x);
+    MetaRecWords(dc, kMetaTextOut, w);
+    return TRUE;
+  }
   return (dc && DrawTextRun(dc, x, y, 0, nullptr, str, count, nullptr)) ? TRUE : FALSE;
 }
 
@@ -182,6 +205,8 @@ UINT SetTextAlign(HDC hdc, UINT align) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return (UINT)GDI_ERROR;
+  if (dc->meta)
+    MetaRec(dc, kMetaSetTextAlign, {(int)align});
   UINT old = (UINT)dc->st.textAlign;
   dc->st.textAlign = align;
   return old;
@@ -196,6 +221,8 @@ int SetTextCharacterExtra(HDC hdc, int extra) {
   Dc *dc = DcGet(hdc);
   if (!dc)
     return 0x8000;
+  if (dc->meta)
+    MetaRec(dc, kMetaSetTextCharExtra, {extra});
   int old = dc->st.charExtra;
   dc->st.charExtra = extra;
   return old;

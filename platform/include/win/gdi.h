@@ -606,3 +606,20 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT *rc, LPCSTR str,
 int DrawText(HDC hdc, LPCSTR str, int count, RECT *rc, UINT format);
 BOOL GrayString(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, LPARAM data, int count, int x, int y,
                 int w, int h);
+
+/* Metafiles. */
+typedef struct tagMETAFILEPICT {
+  int mm;
+  int xExt;
+  int yExt;
+  HMETAFILE hMF;
+} METAFILEPICT, *LPMETAFILEPICT;
+
+HDC CreateMetaFile(LPCSTR file);
+HMETAFILE CloseMetaFile(HDC hdc);
+BOOL PlayMetaFile(HDC hdc, HMETAFILE hmf);
+HMETAFILE CopyMetaFile(HMETAFILE hmf, LPCSTR file);
+HGLOBAL GetMetaFileBits(HMETAFILE hmf);
+HMETAFILE SetMetaFileBits(HGLOBAL bits);
+HMETAFILE GetMetaFile(LPCSTR file);
+BOOL DeleteMetaFile(HMETAFILE hmf);
