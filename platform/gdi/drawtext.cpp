@@ -221,7 +221,10 @@ BOOL GrayString(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, LPARAM data, int cou
   BOOL ok = proc ? proc(mem, data, count) : TextOut(mem, 0, 0, s, count);
   if (ok) {
     Dc *md = DcGet(mem);
-    lv::Paint ink = brush ? BrushPaint(dc, brush, true) : SolidPaint(dc, dc->st.text);
+    /* A gray brush has no gray to show on a monochrome device: there the
+     * text colour's every other pixel is the gray. */
+    bool mono = dc->surf && dc->surf->fmt == PixFmt::Mono;
+    lv::Paint ink = (brush && !mono) ? BrushPaint(dc, brush, true) : SolidPaint(dc, dc->st.text);
     POINT p = ToDevice(dc, x, y);
     std::vector<std::vector<int>> rows((size_t)h);
     for (int yy = 0; yy < h; ++yy)
