@@ -8,6 +8,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -67,7 +68,14 @@ std::pair<std::string, int> FindFile(const char *family, bool bold, bool italic)
   if (auto it = cache.find(key); it != cache.end())
     return it->second;
   std::pair<std::string, int> out{"", 0};
-  if (FcInit()) {
+  static const bool ready = [] {
+    if (!FcInit())
+      return false;
+    /* fontconfig's own caches go at exit, not leaked. */
+    atexit(FcFini);
+    return true;
+  }();
+  if (ready) {
     FcPattern *pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, (const FcChar8 *)family);
     FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
