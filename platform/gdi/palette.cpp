@@ -240,7 +240,7 @@ UINT RealizePalette(HDC hdc) {
     p->realized = true;
     return 0;
   }
-  return SysPalRealize(p, !dc->st.palBackground);
+  return SysPalRealize(p, dc->foreground && !dc->st.palBackground);
 }
 
 void AnimatePalette(HPALETTE hpal, UINT start, UINT count, const PALETTEENTRY *entries) {

@@ -36,5 +36,9 @@ void ScreenRowRgb(int y, BYTE *rgb);
 HDC ScreenDcNew(POINT origin, const Region *vis);
 /* Moves a display DC or changes its visible region. */
 bool ScreenDcSetVisible(HDC hdc, POINT origin, const Region *vis);
+/* Whether a display DC's palettes realise in the foreground when selected
+ * so (its window is the active one); when not, every realisation is a
+ * background one. */
+bool ScreenDcSetForeground(HDC hdc, bool foreground);
 
 } // namespace lv

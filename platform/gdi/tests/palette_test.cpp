@@ -102,6 +102,23 @@ TEST_F(Palette8, BackgroundPaletteKeepsOutOfTheForegroundsEntries) {
   DeleteObject(bg);
 }
 
+TEST_F(Palette8, AnInactiveWindowRealisesInTheBackground) {
+  HPALETTE fg = MakePalette(230, 0, PC_NOCOLLAPSE), other = MakePalette(20, 100, PC_NOCOLLAPSE);
+  SelectPalette(screen, fg, FALSE);
+  EXPECT_EQ(RealizePalette(screen), 230u);
+  HDC inactive = lv::ScreenDcNew(POINT{0, 0}, nullptr);
+  ASSERT_TRUE(lv::ScreenDcSetForeground(inactive, false));
+  SelectPalette(inactive, other, FALSE);
+  EXPECT_EQ(RealizePalette(inactive), 6u) << "only the free entries";
+  SetPixel(screen, 0, 0, PALETTEINDEX(229));
+  EXPECT_EQ(GetPixel(screen, 0, 0), RGB(229, 7, 200 - 229 + 256));
+  SelectPalette(screen, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);
+  SelectPalette(inactive, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);
+  DeleteDC(inactive);
+  DeleteObject(fg);
+  DeleteObject(other);
+}
+
 TEST_F(Palette8, AnimationChangesTheScreenWithoutRedrawing) {
   HPALETTE pal = MakePalette(4, 100, PC_RESERVED);
   SelectPalette(screen, pal, FALSE);
