@@ -25,7 +25,8 @@ struct SysPal {
   const PaletteObj *owner[256]; /* nullptr: free (or static) */
   bool isStatic[256];
   UINT use = SYSPAL_STATIC;
-  unsigned version = 1; /* bumped on every change, for the match cache */
+  unsigned version = 1;      /* bumped when an entry's colour changes */
+  unsigned matchVersion = 1; /* bumped when colours or owners change: the cache */
   struct CacheLine {
     COLORREF key;
     unsigned version;
@@ -46,6 +47,7 @@ void InitSys(SysPal &s) {
     s.isStatic[StaticSlot(i)] = keep;
   }
   ++s.version;
+  ++s.matchVersion;
 }
 
 SysPal &Sys() {
@@ -79,10 +81,13 @@ uint32_t SysPalNearest(COLORREF rgb) {
   rgb &= 0xFFFFFF;
   unsigned h = ((rgb * 2654435761u) >> 20) & 4095;
   SysPal::CacheLine &line = s.cache[h];
-  if (line.version == s.version && line.key == rgb)
+  if (line.version == s.matchVersion && line.key == rgb)
     return line.index;
+  /* Free entries may still hold an old palette's colours: not matched. */
   int best = 0, bestD = 1 << 30;
   for (int i = 0; i < 256; ++i) {
+    if (!s.isStatic[i] && !s.owner[i])
+      continue;
     int d = Dist2(s.e[i], rgb);
     if (d < bestD) {
       bestD = d;
@@ -91,7 +96,7 @@ uint32_t SysPalNearest(COLORREF rgb) {
         break;
     }
   }
-  line = {rgb, s.version, (BYTE)best};
+  line = {rgb, s.matchVersion, (BYTE)best};
   return (uint32_t)best;
 }
 
@@ -116,6 +121,7 @@ void SysPalRelease(const PaletteObj *pal) {
   for (int i = 0; i < 256; ++i)
     if (s.owner[i] == pal)
       s.owner[i] = nullptr;
+  ++s.matchVersion;
 }
 
 UINT SysPalRealize(PaletteObj *pal, bool foreground) {
@@ -167,6 +173,7 @@ UINT SysPalRealize(PaletteObj *pal, bool foreground) {
   pal->realized = true;
   if (changed)
     ++s.version;
+  ++s.matchVersion;
   return changed;
 }
 
@@ -264,8 +271,10 @@ void AnimatePalette(HPALETTE hpal, UINT start, UINT count, const PALETTEENTRY *e
       }
     }
   }
-  if (touched)
+  if (touched) {
     ++s.version;
+    ++s.matchVersion;
+  }
 }
 
 UINT GetPaletteEntries(HPALETTE hpal, UINT start, UINT count, PALETTEENTRY *entries) {
@@ -353,6 +362,7 @@ UINT SetSystemPaletteUse(HDC hdc, UINT use) {
     s.e[slot] = kStatic[i];
   }
   ++s.version;
+  ++s.matchVersion;
   return old;
 }
 
