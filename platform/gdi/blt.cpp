@@ -105,13 +105,16 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
     return false;
   bool mirrorX = (dr.right < dr.left) != (sr.right < sr.left);
   bool mirrorY = (dr.bottom < dr.top) != (sr.bottom < sr.top);
-  /* A negative extent runs from its start pixel backwards: x = 99 with
-   * width -100 covers pixels 99 down to 0. */
-  auto normalise = [](int &a, int &b) {
+  /* A negative extent of a transfer from a source mirrors, running from
+   * its start pixel backwards: x = 99 with width -100 covers pixels 99
+   * down to 0. A pattern alone fills the rectangle as given. */
+  auto normalise = [useS](int &a, int &b) {
     if (b < a) {
       std::swap(a, b);
-      ++a;
-      ++b;
+      if (useS) {
+        ++a;
+        ++b;
+      }
     }
   };
   normalise(dr.left, dr.right);

@@ -161,6 +161,8 @@ TEST(Dc, ABitmapIsSelectedIntoOneDcAtATime) {
   MemDc m(2, 2, 1, 24);
   HDC other = CreateCompatibleDC(0);
   EXPECT_EQ(SelectObject(other, m.bm), 0);
+  EXPECT_FALSE(DeleteObject(m.bm)) << "a selected bitmap stays";
+  EXPECT_EQ(GetPixel(m.dc, 1, 1), RGB(0, 0, 0));
   DeleteDC(other);
 }
 
