@@ -30,6 +30,10 @@ Surface &ScreenSurface();
 unsigned ScreenColorVersion();
 /* Row y of the screen as it looks, three bytes a pixel, red first. */
 void ScreenRowRgb(int y, BYTE *rgb);
+/* The colours the 16-colour screen shows for its pixel values, as the
+ * video BIOS stand-in sets them through the DAC; GDI keeps matching
+ * against the standard VGA colours. Reset by ScreenSetFormat. */
+void ScreenSetVgaColors(const COLORREF colors[16]);
 
 /* A display DC drawing at origin (surface coordinates) and clipped to vis
  * (surface coordinates; nullptr for the whole screen). */
