@@ -187,17 +187,19 @@ void Dibs(HDC dc) {
     for (int y = 0; y < N; ++y)
       for (int x = 0; x < N; ++x) {
         BYTE *row = bits + y * stride;
-        int v = (x + y * 3) % (colors ? colors : 256);
         switch (depth) {
         case 1: row[x / 8] |= (BYTE)(((x ^ y) & 1) << (7 - x % 8)); break;
-        case 4: row[x / 2] |= (BYTE)(x % 2 ? v : v << 4); break;
+        case 4: {
+          int v = (x + y * 3) % 16;
+          row[x / 2] |= (BYTE)(x % 2 ? v : v << 4);
+          break;
+        }
         case 8: row[x] = (BYTE)(x * 16 + y); break;
         default:
           row[3 * x] = (BYTE)(x * 16);
           row[3 * x + 1] = (BYTE)(y * 16);
           row[3 * x + 2] = (BYTE)(255 - x * 8);
         }
-        (void)v;
       }
     int i = depth == 24 ? 3 : depth / 4;
     StretchDIBits(dc, 500 + i * 70, 196, 64, 64, 0, 0, N, N, bits, bi, DIB_RGB_COLORS, SRCCOPY);

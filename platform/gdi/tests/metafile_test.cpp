@@ -162,6 +162,8 @@ TEST(Metafile, PlaybackFollowsTheTargetMapping) {
 
 TEST(Metafile, DiskFilesRoundTripAndImageMagickReadsThem) {
   REQUIRE_TOOL("convert");
+  ASSERT_NE(RunTool("convert -list format").find(" WMF"), std::string::npos)
+      << "this test needs ImageMagick's WMF reader (libwmf); scripts/deps.sh installs it";
   std::string path = TestPath("scene.wmf");
   HDC meta = CreateMetaFile(DosOf(path).c_str());
   ASSERT_NE(meta, 0);
