@@ -1,5 +1,6 @@
 /* Logical palettes and the system palette they are realised into. */
 #include "dc.h"
+#include "internal/screen.h"
 #include "metafile.h"
 #include "syspal.h"
 
@@ -72,7 +73,11 @@ int Dist2(const PALETTEENTRY &a, COLORREF c) {
 
 PaletteObj *PalGet(HPALETTE h) { return ObjAs<PaletteObj>(h, ObjType::Palette); }
 
+PaletteChangedHook g_paletteHook = nullptr;
+
 } // namespace
+
+void ScreenSetPaletteHook(PaletteChangedHook hook) { g_paletteHook = hook; }
 
 const PALETTEENTRY *SysPalEntries() { return Sys().e; }
 
@@ -247,7 +252,10 @@ UINT RealizePalette(HDC hdc) {
     p->realized = true;
     return 0;
   }
-  return SysPalRealize(p, dc->foreground && !dc->st.palBackground);
+  UINT changed = SysPalRealize(p, dc->foreground && !dc->st.palBackground);
+  if (changed && g_paletteHook && dc->kind == DcKind::Display)
+    g_paletteHook(hdc);
+  return changed;
 }
 
 void AnimatePalette(HPALETTE hpal, UINT start, UINT count, const PALETTEENTRY *entries) {

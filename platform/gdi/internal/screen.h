@@ -35,6 +35,12 @@ void ScreenRowRgb(int y, BYTE *rgb);
  * against the standard VGA colours. Reset by ScreenSetFormat. */
 void ScreenSetVgaColors(const COLORREF colors[16]);
 
+/* Called after a realisation through hdc changed system palette entries,
+ * so the windowing layer can tell the other windows (WM_PALETTECHANGED).
+ * nullptr removes the hook. */
+using PaletteChangedHook = void (*)(HDC hdc);
+void ScreenSetPaletteHook(PaletteChangedHook hook);
+
 /* A display DC drawing at origin (surface coordinates) and clipped to vis
  * (surface coordinates; nullptr for the whole screen). */
 HDC ScreenDcNew(POINT origin, const Region *vis);

@@ -27,11 +27,21 @@ protected:
   HDC screen = 0;
 };
 
+HDC g_changedBy = 0;
+int g_changes = 0;
+
 TEST_F(Palette8, ForegroundRealisationCountsChangesAndIsStable) {
   HPALETTE pal = MakePalette(100, 20, 0);
+  lv::ScreenSetPaletteHook([](HDC dc) {
+    g_changedBy = dc;
+    ++g_changes;
+  });
   EXPECT_EQ(SelectPalette(screen, pal, FALSE), (HPALETTE)GetStockObject(DEFAULT_PALETTE));
   EXPECT_EQ(RealizePalette(screen), 100u);
   EXPECT_EQ(RealizePalette(screen), 0u);
+  EXPECT_EQ(g_changes, 1) << "only a change is announced";
+  EXPECT_EQ(g_changedBy, screen);
+  lv::ScreenSetPaletteHook(nullptr);
   /* The colours reach the screen exactly. */
   for (int i : {0, 57, 99}) {
     SetPixel(screen, 0, 0, PALETTEINDEX(i));
