@@ -11,13 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-/* Metafile bits as global blocks; the kernel supplies these. */
-extern "C" HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) __attribute__((weak));
-extern "C" void *GlobalLock(HGLOBAL h) __attribute__((weak));
-extern "C" BOOL GlobalUnlock(HGLOBAL h) __attribute__((weak));
-extern "C" DWORD GlobalSize(HGLOBAL h) __attribute__((weak));
-extern "C" HGLOBAL GlobalFree(HGLOBAL h) __attribute__((weak));
-
 namespace lv {
 
 struct MetaRecorder {
@@ -398,33 +391,30 @@ HMETAFILE CopyMetaFile(HMETAFILE hmf, LPCSTR file) {
 
 HGLOBAL GetMetaFileBits(HMETAFILE hmf) {
   MetaFileObj *m = MetaGet(hmf);
-  if (!m || !GlobalAlloc || !GlobalLock)
+  if (!m)
     return 0;
-  HGLOBAL g = GlobalAlloc(0x0002 /* GMEM_MOVEABLE */, (DWORD)m->bits.size());
+  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, (DWORD)m->bits.size());
   void *p = g ? GlobalLock(g) : nullptr;
   if (!p)
     return 0;
   memcpy(p, m->bits.data(), m->bits.size());
-  if (GlobalUnlock)
-    GlobalUnlock(g);
+  GlobalUnlock(g);
   DeleteMetaFile(hmf);
   return g;
 }
 
 HMETAFILE SetMetaFileBits(HGLOBAL g) {
-  if (!g || !GlobalLock || !GlobalSize)
+  if (!g)
     return 0;
   const BYTE *p = (const BYTE *)GlobalLock(g);
   if (!p)
     return 0;
   std::vector<BYTE> b(p, p + GlobalSize(g));
-  if (GlobalUnlock)
-    GlobalUnlock(g);
+  GlobalUnlock(g);
   if (!MetaValid(b))
     return 0;
   /* The block becomes the metafile: ours is a copy, so the block goes. */
-  if (GlobalFree)
-    GlobalFree(g);
+  GlobalFree(g);
   return MetaNew(std::move(b));
 }
 

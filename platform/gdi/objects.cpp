@@ -13,9 +13,6 @@
 
 /* The packed DIB of a pattern brush lives in a global block; the kernel
  * supplies the lock. */
-extern "C" void *GlobalLock(HGLOBAL h) __attribute__((weak));
-extern "C" BOOL GlobalUnlock(HGLOBAL h) __attribute__((weak));
-
 namespace lv {
 
 GdiObj *ObjGet(HGDIOBJ h) { return HandleAs<GdiObj>(h, HandleKind::Gdi); }
@@ -167,11 +164,11 @@ HBRUSH CreatePatternBrush(HBITMAP hbm) {
 }
 
 HBRUSH CreateDIBPatternBrush(HGLOBAL packed, UINT usage) {
-  if (!GlobalLock || !packed)
+  if (!packed)
     return 0;
   const BITMAPINFO *bi = (const BITMAPINFO *)GlobalLock(packed);
   HBRUSH h = bi ? DibBrush(bi, usage, packed) : 0;
-  if (bi && GlobalUnlock)
+  if (bi)
     GlobalUnlock(packed);
   return h;
 }

@@ -235,25 +235,28 @@ TEST(Metafile, DamagedFilesAndBadHandlesFail) {
   DeleteMetaFile(hmf);
 }
 
-TEST(Metafile, BitsStayWithTheMetafileWhileGlobalMemoryIsMissing) {
+TEST(Metafile, BitsGoThroughAGlobalBlockAndBack) {
   HDC meta = CreateMetaFile(nullptr);
   PatBlt(meta, 0, 0, 4, 4, BLACKNESS);
   HMETAFILE hmf = CloseMetaFile(meta);
   HGLOBAL bits = GetMetaFileBits(hmf);
-  if (!bits) {
-    /* Without the kernel's global blocks the metafile must survive. */
-    MemDc m(4, 4, 1, 24);
-    EXPECT_TRUE(PlayMetaFile(m.dc, hmf));
-    EXPECT_EQ(GetPixel(m.dc, 1, 1), RGB(0, 0, 0));
-    DeleteMetaFile(hmf);
-    return;
-  }
+  ASSERT_NE(bits, 0);
+  /* The standard header: type 1 (memory), header size 9 words, version 0x300. */
+  const WORD *w = (const WORD *)GlobalLock(bits);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w[0], 1);
+  EXPECT_EQ(w[1], 9);
+  EXPECT_EQ(w[2], 0x300);
+  GlobalUnlock(bits);
   HMETAFILE back = SetMetaFileBits(bits);
   ASSERT_NE(back, 0);
+  EXPECT_EQ(GlobalSize(bits), 0u) << "the block became the metafile";
   MemDc m(4, 4, 1, 24);
   EXPECT_TRUE(PlayMetaFile(m.dc, back));
   EXPECT_EQ(GetPixel(m.dc, 1, 1), RGB(0, 0, 0));
   DeleteMetaFile(back);
+  HGLOBAL none = 0;
+  EXPECT_EQ(SetMetaFileBits(none), 0);
 }
 
 } // namespace
