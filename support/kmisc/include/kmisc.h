@@ -58,6 +58,22 @@ LONG KXMISCDOSFILELENGTH(LPCSTR fileName, HFILE file);
 /* A new moveable block 2 bytes longer than the source, with its bytes. */
 HGLOBAL KXMISCODUPLICATEHANDLE(HGLOBAL block);
 
+/* Logical palettes; the caller owns and deletes what these return. A lookup
+ * table, when given, is 768 bytes (red, green, blue parts of 256) through
+ * which every entry's components are mapped. */
+/* A new palette with the same entries and flags; 0 on failure. */
+HPALETTE KXMISCPALDUPLICATE(HPALETTE pal);
+/* The palette of a kind: 1 the 6 x 6 x 6 cube, 2 black and white, 3 the
+ * fixed 16 colours, 4 to 8 gray ramps of 256, 128, 64, 32 and 16 entries. */
+HPALETTE KXMISCPALCREATE(short kind, const BYTE FAR *lut);
+/* A colour cube of red x green x blue levels (at most 256 entries). */
+HPALETTE KXMISCPALRGBCREATE(WORD red, WORD green, WORD blue, const BYTE FAR *lut);
+/* The palette's entry count; -1 when the handle is no palette. */
+short KXMISCPALSIZE(HPALETTE pal);
+/* A ramp of entries from 0 to 255 in the channels of flags (bit 0 red,
+ * 1 green, 2 blue), the other channels 0. */
+HPALETTE CREATEGRAYPALETTE(WORD entries, const BYTE FAR *lut, WORD flags);
+
 short WEP(short exitFlag);
 
 #ifdef __cplusplus
