@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev liblcms2-dev libsane-dev sane-utils libpng-dev zlib1g-dev
   # independent tools that check what we write and make files we did not write
   imagemagick libtiff-tools libjpeg-turbo-progs giflib-tools netpbm
-  ghostscript python3-pil libvips-tools
+  ghostscript python3-pil libvips-tools libmagickcore-6.q16-6-extra
 )
 
 missing=()

@@ -1,5 +1,7 @@
 /* Mapping between DOS paths and Linux paths. */
 #include "internal/dospath.h"
+#include "internal/desktop.h"
+#include "internal/inifile.h"
 #include "internal/shortname.h"
 #include "internal/task.h"
 
@@ -67,18 +69,46 @@ int DriveIndex(char c) {
   return -1;
 }
 
+namespace {
+
+/* The root of every drive letter: LUMIVEX_DRIVE_<L> in the environment, else
+ * WIN.INI [Lumivex Drives] <L>=/linux/dir, else "/" for C: alone. Only an
+ * absolute path to an existing directory maps a drive. */
+struct DriveRoots {
+  std::string root[26];
+
+  DriveRoots() {
+    std::vector<std::pair<std::string, std::string>> ini =
+        ProfileSectionAt(WindowsDirLinux() + "/WIN.INI", "Lumivex Drives");
+    for (int d = 0; d < 26; ++d) {
+      char var[] = "LUMIVEX_DRIVE_X";
+      var[sizeof var - 2] = (char)('A' + d);
+      std::string r;
+      if (const char *v = getenv(var); v && *v) {
+        r = v;
+      } else if (d == 2) {
+        r = "/";
+      } else {
+        for (const auto &[key, value] : ini)
+          if (key.size() == 1 && DriveIndex(key[0]) == d)
+            r = value;
+      }
+      struct stat st;
+      if (r.empty() || r[0] != '/' || stat(r.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        continue;
+      while (r.size() > 1 && r.back() == '/')
+        r.pop_back();
+      root[d] = r;
+    }
+  }
+};
+
+} // namespace
+
 std::string DriveRoot(int drive) {
   if (drive < 0 || drive >= 26)
     return "";
-  char var[] = "LUMIVEX_DRIVE_X";
-  var[sizeof var - 2] = (char)('A' + drive);
-  if (const char *v = getenv(var); v && *v) {
-    std::string r = v;
-    while (r.size() > 1 && r.back() == '/')
-      r.pop_back();
-    return r;
-  }
-  return drive == 2 ? "/" : "";
+  return DriveRoots().root[drive];
 }
 
 std::string DosFullPath(const char *dos) {
@@ -136,8 +166,9 @@ std::string DosToLinux(const char *dos) {
 std::string LinuxToDos(const std::string &path) {
   int best = 2;
   size_t bestLen = 1;
+  DriveRoots drives;
   for (int d = 0; d < 26; ++d) {
-    std::string r = DriveRoot(d);
+    const std::string &r = drives.root[d];
     if (r.empty() || r == "/")
       continue;
     if (path.compare(0, r.size(), r) == 0 && (path.size() == r.size() || path[r.size()] == '/') &&

@@ -188,6 +188,24 @@ bool FindValue(const char *file, const char *section, const char *key, std::stri
   return ini->Get(OneLine(section, true), OneLine(key, true), value);
 }
 
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> ProfileSectionAt(const std::string &path,
+                                                                  const std::string &section) {
+  std::lock_guard<std::mutex> hold(cacheLock);
+  const IniFile *ini;
+  LoadLocked(path, &ini);
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string &key : ini->KeyNames(section)) {
+    std::string value;
+    ini->Get(section, key, &value);
+    out.emplace_back(key, value);
+  }
+  return out;
+}
+
+namespace {
+
 int ReadString(const char *section, const char *key, const char *def, char *buf, int size,
                const char *file) {
   if (!buf || size <= 0)

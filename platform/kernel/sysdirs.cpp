@@ -2,6 +2,8 @@
 #include "internal/sysdirs.h"
 #include "internal/desktop.h"
 #include "internal/dospath.h"
+#include "internal/modrec.h"
+#include "internal/task.h"
 
 #include <windows.h>
 
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace lv {
 
@@ -19,13 +22,23 @@ std::string SystemDirLinux() {
 }
 
 std::string ProgramDirLinux() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0)
-    return "";
-  std::string exe(buf, (size_t)n);
-  size_t slash = exe.find_last_of('/');
-  return slash == 0 ? "/" : exe.substr(0, slash);
+  /* The directory of the current task's program; a thread the desktop did
+   * not start has the process's executable as its program. */
+  std::string file;
+  {
+    std::lock_guard<std::mutex> g(RegistryLock());
+    if (ModuleRec *rec = RecordOf(CurrentTask()->instance))
+      file = rec->path;
+  }
+  if (file.empty()) {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+      return "";
+    file.assign(buf, (size_t)n);
+  }
+  size_t slash = file.find_last_of('/');
+  return slash == 0 ? "/" : file.substr(0, slash);
 }
 
 unsigned CopyPathOut(const std::string &s, char *buffer, unsigned size) {

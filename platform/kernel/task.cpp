@@ -1,6 +1,8 @@
 /* Task records, the calling thread's task, and starting and ending the
  * tasks that run programs. */
 #include "internal/task.h"
+#include "internal/atomtable.h"
+#include "internal/memblock.h"
 #include "internal/desktoplock.h"
 #include "internal/dospath.h"
 #include "internal/handles.h"
@@ -39,12 +41,18 @@ Task *NewTask() {
 }
 
 void DeleteTask(Task *t) {
-  DesktopLeave(t);
+  /* What the task owned ends with it, as on the old platform: its memory
+   * blocks (shared ones survive) and its local atoms. */
+  FreeTaskMemory(t->handle);
+  FreeTaskAtoms(t->handle);
+  /* Out of the task list before the lock passes on, so that the task that
+   * runs next no longer counts it. */
   {
     std::lock_guard<std::mutex> g(T().m);
     auto &v = T().live;
     v.erase(std::remove(v.begin(), v.end(), t), v.end());
   }
+  DesktopLeave(t);
   HandleFree(t->handle, HandleKind::Task);
   delete t;
 }

@@ -1,8 +1,11 @@
 /* The launcher of a program module: starts the desktop in this process and
  * runs the program (LV_PROGRAM_FILE, beside the launcher) as its first
  * task. The launcher's arguments, joined by blanks, are the program's
- * command line; its exit code is WinMain's result. */
+ * command line; its exit code is WinMain's result. When a desktop of the
+ * same user is already running, the launcher hands the program and its
+ * command line to it and ends. */
 #include "internal/desktop.h"
+#include "internal/handoff.h"
 #include "internal/task.h"
 
 #include <climits>
@@ -36,6 +39,10 @@ int main(int argc, char **argv) {
   }
   if (!lv::DesktopEnsureIniFiles())
     std::fprintf(stderr, "%s: cannot create the INI files in %s\n", argv[0], lv::WindowsDirLinux().c_str());
+  /* A desktop of this user already running starts the program itself. */
+  if (lv::HandOffToRunningDesktop(LV_PROGRAM_FILE, cmdLine))
+    return EXIT_SUCCESS;
+  lv::ServeHandOffs(ExeDir());
   std::string program = ExeDir() + "/" LV_PROGRAM_FILE;
   int err = 0;
   int result = lv::RunProgram(program, cmdLine, kShowNormal, &err);

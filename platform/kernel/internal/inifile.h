@@ -77,4 +77,10 @@ bool WriteFileAtomic(const std::string &path, const std::string &bytes, bool noR
  * trying, so that a read-only file counts as read-only for root as well. */
 bool IsWritableByBits(const std::string &path);
 
+/* The keys and values of a section of the INI file at a Linux path, in
+ * file order, through the profile cache; for the kernel's own settings,
+ * read before DOS paths can be resolved (the drive letters themselves). */
+std::vector<std::pair<std::string, std::string>> ProfileSectionAt(const std::string &path,
+                                                                  const std::string &section);
+
 } // namespace lv

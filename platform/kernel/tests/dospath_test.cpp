@@ -1,5 +1,6 @@
 #include "internal/desktop.h"
 #include "internal/dospath.h"
+#include <windows.h>
 #include "internal/task.h"
 
 #include <gtest/gtest.h>
@@ -38,4 +39,19 @@ TEST(DosPath, ComponentsResolveIgnoringCase) {
   std::string missing = lv::LinuxToDos(base) + "\\MIXED\\NEW.TIF";
   EXPECT_EQ(lv::DosToLinux(missing.c_str()), base + "/Mixed/NEW.TIF");
   EXPECT_EQ(lv::LinuxToDos("/"), "C:\\");
+}
+
+TEST(DosPath, DriveLettersFromWinIni) {
+  std::string dir = lv::HomeDir() + "/drive-d";
+  mkdir(dir.c_str(), 0700);
+  ASSERT_TRUE(WriteProfileString("Lumivex Drives", "D", dir.c_str()));
+  ASSERT_TRUE(WriteProfileString("Lumivex Drives", "E", "relative/dir"));
+  EXPECT_EQ(lv::DosToLinux("D:\\Cat.tif"), dir + "/Cat.tif");
+  EXPECT_EQ(lv::LinuxToDos(dir + "/Cat.tif"), "D:\\Cat.tif");
+  EXPECT_EQ(lv::DriveRoot(4), "") << "a relative path maps no drive";
+  setenv("LUMIVEX_DRIVE_D", "/", 1);
+  EXPECT_EQ(lv::DriveRoot(3), "/") << "the environment wins";
+  unsetenv("LUMIVEX_DRIVE_D");
+  WriteProfileString("Lumivex Drives", nullptr, nullptr);
+  EXPECT_EQ(lv::DriveRoot(3), "");
 }

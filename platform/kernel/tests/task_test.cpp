@@ -1,5 +1,6 @@
 #include "internal/desktop.h"
 #include "internal/dospath.h"
+#include "internal/handoff.h"
 #include "internal/task.h"
 #include "testlog.h"
 
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <set>
 #include <string>
@@ -134,3 +136,54 @@ TEST(Task, WinExecFailuresGiveTheOldCodes) {
 }
 
 } // namespace
+
+TEST(Task, WhatATaskOwnedEndsWithIt) {
+  HGLOBAL own = 0, shared = 0;
+  ATOM local = 0;
+  std::thread([&] {
+    own = GlobalAlloc(GMEM_MOVEABLE, 100);
+    shared = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, 100);
+    local = AddAtom("TaskLocalAtom");
+    ASSERT_EQ(GlobalSize(own), 100u);
+    ASSERT_NE(local, 0);
+  }).join();
+  EXPECT_EQ(GlobalSize(own), 0u) << "the task's own block is freed with it";
+  EXPECT_EQ(GlobalSize(shared), 100u) << "a shared block outlives its task";
+  EXPECT_EQ(FindAtom("TaskLocalAtom"), 0) << "local atoms belong to the task";
+  GlobalFree(shared);
+}
+
+TEST(Task, ARunningDesktopStartsWhatIsHandedToIt) {
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  std::string dir(exe, (size_t)n);
+  dir.resize(dir.rfind('/')); /* the test modules are built beside the tests */
+  ASSERT_TRUE(lv::ServeHandOffs(dir));
+  struct stat st;
+  ASSERT_EQ(stat(lv::HandOffSocketPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  TestLogTake();
+  /* The peer waits for the desktop's answer while this task lets the
+   * desktop's tasks run, as a task must. */
+  std::atomic<int> answer{-1};
+  std::thread peer([&] { answer = lv::HandOffToRunningDesktop("TPROG.EXE", "5"); });
+  for (int i = 0; i < 20000 && answer < 0; ++i) {
+    Yield();
+    usleep(100);
+  }
+  peer.join();
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(TestLogTake().rfind("start 5 ", 0), 0u);
+  for (const char *bad : {"../TPROG.EXE", "MISSING.EXE", "tprog.def", ""}) {
+    std::atomic<int> refused{-1};
+    std::thread p([&] { refused = lv::HandOffToRunningDesktop(bad, "1"); });
+    for (int i = 0; i < 20000 && refused < 0; ++i) {
+      Yield();
+      usleep(100);
+    }
+    p.join();
+    EXPECT_EQ(refused, 0) << bad;
+  }
+  YieldUntilEnded({GetModuleHandle("TPROG")});
+}

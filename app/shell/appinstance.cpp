@@ -1,0 +1,3 @@
+#include "appinstance.h"
+
+HINSTANCE AppInstance = 0;

@@ -1,0 +1,64 @@
+/* The low-memory guards: what each answers and shows when resources are
+ * low, and that undo data goes only when memory is short. */
+#include "memguard.h"
+
+#include "shellfixture.h"
+
+namespace {
+
+using Guards = ShellTest;
+
+struct GuardCase {
+  const char *name;
+  short (*guard)(BOOL report);
+  short lowResult; /* with 20 % free resources */
+};
+
+short MemoryForCommand(BOOL report) { return AppCheckMemoryFor(report, TRUE, 4096); }
+short ResourcesOnly(BOOL report) { return AppCheckMemoryFor(report, FALSE, 0); }
+
+TEST_F(Guards, LowResourcesFailEveryResourceGuard) {
+  const GuardCase cases[] = {
+      {"AppCheckMemory", AppCheckMemory, 0},
+      {"AppCheckResources", AppCheckResources, -64},
+      {"AppCheckMemoryFor full", MemoryForCommand, -64},
+      {"AppCheckMemoryFor resources only", ResourcesOnly, -64},
+  };
+  for (const GuardCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    StandinReset();
+    EXPECT_EQ(c.guard(FALSE), 1);
+    Standins.freeResources = 20;
+    EXPECT_EQ(c.guard(FALSE), c.lowResult);
+    EXPECT_EQ(Standins.msgCount, 0);
+    EXPECT_EQ(Standins.lastTrace, 79);
+    EXPECT_EQ(c.guard(TRUE), c.lowResult);
+    EXPECT_EQ(Standins.msgId, 3936u); /* error -64 */
+    Standins.freeResources = 30;       /* the limit itself is enough */
+    EXPECT_EQ(c.guard(FALSE), 1);
+  }
+}
+
+TEST_F(Guards, TrialAllocationsSucceedWhenMemoryIsThere) {
+  EXPECT_EQ(AppCheckAlloc256K(TRUE), 1);
+  EXPECT_EQ(AppCheckMemoryFor(TRUE, FALSE, 1u << 20), 1);
+  EXPECT_EQ(Standins.msgCount, 0);
+}
+
+TEST_F(Guards, UndoDataIsKeptWhileMemoryIsEnough) {
+  const short states[] = {1, 2, 3, 4};
+  for (short state : states) {
+    SCOPED_TRACE(state);
+    Standins.undoState = state;
+    EXPECT_EQ(AppCheckMemoryFreeUndo(TRUE), 1);
+    EXPECT_EQ(Standins.undoState, state);
+  }
+  Standins.undoState = 3;
+  Standins.freeResources = 10;
+  EXPECT_EQ(AppCheckMemoryFreeUndo(TRUE), 0);
+  EXPECT_EQ(Standins.undoState, 1); /* dropped, and still not enough */
+  EXPECT_EQ(Standins.statusRefreshes, 1);
+  EXPECT_EQ(Standins.msgId, 3936u);
+}
+
+} // namespace
