@@ -51,3 +51,16 @@ void PlugPalDelete(HPALETTE palette) {
 }
 
 LONG PlugScreenResolution(BOOL) { return 720000; }
+
+HPALETTE PlugPalReadBgr(HFILE file, LONG offset, WORD n, WORD entryBytes) {
+  BYTE raw[PLUG_PAL_MAX * 4], rgb[PLUG_PAL_MAX * 3];
+  if (n == 0 || n > PLUG_PAL_MAX || (entryBytes != 3 && entryBytes != 4) ||
+      !PlugReadAt(file, offset, raw, (DWORD)n * entryBytes))
+    return 0;
+  for (WORD i = 0; i < n; i++) {
+    rgb[3 * i] = raw[entryBytes * i + 2];
+    rgb[3 * i + 1] = raw[entryBytes * i + 1];
+    rgb[3 * i + 2] = raw[entryBytes * i];
+  }
+  return PlugPalCreate(rgb, n);
+}

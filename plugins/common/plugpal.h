@@ -20,3 +20,7 @@ void PlugPalDelete(HPALETTE palette);
 /* Dots per inch x 10,000 for files without a resolution: the screen's,
  * which is 72 while no display context can be made. */
 LONG PlugScreenResolution(BOOL vertical);
+
+/* A palette from a Windows bitmap colour table: n entries at offset of
+ * entryBytes each (3 for OS/2, 4 for Windows), blue, green, red first. */
+HPALETTE PlugPalReadBgr(HFILE file, LONG offset, WORD n, WORD entryBytes);

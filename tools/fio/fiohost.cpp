@@ -187,8 +187,15 @@ HGLOBAL FioIdentify(const std::vector<FioFormat> &formats, const std::string &pa
   for (size_t i = 0; i < formats.size(); i++)
     if (formats[i].info.ReadMask && std::find(order.begin(), order.end(), i) == order.end())
       order.push_back(i);
-  for (size_t i : order) {
-    const FioFormat &f = formats[i];
+  /* When no format takes the file, the refusal of the format its
+   * extension names says most. */
+  std::string refusal;
+  size_t byExtension = 0;
+  for (size_t i = 0; i < formats.size(); i++)
+    byExtension += formats[i].info.ReadMask && ext.size() == 3 && Upper(formats[i].info.Extension) == ext;
+  for (size_t n = 0; n < order.size(); n++) {
+    const FioFormat &f = formats[order[n]];
+    size_t i = order[n];
     Library lib(f.library);
     auto getData = (KFGETFILEDATAPROC)lib.Proc(f.base + KF_OP_GETFILEDATA);
     if (!getData)
@@ -205,8 +212,11 @@ HGLOBAL FioIdentify(const std::vector<FioFormat> &formats, const std::string &pa
       return 0;
     }
     LPFILEDATA fd = h ? (LPFILEDATA)GlobalLock(h) : nullptr;
-    if (!fd)
+    if (!fd) {
+      if (n < byExtension && refusal.empty())
+        refusal = FioErrInfoText();
       continue;
+    }
     if (GlobalSize(h) < FILEDATA_SIZE) {
       GlobalUnlock(h);
       GlobalFree(h);
@@ -218,7 +228,7 @@ HGLOBAL FioIdentify(const std::vector<FioFormat> &formats, const std::string &pa
     GlobalUnlock(h);
     return h;
   }
-  *error = "Unknown file format. [Y015]";
+  *error = refusal.empty() ? "Unknown file format. [Y015]" : refusal;
   return 0;
 }
 

@@ -94,7 +94,7 @@ bool NetpbmRead(const std::string &path, FioImage *im, std::string *error) {
       return Fail(error, path, "bad header");
     c.pos++;
   }
-  if (!SizeOk(w, h) || maxval < 1 || maxval > 255)
+  if (!SizeOk(w, h) || maxval < 1 || maxval > 65535)
     return Fail(error, path, "size or maximum value fio does not take");
   im->width = (int)w;
   im->height = (int)h;
@@ -143,9 +143,12 @@ bool NetpbmRead(const std::string &path, FioImage *im, std::string *error) {
             return Fail(error, path, "short data");
           }
         } else {
-          if (c.pos >= s.size())
+          size_t bytes = maxval > 255 ? 2 : 1;
+          if (c.pos + bytes > s.size())
             return Fail(error, path, "short data");
           v = (unsigned char)s[c.pos++];
+          if (bytes == 2)
+            v = v << 8 | (unsigned char)s[c.pos++];
         }
         if (kind == '1') {
           if (!v)
