@@ -250,7 +250,7 @@ bool FioRead(const std::vector<FioFormat> &formats, HGLOBAL fileData, const std:
     return false;
   }
   if (FioRowBytes(image->type, image->width) * (size_t)image->height > kFioMaxImageBytes) {
-    *error = "the image is larger than fio holds";
+    *error = "the image is larger than fio holds: Insufficient global memory. [Y010]";
     return false;
   }
   const FioFormat &f = formats[index];
