@@ -38,7 +38,7 @@ int PASCAL LibMain(HINSTANCE instance, WORD, WORD, LPSTR) {
   return PlugLibEntry(instance, &kDesc);
 }
 
-short WEP(short) { return 1; }
+int WEP(int) { return 1; }
 
 short KFDLLGETFILEFMTNUM(void) { return 1; }
 

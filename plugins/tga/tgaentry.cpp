@@ -13,7 +13,7 @@ extern "C" {
 
 int PASCAL LibMain(HINSTANCE instance, WORD, WORD, LPSTR) { return PlugLibEntry(instance, &kDesc); }
 
-short WEP(short) { return 1; }
+int WEP(int) { return 1; }
 
 short KFDLLGETFILEFMTNUM(void) { return 1; }
 
