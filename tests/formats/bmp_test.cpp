@@ -1,0 +1,114 @@
+/* BMP through fio against ImageMagick, netpbm and Pillow. */
+#include "toolrun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kPy[] = "/usr/bin/python3";
+
+void MakeSources(const std::string &dir) {
+  ASSERT_EQ(RunTool({"convert", "-size", "13x5", "xc:#204080", "-fill", "#ff0000", "-draw", "rectangle 0,0 5,1",
+                     "-fill", "#00ff00", "-draw", "point 7,2", "-fill", "#ffffff", "-draw", "line 0,4 12,4", "-depth",
+                     "8", dir + "/src.ppm"})
+                .status,
+            0);
+  ASSERT_EQ(RunTool({"convert", dir + "/src.ppm", "-monochrome", dir + "/src.pbm"}).status, 0);
+  /* 40 colours, so that the tools choose 8 bits. */
+  ASSERT_EQ(RunTool({"convert", "-size", "1x40", "gradient:red-blue", "-rotate", "90", "-scale", "40x6!", "-depth", "8",
+                     dir + "/g.ppm"})
+                .status,
+            0);
+}
+
+TEST(BmpRead, FilesOfTheIndependentToolsGiveTheirPixels) {
+  if (!NeedTool("convert") || !NeedTool("ppmtobmp"))
+    return;
+  std::string dir = ScratchDir("bmp_read");
+  MakeSources(dir);
+  struct Case {
+    const char *name;
+    std::vector<std::string> make;
+    const char *type;
+  } cases[] = {
+      {"bmp3 24", {"convert", dir + "/src.ppm", "bmp3:" + dir + "/in.bmp"}, "7"},
+      {"bmp3 8", {"convert", dir + "/g.ppm", "-type", "palette", "-compress", "None", "bmp3:" + dir + "/in.bmp"}, "4"},
+      {"bmp3 4", {"convert", dir + "/src.ppm", "-colors", "4", "-type", "palette", "-define", "bmp:bits-per-pixel=4",
+                  "bmp3:" + dir + "/in.bmp"}, "3"},
+      {"bmp3 1", {"convert", dir + "/src.pbm", "-type", "bilevel", "bmp3:" + dir + "/in.bmp"}, "1"},
+      {"bmp2 24", {"convert", dir + "/src.ppm", "bmp2:" + dir + "/in.bmp"}, "7"},
+      {"bmp2 8", {"convert", dir + "/g.ppm", "-type", "palette", "bmp2:" + dir + "/in.bmp"}, "4"},
+      {"ppmtobmp 24", {"sh", "-c", "ppmtobmp -bpp 24 " + dir + "/src.ppm > " + dir + "/in.bmp"}, "7"},
+      {"ppmtobmp 8", {"sh", "-c", "ppmtobmp -bpp 8 " + dir + "/g.ppm > " + dir + "/in.bmp"}, "4"},
+      {"ppmtobmp 4", {"sh", "-c", "ppmtobmp -bpp 4 " + dir + "/src.ppm > " + dir + "/in.bmp"}, "3"},
+      {"ppmtobmp os2 1", {"sh", "-c", "ppmtobmp -os2 -bpp 1 " + dir + "/src.pbm > " + dir + "/in.bmp"}, "1"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult made = RunTool(c.make);
+    ASSERT_EQ(made.status, 0) << made.err;
+    RunResult info = RunTool({FioPath(), "info", dir + "/in.bmp"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find(std::string("type: ") + c.type + "\n"), std::string::npos) << info.out;
+    RunResult read = RunTool({FioPath(), "read", dir + "/in.bmp", dir + "/out.ppm"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(MagickRgb(dir + "/out.ppm"), MagickRgb(dir + "/in.bmp"));
+  }
+}
+
+TEST(BmpRead, RefusedFilesGetThePluginsText) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("bmp_refused");
+  MakeSources(dir);
+  ASSERT_EQ(RunTool({"convert", dir + "/src.ppm", "bmp:" + dir + "/v5.bmp"}).status, 0);
+  ASSERT_EQ(RunTool({"convert", dir + "/src.ppm", "-type", "palette", "-compress", "RLE", "bmp3:" + dir + "/rle.bmp"})
+                .status,
+            0);
+  std::string good = ReadBytes(dir + "/v5.bmp");
+  ASSERT_EQ(RunTool({"convert", dir + "/src.ppm", "bmp3:" + dir + "/w.bmp"}).status, 0);
+  std::string short24 = ReadBytes(dir + "/w.bmp");
+  WriteBytes(dir + "/short.bmp", short24.substr(0, short24.size() - 7));
+  struct Case {
+    const char *file, *text;
+  } cases[] = {
+      {"v5.bmp", "Unknown file type or file with unsupported characteristics. [811-1-6/7023]"},
+      {"rle.bmp", "Unknown file format. [811-1-3/7020]"},
+      {"short.bmp", "File reading error. [812-2-5/7021]"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    RunResult r = RunTool({FioPath(), "read", dir + "/" + c.file, dir + "/out.ppm"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
+  }
+}
+
+TEST(BmpWrite, ReadBackIdenticallyByTheIndependentTools) {
+  if (!NeedTool("convert") || !NeedTool("bmptoppm"))
+    return;
+  std::string dir = ScratchDir("bmp_write");
+  MakeSources(dir);
+  for (const char *type : {"1", "3", "4", "7"}) {
+    for (const char *kind : {"0", "1"}) {
+      SCOPED_TRACE(std::string("type ") + type + " header kind " + kind);
+      RunResult w = RunTool({FioPath(), "write", dir + (type[0] == '1' ? "/src.pbm" : "/src.ppm"), dir + "/out.bmp",
+                             "--type", type, "--opt", std::string("headerKind=") + kind});
+      ASSERT_EQ(w.status, 0) << w.err;
+      std::string bytes = ReadBytes(dir + "/out.bmp");
+      ASSERT_GT(bytes.size(), 18u);
+      EXPECT_EQ((int)(unsigned char)bytes[14], kind[0] == '0' ? 12 : 40);
+      std::string want = MagickRgb(dir + (type[0] == '1' ? "/src.pbm" : "/src.ppm"));
+      EXPECT_EQ(MagickRgb(dir + "/out.bmp"), want);
+      RunResult netpbm = RunTool({"bmptoppm", dir + "/out.bmp"});
+      WriteBytes(dir + "/netpbm.ppm", netpbm.out);
+      EXPECT_EQ(MagickRgb(dir + "/netpbm.ppm"), want);
+      RunResult pil = RunTool({kPy, "-c",
+                               "from PIL import Image\nimport sys\nsys.stdout.buffer.write(Image.open('" + dir +
+                                   "/out.bmp').convert('RGB').tobytes())"});
+      EXPECT_EQ(pil.out, want) << pil.err;
+    }
+  }
+}
+
+} // namespace

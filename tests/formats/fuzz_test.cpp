@@ -1,0 +1,81 @@
+/* Fuzz smoke test: mutated copies of files of every kind the plug-ins
+ * read go through identification and reading in-process, where the
+ * sanitizers see every access. Each must end in an image or a report. */
+#include "fiohost.h"
+#include "toolrun.h"
+
+#include "kmisc.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+const int kCopies = 2000;
+
+TEST(FuzzSmoke, MutatedFilesNeverCrash) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("fuzz");
+  ASSERT_EQ(RunTool({"convert", "-size", "1x24", "gradient:red-blue", "-rotate", "90", "-scale", "24x5!", "-depth", "8",
+                     dir + "/src.ppm"})
+                .status,
+            0);
+  const std::vector<std::vector<std::string>> makers = {
+      {"-compress", "None", "tga:" + dir + "/f.tga"},
+      {"-compress", "RLE", "tga:" + dir + "/f.tga"},
+      {"-type", "palette", "-compress", "RLE", "tga:" + dir + "/f.tga"},
+      {"-colorspace", "gray", "-compress", "RLE", "tga:" + dir + "/f.tga"},
+      {"-alpha", "set", "-compress", "RLE", "tga:" + dir + "/f.tga"},
+      {"bmp3:" + dir + "/f.bmp"},
+      {"-type", "palette", "-compress", "None", "bmp3:" + dir + "/f.bmp"},
+      {"-colors", "8", "-type", "palette", "bmp2:" + dir + "/f.bmp"},
+      {"-monochrome", "-type", "bilevel", "bmp3:" + dir + "/f.bmp"},
+  };
+  std::vector<FioFormat> formats;
+  std::string error;
+  ASSERT_TRUE(FioLoadFormats(std::string(getenv("LV_BIN_DIR")) + "/PLUG_IN2", &formats, &error)) << error;
+  std::mt19937 rng(12345);
+  for (const auto &maker : makers) {
+    std::vector<std::string> argv = {"convert", dir + "/src.ppm"};
+    argv.insert(argv.end(), maker.begin(), maker.end());
+    ASSERT_EQ(RunTool(argv).status, 0);
+    std::string target = maker.back().substr(maker.back().find(':') + 1);
+    std::string good = ReadBytes(target);
+    ASSERT_FALSE(good.empty());
+    SCOPED_TRACE(target + " made with " + maker.front());
+    int images = 0, reports = 0;
+    for (int n = 0; n < kCopies; n++) {
+      std::string bad = good;
+      int edits = 1 + (int)(rng() % 4);
+      for (int k = 0; k < edits; k++) {
+        size_t at = rng() % bad.size();
+        switch (rng() % 4) {
+        case 0: bad[at] = (char)rng(); break;
+        case 1: bad[at] = (char)(rng() % 2 ? 0xFF : 0); break;
+        case 2: bad.resize(at + 1); break;
+        default: bad[at] ^= (char)(1 << (rng() % 8)); break;
+        }
+      }
+      WriteBytes(target, bad);
+      KXERRSETERRSTRING(0, 0, 0, 0, "");
+      HGLOBAL h = FioIdentify(formats, target, &error);
+      if (!h) {
+        reports++;
+        continue;
+      }
+      FioImage image;
+      if (FioRead(formats, h, target, true, &image, &error)) {
+        images++;
+      } else {
+        reports++;
+        EXPECT_NE(error.find('['), std::string::npos) << error;
+      }
+      FioFreeFileData(h);
+    }
+    EXPECT_EQ(images + reports, kCopies);
+  }
+}
+
+} // namespace

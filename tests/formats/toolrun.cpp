@@ -1,0 +1,86 @@
+/* Process helpers of the format tests. */
+#include "toolrun.h"
+
+#include "internal/desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+void WriteBytes(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+RunResult RunTool(const std::vector<std::string> &argv, const std::string &stdinFile) {
+  static int serial;
+  std::string base = lv::HomeDir() + "/run" + std::to_string(getpid()) + "_" + std::to_string(serial++);
+  std::string outPath = base + ".out", errPath = base + ".err";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, stdinFile.empty() ? "/dev/null" : stdinFile.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char *> args;
+  for (const std::string &a : argv)
+    args.push_back(const_cast<char *>(a.c_str()));
+  args.push_back(nullptr);
+  RunResult r;
+  pid_t pid;
+  if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) == 0) {
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  r.out = ReadBytes(outPath);
+  r.err = ReadBytes(errPath);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return r;
+}
+
+bool NeedTool(const std::string &name) {
+  const char *path = getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
+      return true;
+    if (end == std::string::npos)
+      break;
+    start = end + 1;
+  }
+  ADD_FAILURE() << "the independent tool '" << name << "' is missing: run scripts/deps.sh";
+  return false;
+}
+
+std::string ScratchDir(const std::string &name) {
+  std::string dir = lv::HomeDir() + "/" + name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::string FioPath() { return std::string(getenv("LV_BIN_DIR")) + "/fio"; }
+
+std::string MagickRgb(const std::string &file) {
+  RunResult r = RunTool({"convert", file, "-auto-orient", "-depth", "8", "rgb:-"});
+  EXPECT_EQ(r.status, 0) << "convert " << file << ": " << r.err;
+  return r.out;
+}

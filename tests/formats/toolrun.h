@@ -1,0 +1,24 @@
+/* Running fio and the independent tools from the format tests: by
+ * argument vector, never through a shell. */
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunResult {
+  int status = -1; /* exit status; 128 + signal when killed */
+  std::string out, err;
+};
+
+RunResult RunTool(const std::vector<std::string> &argv, const std::string &stdinFile = "");
+/* FALSE (with a test failure naming the tool) when a tool is missing. */
+bool NeedTool(const std::string &name);
+/* A fresh directory for one test under the test home. */
+std::string ScratchDir(const std::string &name);
+/* fio's path in the build tree. */
+std::string FioPath();
+/* The pixels of an image file as 8-bit RGB, decoded by ImageMagick. */
+std::string MagickRgb(const std::string &file);
+/* Writes bytes to a file. */
+void WriteBytes(const std::string &path, const std::string &bytes);
+std::string ReadBytes(const std::string &path);

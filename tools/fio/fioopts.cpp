@@ -1,0 +1,58 @@
+/* The save-option table. */
+#include "fioopts.h"
+
+#include "kfio.h"
+#include "plugskel.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+const FioOption kOptions[] = {
+    {"TGA", "saveCompression", 13, 11, {0, 2}, "0 none, 2 run-length"},
+    {"PSD", "psdCompression", 26, 24, {0, 2}, "0 none, 2 PackBits"},
+    {"BMP", "headerKind", 10, 8, {0, 1}, "0 OS/2, 1 Windows"},
+};
+
+} // namespace
+
+std::vector<const FioOption *> FioOptionsOf(const std::string &extension) {
+  std::vector<const FioOption *> list;
+  for (const FioOption &o : kOptions)
+    if (strcasecmp(o.extension, extension.c_str()) == 0)
+      list.push_back(&o);
+  return list;
+}
+
+bool FioApplyOption(HGLOBAL fileData, const std::string &extension, const std::string &setting, std::string *error) {
+  size_t eq = setting.find('=');
+  std::string name = setting.substr(0, eq), value = eq == std::string::npos ? "" : setting.substr(eq + 1);
+  for (const FioOption *o : FioOptionsOf(extension)) {
+    if (strcasecmp(o->name, name.c_str()) != 0)
+      continue;
+    char *end = nullptr;
+    long v = strtol(value.c_str(), &end, 10);
+    bool inList = false;
+    for (WORD allowed : o->values)
+      inList |= v == allowed;
+    if (value.empty() || *end != '\0' || !inList) {
+      *error = "option " + name + ": " + o->meaning;
+      return false;
+    }
+    LPFILEDATA fd = (LPFILEDATA)GlobalLock(fileData);
+    bool hasTail = fd->TailSize == o->tailSize && GlobalSize(fileData) >= (DWORD)FILEDATA_SIZE + o->tailSize;
+    GlobalUnlock(fileData);
+    if (!hasTail && !PlugResizeFileData(fileData, o->tailSize)) {
+      *error = "no memory for the option";
+      return false;
+    }
+    fd = (LPFILEDATA)GlobalLock(fileData);
+    WORD w = (WORD)v;
+    memcpy((LPBYTE)fd + FILEDATA_SIZE + o->offset, &w, 2);
+    GlobalUnlock(fileData);
+    return true;
+  }
+  *error = "the " + extension + " format has no option " + name;
+  return false;
+}
