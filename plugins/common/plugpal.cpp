@@ -1,56 +1,64 @@
-/* Palette blocks in the LOGPALETTE layout. */
+/* Palettes of indexed images as GDI logical palettes, and the screen's
+ * resolution. */
 #include "plugpal.h"
 
 #include "plugfile.h"
 
-namespace {
-const WORD kVersion = 0x300;
-}
-
 HPALETTE PlugPalCreate(const BYTE FAR *rgb, WORD n) {
   if (n == 0 || n > PLUG_PAL_MAX)
     return 0;
-  HGLOBAL h = GlobalAlloc(GHND, 4 + 4 * (DWORD)n);
-  LPBYTE p = h ? (LPBYTE)GlobalLock(h) : nullptr;
-  if (!p) {
-    if (h)
-      GlobalFree(h);
-    return 0;
+  /* The palette is made from a work block in the LOGPALETTE layout, freed
+   * again at once. */
+  HGLOBAL h = GlobalAlloc(GHND, sizeof(LOGPALETTE) + 4 * (DWORD)n);
+  LOGPALETTE *lp = h ? (LOGPALETTE *)GlobalLock(h) : nullptr;
+  HPALETTE pal = 0;
+  if (lp) {
+    lp->palVersion = 0x300;
+    lp->palNumEntries = n;
+    for (WORD i = 0; i < n; i++) {
+      lp->palPalEntry[i].peRed = rgb[3 * i];
+      lp->palPalEntry[i].peGreen = rgb[3 * i + 1];
+      lp->palPalEntry[i].peBlue = rgb[3 * i + 2];
+      lp->palPalEntry[i].peFlags = 0;
+    }
+    pal = CreatePalette(lp);
+    GlobalUnlock(h);
   }
-  PlugPutLe16(p, kVersion);
-  PlugPutLe16(p + 2, n);
-  for (WORD i = 0; i < n; i++) {
-    p[4 + 4 * i] = rgb[3 * i];
-    p[5 + 4 * i] = rgb[3 * i + 1];
-    p[6 + 4 * i] = rgb[3 * i + 2];
-  }
-  GlobalUnlock(h);
-  return h;
+  if (h)
+    GlobalFree(h);
+  return pal;
 }
 
 WORD PlugPalGet(HPALETTE palette, LPBYTE rgb) {
-  DWORD size = palette ? GlobalSize(palette) : 0;
-  LPBYTE p = size >= 4 ? (LPBYTE)GlobalLock(palette) : nullptr;
-  if (!p)
+  PALETTEENTRY e[PLUG_PAL_MAX];
+  WORD n = 0;
+  if (!palette || GetObject(palette, sizeof n, &n) != (int)sizeof n || n > PLUG_PAL_MAX)
     return 0;
-  WORD n = PlugLe16(p + 2);
-  if (PlugLe16(p) != kVersion || n > PLUG_PAL_MAX || 4 + 4 * (DWORD)n > size)
-    n = 0;
+  if (GetPaletteEntries(palette, 0, n, e) != n)
+    return 0;
   for (WORD i = 0; i < n; i++) {
-    rgb[3 * i] = p[4 + 4 * i];
-    rgb[3 * i + 1] = p[5 + 4 * i];
-    rgb[3 * i + 2] = p[6 + 4 * i];
+    rgb[3 * i] = e[i].peRed;
+    rgb[3 * i + 1] = e[i].peGreen;
+    rgb[3 * i + 2] = e[i].peBlue;
   }
-  GlobalUnlock(palette);
   return n;
 }
 
 void PlugPalDelete(HPALETTE palette) {
   if (palette)
-    GlobalFree(palette);
+    DeleteObject(palette);
 }
 
-LONG PlugScreenResolution(BOOL) { return 720000; }
+LONG PlugScreenResolution(BOOL vertical) {
+  /* Dots per inch times 10,000, as the interface carries resolutions; 72
+   * dpi when no display context can be had. */
+  HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+  if (!dc)
+    return 720000;
+  int dpi = GetDeviceCaps(dc, vertical ? LOGPIXELSY : LOGPIXELSX);
+  DeleteDC(dc);
+  return dpi > 0 ? (LONG)dpi * 10000 : 720000;
+}
 
 HPALETTE PlugPalReadBgr(HFILE file, LONG offset, WORD n, WORD entryBytes) {
   BYTE raw[PLUG_PAL_MAX * 4], rgb[PLUG_PAL_MAX * 3];

@@ -1,9 +1,7 @@
 /* Palettes of indexed images and the screen's resolution.
  *
- * An ImageDesc.Palette handle names a moveable global block holding a
- * LOGPALETTE (version 0x300, entry count, entries of red, green, blue and
- * flags): the block KMISC's palette builders make and that CreatePalette
- * takes. The owner of the FileData frees it with PlugPalDelete. */
+ * An ImageDesc.Palette handle is a GDI logical palette; the owner of the
+ * FileData deletes it with PlugPalDelete. */
 #pragma once
 
 #include <windows.h>

@@ -12,4 +12,4 @@ int PASCAL LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   return 1;
 }
 
-short WEP(short) { return 1; }
+int WEP(int) { return 1; }

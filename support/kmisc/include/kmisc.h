@@ -74,7 +74,7 @@ short KXMISCPALSIZE(HPALETTE pal);
  * 1 green, 2 blue), the other channels 0. */
 HPALETTE CREATEGRAYPALETTE(WORD entries, const BYTE FAR *lut, WORD flags);
 
-short WEP(short exitFlag);
+int WEP(int exitFlag);
 
 #ifdef __cplusplus
 }
