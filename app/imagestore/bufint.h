@@ -157,6 +157,7 @@ void VmDetachSwap(BUFHEADER *h);
 short VmReadStrip(BUFHEADER *h, short strip);
 short VmWriteStrip(BUFHEADER *h, short strip);
 short VmHasRoom(DWORD bytes);
+short VmNewSwapFileName(LPSTR dir, DWORD bytes);
 short VmTempRegistryOp(short op, LPCSTR name);
 void VmCleanLeftovers(void);
 

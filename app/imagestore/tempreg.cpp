@@ -88,7 +88,7 @@ bool SameDir(const char *a, int alen, const char *dir) {
   int n = lstrlen(d);
   while (n > 3 && d[n - 1] == '\\')
     d[--n] = '\0';
-  return n == alen && SameStart(a, d, (size_t)n) == 0;
+  return n == alen && SameStart(a, d, (size_t)n);
 }
 
 /* Whether an entry names a file the registry may delete. */
