@@ -86,10 +86,10 @@ struct tagBUFHEADER {
   /* pinned bands */
   short pinFirst;       /* first pinned row, -1 none */
   short pinEnd;         /* end of the pinned rows (exclusive) */
-  HGLOBAL pinTable;
-  LPBYTE *pinAddr;
+  HGLOBAL pinTable;     /* row addresses, then one flag per strip */
+  LPBYTE *pinAddr;      /* one address per row, null outside the band */
+  BYTE *pinFlags;       /* 1 for a strip the pin holds locked */
   short pinBudget;      /* strips that may be locked for a band */
-  short pinLocked;      /* strips locked by the pin */
 };
 
 /* The strip pool. */
