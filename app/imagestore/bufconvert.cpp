@@ -87,6 +87,13 @@ short BufBytesToBits(short target, short source, BOOL freeSource, BYTE threshold
   return ConvertRows(source, target, false, BytesToBits, threshold, freeSource);
 }
 
+void MemCopyHuge(void FAR *dst, const void FAR *src, LONG count) { hmemcpy(dst, src, count); }
+
+void FAR *MemAllocLock(DWORD bytes) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  return h ? GlobalLock(h) : nullptr;
+}
+
 void RowReduce(LPBYTE dst, const BYTE FAR *src, short count, short bits, short factor) {
   if (count < 1)
     count = 1;

@@ -4,15 +4,13 @@
 #include "bufint.h"
 #include "slottable.h"
 
-BOOL VmExternalRunning;
-
 short BufPrepareExternal(short id) {
   BUFHEADER *h = BufLockHdr(id);
   if (!h)
     return -52;
   short r = 1;
-  if (VmExternalRunning || h->kind == BUF_KIND_UNIFORM) {
-    r = h->kind == BUF_KIND_UNIFORM ? -52 : 1;
+  if (h->kind == BUF_KIND_UNIFORM) {
+    r = -52;
   } else if (h->kind == BUF_KIND_EXPORT_FILE || h->kind == BUF_KIND_EXPORT_RESIDENT) {
     BufTrace(50);
   } else if (h->resident == h->strips) {

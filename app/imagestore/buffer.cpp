@@ -176,7 +176,6 @@ short BufCreateEx(HINSTANCE, short bits, short width, short height, short planes
   h->srcId = 0;
   h->lastLocked = -1;
   h->pinFirst = h->pinEnd = -1;
-  h->temporary = VmTempBuffers;
   h->swapFile = -1;
   if (!(flags & BUF_CREATE_UNIFORM) && !AllocTables(h)) {
     BufUnlockHdr(id);

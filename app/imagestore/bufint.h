@@ -67,7 +67,6 @@ struct tagBUFHEADER {
   BOOL evictFirst;
   BOOL recycle;         /* eviction took blocks from this buffer */
   BOOL noRecycle;
-  BOOL temporary;       /* made while the temporary-buffer flag was set */
   short lastLocked;     /* last strip locked */
   /* copy-on-write: as a target, the source and the shared rectangle */
   short srcId;
@@ -151,6 +150,7 @@ short BufMakePaged(BUFHEADER *h);
 void BufGiveBlock(BUFHEADER *h, short strip);
 
 /* Swap storage (swapfile.cpp, tempreg.cpp). */
+short VmCreateSwapFile(LPSTR path, DWORD bytes, BOOL create);
 short VmAttachSwap(BUFHEADER *h);
 short VmEnsureSwap(BUFHEADER *h);
 void VmDetachSwap(BUFHEADER *h);

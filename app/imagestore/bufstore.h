@@ -50,6 +50,12 @@ short VmResizePool(long blocks, BOOL report);
 short VmResizePoolKb(long kilobytes, BOOL report);
 /* 1 when the pool holds at least twice blocks, 2 at least blocks, else 0. */
 short VmMemoryFit(long blocks);
+/* Gives memory back when the system runs short: before the message loop
+ * (trim) and on WM_COMPACTING (shrink by 4 blocks). */
+short VmTrimPool(void);
+short VmShrinkPool(void);
+/* Kilobytes per processing band, set by VmInit. */
+extern WORD VmBandKb;
 short VmGetSettings(BOOL FAR *enable, BOOL FAR *limit, DWORD FAR *maxK);
 short VmSaveSettings(BOOL enable, BOOL limit, DWORD maxK);
 short VmWriteSwapDir(LPCSTR dir, short n);
@@ -58,6 +64,8 @@ short VmWriteSwapDir(LPCSTR dir, short n);
 short VmSwapDirs(short mode, LPSTR dirs);
 
 /* Buffers. */
+short BufCreateEx(HINSTANCE instance, short bits, short width, short height, short planes, short align,
+                  WORD flags, WORD unused);
 short BufCreate(short bits, short width, short height, short planes, short align, WORD flags);
 short BufCreateTemp(short bits, short width, short height, short planes, short align, WORD flags);
 short BufFree(short id);
@@ -211,6 +219,9 @@ short BufCopyRect(short target, short tx, short ty, short source, short sx, shor
                   short height);
 
 /* Conversions and small services. */
+void MemCopyHuge(void FAR *dst, const void FAR *src, LONG count);
+/* A new movable block, locked; null when there is none. */
+void FAR *MemAllocLock(DWORD bytes);
 short BufRgbToGray(short source, BOOL freeSource);
 short BufGrayToRgb(short source, BOOL freeSource);
 short BufBitsToBytes(short target, short source, BOOL freeSource);

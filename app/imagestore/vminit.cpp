@@ -4,12 +4,14 @@
 #include "standins.h"
 
 BOOL VmReady;
+WORD VmBandKb;
 
 void BufTrace(short code) { DbgTrace(code); }
 
 short VmInit(void) {
   if (VmReady)
     return 1;
+  VmBandKb = 32; /* the band of any processor after the 386 */
   static bool first = true;
   if (first) {
     VmLoadSettings();

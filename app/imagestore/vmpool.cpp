@@ -210,6 +210,24 @@ short VmMemoryFit(long blocks) {
   return cap >= blocks ? 2 : 0;
 }
 
+short VmTrimPool(void) {
+  const long long kFloor = 2 * 1024 * 1024;
+  long long free = GetFreeSpace(0);
+  if (!VmPool.table || free >= kFloor)
+    return 1;
+  long target = VmPool.blocks - (long)((kFloor - free + 0xFFFF) / 0x10000);
+  if (target >= 16)
+    VmResizePool(target, FALSE);
+  return 1;
+}
+
+short VmShrinkPool(void) {
+  if (VmPool.blocks < 16)
+    return 0;
+  BufTrace(12);
+  return VmResizePool(VmPool.blocks - 4, FALSE);
+}
+
 void VmFreePool(void) {
   if (!VmPool.table)
     return;

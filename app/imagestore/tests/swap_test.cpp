@@ -69,6 +69,58 @@ TEST_F(Swap, EveryStripSurvivesATinyPool) {
   EXPECT_TRUE(SwapFiles().empty()) << "a buffer's swap file goes with it";
 }
 
+TEST_F(Swap, TheBufferWithMostOfItselfResidentGivesFirst) {
+  TearDown();
+  Configure(768); /* 12 blocks */
+  short a = BufCreate(8, 1000, 650, 1, 4, 0); /* 10 strips, all resident */
+  short b = BufCreate(8, 1000, 650, 1, 4, 0); /* 2 blocks left: swap storage */
+  ASSERT_GT(b, 0);
+  for (short s = 0; s < 2; s++) {
+    BufLockStrip(b, s, BUF_WRITEONLY);
+    BufUnlockStrip(b, s);
+  }
+  EXPECT_EQ(VmFreeBlocks(), 0);
+  BufClearAllKeep();
+  HGLOBAL got = VmStealBlock(0, FALSE);
+  ASSERT_NE(got, 0);
+  EXPECT_EQ(BufGetResidentPercent(a, nullptr, nullptr), 60) << "priority 0: four strips go at once";
+  EXPECT_EQ(BufGetResidentPercent(b, nullptr, nullptr), 20) << "priority 800";
+  EXPECT_EQ(VmFreeBlocks(), 3);
+  VmReturnBlock(got, FALSE);
+
+  /* Kept buffers are taken only when nothing else is left. */
+  BufSetKeep(b, 1);
+  got = VmStealBlock(0, FALSE);
+  EXPECT_EQ(BufGetResidentPercent(b, nullptr, nullptr), 20);
+  VmReturnBlock(got, FALSE);
+}
+
+TEST_F(Swap, IdleStepsWriteDirtyStripsBack) {
+  short id = BufCreate(8, 1000, 1000, 1, 4, 0);
+  ROWCURSOR c;
+  ASSERT_EQ(BufOpenRows(id, 0, BUF_WRITEONLY, -1, &c), 1); /* only buffers opened for writing */
+  for (int y = 0; y < 1000; y++)
+    memset(BufNextRow(&c), y, 1000);
+  BufCloseRows(&c);
+  long long before = VmStats.bytesOut;
+  EXPECT_EQ(VmIdleFlush(), 1);
+  EXPECT_EQ(VmStats.bytesOut, before + 65000) << "one strip a step";
+  EXPECT_EQ(VmIdleFlush(), 1);
+  EXPECT_EQ(VmStats.bytesOut, before + 2 * 65000);
+}
+
+TEST_F(Swap, PoolGivesBlocksBackOnRequest) {
+  TearDown();
+  Configure(1280); /* 20 blocks */
+  ASSERT_GT(BufCreate(8, 10, 10, 1, 1, 0), 0);
+  EXPECT_EQ(VmShrinkPool(), 1);
+  EXPECT_EQ(VmPool.blocks, 16);
+  EXPECT_EQ(VmShrinkPool(), 1);
+  EXPECT_EQ(VmPool.blocks, 12);
+  EXPECT_EQ(VmShrinkPool(), 0) << "below 16 blocks the pool stays";
+  EXPECT_EQ(VmTrimPool(), 1);
+}
+
 TEST_F(Swap, LockedStripsAreNeverEvicted) {
   short a = BufCreate(8, 1000, 1000, 1, 4, 0);
   LPBYTE held[8];
