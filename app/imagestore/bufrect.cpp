@@ -1,6 +1,7 @@
 /* Rectangles of pixels between buffers and plain memory, strip by strip,
  * and the rectangle copy between two buffers in 64 K bands. */
 #include "bufint.h"
+#include "rowops.h"
 
 #include "kmrows.h"
 
@@ -32,23 +33,17 @@ WORD BufRowBytes(short bits, short planes, short width, short align) {
   return n >= 0x10000 ? 0 : (WORD)n;
 }
 
-short BufReadRect(short id, short left, short top, short width, short height, LPBYTE memory,
-                  WORD FAR *strideOut, short align) {
-  if (width < 1 || height < 1)
-    return 1;
-  BUFHEADER *h = BufLockHdr(id);
-  if (!h)
-    return -52;
-  WORD stride = BufRowBytes(h->bits, h->planes, width, align);
-  if (strideOut)
-    *strideOut = stride;
+namespace {
+
+/* The overlap of a rectangle with the image, strip by strip, into memory
+ * rows of stride bytes; outside parts repeat the edge or stay 0. */
+short ReadRect(BUFHEADER *h, short left, short top, short width, short height, LPBYTE memory, WORD stride,
+               bool repeatEdges) {
   long x0 = left > 0 ? left : 0, y0 = top > 0 ? top : 0;
   long x1 = (long)left + width < h->width ? (long)left + width : h->width;
   long y1 = (long)top + height < h->height ? (long)top + height : h->height;
-  if (!memory || stride == 0 || (long)stride * height > 65535 || x0 >= x1 || y0 >= y1) {
-    BufUnlockHdr(id);
+  if (!memory || stride == 0 || (long)stride * height > 65535 || x0 >= x1 || y0 >= y1)
     return -52;
-  }
   bool inside = x0 == left && y0 == top && x1 == (long)left + width && y1 == (long)top + height;
   if (!inside)
     memset(memory, 0, (size_t)stride * height);
@@ -74,7 +69,7 @@ short BufReadRect(short id, short left, short top, short width, short height, LP
     }
     BufUnlockStripAt(h, strip);
   }
-  if (r == 1 && !inside && pb) {
+  if (r == 1 && !inside && pb && repeatEdges) {
     /* Outside the image each pixel repeats the nearest edge pixel. */
     for (long y = y0; y < y1; y++) {
       LPBYTE row = memory + (size_t)(y - top) * stride;
@@ -87,6 +82,69 @@ short BufReadRect(short id, short left, short top, short width, short height, LP
       memcpy(memory + (size_t)(y - top) * stride, memory + (size_t)(y0 - top) * stride, stride);
     for (long y = y1; y < (long)top + height; y++)
       memcpy(memory + (size_t)(y - top) * stride, memory + (size_t)(y1 - 1 - top) * stride, stride);
+  }
+  return r;
+}
+
+} // namespace
+
+short BufReadRect(short id, short left, short top, short width, short height, LPBYTE memory,
+                  WORD FAR *strideOut, short align) {
+  if (width < 1 || height < 1)
+    return 1;
+  BUFHEADER *h = BufLockHdr(id);
+  if (!h)
+    return -52;
+  WORD stride = BufRowBytes(h->bits, h->planes, width, align);
+  if (strideOut)
+    *strideOut = stride;
+  short r = ReadRect(h, left, top, width, height, memory, stride, true);
+  BufUnlockHdr(id);
+  return r;
+}
+
+short BufReadRectStride(short id, short left, short top, short width, short height, LPBYTE memory,
+                        WORD stride) {
+  if (width < 1 || height < 1)
+    return 1;
+  BUFHEADER *h = BufLockHdr(id);
+  if (!h)
+    return -52;
+  short r = stride < BufRowBytes(h->bits, h->planes, width, 1) ? -52
+                                                                : ReadRect(h, left, top, width, height, memory, stride, false);
+  BufUnlockHdr(id);
+  return r;
+}
+
+short BufAccumulateRect(short id, short left, short top, short width, short height, const BYTE FAR *memory,
+                        BYTE limit, BOOL subtract) {
+  BUFHEADER *h = BufLockHdr(id);
+  if (!h)
+    return -52;
+  long x0 = left > 0 ? left : 0, y0 = top > 0 ? top : 0;
+  long x1 = (long)left + width < h->width ? (long)left + width : h->width;
+  long y1 = (long)top + height < h->height ? (long)top + height : h->height;
+  short r = 1;
+  if (h->bits != 8 || !memory || x0 >= x1 || y0 >= y1)
+    r = -52;
+  for (long y = y0; y < y1 && r == 1;) {
+    short strip = (short)(y / h->rowsPerStrip);
+    long stripEnd = (long)(strip + 1) * h->rowsPerStrip;
+    short err;
+    LPBYTE s = BufLockStripAt(h, strip, BUF_READWRITE, &err);
+    if (!s) {
+      r = err;
+      break;
+    }
+    for (; y < y1 && y < stripEnd; y++) {
+      LPBYTE dst = s + (size_t)(y - (long)strip * h->rowsPerStrip) * h->stride + x0;
+      const BYTE *src = memory + (size_t)(y - top) * width + (x0 - left);
+      if (subtract)
+        RowSubtractFloor(dst, src, (WORD)(x1 - x0));
+      else
+        RowAddClamp(dst, src, (WORD)(x1 - x0), limit);
+    }
+    BufUnlockStripAt(h, strip);
   }
   BufUnlockHdr(id);
   return r;

@@ -213,6 +213,13 @@ short BufIsPristineShare(short source, short target);
 WORD BufRowBytes(short bits, short planes, short width, short align);
 short BufReadRect(short id, short left, short top, short width, short height, LPBYTE memory,
                   WORD FAR *stride, short align);
+/* The same with the caller's stride; parts outside the image stay 0. */
+short BufReadRectStride(short id, short left, short top, short width, short height, LPBYTE memory,
+                        WORD stride);
+/* Adds an 8-bit rectangle (rows of width bytes) into an 8-bit buffer, each
+ * byte below limit limited to it, or subtracts it down to 0. */
+short BufAccumulateRect(short id, short left, short top, short width, short height, const BYTE FAR *memory,
+                        BYTE limit, BOOL subtract);
 short BufWriteRect(short id, short left, short top, const BYTE FAR *memory, short width, short height,
                    short align);
 short BufCopyRect(short target, short tx, short ty, short source, short sx, short sy, short width,

@@ -144,6 +144,27 @@ TEST_F(Share, RectanglesInAndOut) {
   EXPECT_EQ(BufCopyRect(BufCreate(24, 5, 5, 1, 1, 0), 0, 0, id, 0, 0, 5, 5), 0) << "formats differ";
 }
 
+TEST_F(Share, StridedReadsAndAccumulation) {
+  short id = BufCreate(8, 10, 10, 1, 4, 0);
+  BufFillByte(id, 100);
+  BYTE mem[4 * 8];
+  ASSERT_EQ(BufReadRectStride(id, 8, -1, 3, 4, mem, 8), 1);
+  EXPECT_EQ(mem[0], 0) << "outside parts stay 0";
+  EXPECT_EQ(mem[8], 100);
+  EXPECT_EQ(mem[9], 100);
+  EXPECT_EQ(mem[10], 0);
+  EXPECT_EQ(BufReadRectStride(id, 0, 0, 3, 1, mem, 2), -52);
+
+  const BYTE add[4] = {50, 200, 10, 0};
+  ASSERT_EQ(BufAccumulateRect(id, 8, 9, 2, 2, add, 180, FALSE), 1);
+  EXPECT_EQ(Pixel(id, 8, 9), 150);
+  EXPECT_EQ(Pixel(id, 9, 9), 180) << "limited";
+  ASSERT_EQ(BufAccumulateRect(id, 8, 9, 2, 1, add, 0, TRUE), 1);
+  EXPECT_EQ(Pixel(id, 8, 9), 100);
+  EXPECT_EQ(Pixel(id, 9, 9), 0) << "floored";
+  EXPECT_EQ(BufAccumulateRect(id, 20, 20, 2, 2, add, 255, FALSE), -52);
+}
+
 TEST_F(Share, OneBitRectangles) {
   short id = BufCreate(1, 40, 10, 1, 1, BUF_CREATE_ZERO);
   const BYTE in[2] = {0xF0, 0x80}; /* 9 pixels: 1111 0000 1 */
