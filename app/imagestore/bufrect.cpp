@@ -10,6 +10,38 @@
 
 namespace {
 
+/* A rectangle clipped to the image: columns x0..x1-1, rows y0..y1-1. */
+struct Clip {
+  long x0, y0, x1, y1;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+Clip ClipTo(const BUFHEADER *h, short left, short top, short width, short height) {
+  Clip c;
+  c.x0 = left > 0 ? left : 0;
+  c.y0 = top > 0 ? top : 0;
+  c.x1 = (long)left + width < h->width ? (long)left + width : h->width;
+  c.y1 = (long)top + height < h->height ? (long)top + height : h->height;
+  return c;
+}
+
+/* Calls row(y, address) for rows y0..y1-1, one strip lock each strip;
+ * modeFor(strip, first row, end row) gives the lock mode. */
+template <class Mode, class Row> short EachRow(BUFHEADER *h, long y0, long y1, Mode modeFor, Row row) {
+  for (long y = y0; y < y1;) {
+    short strip = (short)(y / h->rowsPerStrip);
+    long base = (long)strip * h->rowsPerStrip, stripEnd = base + h->rowsPerStrip;
+    short err;
+    LPBYTE s = BufLockStripAt(h, strip, modeFor(base, y, y1 < stripEnd ? y1 : stripEnd), &err);
+    if (!s)
+      return err;
+    for (; y < y1 && y < stripEnd; y++)
+      row(y, s + (size_t)(y - base) * h->stride);
+    BufUnlockStripAt(h, strip);
+  }
+  return 1;
+}
+
 /* Bytes per pixel of a multi-bit buffer. */
 short PixelBytes(const BUFHEADER *h) { return (short)(h->bits * h->planes / 8); }
 
@@ -39,36 +71,24 @@ namespace {
  * rows of stride bytes; outside parts repeat the edge or stay 0. */
 short ReadRect(BUFHEADER *h, short left, short top, short width, short height, LPBYTE memory, WORD stride,
                bool repeatEdges) {
-  long x0 = left > 0 ? left : 0, y0 = top > 0 ? top : 0;
-  long x1 = (long)left + width < h->width ? (long)left + width : h->width;
-  long y1 = (long)top + height < h->height ? (long)top + height : h->height;
-  if (!memory || stride == 0 || (long)stride * height > 65535 || x0 >= x1 || y0 >= y1)
+  Clip c = ClipTo(h, left, top, width, height);
+  long x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;
+  if (!memory || stride == 0 || (long)stride * height > 65535 || c.Empty())
     return -52;
   bool inside = x0 == left && y0 == top && x1 == (long)left + width && y1 == (long)top + height;
   if (!inside)
     memset(memory, 0, (size_t)stride * height);
   std::vector<BYTE> wide;
   short pb = h->bits == 1 ? 0 : PixelBytes(h);
-  short r = 1;
-  for (long y = y0; y < y1 && r == 1;) {
-    short strip = (short)(y / h->rowsPerStrip);
-    long stripEnd = (long)(strip + 1) * h->rowsPerStrip;
-    short err;
-    LPBYTE s = BufLockStripAt(h, strip, BUF_READ, &err);
-    if (!s) {
-      r = err;
-      break;
-    }
-    for (; y < y1 && y < stripEnd; y++) {
-      const BYTE *src = s + (size_t)(y - (long)strip * h->rowsPerStrip) * h->stride;
-      LPBYTE dst = memory + (size_t)(y - top) * stride;
-      if (pb)
-        memcpy(dst + (x0 - left) * pb, src + x0 * pb, (size_t)(x1 - x0) * pb);
-      else
-        CopyBitsOut(dst, src, (int)x0, (int)(x1 - x0), wide);
-    }
-    BufUnlockStripAt(h, strip);
-  }
+  short r = EachRow(
+      h, y0, y1, [](long, long, long) { return (short)BUF_READ; },
+      [&](long y, const BYTE *src) {
+        LPBYTE dst = memory + (size_t)(y - top) * stride;
+        if (pb)
+          memcpy(dst + (x0 - left) * pb, src + x0 * pb, (size_t)(x1 - x0) * pb);
+        else
+          CopyBitsOut(dst, src, (int)x0, (int)(x1 - x0), wide);
+      });
   if (r == 1 && !inside && pb && repeatEdges) {
     /* Outside the image each pixel repeats the nearest edge pixel. */
     for (long y = y0; y < y1; y++) {
@@ -121,31 +141,18 @@ short BufAccumulateRect(short id, short left, short top, short width, short heig
   BUFHEADER *h = BufLockHdr(id);
   if (!h)
     return -52;
-  long x0 = left > 0 ? left : 0, y0 = top > 0 ? top : 0;
-  long x1 = (long)left + width < h->width ? (long)left + width : h->width;
-  long y1 = (long)top + height < h->height ? (long)top + height : h->height;
-  short r = 1;
-  if (h->bits != 8 || !memory || x0 >= x1 || y0 >= y1)
-    r = -52;
-  for (long y = y0; y < y1 && r == 1;) {
-    short strip = (short)(y / h->rowsPerStrip);
-    long stripEnd = (long)(strip + 1) * h->rowsPerStrip;
-    short err;
-    LPBYTE s = BufLockStripAt(h, strip, BUF_READWRITE, &err);
-    if (!s) {
-      r = err;
-      break;
-    }
-    for (; y < y1 && y < stripEnd; y++) {
-      LPBYTE dst = s + (size_t)(y - (long)strip * h->rowsPerStrip) * h->stride + x0;
-      const BYTE *src = memory + (size_t)(y - top) * width + (x0 - left);
-      if (subtract)
-        RowSubtractFloor(dst, src, (WORD)(x1 - x0));
-      else
-        RowAddClamp(dst, src, (WORD)(x1 - x0), limit);
-    }
-    BufUnlockStripAt(h, strip);
-  }
+  Clip c = ClipTo(h, left, top, width, height);
+  short r = -52;
+  if (h->bits == 8 && memory && !c.Empty())
+    r = EachRow(
+        h, c.y0, c.y1, [](long, long, long) { return (short)BUF_READWRITE; },
+        [&](long y, LPBYTE row) {
+          const BYTE *src = memory + (size_t)(y - top) * width + (c.x0 - left);
+          if (subtract)
+            RowSubtractFloor(row + c.x0, src, (WORD)(c.x1 - c.x0));
+          else
+            RowAddClamp(row + c.x0, src, (WORD)(c.x1 - c.x0), limit);
+        });
   BufUnlockHdr(id);
   return r;
 }
@@ -158,43 +165,32 @@ short BufWriteRect(short id, short left, short top, const BYTE FAR *memory, shor
   if (!h)
     return -52;
   WORD stride = BufRowBytes(h->bits, h->planes, width, align);
-  long x0 = left > 0 ? left : 0, y0 = top > 0 ? top : 0;
-  long x1 = (long)left + width < h->width ? (long)left + width : h->width;
-  long y1 = (long)top + height < h->height ? (long)top + height : h->height;
+  Clip c = ClipTo(h, left, top, width, height);
   if (!memory || stride == 0 || (long)stride * height > 65535) {
     BufUnlockHdr(id);
     return -52;
   }
   std::vector<BYTE> wideRow, wideMem;
   short pb = h->bits == 1 ? 0 : PixelBytes(h);
-  short r = 1;
-  for (long y = y0; y < y1 && r == 1 && x0 < x1;) {
-    short strip = (short)(y / h->rowsPerStrip);
-    long stripEnd = (long)(strip + 1) * h->rowsPerStrip;
-    bool whole = pb && x0 == 0 && x1 == h->width && y == (long)strip * h->rowsPerStrip &&
-                 y1 >= stripEnd;
-    short err;
-    LPBYTE s = BufLockStripAt(h, strip, whole ? BUF_WRITEONLY : BUF_READWRITE, &err);
-    if (!s) {
-      r = err;
-      break;
-    }
-    for (; y < y1 && y < stripEnd; y++) {
-      LPBYTE dst = s + (size_t)(y - (long)strip * h->rowsPerStrip) * h->stride;
-      const BYTE *src = memory + (size_t)(y - top) * stride;
-      if (pb) {
-        memcpy(dst + x0 * pb, src + (x0 - left) * pb, (size_t)(x1 - x0) * pb);
-      } else {
-        wideRow.resize((size_t)h->width);
-        wideMem.resize((size_t)width);
-        KmBitsToBytes(wideRow.data(), dst, (size_t)h->width, 1);
-        KmBitsToBytes(wideMem.data(), src, (size_t)width, 1);
-        memcpy(wideRow.data() + x0, wideMem.data() + (x0 - left), (size_t)(x1 - x0));
-        KmBytesToBits(dst, wideRow.data(), (size_t)h->width, 0);
-      }
-    }
-    BufUnlockStripAt(h, strip);
-  }
+  /* A strip whose every byte is rewritten is not read first. */
+  auto modeFor = [&](long base, long from, long to) {
+    bool whole = pb && c.x0 == 0 && c.x1 == h->width && from == base && to - base == h->rowsPerStrip;
+    return (short)(whole ? BUF_WRITEONLY : BUF_READWRITE);
+  };
+  short r = c.Empty() ? 1
+                      : EachRow(h, c.y0, c.y1, modeFor, [&](long y, LPBYTE dst) {
+                          const BYTE *src = memory + (size_t)(y - top) * stride;
+                          if (pb) {
+                            memcpy(dst + c.x0 * pb, src + (c.x0 - left) * pb, (size_t)(c.x1 - c.x0) * pb);
+                            return;
+                          }
+                          wideRow.resize((size_t)h->width);
+                          wideMem.resize((size_t)width);
+                          KmBitsToBytes(wideRow.data(), dst, (size_t)h->width, 1);
+                          KmBitsToBytes(wideMem.data(), src, (size_t)width, 1);
+                          memcpy(wideRow.data() + c.x0, wideMem.data() + (c.x0 - left), (size_t)(c.x1 - c.x0));
+                          KmBytesToBits(dst, wideRow.data(), (size_t)h->width, 0);
+                        });
   BufUnlockHdr(id);
   return r;
 }
