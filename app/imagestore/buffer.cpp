@@ -475,9 +475,7 @@ short BufUniformColor(short id, short mode, BYTE FAR *value) {
   } else if (mode == 1) {
     memcpy(value, h->valueAddr, h->bits == 1 ? 1 : (size_t)(h->bits / 8));
   } else {
-    if (h->bits == 1 && value[0])
-      value[0] = 0xFF;
-    FillRow(h, h->valueAddr, value);
+    FillRow(h, h->valueAddr, value); /* a 1-bit value sets every bit or none */
     FreeLocked(&h->tempStrip, &h->tempAddr);
   }
   BufUnlockHdr(id);

@@ -111,6 +111,8 @@ void RowInsertChannel(LPBYTE dst, const BYTE FAR *src, WORD count, short channel
 }
 
 short BufOpenRows(short id, short firstRow, WORD mode, short channel, ROWCURSOR FAR *c) {
+  if (!c)
+    return -52;
   c->id = -1;
   short err;
   BUFHEADER *h = BeginAccess(id, mode, &err);
@@ -177,7 +179,7 @@ short BufOpenRows(short id, short firstRow, WORD mode, short channel, ROWCURSOR 
 }
 
 LPBYTE BufSeekRow(ROWCURSOR FAR *c, short row) {
-  if (c->id < 0 || row < 0 || row >= c->height)
+  if (!c || c->id < 0 || row < 0 || row >= c->height)
     return nullptr;
   if (c->flags & ROWCUR_UNIFORM) {
     if (c->flags & ROWCUR_PRIVATE)
@@ -211,6 +213,8 @@ LPBYTE BufSeekRow(ROWCURSOR FAR *c, short row) {
 }
 
 LPBYTE BufNextRow(ROWCURSOR FAR *c) {
+  if (!c)
+    return nullptr;
   LPBYTE p = BufSeekRow(c, c->current);
   if (p)
     c->current++;
@@ -218,6 +222,8 @@ LPBYTE BufNextRow(ROWCURSOR FAR *c) {
 }
 
 LPBYTE BufPrevRow(ROWCURSOR FAR *c) {
+  if (!c)
+    return nullptr;
   LPBYTE p = BufSeekRow(c, c->current);
   if (p)
     c->current--;
@@ -225,7 +231,7 @@ LPBYTE BufPrevRow(ROWCURSOR FAR *c) {
 }
 
 short BufCloseRows(ROWCURSOR FAR *c) {
-  if (c->id < 0)
+  if (!c || c->id < 0)
     return -52;
   BUFHEADER *h = static_cast<BUFHEADER *>(c->header);
   short r = 1;
@@ -257,6 +263,8 @@ short BufAdjustOpenCount(short id, short increase) {
 }
 
 short BufOpenRect(short id, short firstRow, short count, WORD mode, ROWWINDOW FAR *w) {
+  if (!w)
+    return -52;
   w->id = -1;
   short err;
   BUFHEADER *h = BeginAccess(id, mode, &err);
@@ -317,7 +325,7 @@ short BufOpenRect(short id, short firstRow, short count, WORD mode, ROWWINDOW FA
 }
 
 short BufGetRowPtrs(ROWWINDOW FAR *w, short first, LPBYTE FAR *out) {
-  if (w->id < 0 || !out)
+  if (!w || w->id < 0 || !out)
     return -52;
   BUFHEADER *h = static_cast<BUFHEADER *>(w->header);
   long lo = first > 0 ? first : 0;
@@ -354,6 +362,8 @@ short BufGetRowPtrs(ROWWINDOW FAR *w, short first, LPBYTE FAR *out) {
 }
 
 short BufNextRowPtrs(ROWWINDOW FAR *w, LPBYTE FAR *out) {
+  if (!w)
+    return 0;
   short r = BufGetRowPtrs(w, w->current, out);
   if (r != 1)
     return 0;
@@ -362,7 +372,7 @@ short BufNextRowPtrs(ROWWINDOW FAR *w, LPBYTE FAR *out) {
 }
 
 short BufCloseRect(ROWWINDOW FAR *w) {
-  if (w->id < 0)
+  if (!w || w->id < 0)
     return -52;
   BUFHEADER *h = static_cast<BUFHEADER *>(w->header);
   for (short s = w->firstStrip; s >= 0 && s <= w->lastStrip; s++)
@@ -376,6 +386,8 @@ short BufCloseRect(ROWWINDOW FAR *w) {
 }
 
 short BufOpenRowPair(short id, WORD mode, ROWPAIR FAR *p) {
+  if (!p)
+    return -52;
   p->id = 0;
   short err;
   BUFHEADER *h = BeginAccess(id, mode, &err);
@@ -409,7 +421,7 @@ short BufOpenRowPair(short id, WORD mode, ROWPAIR FAR *p) {
 }
 
 short BufGetRowPair(short rowA, short rowB, LPBYTE FAR *a, LPBYTE FAR *b, ROWPAIR FAR *p) {
-  if (p->id <= 0)
+  if (!p || p->id <= 0)
     return -52;
   BUFHEADER *h = static_cast<BUFHEADER *>(p->header);
   short rows[2] = {rowA, rowB};
@@ -442,7 +454,7 @@ short BufGetRowPair(short rowA, short rowB, LPBYTE FAR *a, LPBYTE FAR *b, ROWPAI
 }
 
 short BufCloseRowPair(ROWPAIR FAR *p) {
-  if (p->id <= 0)
+  if (!p || p->id <= 0)
     return -52;
   BUFHEADER *h = static_cast<BUFHEADER *>(p->header);
   for (short s : p->strip)

@@ -142,6 +142,8 @@ short BufUnlockStrip(short id, short strip) {
 }
 
 LPBYTE BufCachedLockStrip(short id, short strip, short mode, STRIPCACHE FAR *cache) {
+  if (!cache)
+    return LockError(-52);
   if (cache->id == id && cache->strip >= 0)
     BufUnlockStrip(id, cache->strip);
   LPBYTE p = BufLockStrip(id, strip, mode);
@@ -151,7 +153,7 @@ LPBYTE BufCachedLockStrip(short id, short strip, short mode, STRIPCACHE FAR *cac
 }
 
 short BufCachedUnlock(short id, STRIPCACHE FAR *cache) {
-  if (cache->id != id)
+  if (!cache || cache->id != id)
     return -52;
   short r = cache->strip >= 0 ? BufUnlockStrip(id, cache->strip) : 1;
   cache->strip = -1;

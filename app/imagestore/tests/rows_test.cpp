@@ -47,6 +47,9 @@ TEST_F(Rows, CursorsReadWhatWasWrittenThroughATinyPool) {
   EXPECT_EQ(BufCloseRows(&c), -52);
   EXPECT_EQ(BufOpenRows(999, 0, BUF_READ, -1, &c), -52);
   EXPECT_EQ(c.id, -1);
+  EXPECT_EQ(BufOpenRows(id, 0, BUF_READ, -1, nullptr), -52);
+  EXPECT_EQ(BufNextRow(nullptr), nullptr);
+  EXPECT_EQ(BufCloseRows(nullptr), -52);
 }
 
 struct ModeCase {
