@@ -37,3 +37,8 @@ void RowAddClamp(LPBYTE row, const BYTE FAR *src, WORD count, BYTE limit) {
       row[i] = (BYTE)(sum > limit ? limit : sum);
     }
 }
+
+void RowSubtractFloor(LPBYTE row, const BYTE FAR *src, WORD count) {
+  for (size_t i = 0; i < count; i++)
+    row[i] = (BYTE)(row[i] > src[i] ? row[i] - src[i] : 0);
+}

@@ -50,6 +50,8 @@ void RowShiftRight2(LPBYTE dst, const BYTE FAR *src, WORD count);
 /* Each byte of row below limit gets the source byte added, limited to
  * limit; bytes at or above limit stay. */
 void RowAddClamp(LPBYTE row, const BYTE FAR *src, WORD count, BYTE limit);
+/* Each byte of row less the source byte, at least 0. */
+void RowSubtractFloor(LPBYTE row, const BYTE FAR *src, WORD count);
 
 /* Colour. */
 void RowGrayToRgb(LPBYTE dst, const BYTE FAR *src, WORD count);

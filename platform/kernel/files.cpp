@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 
@@ -32,6 +33,18 @@ struct OpenFileRec {
 
 std::mutex gMutex;
 OpenFileRec gFiles[kHandleCount];
+std::atomic<long long> gWriteBudget{-1}; /* bytes until the disk counts as full; -1 none */
+
+/* How much of count the disk-full test hook lets through. */
+long long WriteAllowance(long long count) {
+  long long left = gWriteBudget.load();
+  while (left >= 0) {
+    long long take = count < left ? count : left;
+    if (gWriteBudget.compare_exchange_weak(left, left - take))
+      return take;
+  }
+  return count;
+}
 
 /* Whether a share mode keeps others from an access. */
 bool Denies(int share, int access) {
@@ -145,6 +158,8 @@ HFILE FileTableOpen(const std::string &linuxPath, int access, int share, FileCre
   return HFILE_ERROR;
 }
 
+void FilesFailWritesAfter(long long bytes) { gWriteBudget = bytes < 0 ? -1 : bytes; }
+
 int FileDescriptor(HFILE file) {
   std::lock_guard<std::mutex> lock(gMutex);
   OpenFileRec *r = Lookup(file);
@@ -193,6 +208,12 @@ long long WriteAll(HFILE file, const void *buffer, long long count) {
     return pos >= 0 && ftruncate(fd, pos) == 0 ? 0 : -1;
   }
   const char *p = static_cast<const char *>(buffer);
+  long long allowed = WriteAllowance(count);
+  if (allowed == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  count = allowed;
   long long done = 0;
   while (done < count) {
     ssize_t n = write(fd, p + done, (size_t)(count - done));

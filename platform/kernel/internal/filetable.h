@@ -36,4 +36,8 @@ int FileDescriptor(HFILE file);
 /* Closes an open HFILE; false for any other value. */
 bool FileTableClose(HFILE file);
 
+/* For tests: after bytes more bytes have been written through the file
+ * handles, every write fails as on a full disk. A negative count lifts it. */
+void FilesFailWritesAfter(long long bytes);
+
 } // namespace lv

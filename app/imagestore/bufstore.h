@@ -1,0 +1,253 @@
+/* The paged image store: the strip pool, image buffers made of strips,
+ * their swap files, eviction, row cursors and copy-on-write copies.
+ *
+ * A buffer is named by its id (its slot in SlotBufTable). Its rows are
+ * grouped into strips of at most 65,496 bytes; a strip is resident in one
+ * 65,504-byte block of the strip pool, held in the buffer's swap file, still
+ * equal to the buffer's fill value (no storage at all), or still shared with
+ * the buffer it was copied from. Every pixel access goes through a strip
+ * lock, which pages the strip in and keeps it resident until the unlock.
+ *
+ * Results are 16-bit codes: 1 or an id on success, 0 for nothing done, a
+ * negative error code on failure (-1 no memory, -2 no disk room, -3 swap
+ * read error, -4 swap write error, -7 swap file not created, -29 too many
+ * strips, -35 too wide, -50 not initialised, -52 invalid parameter, -82 no
+ * block for a strip).
+ */
+#pragma once
+
+#include <windows.h>
+
+/* Storage kinds (BufGetInfo index 12). */
+#define BUF_KIND_PAGED 1
+#define BUF_KIND_EXPORT_FILE 2
+#define BUF_KIND_EXPORT_RESIDENT 3
+#define BUF_KIND_UNIFORM 4
+
+/* Creation flags. */
+#define BUF_CREATE_UNIFORM 4
+#define BUF_CREATE_ZERO 8
+
+/* Strip lock and row cursor modes. */
+#define BUF_READ 0
+#define BUF_READWRITE 1
+#define BUF_WRITEONLY 2
+#define BUF_ROWS_PRIVATE 0x8000
+#define BUF_ROWS_WIDEN 0x4000
+
+#define VM_BLOCK_BYTES 65504u   /* one pool block */
+#define BUF_MAX_STRIP 65496u    /* the largest strip and row stride */
+#define BUF_MAX_STRIP_ROWS 8000
+#define BUF_MAX_STRIPS 8192
+
+/* Program start and exit of image memory. */
+short VmInit(void);
+short VmShutdown(void);
+
+/* The strip pool and the [VirMem] settings of KORVA.INI. */
+LONG VmEstimatePool(void);
+short VmResizePool(long blocks, BOOL report);
+short VmResizePoolKb(long kilobytes, BOOL report);
+/* 1 when the pool holds at least twice blocks, 2 at least blocks, else 0. */
+short VmMemoryFit(long blocks);
+/* Gives memory back when the system runs short: before the message loop
+ * (trim) and on WM_COMPACTING (shrink by 4 blocks). */
+short VmTrimPool(void);
+short VmShrinkPool(void);
+/* Kilobytes per processing band, set by VmInit. */
+extern WORD VmBandKb;
+short VmGetSettings(BOOL FAR *enable, BOOL FAR *limit, DWORD FAR *maxK);
+short VmSaveSettings(BOOL enable, BOOL limit, DWORD maxK);
+short VmWriteSwapDir(LPCSTR dir, short n);
+/* Mode 1 writes the four 128-byte entries, mode 2 reads them (switched-off
+ * and unusable directories read as ""); -52 for another mode. */
+short VmSwapDirs(short mode, LPSTR dirs);
+
+/* Buffers. */
+short BufCreateEx(HINSTANCE instance, short bits, short width, short height, short planes, short align,
+                  WORD flags, WORD unused);
+short BufCreate(short bits, short width, short height, short planes, short align, WORD flags);
+short BufCreateTemp(short bits, short width, short height, short planes, short align, WORD flags);
+short BufFree(short id);
+short BufDestroy(short id);
+/* Public header word 0..13: bits, width, height, planes, alignment, strip
+ * bytes (twice), strips, rows per strip, rows in the last strip, stride,
+ * user tag, storage kind, 0. -52 for another index or a bad id. */
+short BufGetInfo(short id, short index);
+short BufGetHeader(short id, WORD FAR *out14);
+short BufTag(short id, short mode, WORD FAR *value);
+short BufSameFormat(short a, short b);
+short BufGetSize(short id, short FAR *width, short FAR *height, short FAR *bytesPerPixel);
+LONG BufGetDataSize(short id);
+short BufGetResidentPercent(short id, LONG FAR *dataSize, short FAR *swapDrive);
+LONG BufGetStamp(short id);
+short BufStampChanged(short id, short stampId, WORD stampCounter);
+short BufGetChangeInfo(short id, WORD FAR *counter, DWORD FAR *created);
+LONG BufGetAccessCount(short id);
+short BufEnumNext(short unused, short index, short FAR *id, short unused2);
+
+/* Strips. BufLockStrip answers the strip's address, or an error code
+ * turned into a small address (BufLockError tells it). */
+LPBYTE BufLockStrip(short id, short strip, short mode);
+short BufUnlockStrip(short id, short strip);
+/* The error code of a BufLockStrip answer, 0 for a real address. */
+short BufLockError(const void FAR *lock);
+typedef struct tagSTRIPCACHE {
+  short id;    /* buffer of the held strip */
+  short strip; /* held strip, -1 none */
+} STRIPCACHE;
+LPBYTE BufCachedLockStrip(short id, short strip, short mode, STRIPCACHE FAR *cache);
+short BufCachedUnlock(short id, STRIPCACHE FAR *cache);
+
+/* Fill and uniform buffers. Values are one pixel (1 byte for 1-bit). */
+short BufFill(short id, const BYTE FAR *value);
+short BufFillPixel(short id, const BYTE FAR *value);
+short BufFillByte(short id, BYTE value);
+short BufUniformColor(short id, short mode, BYTE FAR *value);
+short BufIsUniform(short id);
+short BufGetUniformValue(short id, BYTE FAR *value);
+short BufCopyIfUniform(short target, short source);
+short BufSetOrigin(short id, short origin);
+short BufTakeOrigin(short id);
+
+/* Swap storage seen from outside. */
+short BufPrepareExternal(short id);
+short BufClearExternal(short id);
+short BufGetSwapPath(short id, LPSTR out);
+/* One idle step: writes one dirty strip back. */
+short VmIdleFlush(void);
+
+/* Eviction marks. */
+short BufSetKeep(short id, short mode);
+short BufClearAllKeep(void);
+short BufSetNoRecycle(short id, short flag);
+
+/* Row cursors (caller-owned; see bufrows.cpp). */
+typedef struct tagROWCURSOR {
+  short id;            /* buffer, -1 when closed */
+  WORD stride;         /* row stride */
+  short strips;
+  short rowsPerStrip;
+  short rowsLast;      /* rows in the last strip */
+  short strip;         /* strip locked, -1 none */
+  LPBYTE row;          /* current row inside its strip */
+  WORD mode;           /* as opened */
+  HGLOBAL scratch;     /* scratch row block */
+  LPBYTE scratchRow;   /* the row handed out when not direct */
+  WORD flags;          /* ROWCUR_... */
+  short width;
+  short height;
+  short current;       /* the row BufNextRow gives next */
+  LPBYTE stripAddr;    /* locked strip */
+  short channel;       /* -1 whole pixels */
+  short bytesPerPixel;
+  BOOL direct;         /* rows handed out in place */
+  short stripFirst;    /* first row of the locked strip */
+  short handedRow;     /* row of the scratch row handed out, -1 none */
+  void FAR *header;    /* the buffer's header, locked while open */
+} ROWCURSOR;
+#define ROWCUR_UNIFORM 1
+#define ROWCUR_WIDEN 2
+#define ROWCUR_PRIVATE 0x8000
+
+short BufOpenRows(short id, short firstRow, WORD mode, short channel, ROWCURSOR FAR *cursor);
+LPBYTE BufNextRow(ROWCURSOR FAR *cursor);
+LPBYTE BufPrevRow(ROWCURSOR FAR *cursor);
+LPBYTE BufSeekRow(ROWCURSOR FAR *cursor, short row);
+short BufCloseRows(ROWCURSOR FAR *cursor);
+short BufAdjustOpenCount(short id, short increase);
+
+/* Row windows: the addresses of count consecutive rows at once. */
+typedef struct tagROWWINDOW {
+  short id;          /* -1 closed */
+  WORD stride;
+  short strips;
+  short width;
+  short height;
+  short rowsPerStrip;
+  short rowsLast;
+  short current;     /* the row BufNextRowPtrs starts at next */
+  WORD mode;
+  short count;       /* rows per call */
+  short firstStrip;  /* strips held, -1 none */
+  short lastStrip;
+  short reserved;    /* strips counted against eviction at open */
+  void FAR *header;
+  HGLOBAL table;     /* addresses of the held strips */
+  LPBYTE FAR *held;
+} ROWWINDOW;
+short BufOpenRect(short id, short firstRow, short count, WORD mode, ROWWINDOW FAR *window);
+short BufGetRowPtrs(ROWWINDOW FAR *window, short firstRow, LPBYTE FAR *out);
+short BufNextRowPtrs(ROWWINDOW FAR *window, LPBYTE FAR *out);
+short BufCloseRect(ROWWINDOW FAR *window);
+
+/* Row pairs: two arbitrary rows at once. */
+typedef struct tagROWPAIR {
+  short id;            /* 0 or -1 closed */
+  WORD stride;
+  WORD mode;
+  void FAR *header;
+  short height;
+  short rowsPerStrip;
+  short strip[2];      /* held strips, -1 none */
+  short first[2];      /* their first rows */
+  LPBYTE data[2];      /* their addresses */
+} ROWPAIR;
+short BufOpenRowPair(short id, WORD mode, ROWPAIR FAR *pair);
+short BufGetRowPair(short rowA, short rowB, LPBYTE FAR *a, LPBYTE FAR *b, ROWPAIR FAR *pair);
+short BufCloseRowPair(ROWPAIR FAR *pair);
+
+/* One byte channel of interleaved pixels, out of a row and back in. */
+void RowExtractChannel(LPBYTE dst, const BYTE FAR *src, WORD count, short channel, short bytesPerPixel);
+void RowInsertChannel(LPBYTE dst, const BYTE FAR *src, WORD count, short channel, short bytesPerPixel);
+
+/* Copies and copy-on-write sharing. */
+short BufShareRect(short source, short target, short left, short top, short width, short height);
+short BufCopyRectNew(short source, short target, short left, short top, short width, short height);
+short BufCopy(short target, short source, short flag);
+short BufDuplicate(short source, short flag);
+short BufCopyInto(short target, short source);
+short BufCopyWhole(short target, short source);
+short BufUnshare(short id);
+short BufIsPristineShare(short source, short target);
+WORD BufRowBytes(short bits, short planes, short width, short align);
+short BufReadRect(short id, short left, short top, short width, short height, LPBYTE memory,
+                  WORD FAR *stride, short align);
+/* The same with the caller's stride; parts outside the image stay 0. */
+short BufReadRectStride(short id, short left, short top, short width, short height, LPBYTE memory,
+                        WORD stride);
+/* Adds an 8-bit rectangle (rows of width bytes) into an 8-bit buffer, each
+ * byte below limit limited to it, or subtracts it down to 0. */
+short BufAccumulateRect(short id, short left, short top, short width, short height, const BYTE FAR *memory,
+                        BYTE limit, BOOL subtract);
+short BufWriteRect(short id, short left, short top, const BYTE FAR *memory, short width, short height,
+                   short align);
+short BufCopyRect(short target, short tx, short ty, short source, short sx, short sy, short width,
+                  short height);
+
+/* Conversions and small services. */
+void MemCopyHuge(void FAR *dst, const void FAR *src, LONG count);
+/* A new movable block, locked; null when there is none. */
+void FAR *MemAllocLock(DWORD bytes);
+short BufRgbToGray(short source, BOOL freeSource);
+short BufGrayToRgb(short source, BOOL freeSource);
+short BufBitsToBytes(short target, short source, BOOL freeSource);
+short BufBytesToBits(short target, short source, BOOL freeSource, BYTE threshold);
+short BufReduce(short source, DWORD factors, DWORD size);
+void RowReduce(LPBYTE dst, const BYTE FAR *src, short count, short bits, short factor);
+short BufCropCentered(short id, short width, short height);
+
+/* Pinned bands. */
+short BufPinBegin(short main, short other, short bandRows, LPBYTE FAR *FAR *mainTable,
+                  LPBYTE FAR *FAR *otherTable, short FAR *firstRow, short FAR *lastRow);
+short BufPinNext(short main, short other, short overlap, short FAR *firstRow, short FAR *lastRow);
+short BufPinEnd(short main, short other);
+
+/* What the store has done since start, for diagnostics and benchmarks. */
+typedef struct tagVMSTATS {
+  long long bytesOut;     /* bytes written to swap storage */
+  long long bytesIn;      /* bytes read from swap storage */
+  long sharedCopies;      /* strips copied out of a copy-on-write share */
+  short lastSwapError;    /* last failed swap write or read, 0 none */
+} VMSTATS;
+extern VMSTATS VmStats;

@@ -1,0 +1,118 @@
+/* A fresh image store for each test: a private desktop home (so that tests
+ * running side by side never share a registry or a swap directory), a
+ * swap directory of its own, the [VirMem] settings the test asks for, and
+ * every buffer freed afterwards. */
+#pragma once
+
+#include "bufint.h"
+#include "slottable.h"
+
+#include "internal/desktop.h"
+#include "internal/filetable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <strings.h>
+#include <string>
+#include <vector>
+
+class StoreTest : public ::testing::Test {
+protected:
+  /* Pool size in kilobytes; 512 K gives 8 blocks. */
+  void Configure(long poolK, bool enableVm = true) {
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    home_ = BaseHome() + "/" +
+            info->test_suite_name() + "." + info->name();
+    std::filesystem::remove_all(home_);
+    setenv("LUMIVEX_HOME", home_.c_str(), 1);
+    /* Swap paths are short (59 characters): each test's swap directory is
+     * a folder of drive S:, named after a hash of the test's name. */
+    char dir[16];
+    snprintf(dir, sizeof dir, "T%08X", (unsigned)std::hash<std::string>{}(home_));
+    swapDos_ = std::string("S:\\") + dir;
+    swapLinux_ = DrivesDir() + "/" + dir;
+    std::filesystem::remove_all(swapLinux_);
+    std::filesystem::create_directories(swapLinux_);
+    lv::DesktopEnsureIniFiles();
+    Ini("ImgMemSize", poolK > 0 ? std::to_string(poolK) : "");
+    Ini("EnableVM", enableVm ? "1" : "0");
+    Ini("VM0", swapDos_);
+    Reload();
+  }
+
+  void Reload() {
+    lv::FilesFailWritesAfter(-1);
+    VmLoadSettings();
+    VmInit();
+  }
+
+  void TearDown() override {
+    lv::FilesFailWritesAfter(-1);
+    short ids[512];
+    short n = SlotBufTable ? SlotListUsed(SlotBufTable, ids) : 0;
+    for (short i = 0; i < n && i < 512; i++)
+      BufDestroy(ids[i]);
+    VmFreePool();
+  }
+
+  void Ini(const char *key, const std::string &value) {
+    char ini[260];
+    VmGetIniPath(ini);
+    WritePrivateProfileString("VirMem", key, value.empty() ? nullptr : value.c_str(), ini);
+  }
+
+  /* A path of drive S: or C: on Linux. */
+  static std::string LinuxPath(const std::string &dos) {
+    std::string l = (toupper(dos[0]) == 'S' ? DrivesDir() : std::string()) + dos.substr(2);
+    for (char &c : l)
+      if (c == '\\')
+        c = '/';
+    return l;
+  }
+
+  /* Names of the directory entries of a swap directory on Linux, exactly. */
+  static std::string ExactName(const std::string &dir, const std::string &upper) {
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+      if (strcasecmp(e.path().filename().c_str(), upper.c_str()) == 0)
+        return e.path().filename().string();
+    return upper;
+  }
+
+  /* Swap files now in the swap directory. */
+  std::vector<std::string> SwapFiles() const {
+    std::vector<std::string> out;
+    for (const auto &e : std::filesystem::directory_iterator(swapLinux_))
+      if (e.path().filename().string().rfind("~KLX", 0) == 0)
+        out.push_back(e.path().filename().string());
+    return out;
+  }
+
+  std::string home_;
+  std::string swapLinux_;
+  std::string swapDos_;
+
+private:
+  static std::string BaseHome() {
+    static std::string base = getenv("LUMIVEX_HOME");
+    return base;
+  }
+
+  /* The root of drive S:, mapped before the kernel first reads the drive
+   * table. */
+  static std::string DrivesDir() {
+    static std::string dir = [] {
+      std::string d = BaseHome() + "/drive-s";
+      std::filesystem::create_directories(d);
+      setenv("LUMIVEX_DRIVE_S", d.c_str(), 1);
+      return d;
+    }();
+    return dir;
+  }
+};
+
+/* A byte of a test pattern that differs between neighbouring rows,
+ * columns and buffers. */
+inline BYTE Pattern(int x, int y, int seed = 0) { return (BYTE)(x * 7 + y * 13 + seed * 31 + (y >> 8)); }

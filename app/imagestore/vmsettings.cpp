@@ -1,0 +1,129 @@
+/* The [VirMem] settings of KORVA.INI: swap files allowed, their size
+ * limit, the disk margin, the pool size and the four swap directories. */
+#include "bufint.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+VMCONFIG VmConfig;
+
+namespace {
+
+const char kSection[] = "VirMem";
+constexpr DWORD kDefaultMaxK = 102400;
+
+DWORD ReadLong(LPCSTR key, DWORD def) {
+  char ini[260], text[32];
+  VmGetIniPath(ini);
+  GetPrivateProfileString(kSection, key, "", text, sizeof text, ini);
+  if (!text[0])
+    return def;
+  return (DWORD)strtoul(text, nullptr, 10);
+}
+
+void WriteString(LPCSTR key, LPCSTR value) {
+  char ini[260];
+  VmGetIniPath(ini);
+  WritePrivateProfileString(kSection, key, value, ini);
+}
+
+} // namespace
+
+void VmGetIniPath(LPSTR out) {
+  UINT n = GetWindowsDirectory(out, 200);
+  if (n > 3 && out[n - 1] != '\\')
+    lstrcat(out, "\\");
+  lstrcat(out, "KORVA.INI");
+}
+
+short VmReadSwapDir(LPSTR out, short n) {
+  char ini[260], key[8];
+  VmGetIniPath(ini);
+  wsprintf(key, "VM%d", n);
+  return (short)GetPrivateProfileString(kSection, key, "", out, 60, ini);
+}
+
+short VmWriteSwapDir(LPCSTR dir, short n) {
+  if (n < 0 || n > 3)
+    return -52;
+  char key[8];
+  wsprintf(key, "VM%d", n);
+  WriteString(key, dir && dir[0] ? dir : "*");
+  return 1;
+}
+
+void VmLoadSettings(void) {
+  char dir[128];
+  if (VmReadSwapDir(dir, 0) == 0) {
+    /* The system temporary directory, as Windows names it. */
+    char tmp[144];
+    if (GetTempFileName(0, "WBF", 0, tmp)) {
+      OFSTRUCT of;
+      OpenFile(tmp, &of, OF_DELETE);
+      char *cut = strrchr(tmp, '\\');
+      if (cut)
+        cut[cut - tmp == 2 ? 1 : 0] = '\0';
+      VmWriteSwapDir(tmp, 0);
+    }
+  }
+  VmConfig.minDisk = ReadLong("MinDisk", 1024) * 1024;
+  VmConfig.enable = ReadLong("EnableVM", 1) == 1;
+  VmConfig.limit = ReadLong("LimitVMSize", 1) == 1;
+  VmConfig.maxK = ReadLong("VMMaxSizeInK", kDefaultMaxK);
+  if (VmConfig.maxK == 0)
+    VmConfig.maxK = kDefaultMaxK;
+  DWORD kb = ReadLong("ImgMemSize", 0);
+  VmConfig.poolBlocks = kb ? (long)((kb + 63) / 64) : 0;
+  for (short n = 0; n < 4; n++)
+    VmReadSwapDir(VmConfig.dirs[n], n);
+}
+
+short VmGetSettings(BOOL FAR *enable, BOOL FAR *limit, DWORD FAR *maxK) {
+  if (enable)
+    *enable = VmConfig.enable;
+  if (limit)
+    *limit = VmConfig.limit;
+  if (maxK)
+    *maxK = VmConfig.maxK;
+  return 1;
+}
+
+short VmSaveSettings(BOOL enable, BOOL limit, DWORD maxK) {
+  char text[16];
+  VmConfig.enable = enable;
+  VmConfig.limit = limit;
+  VmConfig.maxK = maxK ? maxK : kDefaultMaxK;
+  wsprintf(text, "%d", enable ? 1 : 0);
+  WriteString("EnableVM", text);
+  wsprintf(text, "%d", limit ? 1 : 0);
+  WriteString("LimitVMSize", text);
+  wsprintf(text, "%lu", (unsigned long)VmConfig.maxK);
+  WriteString("VMMaxSizeInK", text);
+  return 1;
+}
+
+void VmWritePoolSize(void) {
+  char text[16];
+  wsprintf(text, "%ld", VmPool.blocks * 64);
+  WriteString("ImgMemSize", text);
+  VmConfig.poolBlocks = VmPool.blocks;
+}
+
+short VmSwapDirs(short mode, LPSTR dirs) {
+  if (mode == 1) {
+    for (short n = 0; n < 4; n++)
+      VmWriteSwapDir(dirs + 128 * n, n);
+    return 1;
+  }
+  if (mode != 2)
+    return -52;
+  for (short n = 0; n < 4; n++) {
+    LPSTR d = dirs + 128 * n;
+    VmReadSwapDir(d, n);
+    lstrcpyn(VmConfig.dirs[n], d, 128);
+    if (d[0] == '*' || (d[0] && VmTestDirectory(d) != 1))
+      d[0] = '\0';
+  }
+  return 1;
+}
