@@ -4,6 +4,7 @@
  * rows in the buffer's own layout, so a partner program can read the file
  * as a flat raster. */
 #include "bufint.h"
+#include <dos.h>
 #include "standins.h"
 #include "vmdos.h"
 
@@ -15,11 +16,6 @@ VMSTATS VmStats;
 namespace {
 
 WORD gNameCounter; /* the last swap file number handed out, 1..9999 */
-
-bool Exists(LPCSTR path) {
-  OFSTRUCT of;
-  return OpenFile(path, &of, OF_EXIST) != HFILE_ERROR;
-}
 
 void WithBackslash(LPSTR dir) {
   AnsiUpper(dir);
@@ -48,24 +44,27 @@ short VmNewSwapFileName(LPSTR dir, DWORD bytes) {
   if (!dir[0])
     GetWindowsDirectory(dir, 100);
   WithBackslash(dir);
+  /* The next free number: a name any entry already holds is passed over,
+   * so nothing found there is ever overwritten or followed. */
   char name[160];
-  bool found = false;
-  for (int tries = 0; tries < 9999 && !found; tries++) {
+  HFILE f = HFILE_ERROR;
+  for (int tries = 0; tries < 9999 && f == HFILE_ERROR; tries++) {
     gNameCounter = (WORD)(gNameCounter >= 9999 ? 1 : gNameCounter + 1);
     wsprintf(name, "%s~KLX%04d.TMP", dir, gNameCounter);
-    found = !Exists(name);
+    if (lstrlen(name) >= 120)
+      return -7;
+    WORD err = DosCreateNewFile(name, &f);
+    if (err && err != DOSERR_FILE_EXISTS)
+      return -7;
   }
-  if (!found || lstrlen(name) >= 120)
-    return -7;
-  HFILE f = _lcreat(name, 0);
   if (f == HFILE_ERROR)
     return -7;
-  BYTE one = 0;
-  bool sized = bytes == 0 || (_llseek(f, (LONG)bytes - 1, 0) == (LONG)bytes - 1 && _lwrite(f, &one, 1) == 1);
+  /* Reserved at full size, so that the free-space check holds and no later
+   * swap-out finds the disk full. */
+  bool sized = DosReserveFileSpace(f, bytes) == 0;
   _lclose(f);
   if (!sized) {
-    OFSTRUCT of;
-    OpenFile(name, &of, OF_DELETE);
+    DosDeleteFile(name);
     return -4;
   }
   VmTempRegistryOp(1, name);
@@ -79,16 +78,13 @@ short VmTestDirectory(LPSTR dir) {
   WithBackslash(dir);
   char name[160];
   wsprintf(name, "%s~KLX.@!$", dir);
-  if (Exists(name))
-    return -7; /* not ours to overwrite */
-  HFILE f = _lcreat(name, 0);
-  if (f == HFILE_ERROR)
-    return -7;
+  HFILE f = HFILE_ERROR;
+  if (DosCreateNewFile(name, &f))
+    return -7; /* taken, or the directory refuses it: not ours to overwrite */
   BYTE one = 0;
   bool wrote = _lwrite(f, &one, 1) == 1;
   _lclose(f);
-  OFSTRUCT of;
-  OpenFile(name, &of, OF_DELETE);
+  DosDeleteFile(name);
   return wrote ? 1 : -4;
 }
 

@@ -9,6 +9,7 @@
  * the Windows directory: a damaged or forged registry deletes nothing else.
  */
 #include "bufint.h"
+#include <dos.h>
 
 #include <cctype>
 #include <cstring>
@@ -98,6 +99,9 @@ bool Deletable(const char *path) {
   const char *slash = strrchr(path, '\\');
   if (!slash || !OwnName(slash + 1) || strstr(path, "\\..\\") || strstr(path, "/"))
     return false;
+  /* Only the user's own regular files: never a link or another's file. */
+  if (!DosIsOwnFile(path))
+    return false;
   int dirLen = (int)(slash - path);
   if (dirLen == 2)
     dirLen = 3; /* a root keeps its backslash */
@@ -117,8 +121,7 @@ bool Deletable(const char *path) {
 bool Save(LPCSTR path) {
   HFILE f = _lopen(path, WRITE | OF_SHARE_EXCLUSIVE);
   if (f == HFILE_ERROR) {
-    f = _lcreat(path, 0);
-    if (f == HFILE_ERROR) {
+    if (DosCreateNewFile(path, &f)) {
       BufTrace(80);
       return false;
     }

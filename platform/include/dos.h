@@ -98,6 +98,21 @@ WORD DosRemoveDir(LPCSTR path);
 /* Function 41h, delete file: a read-only file or a directory is refused
  * with DOSERR_ACCESS_DENIED. */
 WORD DosDeleteFile(LPCSTR path);
+
+/* DOS function 5Bh, create new file: a new file at path, opened for reading
+ * and writing and private to the user (mode 0600). A name already taken by
+ * any entry, a link included, answers DOSERR_FILE_EXISTS and touches
+ * nothing; for work files in shared directories. */
+WORD DosCreateNewFile(LPCSTR path, HFILE FAR *file);
+
+/* Gives an open file room for bytes on the disk (its length grows to at
+ * least bytes), so that writes within them cannot find the disk full
+ * later; DOSERR_DISK_FULL when the disk has not that room. */
+WORD DosReserveFileSpace(HFILE file, DWORD bytes);
+
+/* Whether path names a regular file, not a link, that belongs to the user
+ * running the desktop. */
+BOOL DosIsOwnFile(LPCSTR path);
 /* Function 56h, rename or move a file on one drive: an existing target is
  * refused with DOSERR_ACCESS_DENIED, another drive with
  * DOSERR_NOT_SAME_DEVICE. */

@@ -92,6 +92,39 @@ WORD DosDeleteFile(LPCSTR path) {
   return unlink(r.host.c_str()) == 0 ? 0 : lv::DosErrorFromErrno(errno);
 }
 
+WORD DosCreateNewFile(LPCSTR path, HFILE FAR *file) {
+  if (!file)
+    return DOSERR_INVALID_PARAMETER;
+  *file = HFILE_ERROR;
+  lv::Resolved r = lv::Resolve(path);
+  if (r.err)
+    return r.err;
+  WORD err = 0;
+  HFILE f = lv::FileTableOpen(r.host, READ_WRITE, OF_SHARE_COMPAT, lv::FileCreate::New, 0600, &err);
+  if (f == HFILE_ERROR)
+    return err;
+  *file = f;
+  return 0;
+}
+
+WORD DosReserveFileSpace(HFILE file, DWORD bytes) {
+  int fd = lv::FileDescriptor(file);
+  if (fd < 0)
+    return DOSERR_INVALID_HANDLE;
+  if (bytes == 0)
+    return 0;
+  int e = posix_fallocate(fd, 0, (off_t)bytes);
+  if (e == 0)
+    return 0;
+  return e == ENOSPC || e == EFBIG ? DOSERR_DISK_FULL : lv::DosErrorFromErrno(e);
+}
+
+BOOL DosIsOwnFile(LPCSTR path) {
+  lv::Resolved r = lv::Resolve(path);
+  struct stat st;
+  return !r.err && lstat(r.host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+}
+
 WORD DosRenameFile(LPCSTR from, LPCSTR to) {
   lv::Resolved a = lv::Resolve(from), b = lv::Resolve(to);
   if (a.err)

@@ -112,10 +112,22 @@ HFILE FileTableOpen(const std::string &linuxPath, int access, int share, FileCre
   }
   int accFlags = access == READ ? O_RDONLY : access == WRITE ? O_WRONLY : O_RDWR;
   bool created = false;
-  int fd = OpenRaw(linuxPath, accFlags, 0);
-  if (fd < 0 && create == FileCreate::Truncate && errno == ENOENT) {
-    fd = OpenRaw(linuxPath, accFlags | O_CREAT | O_EXCL, newMode);
+  int fd;
+  if (create == FileCreate::New) {
+    /* O_EXCL never follows a link at the name, so nothing planted there can
+     * redirect the file. */
+    fd = OpenRaw(linuxPath, accFlags | O_CREAT | O_EXCL | O_NOFOLLOW, newMode);
     created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) {
+      *err = DOSERR_FILE_EXISTS;
+      return HFILE_ERROR;
+    }
+  } else {
+    fd = OpenRaw(linuxPath, accFlags, 0);
+    if (fd < 0 && create == FileCreate::Truncate && errno == ENOENT) {
+      fd = OpenRaw(linuxPath, accFlags | O_CREAT | O_EXCL, newMode);
+      created = fd >= 0;
+    }
   }
   if (fd < 0) {
     *err = OpenError(linuxPath, errno);

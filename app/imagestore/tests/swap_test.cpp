@@ -229,6 +229,30 @@ TEST_F(Swap, SwapFileNamesRunOutCleanly) {
   EXPECT_EQ(VmNewSwapFileName(nullptr, 100), -53);
 }
 
+TEST_F(Swap, SwapFilesArePrivateAndPassOverPlantedLinks) {
+  /* A link planted at the next name must neither be followed nor taken. */
+  std::string victim = home_ + "/victim";
+  std::ofstream(victim) << "keep";
+  char dir[128];
+  lstrcpy(dir, swapDos_.c_str());
+  ASSERT_EQ(VmNewSwapFileName(dir, 100), 1);
+  int n = atoi(strrchr(dir, '\\') + 5);
+  char next[32];
+  snprintf(next, sizeof next, "/~KLX%04d.TMP", n % 9999 + 1);
+  ASSERT_EQ(symlink(victim.c_str(), (swapLinux_ + next).c_str()), 0);
+  lstrcpy(dir, swapDos_.c_str());
+  ASSERT_EQ(VmNewSwapFileName(dir, 70000), 1);
+  EXPECT_STRNE(strrchr(dir, '\\'), next + 1) << "the planted name was passed over";
+  std::ifstream in(victim);
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "keep");
+  struct stat st;
+  ASSERT_EQ(stat((swapLinux_ + "/" + (strrchr(dir, '\\') + 1)).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_GE((long long)st.st_blocks * 512, 70000) << "reserved at full size, not sparse";
+}
+
 TEST_F(Swap, LeftoversOfAKilledRunGoAtTheNextStart) {
   pid_t child = fork();
   ASSERT_GE(child, 0);

@@ -20,6 +20,7 @@ namespace lv {
 enum class FileCreate {
   No,        /* the file must exist */
   Truncate,  /* create it, or truncate an existing one */
+  New,       /* create it; any entry already at the name, a link included, is refused */
 };
 
 /* Opens linuxPath for access (READ, WRITE or READ_WRITE) with a share mode

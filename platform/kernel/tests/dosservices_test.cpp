@@ -237,3 +237,31 @@ TEST(DosFiles, DirectoriesDeleteAndRename) {
   EXPECT_FALSE(std::filesystem::exists(d.Host("full/moved")));
   EXPECT_FALSE(std::filesystem::exists(d.Host("new")));
 }
+
+TEST(DosFiles, NewPrivateFilesNeverTakeAnExistingName) {
+  ScratchDir d;
+  HFILE f = HFILE_ERROR;
+  ASSERT_EQ(DosCreateNewFile(d.Dos("~KLX0001.TMP").c_str(), &f), 0);
+  struct stat st;
+  ASSERT_EQ(stat(d.Host("~KLX0001.TMP").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "work files are the user's alone";
+  EXPECT_EQ(DosReserveFileSpace(f, 100000), 0);
+  EXPECT_EQ(_llseek(f, 0, 2), 100000);
+  ASSERT_EQ(stat(d.Host("~KLX0001.TMP").c_str(), &st), 0);
+  EXPECT_GE((long long)st.st_blocks * 512, 100000) << "the room is reserved, not sparse";
+  EXPECT_EQ(_lclose(f), 0);
+  EXPECT_TRUE(DosIsOwnFile(d.Dos("~KLX0001.TMP").c_str()));
+
+  /* A name taken by a file or by a link planted there is refused, and what
+   * the link points to stays as it was. */
+  d.Write("victim", "keep");
+  ASSERT_EQ(symlink(d.Host("victim").c_str(), d.Host("~KLX0002.TMP").c_str()), 0);
+  for (const char *taken : {"~KLX0001.TMP", "~KLX0002.TMP"}) {
+    EXPECT_EQ(DosCreateNewFile(d.Dos(taken).c_str(), &f), DOSERR_FILE_EXISTS) << taken;
+    EXPECT_EQ(f, HFILE_ERROR);
+  }
+  EXPECT_EQ(d.Read("victim"), "keep");
+  EXPECT_FALSE(DosIsOwnFile(d.Dos("~KLX0002.TMP").c_str())) << "a link is not the user's file";
+  EXPECT_FALSE(DosIsOwnFile(d.Dos("missing").c_str()));
+  EXPECT_EQ(DosReserveFileSpace(HFILE_ERROR, 10), DOSERR_INVALID_HANDLE);
+}
