@@ -238,3 +238,21 @@ void FreeLibrary(HINSTANCE hInstance) {
   }
   CloseModule(rec);
 }
+
+namespace lv {
+
+void ShutdownLibraries() {
+  std::vector<HINSTANCE> libs;
+  {
+    std::lock_guard<std::mutex> g(RegistryLock());
+    for (ModuleRec *rec : Registry())
+      if (rec->kind == RecKind::Library)
+        libs.push_back(rec->handle);
+  }
+  /* The newest first, so that a library ends before the ones it uses. */
+  for (auto it = libs.rbegin(); it != libs.rend(); ++it)
+    if (auto wep = reinterpret_cast<int (*)(int)>(GetProcAddress(*it, "WEP")))
+      wep(WEP_SYSTEM_EXIT);
+}
+
+} // namespace lv

@@ -6,6 +6,7 @@
  * command line to it and ends. */
 #include "internal/desktop.h"
 #include "internal/handoff.h"
+#include "internal/module.h"
 #include "internal/task.h"
 
 #include <climits>
@@ -46,6 +47,7 @@ int main(int argc, char **argv) {
   std::string program = ExeDir() + "/" LV_PROGRAM_FILE;
   int err = 0;
   int result = lv::RunProgram(program, cmdLine, kShowNormal, &err);
+  lv::ShutdownLibraries();
   if (err) {
     std::fprintf(stderr, "%s: cannot start %s (error %d)\n", argv[0], program.c_str(), err);
     return EXIT_FAILURE;

@@ -67,6 +67,10 @@ void RegisterModule(const ModuleDescriptor *desc, const void *anchor);
  * not registered. */
 void UnregisterModule(const ModuleDescriptor *desc);
 
+/* Tells every loaded library that the desktop ends (WEP with
+ * WEP_SYSTEM_EXIT), the newest first; nothing is unloaded. */
+void ShutdownLibraries();
+
 /* The descriptor of a loaded module or instance; null for a bad handle. */
 const ModuleDescriptor *ModuleDescriptorOf(HINSTANCE h);
 

@@ -120,3 +120,13 @@ TEST(Module, RefusalsGiveTheOldCodes) {
 }
 
 } // namespace
+
+TEST(Module, DesktopEndTellsEveryLibrary) {
+  HINSTANCE h = LoadLibrary("TESTLIB");
+  ASSERT_GE(h, 32);
+  TestLogTake();
+  lv::ShutdownLibraries();
+  EXPECT_NE(TestLogTake().find("WEP 1\n"), std::string::npos);
+  EXPECT_EQ(GetModuleUsage(h), 1) << "nothing is unloaded";
+  FreeLibrary(h);
+}
