@@ -1,0 +1,34 @@
+/* KF2JPEG's entry, format record and the entries without a format job. */
+#include "jpeg.h"
+
+#include "plugskel.h"
+
+namespace {
+const PLUGDESC kDesc = {
+    101, 115, 0x68, 0x4068, 1, 1, 0, 0, JPEG_MOD_SKELETON, JPEG_MOD_SKELETON, 5, 4, 6, 7, 8,
+};
+}
+
+extern "C" {
+
+int PASCAL LibMain(HINSTANCE instance, WORD, WORD, LPSTR) { return PlugLibEntry(instance, &kDesc); }
+
+int WEP(int) { return 1; }
+
+short KFDLLGETFILEFMTNUM(void) { return 1; }
+
+HGLOBAL KFJPEGGETFORMATINFO(void) { return PlugGetFormatInfo(); }
+
+/* The dialogs wait for the window layer. */
+short KFJPEGSHOWDLGFORMATINFO(WORD, HWND, WORD) {
+  return PlugReportError(JPEG_MOD_SKELETON, 9, 2, PLUG_MSG_NODIALOG);
+}
+
+short KFJPEGSHOWDLGFILEDATA(WORD, HWND, HGLOBAL, WORD, WORD, WORD) { return 0; }
+
+short KFJPEGSHOWDLGOPENOPTION(void) { return 0; }
+short KFJPEGFILEREADVECTOR(void) { return 0; }
+short KFJPEGFILEWRITEVECTOR(void) { return 0; }
+short KFJPEGGETOFFSETTABLE(void) { return 0; }
+short KFJPEGGETPREVIEWIMAGE(void) { return -1; }
+}
