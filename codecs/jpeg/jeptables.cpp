@@ -110,21 +110,15 @@ extern "C" short FAR PASCAL APPJEPMAKEQTABLE(const BYTE FAR *table, WORD factor,
 extern "C" short FAR PASCAL APPJEPGETTABLESIZE(WORD kind, const BYTE FAR *table, LPWORD size) {
   if (kind > 2)
     return JEPERR_TABLEKIND;
-  if (kind == JEPTABLE_QUANT) {
-    for (int i = 0; i < 64; i++)
-      if (table[i] == 0)
-        return JEPERR_QTABLE;
-    *size = 64;
-    return JEP_OK;
-  }
-  WORD sum = 16;
-  for (int i = 0; i < 16; i++)
-    sum += table[i];
-  if (kind == JEPTABLE_DC && (sum < 18 || sum > 28))
+  WORD bytes;
+  short rc = JepTableBytes(kind, table, &bytes);
+  if (rc)
+    return rc;
+  if (kind == JEPTABLE_DC && bytes < 18)
     return JEPERR_DCTABLE;
-  if (kind == JEPTABLE_AC && (sum < 29 || sum > 178))
+  if (kind == JEPTABLE_AC && bytes < 29)
     return JEPERR_ACTABLE;
-  *size = sum;
+  *size = bytes;
   return JEP_OK;
 }
 
@@ -155,7 +149,7 @@ extern "C" short FAR PASCAL XUJEPGETUNIQUETABLES(LPWORD count, WORD kind, const 
   WORD sizes[16];
   WORD n = *count > 16 ? 16 : *count, distinct = 0;
   for (WORD i = 0; i < n; i++) {
-    short rc = APPJEPGETTABLESIZE(kind, tables[i], &sizes[i]);
+    short rc = JepTableBytes(kind, tables[i], &sizes[i]);
     if (rc)
       return rc;
     map[i] = i;

@@ -56,9 +56,9 @@ short TiffWriteHeaders(void) {
   WORD entries = ycc ? 23 : 20;
   WORD sizes[2][4];
   for (int c = 0; c < n; c++) {
-    short rc = APPJEPGETTABLESIZE(JEPTABLE_DC, gJep.dc[c], &sizes[0][c]);
+    short rc = JepTableBytes(JEPTABLE_DC, gJep.dc[c], &sizes[0][c]);
     if (rc == JEP_OK)
-      rc = APPJEPGETTABLESIZE(JEPTABLE_AC, gJep.ac[c], &sizes[1][c]);
+      rc = JepTableBytes(JEPTABLE_AC, gJep.ac[c], &sizes[1][c]);
     if (rc)
       return rc;
   }

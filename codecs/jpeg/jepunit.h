@@ -26,6 +26,30 @@
 #define JEPTABLE_DC 1
 #define JEPTABLE_AC 2
 
+/* The bytes a table takes, for both libraries: a quantisation table is 64
+ * non-zero entries; a Huffman table is 16 counts and its values, and may
+ * hold any number of codes that a stream can carry (1 to 12 DC or 162 AC
+ * values: optimised tables of a flat picture have only a few). The code
+ * lengths are checked against the code space where a table is read or
+ * given. The stricter size rule of APPJEPGETTABLESIZE is for callers'
+ * tables only. */
+inline short JepTableBytes(int kind, const BYTE FAR *table, WORD *size) {
+  if (kind == JEPTABLE_QUANT) {
+    for (int i = 0; i < 64; i++)
+      if (table[i] == 0)
+        return -377; /* JEPERR_QTABLE */
+    *size = 64;
+    return 0;
+  }
+  WORD count = 0;
+  for (int i = 0; i < 16; i++)
+    count += table[i];
+  if (count == 0 || count > (kind == JEPTABLE_DC ? 12 : 162))
+    return kind == JEPTABLE_DC ? -376 : -375; /* JEPERR_DCTABLE, JEPERR_ACTABLE */
+  *size = (WORD)(16 + count);
+  return 0;
+}
+
 /* Largest number of MCUs the unit takes per call. */
 #define XU_MAX_MCUS 2047
 

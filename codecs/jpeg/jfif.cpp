@@ -31,7 +31,7 @@ static short Marker(BYTE code, DWORD length) {
 
 static short HuffmanTable(BYTE classId, const BYTE *table) {
   WORD size;
-  short rc = APPJEPGETTABLESIZE((classId & 0x10) ? JEPTABLE_AC : JEPTABLE_DC, table, &size);
+  short rc = JepTableBytes((classId & 0x10) ? JEPTABLE_AC : JEPTABLE_DC, table, &size);
   if (rc)
     return rc;
   if ((rc = JepWriteBytes(&classId, 1, JEP_POS_CURRENT)) != 0)
@@ -137,9 +137,9 @@ short JfifWriteHeaders(void) {
       firstDc = firstDc && dcNum[k] != dcNum[c];
       firstAc = firstAc && acNum[k] != acNum[c];
     }
-    if (firstDc && APPJEPGETTABLESIZE(JEPTABLE_DC, gJep.dc[c], &size) == 0)
+    if (firstDc && JepTableBytes(JEPTABLE_DC, gJep.dc[c], &size) == 0)
       length += 1 + size;
-    if (firstAc && APPJEPGETTABLESIZE(JEPTABLE_AC, gJep.ac[c], &size) == 0)
+    if (firstAc && JepTableBytes(JEPTABLE_AC, gJep.ac[c], &size) == 0)
       length += 1 + size;
   }
   if ((rc = Marker(0xC4, length)) != 0)

@@ -82,6 +82,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolCase{"imagemagick", false, {}}),
     [](const ::testing::TestParamInfo<ToolCase> &i) { return std::string(i.param.name); });
 
+/* Optimised tables of flat pictures hold only a few codes (one DC value,
+ * a handful of AC values): such valid streams must decode. */
+TEST(DecodeFlatFile, OptimisedTablesWithFewCodes) {
+  if (!HaveTool("convert") || !HaveTool("cjpeg") || !HaveTool("djpeg"))
+    return;
+  std::string dir = ScratchDir();
+  for (const char *colour : {"gray50", "rgb(10,200,30)"}) {
+    SCOPED_TRACE(colour);
+    std::string src = dir + "/flat.ppm", jpg = dir + "/flat.jpg";
+    ASSERT_EQ(jeptest::Run({"convert", "-size", "64x48", std::string("xc:") + colour, src}), 0);
+    ASSERT_EQ(jeptest::Run({"cjpeg", "-optimize", "-outfile", jpg, src}), 0);
+    Image ours, reference;
+    ASSERT_EQ(Decompress(ReadFile(jpg), &ours), 0);
+    ASSERT_TRUE(Reference("int", jpg, dir + "/int.pnm", &reference));
+    EXPECT_LE(Compare(ours, reference).largest, 2);
+  }
+}
+
 struct EncodeCase {
   const char *name;
   int channels;

@@ -99,7 +99,7 @@ static short CacheTables(int kind, const BYTE *const *sources, int *slotOf, bool
   for (int c = 0; c < n; c++) {
     if (!sources[c])
       return failure;
-    short rc = APPJEPGETTABLESIZE((WORD)kind, sources[c], &sizes[c]);
+    short rc = JepTableBytes(kind, sources[c], &sizes[c]);
     if (rc)
       return rc;
   }
