@@ -32,6 +32,7 @@ TEST(FuzzSmoke, MutatedFilesNeverCrash) {
       {"-type", "palette", "-compress", "None", "bmp3:" + dir + "/f.bmp"},
       {"-colors", "8", "-type", "palette", "bmp2:" + dir + "/f.bmp"},
       {"-monochrome", "-type", "bilevel", "bmp3:" + dir + "/f.bmp"},
+      {"-type", "palette", "-compress", "RLE", "bmp3:" + dir + "/f.rle"},
   };
   std::vector<FioFormat> formats;
   std::string error;
