@@ -32,6 +32,11 @@ TEST(FuzzSmoke, MutatedFilesNeverCrash) {
       {"-type", "palette", "-compress", "None", "bmp3:" + dir + "/f.bmp"},
       {"-colors", "8", "-type", "palette", "bmp2:" + dir + "/f.bmp"},
       {"-monochrome", "-type", "bilevel", "bmp3:" + dir + "/f.bmp"},
+      {"-type", "palette", "-compress", "RLE", "bmp3:" + dir + "/f.rle"},
+      {"-depth", "8", "-compress", "None", "psd:" + dir + "/f.psd"},
+      {"-depth", "8", "-compress", "RLE", "psd:" + dir + "/f.psd"},
+      {"-colorspace", "cmyk", "-depth", "8", "-compress", "RLE", "psd:" + dir + "/f.psd"},
+      {"-alpha", "set", "-depth", "8", "-compress", "RLE", "psd:" + dir + "/f.psd"},
   };
   std::vector<FioFormat> formats;
   std::string error;
