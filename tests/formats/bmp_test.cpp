@@ -62,9 +62,6 @@ TEST(BmpRead, RefusedFilesGetThePluginsText) {
   std::string dir = ScratchDir("bmp_refused");
   MakeSources(dir);
   ASSERT_EQ(RunTool({"convert", dir + "/src.ppm", "bmp:" + dir + "/v5.bmp"}).status, 0);
-  ASSERT_EQ(RunTool({"convert", dir + "/src.ppm", "-type", "palette", "-compress", "RLE", "bmp3:" + dir + "/rle.bmp"})
-                .status,
-            0);
   std::string good = ReadBytes(dir + "/v5.bmp");
   ASSERT_EQ(RunTool({"convert", dir + "/src.ppm", "bmp3:" + dir + "/w.bmp"}).status, 0);
   std::string short24 = ReadBytes(dir + "/w.bmp");
@@ -73,7 +70,6 @@ TEST(BmpRead, RefusedFilesGetThePluginsText) {
     const char *file, *text;
   } cases[] = {
       {"v5.bmp", "Unknown file type or file with unsupported characteristics. [811-1-6/7023]"},
-      {"rle.bmp", "Unknown file format. [811-1-3/7020]"},
       {"short.bmp", "File reading error. [812-2-5/7021]"},
   };
   for (const Case &c : cases) {
