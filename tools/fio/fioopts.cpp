@@ -13,6 +13,9 @@ const FioOption kOptions[] = {
     {"TGA", "saveCompression", 13, 11, {0, 2}, "0 none, 2 run-length"},
     {"PSD", "psdCompression", 26, 24, {0, 2}, "0 none, 2 PackBits"},
     {"BMP", "headerKind", 10, 8, {0, 1}, "0 OS/2, 1 Windows"},
+    {"JPG", "quality", 146, 128, {5, 10, 15, 25, 50, 100, 255}, "codec quality factor: 5, 10, 15, 25, 50, 100 or 255"},
+    {"JPG", "hSampling", 146, 14, {1, 2}, "luminance horizontal sampling, 1 or 2"},
+    {"JPG", "vSampling", 146, 22, {1, 2}, "luminance vertical sampling, 1 or 2"},
 };
 
 } // namespace

@@ -1,0 +1,34 @@
+/* fio's save options reach the plug-ins: what is asked shows in the file as
+ * an independent tool reads it. */
+#include "toolrun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+TEST(FioOptions, JpegSamplingAndQualityReachTheFile) {
+  if (!NeedTool("convert") || !NeedTool("identify"))
+    return;
+  std::string dir = ScratchDir("fio_opts");
+  ASSERT_EQ(RunTool({"convert", "-seed", "3", "-size", "64x48", "plasma:fractal", "-depth", "8", dir + "/src.ppm"}).status, 0);
+  struct Case {
+    const char *quality, *h, *v, *sampling;
+  } cases[] = {{"5", "1", "1", "1x1,1x1,1x1"}, {"255", "2", "2", "2x2,1x1,1x1"}};
+  off_t sizes[2];
+  for (int i = 0; i < 2; i++) {
+    const Case &c = cases[i];
+    SCOPED_TRACE(c.sampling);
+    std::string out = dir + "/out" + std::to_string(i) + ".jpg";
+    RunResult w = RunTool({FioPath(), "write", dir + "/src.ppm", out, "--opt", std::string("quality=") + c.quality,
+                           "--opt", std::string("hSampling=") + c.h, "--opt", std::string("vSampling=") + c.v});
+    ASSERT_EQ(w.status, 0) << w.err;
+    RunResult id = RunTool({"identify", "-format", "%[jpeg:sampling-factor]", out});
+    EXPECT_EQ(id.out, c.sampling);
+    struct stat st;
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    sizes[i] = st.st_size;
+  }
+  EXPECT_GT(sizes[0], sizes[1]) << "a finer quantisation factor makes a larger file";
+  RunResult bad = RunTool({FioPath(), "write", dir + "/src.ppm", dir + "/bad.jpg", "--opt", "quality=7"});
+  EXPECT_EQ(bad.status, 1);
+}
