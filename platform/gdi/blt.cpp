@@ -1,0 +1,360 @@
+/* Block transfers: PatBlt, BitBlt, StretchBlt and ScrollDC with every
+ * ternary raster operation, format conversion between source and
+ * destination, and the shrinking rules of the stretch modes.
+ *
+ * The general path works a destination row at a time on arrays of device
+ * values (destination, converted source, pattern), so no call happens per
+ * pixel beyond the truth-table evaluation. SRCCOPY between surfaces of one
+ * format at one scale copies bytes, and solid PATCOPY fills rows. */
+#include "blt.h"
+
+#include "metafile.h"
+#include "rop.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lv {
+namespace {
+
+/* Source values converted to destination values. */
+struct Converter {
+  enum Kind { Same, MonoToColor, ColorToMono, Lut, Rgb } kind = Same;
+  uint32_t fg = 0, bg = 0; /* MonoToColor: 0 bits, 1 bits */
+  uint32_t srcBk = 0;      /* ColorToMono: the source value that turns white */
+  PixFmt sf = PixFmt::Mono, df = PixFmt::Mono;
+  uint32_t lut[256] = {};
+
+  void Init(const Surface &src, const Dc *srcDc, const Surface &dst, const Dc *dstDc) {
+    sf = src.fmt;
+    df = dst.fmt;
+    if (sf == df)
+      kind = Same;
+    else if (sf == PixFmt::Mono) {
+      kind = MonoToColor;
+      fg = DcValue(dstDc, dstDc->st.text);
+      bg = DcValue(dstDc, dstDc->st.bk);
+    } else if (df == PixFmt::Mono) {
+      kind = ColorToMono;
+      srcBk = srcDc ? DcValue(srcDc, srcDc->st.bk) : ValueMask(sf);
+    } else if (StoreBits(sf) <= 8) {
+      kind = Lut;
+      for (uint32_t v = 0; v <= ValueMask(sf); ++v)
+        lut[v] = RgbToValue(df, ValueToRgb(sf, v));
+    } else {
+      kind = Rgb;
+    }
+  }
+  void Run(const uint32_t *in, uint32_t *out, int n) const {
+    switch (kind) {
+    case Same: memcpy(out, in, sizeof(uint32_t) * (size_t)n); break;
+    case MonoToColor:
+      for (int i = 0; i < n; ++i)
+        out[i] = (in[i] & 1) ? bg : fg;
+      break;
+    case ColorToMono:
+      for (int i = 0; i < n; ++i)
+        out[i] = in[i] == srcBk ? 1 : 0;
+      break;
+    case Lut:
+      for (int i = 0; i < n; ++i)
+        out[i] = lut[in[i] & 0xFF];
+      break;
+    case Rgb:
+      for (int i = 0; i < n; ++i)
+        out[i] = RgbToValue(df, ValueToRgb(sf, in[i]));
+      break;
+    }
+  }
+};
+
+/* For each destination step, the source range it covers: [a, b). A
+ * mirrored axis counts the source from its far end. */
+void MapAxis(int dn, int s0, int sn, bool mirror, std::vector<int> &a, std::vector<int> &b) {
+  a.resize((size_t)dn);
+  b.resize((size_t)dn);
+  for (int i = 0; i < dn; ++i) {
+    int j = i;
+    if (mirror)
+      j = dn - 1 - i;
+    long long lo = (long long)j * sn / dn, hi = (long long)(j + 1) * sn / dn;
+    if (hi <= lo)
+      hi = lo + 1;
+    a[(size_t)i] = s0 + (int)lo;
+    b[(size_t)i] = s0 + (int)hi;
+  }
+}
+
+void Shift(RECT &r, int dx, int dy) {
+  r.left += dx;
+  r.right += dx;
+  r.top += dy;
+  r.bottom += dy;
+}
+
+} // namespace
+
+bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD rop,
+             const Paint *patOverride) {
+  unsigned t = (rop >> 16) & 0xFF;
+  bool useS = RopUsesS(t), useP = RopUsesP(t);
+  if (!dd->surf)
+    return true;
+  Surface &dst = *dd->surf;
+  if (useS && !src)
+    return false;
+  bool mirrorX = (dr.right < dr.left) != (sr.right < sr.left);
+  bool mirrorY = (dr.bottom < dr.top) != (sr.bottom < sr.top);
+  /* A negative extent runs from its start pixel backwards: x = 99 with
+   * width -100 covers pixels 99 down to 0. */
+  auto normalise = [](int &a, int &b) {
+    if (b < a) {
+      std::swap(a, b);
+      ++a;
+      ++b;
+    }
+  };
+  normalise(dr.left, dr.right);
+  normalise(dr.top, dr.bottom);
+  normalise(sr.left, sr.right);
+  normalise(sr.top, sr.bottom);
+  int dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+  int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+  if (dw <= 0 || dh <= 0 || (useS && (sw <= 0 || sh <= 0)))
+    return true;
+  Shift(dr, dd->origin.x, dd->origin.y);
+  if (sd)
+    Shift(sr, sd->origin.x, sd->origin.y);
+
+  Paint pat;
+  if (useP) {
+    pat = patOverride ? *patOverride : BrushPaint(dd, dd->st.brush, true);
+    if (pat.none)
+      return true;
+  }
+  Region clip = Combine(EffectiveClip(dd), Region::Rect(dr.left, dr.top, dr.right, dr.bottom),
+                        RGN_AND);
+  if (clip.Empty())
+    return true;
+
+  /* A source overlapping the destination is read from a copy. */
+  Surface copy;
+  if (useS && src == &dst) {
+    if (!SurfaceInit(copy, dst.w, dst.h, dst.fmt))
+      return false;
+    copy.bits = dst.bits;
+    src = &copy;
+  }
+
+  bool scaled = useS && (sw != dw || sh != dh || mirrorX || mirrorY);
+  Converter conv;
+  std::vector<int> colA, colB, rowA, rowB;
+  int combine = dd->st.stretchMode;
+  if (useS) {
+    conv.Init(*src, sd, dst, dd);
+    MapAxis(dw, sr.left, sw, mirrorX, colA, colB);
+    MapAxis(dh, sr.top, sh, mirrorY, rowA, rowB);
+  }
+
+  uint32_t mask = ValueMask(dst.fmt);
+  bool fastCopy = t == 0xCC && !scaled && conv.kind == Converter::Same && StoreBits(dst.fmt) >= 8;
+  bool fastFill = t == 0xF0 && pat.solid;
+  int bpp = StoreBits(dst.fmt) / 8;
+
+  std::vector<uint32_t> D, S, P, raw, acc;
+  for (const Band &band : clip.bands) {
+    for (int y = band.y0; y < band.y1; ++y) {
+      int iy = y - dr.top;
+      int sy0 = 0, sy1 = 0;
+      if (useS) {
+        sy0 = std::max(rowA[(size_t)iy], 0);
+        sy1 = std::min(combine == COLORONCOLOR ? rowA[(size_t)iy] + 1 : rowB[(size_t)iy], src->h);
+        if (sy0 >= sy1)
+          continue;
+      }
+      for (size_t k = 0; k < band.xs.size(); k += 2) {
+        int x0 = band.xs[k], x1 = band.xs[k + 1], n = x1 - x0;
+        if (fastCopy) {
+          int sx = colA[(size_t)(x0 - dr.left)];
+          int lo = std::max(0, -sx), hi = std::min(n, src->w - sx);
+          if (lo < hi)
+            memcpy(dst.Row(y) + (size_t)(x0 + lo) * bpp, src->Row(sy0) + (size_t)(sx + lo) * bpp,
+                   (size_t)(hi - lo) * bpp);
+          continue;
+        }
+        if (fastFill) {
+          FillRow(dst, x0, y, n, pat.value);
+          continue;
+        }
+        D.resize((size_t)n);
+        ReadRow(dst, x0, y, n, D.data());
+        bool anyOut = false;
+        if (useS) {
+          /* Source columns this span needs. */
+          int need0 = colA[(size_t)(x0 - dr.left)], need1 = need0;
+          for (int x = x0; x < x1; ++x) {
+            need0 = std::min(need0, colA[(size_t)(x - dr.left)]);
+            need1 = std::max(need1, colB[(size_t)(x - dr.left)]);
+          }
+          need0 = std::max(need0, 0);
+          need1 = std::min(need1, src->w);
+          int rn = std::max(need1 - need0, 0);
+          raw.resize((size_t)rn);
+          acc.resize((size_t)rn);
+          for (int sy = sy0; sy < sy1 && rn; ++sy) {
+            ReadRow(*src, need0, sy, rn, sy == sy0 ? acc.data() : raw.data());
+            if (sy == sy0)
+              continue;
+            for (int i = 0; i < rn; ++i)
+              acc[(size_t)i] = combine == BLACKONWHITE ? acc[(size_t)i] & raw[(size_t)i]
+                                                       : acc[(size_t)i] | raw[(size_t)i];
+          }
+          S.resize((size_t)n);
+          for (int x = x0; x < x1; ++x) {
+            int a = colA[(size_t)(x - dr.left)];
+            int b = combine == COLORONCOLOR ? a + 1 : colB[(size_t)(x - dr.left)];
+            a = std::max(a, need0);
+            b = std::min(b, need1);
+            uint32_t v = 0;
+            if (a >= b) {
+              anyOut = true;
+              v = UINT32_MAX;
+            } else {
+              v = acc[(size_t)(a - need0)];
+              for (int c = a + 1; c < b; ++c)
+                v = combine == BLACKONWHITE ? v & acc[(size_t)(c - need0)]
+                                            : v | acc[(size_t)(c - need0)];
+            }
+            S[(size_t)(x - x0)] = v;
+          }
+          std::vector<uint32_t> conv_out((size_t)n);
+          conv.Run(S.data(), conv_out.data(), n);
+          for (int i = 0; i < n && anyOut; ++i)
+            if (S[(size_t)i] == UINT32_MAX)
+              conv_out[(size_t)i] = UINT32_MAX;
+          S.swap(conv_out);
+        }
+        if (useP) {
+          P.resize((size_t)n);
+          for (int i = 0; i < n; ++i)
+            P[(size_t)i] = pat.solid ? pat.value : pat.At(x0 + i, y);
+        }
+        for (int i = 0; i < n; ++i) {
+          uint32_t s = useS ? S[(size_t)i] : 0;
+          if (useS && s == UINT32_MAX)
+            continue;
+          uint32_t p = useP ? P[(size_t)i] : 0;
+          D[(size_t)i] = Rop3(t, p, s, D[(size_t)i]) & mask;
+        }
+        WriteRow(dst, x0, y, n, D.data());
+      }
+    }
+  }
+  return true;
+}
+
+} // namespace lv
+
+using namespace lv;
+
+extern "C" {
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  Dc *dc = DcGet(hdc);
+  if (!dc || RopUsesS((rop >> 16) & 0xFF))
+    return FALSE;
+  if (dc->meta) {
+    MetaRec(dc, kMetaPatBlt, {Lo(rop), Hi(rop), h, w, y, x});
+    return TRUE;
+  }
+  POINT a = ToDevice(dc, x, y), b = ToDevice(dc, x + w, y + h);
+  RECT dr{a.x, a.y, b.x, b.y};
+  return BltCore(dc, dr, nullptr, nullptr, dr, rop, nullptr) ? TRUE : FALSE;
+}
+
+BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
+                DWORD rop) {
+  Dc *dd = DcGet(hdst);
+  if (!dd)
+    return FALSE;
+  bool useS = RopUsesS((rop >> 16) & 0xFF);
+  Dc *sd = useS ? DcGet(hsrc) : nullptr;
+  if (useS && (!sd || !sd->surf))
+    return FALSE;
+  if (dd->meta) {
+    if (!useS)
+      return PatBlt(hdst, x, y, w, h, rop);
+    /* The source area goes into the record as a DIB. */
+    POINT c = ToDevice(sd, sx, sy), e = ToDevice(sd, sx + sw, sy + sh);
+    RECT area{std::min(c.x, e.x) + sd->origin.x, std::min(c.y, e.y) + sd->origin.y,
+              std::max(c.x, e.x) + sd->origin.x, std::max(c.y, e.y) + sd->origin.y};
+    if (area.right <= area.left || area.bottom <= area.top)
+      return TRUE;
+    int aw = area.right - area.left, ah = area.bottom - area.top;
+    std::vector<WORD> wds;
+    for (int v : {Lo(rop), Hi(rop), ah, aw, 0, 0, h, w, y, x})
+      wds.push_back((WORD)v);
+    MetaAppendDib(wds, *sd->surf, area);
+    MetaRecWords(dd, kMetaDibStretchBlt, wds);
+    return TRUE;
+  }
+  POINT a = ToDevice(dd, x, y), b = ToDevice(dd, x + w, y + h);
+  RECT dr{a.x, a.y, b.x, b.y};
+  RECT sr = dr;
+  if (sd) {
+    POINT c = ToDevice(sd, sx, sy), e = ToDevice(sd, sx + sw, sy + sh);
+    sr = RECT{c.x, c.y, e.x, e.y};
+  }
+  return BltCore(dd, dr, sd ? sd->surf : nullptr, sd, sr, rop, nullptr) ? TRUE : FALSE;
+}
+
+BOOL BitBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, DWORD rop) {
+  Dc *dd = DcGet(hdst);
+  if (!dd)
+    return FALSE;
+  Dc *sd = DcGet(hsrc);
+  int sw = w, sh = h;
+  if (sd) {
+    /* The source takes the destination's size in device units. */
+    POINT a = ToDevice(dd, x, y), b = ToDevice(dd, x + w, y + h);
+    POINT c = ToDevice(sd, sx, sy);
+    POINT e{c.x + (b.x - a.x), c.y + (b.y - a.y)};
+    POINT le = ToLogical(sd, e.x, e.y);
+    sw = le.x - sx;
+    sh = le.y - sy;
+  }
+  return StretchBlt(hdst, x, y, w, h, hsrc, sx, sy, sw, sh, rop);
+}
+
+BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT *scroll, const RECT *clipRc, HRGN update,
+              RECT *updateRect) {
+  Dc *dc = DcGet(hdc);
+  if (!dc || !dc->surf)
+    return FALSE;
+  RECT area = scroll ? *scroll : RECT{0, 0, dc->surf->w - dc->origin.x, dc->surf->h - dc->origin.y};
+  RECT lim = clipRc ? *clipRc : area;
+  RECT src{std::max(area.left, lim.left), std::max(area.top, lim.top),
+           std::min(area.right, lim.right), std::min(area.bottom, lim.bottom)};
+  if (src.left >= src.right || src.top >= src.bottom) {
+    if (updateRect)
+      *updateRect = RECT{0, 0, 0, 0};
+    if (update)
+      SetRectRgn(update, 0, 0, 0, 0);
+    return TRUE;
+  }
+  int saved = SaveDC(hdc);
+  IntersectClipRect(hdc, src.left, src.top, src.right, src.bottom);
+  BitBlt(hdc, src.left + dx, src.top + dy, src.right - src.left, src.bottom - src.top, hdc,
+         src.left, src.top, SRCCOPY);
+  RestoreDC(hdc, saved);
+  Region moved = Region::Rect(src.left + dx, src.top + dy, src.right + dx, src.bottom + dy);
+  Region exposed = Combine(Region::Rect(src.left, src.top, src.right, src.bottom), moved, RGN_DIFF);
+  if (update)
+    if (RegionObj *r = ObjAs<RegionObj>(update, ObjType::Region))
+      r->rgn = exposed;
+  if (updateRect)
+    *updateRect = exposed.Box();
+  return TRUE;
+}
+
+} // extern "C"

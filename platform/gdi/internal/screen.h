@@ -1,0 +1,40 @@
+/* The screen surface, for the windowing layer and the display backends.
+ *
+ * The screen is a framebuffer of our own in one of five formats (1, 4, 8,
+ * 16 or 24 bits per pixel). It starts from LUMIVEX_SCREEN ("1024x768x8"),
+ * else 1024 x 768 at 24 bits; the windowing layer sets it from the
+ * settings before the first window appears. Window DCs are display DCs
+ * with an origin on the screen and a visible region that clips them. */
+#pragma once
+
+#include "internal/region.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace lv {
+
+struct Surface;
+
+/* Sets the screen's size and format (bits 1, 4, 8, 16 or 24); the pixels
+ * are cleared and the system palette goes back to its static colours;
+ * display DCs keep drawing on the new surface. false for a size or
+ * format the screen cannot take. */
+bool ScreenSetFormat(int width, int height, int bits);
+/* The screen surface (made on first use). */
+Surface &ScreenSurface();
+/* Bumped whenever what the screen shows changes without its pixels
+ * changing (palette realisation and animation), so a backend knows to
+ * present again. */
+unsigned ScreenColorVersion();
+/* Row y of the screen as it looks, three bytes a pixel, red first. */
+void ScreenRowRgb(int y, BYTE *rgb);
+
+/* A display DC drawing at origin (surface coordinates) and clipped to vis
+ * (surface coordinates; nullptr for the whole screen). */
+HDC ScreenDcNew(POINT origin, const Region *vis);
+/* Moves a display DC or changes its visible region. */
+bool ScreenDcSetVisible(HDC hdc, POINT origin, const Region *vis);
+
+} // namespace lv
