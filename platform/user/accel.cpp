@@ -6,6 +6,7 @@
  * A virtual-key entry matches WM_KEYDOWN or WM_SYSKEYDOWN of its key with
  * exactly its Shift, Ctrl and Alt; a character entry matches WM_CHAR, or
  * WM_SYSCHAR when it asks for Alt. */
+#include "internal/accel.h"
 #include "internal/handles.h"
 #include "internal/resource.h"
 #include "internal/wnd.h"
@@ -49,14 +50,7 @@ bool Matches(const AccelEntry &a, const MSG &m) {
 
 } // namespace
 
-} // namespace lv
-
-using namespace lv;
-
-extern "C" {
-
-HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name) {
-  auto bytes = ResourceBytes(inst, name, RT_ACCELERATOR);
+HACCEL AccelFromBytes(std::span<const BYTE> bytes) {
   auto *t = new AccelTable;
   for (size_t i = 0; i + 5 <= bytes.size(); i += 5) {
     BYTE f = bytes[i];
@@ -73,6 +67,16 @@ HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name) {
   if (!h)
     delete t;
   return h;
+}
+
+} // namespace lv
+
+using namespace lv;
+
+extern "C" {
+
+HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name) {
+  return AccelFromBytes(ResourceBytes(inst, name, RT_ACCELERATOR));
 }
 
 int TranslateAccelerator(HWND hwnd, HACCEL haccel, MSG *msg) {

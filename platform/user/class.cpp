@@ -32,13 +32,11 @@ bool NameIs(const WndClass *c, LPCSTR name) {
   return lstrcmpi(c->name.c_str(), name) == 0;
 }
 
-WndClass *FindExact(LPCSTR name, HINSTANCE inst, bool global) {
-  for (auto &c : C().list) {
-    if (!NameIs(c.get(), name))
-      continue;
-    if (global ? ((c->style & CS_GLOBALCLASS) || c->inst == 0) : c->inst == inst)
+/* A program's own class of that name and instance. */
+WndClass *FindLocal(LPCSTR name, HINSTANCE inst) {
+  for (auto &c : C().list)
+    if (NameIs(c.get(), name) && c->inst == inst && !c->system)
       return c.get();
-  }
   return nullptr;
 }
 
@@ -76,18 +74,24 @@ WndClass *Add(const WNDCLASS &wc, HINSTANCE inst) {
 WndClass *ClassFind(LPCSTR name, HINSTANCE inst) {
   if (!name)
     return nullptr;
-  if (WndClass *c = FindExact(name, inst, false))
+  if (WndClass *c = FindLocal(name, inst))
     return c;
   for (auto &c : C().list)
     if (NameIs(c.get(), name) && (c->style & CS_GLOBALCLASS))
       return c.get();
-  return FindExact(name, 0, false);
+  for (auto &c : C().list)
+    if (NameIs(c.get(), name) && c->system)
+      return c.get();
+  return nullptr;
 }
 
 WndClass *ClassRegisterSystem(const WNDCLASS &wc) {
-  if (WndClass *c = FindExact(wc.lpszClassName, 0, false))
-    return c;
-  return Add(wc, 0);
+  for (auto &c : C().list)
+    if (c->system && NameIs(c.get(), wc.lpszClassName))
+      return c.get();
+  WndClass *c = Add(wc, 0);
+  c->system = true;
+  return c;
 }
 
 } // namespace lv
@@ -116,7 +120,7 @@ ATOM RegisterClass(const WNDCLASS *wc) {
   if (!wc || !wc->lpszClassName || !wc->lpfnWndProc)
     return 0;
   HINSTANCE inst = wc->hInstance;
-  if (FindExact(wc->lpszClassName, inst, false))
+  if (FindLocal(wc->lpszClassName, inst))
     return 0;
   if ((wc->style & CS_GLOBALCLASS))
     for (auto &c : C().list)
@@ -131,7 +135,7 @@ BOOL UnregisterClass(LPCSTR name, HINSTANCE inst) {
   auto &v = C().list;
   for (auto it = v.begin(); it != v.end(); ++it) {
     WndClass *c = it->get();
-    if (!NameIs(c, name) || c->inst != inst || c->inst == 0)
+    if (!NameIs(c, name) || c->inst != inst || c->system)
       continue;
     if (c->windows > 0)
       return FALSE;

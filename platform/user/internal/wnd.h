@@ -27,7 +27,8 @@ struct WndClass {
   UINT style = 0;
   WNDPROC proc = nullptr;
   int clsExtra = 0, wndExtra = 0;
-  HINSTANCE inst = 0;       /* 0 for the system's classes */
+  HINSTANCE inst = 0;
+  bool system = false;      /* one of the platform's own classes */
   HICON icon = 0;
   HCURSOR cursor = 0;
   HBRUSH background = 0;
