@@ -1,43 +1,82 @@
-/* Mouse and keyboard input as a person gives it, each step followed by a
- * run of the desktop until idle. */
+/* Mouse and keyboard input as a person gives it. Each call adds its
+ * events to a script that the desktop takes one event at a time, whenever
+ * its loops have nothing else to do, so input goes on inside the modal
+ * loops it starts (a drag, a menu); the call returns when the script is
+ * done and the desktop idle. */
 #include "lvtest/desktop.h"
 
 #include "internal/input.h"
 
+#include <deque>
+
 namespace lvt {
 namespace {
 
-UINT gButtons = 0;
+struct Step {
+  bool key;
+  int x, y;
+  UINT buttons; /* mouse: the buttons after the step */
+  UINT vk;
+  bool down;
+};
 
-void Settle() { RunUntilIdle(); }
+std::deque<Step> &Script() {
+  static std::deque<Step> s;
+  return s;
+}
+
+UINT gButtons = 0;
+POINT gAt{0, 0};
+
+bool Feed() {
+  if (Script().empty())
+    return false;
+  Step s = Script().front();
+  Script().pop_front();
+  if (s.key)
+    lv::InputKey(s.vk, s.down, 0);
+  else
+    lv::InputMouse(s.x, s.y, s.buttons);
+  return true;
+}
+
+void Mouse() { Script().push_back(Step{false, gAt.x, gAt.y, gButtons, 0, false}); }
+
+void Run() {
+  lv::InputSetFeeder(Feed);
+  do
+    RunUntilIdle();
+  while (Feed());
+}
 
 } // namespace
 
 void MouseMove(int x, int y) {
-  lv::InputMouse(x, y, gButtons);
-  Settle();
+  gAt = POINT{x, y};
+  Mouse();
+  Run();
 }
 
 void MouseDown(UINT button) {
-  POINT p;
-  GetCursorPos(&p);
   gButtons |= button;
-  lv::InputMouse(p.x, p.y, gButtons);
-  Settle();
+  Mouse();
+  Run();
 }
 
 void MouseUp(UINT button) {
-  POINT p;
-  GetCursorPos(&p);
   gButtons &= ~button;
-  lv::InputMouse(p.x, p.y, gButtons);
-  Settle();
+  Mouse();
+  Run();
 }
 
 void Click(int x, int y, UINT button) {
-  MouseMove(x, y);
-  MouseDown(button);
-  MouseUp(button);
+  gAt = POINT{x, y};
+  Mouse();
+  gButtons |= button;
+  Mouse();
+  gButtons &= ~button;
+  Mouse();
+  Run();
 }
 
 void DoubleClick(int x, int y, UINT button) {
@@ -46,36 +85,45 @@ void DoubleClick(int x, int y, UINT button) {
 }
 
 void Drag(POINT from, POINT to, int steps, UINT button) {
-  MouseMove(from.x, from.y);
-  MouseDown(button);
+  gAt = from;
+  Mouse();
+  gButtons |= button;
+  Mouse();
   if (steps < 1)
     steps = 1;
-  for (int i = 1; i <= steps; ++i)
-    MouseMove(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-  MouseUp(button);
+  for (int i = 1; i <= steps; ++i) {
+    gAt = POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+    Mouse();
+  }
+  gButtons &= ~button;
+  Mouse();
+  Run();
 }
 
 void KeyDown(UINT vk) {
-  lv::InputKey(vk, true, 0);
-  Settle();
+  Script().push_back(Step{true, 0, 0, 0, vk, true});
+  Run();
 }
 
 void KeyUp(UINT vk) {
-  lv::InputKey(vk, false, 0);
-  Settle();
+  Script().push_back(Step{true, 0, 0, 0, vk, false});
+  Run();
 }
 
 void Key(UINT vk) {
-  KeyDown(vk);
-  KeyUp(vk);
+  Script().push_back(Step{true, 0, 0, 0, vk, true});
+  Script().push_back(Step{true, 0, 0, 0, vk, false});
+  Run();
 }
 
 void Chord(std::initializer_list<UINT> modifiers, UINT vk) {
   for (UINT m : modifiers)
-    KeyDown(m);
-  Key(vk);
+    Script().push_back(Step{true, 0, 0, 0, m, true});
+  Script().push_back(Step{true, 0, 0, 0, vk, true});
+  Script().push_back(Step{true, 0, 0, 0, vk, false});
   for (auto it = modifiers.end(); it != modifiers.begin();)
-    KeyUp(*--it);
+    Script().push_back(Step{true, 0, 0, 0, *--it, false});
+  Run();
 }
 
 } // namespace lvt

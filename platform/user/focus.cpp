@@ -119,13 +119,14 @@ HWND SetFocus(HWND h) {
         return old;
     }
   }
-  if (old)
-    SendMessage(old, WM_KILLFOCUS, h, 0);
+  HWND now = WndGet(gFocus) ? gFocus : 0;
+  if (now)
+    SendMessage(now, WM_KILLFOCUS, h, 0);
   if (h && !WndGet(h))
     return old;
   gFocus = h;
   if (h)
-    SendMessage(h, WM_SETFOCUS, old && WndGet(old) ? old : 0, 0);
+    SendMessage(h, WM_SETFOCUS, now && WndGet(now) ? now : 0, 0);
   return old;
 }
 

@@ -41,6 +41,7 @@ struct Input {
   BYTE async[256] = {};
   RECT clip{};
   bool clipped = false;
+  bool altAlone = false; /* Alt is down and no other key went down since */
 };
 
 Input &I() {
@@ -49,6 +50,7 @@ Input &I() {
 }
 
 /* Desktop-side state, under the desktop lock. */
+bool (*gFeeder)() = nullptr;
 BYTE gSync[256];
 HWND gCapture = 0;
 UINT gDblTime = 500;
@@ -253,7 +255,7 @@ bool KeyMessage(MsgQueue *q, const RawEvent &e, HWND hwnd, UINT first, UINT last
     return false;
   }
   bool ctrl = gSync[VK_CONTROL] & 0x80;
-  bool sys = (e.alt && !ctrl) || e.vk == VK_F10 || e.vk == VK_MENU || !focus;
+  bool sys = (e.alt && !ctrl) || e.vk == VK_F10 || !focus;
   UINT msg = e.msg == WM_KEYDOWN ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN)
                                  : (sys ? WM_SYSKEYUP : WM_KEYUP);
   if (!InRange(msg, first, last) || (hwnd && hwnd != w->h && !IsChild(hwnd, w->h)))
@@ -319,9 +321,17 @@ void InputKey(UINT vk, bool down, UINT scan) {
     if (!down && !was)
       return;
     in.async[vk] = down ? 0x80 : 0;
+    /* Alt let go alone is a system key (it opens the menu); after a chord
+     * it is a plain key up. */
     bool alt = in.async[VK_MENU] & 0x80;
+    if (vk == VK_MENU) {
+      alt = down || in.altAlone;
+      in.altAlone = down;
+    } else if (down) {
+      in.altAlone = false;
+    }
     in.raw.push_back(RawEvent{Ev::Key, down ? (UINT)WM_KEYDOWN : (UINT)WM_KEYUP, in.pos, in.buttons,
-                              vk, scan ? scan : ScanOf(vk), down && was, alt || (vk == VK_MENU && !down),
+                              vk, scan ? scan : ScanOf(vk), down && was, alt,
                               GetTickCount()});
   }
   QueueWakeAll();
@@ -348,6 +358,10 @@ bool InputFetch(MsgQueue *q, HWND hwnd, UINT first, UINT last, bool remove, MSG 
   }
   return false;
 }
+
+void InputSetFeeder(bool (*feed)()) { gFeeder = feed; }
+
+bool InputFeed() { return gFeeder && !InputAny() && gFeeder(); }
 
 bool InputPendingFor(MsgQueue *q) {
   RawEvent e;

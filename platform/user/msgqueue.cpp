@@ -105,6 +105,8 @@ bool Fetch(MSG *out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait) {
       return true;
     }
     SessionCheckMemory();
+    if (InputFeed())
+      continue;
     if (wait) {
       QueueSleep(q, seq, MsToNextTimer(q));
       continue;

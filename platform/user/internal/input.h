@@ -23,6 +23,14 @@ void InputMouse(int x, int y, UINT buttons);
  * held down repeats by further downs. */
 void InputKey(UINT vk, bool down, UINT scan);
 
+/* A source of further input, asked for one more event whenever a task's
+ * loop has nothing left to do and the system queue is empty, so that a
+ * script of input goes on inside modal loops (a drag, a menu) as it
+ * would from a person. It answers whether it gave an event. */
+void InputSetFeeder(bool (*feed)());
+/* Asks the feeder for the next event; false when it gave none. */
+bool InputFeed();
+
 /* The next input message for q within the filter; removes it when asked. */
 bool InputFetch(MsgQueue *q, HWND hwnd, UINT first, UINT last, bool remove, MSG *out);
 /* Whether input waits for q. */
