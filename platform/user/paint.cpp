@@ -177,6 +177,25 @@ void PaintWindowGone(Wnd *w) {
   }
 }
 
+void PaintEraseNow(Wnd *w) {
+  HWND h = w->h;
+  PaintFrameIfDirty(w);
+  if (!(w = WndGet(h)) || !w->erase || w->update.Empty() || !w->redraw)
+    return;
+  w->erase = false;
+  RECT cl = WndScreenClient(w);
+  Region scr = w->update;
+  scr.Offset(cl.left, cl.top);
+  Region vis = Combine(VisibleRegion(w, false), scr, RGN_AND);
+  HDC hdc = ScreenDcNew(WndClientOrigin(w), &vis);
+  if (!hdc)
+    return;
+  if (!SendMessage(h, WM_ERASEBKGND, hdc, 0))
+    if (Wnd *again = WndGet(h))
+      again->erase = true;
+  DeleteDC(hdc);
+}
+
 void PaintFrameIfDirty(Wnd *w) {
   if (!w->ncDirty)
     return;

@@ -9,6 +9,7 @@
 #include "internal/input.h"
 #include "internal/nonclient.h"
 #include "internal/paint.h"
+#include "internal/queue.h"
 
 #include <windows.h>
 
@@ -204,6 +205,10 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
   }
   if (!shown && wasShown)
     FocusWindowGone(w);
+  if (shown && changed && !(flags & SWP_NOREDRAW) && w->queue == QueueCurrent())
+    PaintEraseNow(w);
+  if (!(w = WndGet(h)))
+    return TRUE;
   SendMessage(h, WM_WINDOWPOSCHANGED, 0, (LPARAM)&pos);
   if (!(w = WndGet(h)))
     return TRUE;

@@ -31,5 +31,8 @@ void PaintWindowGone(Wnd *w);
 
 /* Sends WM_NCPAINT when the frame is due. */
 void PaintFrameIfDirty(Wnd *w);
+/* Paints the frame and erases the background at once, as showing,
+ * moving and sizing a window do; WM_PAINT follows from the loop. */
+void PaintEraseNow(Wnd *w);
 
 } // namespace lv
