@@ -5,6 +5,7 @@
  * CS_GLOBALCLASS; the system's classes belong to no instance and can be
  * registered over by a program (a local class of the same name wins). */
 #include "internal/wnd.h"
+#include "internal/mdi.h"
 
 #include <windows.h>
 
@@ -74,6 +75,11 @@ WndClass *Add(const WNDCLASS &wc, HINSTANCE inst) {
 WndClass *ClassFind(LPCSTR name, HINSTANCE inst) {
   if (!name)
     return nullptr;
+  static bool system = [] {
+    ClassRegisterSystem(MdiClientClass());
+    return true;
+  }();
+  (void)system;
   if (WndClass *c = FindLocal(name, inst))
     return c;
   for (auto &c : C().list)
