@@ -105,13 +105,16 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
     return false;
   bool mirrorX = (dr.right < dr.left) != (sr.right < sr.left);
   bool mirrorY = (dr.bottom < dr.top) != (sr.bottom < sr.top);
-  /* A negative extent runs from its start pixel backwards: x = 99 with
-   * width -100 covers pixels 99 down to 0. */
-  auto normalise = [](int &a, int &b) {
+  /* A negative extent of a transfer from a source mirrors, running from
+   * its start pixel backwards: x = 99 with width -100 covers pixels 99
+   * down to 0. A pattern alone fills the rectangle as given. */
+  auto normalise = [useS](int &a, int &b) {
     if (b < a) {
       std::swap(a, b);
-      ++a;
-      ++b;
+      if (useS) {
+        ++a;
+        ++b;
+      }
     }
   };
   normalise(dr.left, dr.right);
@@ -161,7 +164,10 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
   bool fastFill = t == 0xF0 && pat.solid;
   int bpp = StoreBits(dst.fmt) / 8;
 
-  std::vector<uint32_t> D, S, P, raw, acc;
+  bool useD = RopUsesD(t);
+  std::vector<uint32_t> D, S, SC, P, raw, acc, keep;
+  /* The combined source row last read, reused while rows repeat. */
+  int accY0 = -1, accY1 = -1, accX0 = -1, accX1 = -1;
   for (const Band &band : clip.bands) {
     for (int y = band.y0; y < band.y1; ++y) {
       int iy = y - dr.top;
@@ -187,65 +193,61 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
           continue;
         }
         D.resize((size_t)n);
-        ReadRow(dst, x0, y, n, D.data());
+        S.assign((size_t)n, 0);
+        P.assign((size_t)n, 0);
         bool anyOut = false;
         if (useS) {
           /* Source columns this span needs. */
-          int need0 = colA[(size_t)(x0 - dr.left)], need1 = need0;
-          for (int x = x0; x < x1; ++x) {
-            need0 = std::min(need0, colA[(size_t)(x - dr.left)]);
-            need1 = std::max(need1, colB[(size_t)(x - dr.left)]);
-          }
+          const int *ca = &colA[(size_t)(x0 - dr.left)], *cb = &colB[(size_t)(x0 - dr.left)];
+          int need0 = std::min(ca[0], ca[n - 1]), need1 = std::max(cb[0], cb[n - 1]);
           need0 = std::max(need0, 0);
           need1 = std::min(need1, src->w);
           int rn = std::max(need1 - need0, 0);
-          raw.resize((size_t)rn);
-          acc.resize((size_t)rn);
-          for (int sy = sy0; sy < sy1 && rn; ++sy) {
-            ReadRow(*src, need0, sy, rn, sy == sy0 ? acc.data() : raw.data());
-            if (sy == sy0)
-              continue;
-            for (int i = 0; i < rn; ++i)
-              acc[(size_t)i] = combine == BLACKONWHITE ? acc[(size_t)i] & raw[(size_t)i]
-                                                       : acc[(size_t)i] | raw[(size_t)i];
+          if (sy0 != accY0 || sy1 != accY1 || need0 != accX0 || need1 != accX1) {
+            raw.resize((size_t)rn);
+            acc.resize((size_t)rn);
+            for (int sy = sy0; sy < sy1 && rn; ++sy) {
+              ReadRow(*src, need0, sy, rn, sy == sy0 ? acc.data() : raw.data());
+              if (sy == sy0)
+                continue;
+              for (int i = 0; i < rn; ++i)
+                acc[(size_t)i] = combine == BLACKONWHITE ? acc[(size_t)i] & raw[(size_t)i]
+                                                         : acc[(size_t)i] | raw[(size_t)i];
+            }
+            accY0 = sy0;
+            accY1 = sy1;
+            accX0 = need0;
+            accX1 = need1;
           }
-          S.resize((size_t)n);
-          for (int x = x0; x < x1; ++x) {
-            int a = colA[(size_t)(x - dr.left)];
-            int b = combine == COLORONCOLOR ? a + 1 : colB[(size_t)(x - dr.left)];
-            a = std::max(a, need0);
-            b = std::min(b, need1);
-            uint32_t v = 0;
+          for (int i = 0; i < n; ++i) {
+            int a = std::max(ca[i], need0);
+            int b = std::min(combine == COLORONCOLOR ? ca[i] + 1 : cb[i], need1);
             if (a >= b) {
               anyOut = true;
-              v = UINT32_MAX;
-            } else {
-              v = acc[(size_t)(a - need0)];
-              for (int c = a + 1; c < b; ++c)
-                v = combine == BLACKONWHITE ? v & acc[(size_t)(c - need0)]
-                                            : v | acc[(size_t)(c - need0)];
+              S[(size_t)i] = UINT32_MAX;
+              continue;
             }
-            S[(size_t)(x - x0)] = v;
+            uint32_t v = acc[(size_t)(a - need0)];
+            for (int c = a + 1; c < b; ++c)
+              v = combine == BLACKONWHITE ? v & acc[(size_t)(c - need0)]
+                                          : v | acc[(size_t)(c - need0)];
+            S[(size_t)i] = v;
           }
-          std::vector<uint32_t> conv_out((size_t)n);
-          conv.Run(S.data(), conv_out.data(), n);
-          for (int i = 0; i < n && anyOut; ++i)
-            if (S[(size_t)i] == UINT32_MAX)
-              conv_out[(size_t)i] = UINT32_MAX;
-          S.swap(conv_out);
+          SC.resize((size_t)n);
+          conv.Run(S.data(), SC.data(), n);
         }
-        if (useP) {
-          P.resize((size_t)n);
+        if (useP)
           for (int i = 0; i < n; ++i)
             P[(size_t)i] = pat.solid ? pat.value : pat.At(x0 + i, y);
-        }
-        for (int i = 0; i < n; ++i) {
-          uint32_t s = useS ? S[(size_t)i] : 0;
-          if (useS && s == UINT32_MAX)
-            continue;
-          uint32_t p = useP ? P[(size_t)i] : 0;
-          D[(size_t)i] = Rop3(t, p, s, D[(size_t)i]) & mask;
-        }
+        if (useD || anyOut)
+          ReadRow(dst, x0, y, n, D.data());
+        if (anyOut)
+          keep = D;
+        RopRow(t, P.data(), useS ? SC.data() : S.data(), D.data(), n, mask);
+        if (anyOut)
+          for (int i = 0; i < n; ++i)
+            if (S[(size_t)i] == UINT32_MAX)
+              D[(size_t)i] = keep[(size_t)i];
         WriteRow(dst, x0, y, n, D.data());
       }
     }

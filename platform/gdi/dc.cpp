@@ -155,6 +155,14 @@ bool ScreenDcSetVisible(HDC hdc, POINT origin, const Region *vis) {
   return true;
 }
 
+bool ScreenDcSetForeground(HDC hdc, bool foreground) {
+  Dc *dc = DcGet(hdc);
+  if (!dc || dc->kind != DcKind::Display)
+    return false;
+  dc->foreground = foreground;
+  return true;
+}
+
 Region EffectiveClip(const Dc *dc) {
   if (!dc->surf)
     return Region();

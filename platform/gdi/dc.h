@@ -57,6 +57,7 @@ struct Dc {
   POINT origin{0, 0};
   std::optional<Region> vis; /* surface coordinates; none = whole surface */
   int logPixX = 96, logPixY = 96;
+  bool foreground = true; /* may realise palettes in the foreground */
   DcState st;
   std::vector<DcState> saved;
   std::unique_ptr<MetaRecorder> meta; /* metafile DCs record instead of drawing */

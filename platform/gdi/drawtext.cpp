@@ -149,15 +149,19 @@ int DrawText(HDC hdc, LPCSTR str, int count, RECT *rc, UINT fmt) {
                    Region::Rect(d.left + dc->origin.x, d.top + dc->origin.y,
                                 d.right + dc->origin.x, d.bottom + dc->origin.y),
                    RGN_AND);
-  /* Draw in device terms: text runs at device points, clipped. */
-  DcState saved = dc->st;
-  dc->st.textAlign = TA_LEFT | TA_TOP;
-  dc->st.mapMode = MM_TEXT;
-  dc->st.wOrg = dc->st.vOrg = POINT{0, 0};
-  dc->st.wExt = dc->st.vExt = POINT{1, 1};
-  Region devClip = clip;
-  devClip.Offset(-dc->origin.x, -dc->origin.y);
-  dc->st.clip = devClip;
+  /* A metafile gets each run as text output at its logical point, drawn
+   * from the top left. */
+  UINT oldAlign = dc->st.textAlign;
+  if (dc->meta)
+    SetTextAlign(hdc, TA_LEFT | TA_TOP);
+  auto run = [&](int px, int py, const char *s, int n) {
+    if (dc->meta) {
+      POINT lp = ToLogical(dc, px, py);
+      DrawTextRun(dc, lp.x, lp.y, 0, nullptr, s, n, nullptr);
+    } else {
+      DrawTextRunAt(dc, POINT{px, py}, s, n, clip);
+    }
+  };
   for (const Line &l : lines) {
     int w = LineWidth(dc, l.text, tabs, tabWidth);
     int x = d.left;
@@ -170,7 +174,7 @@ int DrawText(HDC hdc, LPCSTR str, int count, RECT *rc, UINT fmt) {
     for (size_t i = 0; i <= l.text.size(); ++i) {
       if (i < l.text.size() && !(tabs && l.text[i] == '\t'))
         continue;
-      DrawTextRun(dc, pen, y, 0, nullptr, l.text.data() + start, (int)(i - start), nullptr);
+      run(pen, y, l.text.data() + start, (int)(i - start));
       pen += TextWidthDev(dc, l.text.data() + start, (int)(i - start));
       if (i < l.text.size())
         pen = x + ((pen - x) / tabWidth + 1) * tabWidth;
@@ -180,11 +184,12 @@ int DrawText(HDC hdc, LPCSTR str, int count, RECT *rc, UINT fmt) {
       int ux = x + LineWidth(dc, l.text.substr(0, (size_t)l.mnemonic), tabs, tabWidth);
       int uw = f.advance[(BYTE)l.text[(size_t)l.mnemonic]];
       int uy = y + f.ascent + f.underlinePos;
-      FillDevRect(dc, RECT{ux, uy, ux + uw, uy + f.underlineThick}, dc->st.text, nullptr);
+      FillDevRect(dc, RECT{ux, uy, ux + uw, uy + f.underlineThick}, dc->st.text, &clip);
     }
     y += lineH;
   }
-  dc->st = saved;
+  if (dc->meta)
+    SetTextAlign(hdc, oldAlign);
   return (int)((long long)(y - d.top) * std::abs(dc->st.wExt.y) / std::abs(dc->st.vExt.y));
 }
 
@@ -221,7 +226,10 @@ BOOL GrayString(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, LPARAM data, int cou
   BOOL ok = proc ? proc(mem, data, count) : TextOut(mem, 0, 0, s, count);
   if (ok) {
     Dc *md = DcGet(mem);
-    lv::Paint ink = brush ? BrushPaint(dc, brush, true) : SolidPaint(dc, dc->st.text);
+    /* A gray brush has no gray to show on a monochrome device: there the
+     * text colour's every other pixel is the gray. */
+    bool mono = dc->surf && dc->surf->fmt == PixFmt::Mono;
+    lv::Paint ink = (brush && !mono) ? BrushPaint(dc, brush, true) : SolidPaint(dc, dc->st.text);
     POINT p = ToDevice(dc, x, y);
     std::vector<std::vector<int>> rows((size_t)h);
     for (int yy = 0; yy < h; ++yy)

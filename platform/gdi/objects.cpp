@@ -241,7 +241,7 @@ BOOL DeleteObject(HGDIOBJ h) {
     return FALSE;
   if (o->stock)
     return TRUE;
-  if (o->selected)
+  if (o->selected || (o->type == ObjType::Bitmap && static_cast<BitmapObj *>(o)->dc))
     return FALSE;
   MetaObjectDeleted(h);
   if (o->type == ObjType::Palette)

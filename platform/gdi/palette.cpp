@@ -1,5 +1,6 @@
 /* Logical palettes and the system palette they are realised into. */
 #include "dc.h"
+#include "internal/screen.h"
 #include "metafile.h"
 #include "syspal.h"
 
@@ -25,7 +26,8 @@ struct SysPal {
   const PaletteObj *owner[256]; /* nullptr: free (or static) */
   bool isStatic[256];
   UINT use = SYSPAL_STATIC;
-  unsigned version = 1; /* bumped on every change, for the match cache */
+  unsigned version = 1;      /* bumped when an entry's colour changes */
+  unsigned matchVersion = 1; /* bumped when colours or owners change: the cache */
   struct CacheLine {
     COLORREF key;
     unsigned version;
@@ -46,6 +48,7 @@ void InitSys(SysPal &s) {
     s.isStatic[StaticSlot(i)] = keep;
   }
   ++s.version;
+  ++s.matchVersion;
 }
 
 SysPal &Sys() {
@@ -70,7 +73,11 @@ int Dist2(const PALETTEENTRY &a, COLORREF c) {
 
 PaletteObj *PalGet(HPALETTE h) { return ObjAs<PaletteObj>(h, ObjType::Palette); }
 
+PaletteChangedHook g_paletteHook = nullptr;
+
 } // namespace
+
+void ScreenSetPaletteHook(PaletteChangedHook hook) { g_paletteHook = hook; }
 
 const PALETTEENTRY *SysPalEntries() { return Sys().e; }
 
@@ -79,10 +86,13 @@ uint32_t SysPalNearest(COLORREF rgb) {
   rgb &= 0xFFFFFF;
   unsigned h = ((rgb * 2654435761u) >> 20) & 4095;
   SysPal::CacheLine &line = s.cache[h];
-  if (line.version == s.version && line.key == rgb)
+  if (line.version == s.matchVersion && line.key == rgb)
     return line.index;
+  /* Free entries may still hold an old palette's colours: not matched. */
   int best = 0, bestD = 1 << 30;
   for (int i = 0; i < 256; ++i) {
+    if (!s.isStatic[i] && !s.owner[i])
+      continue;
     int d = Dist2(s.e[i], rgb);
     if (d < bestD) {
       bestD = d;
@@ -91,7 +101,7 @@ uint32_t SysPalNearest(COLORREF rgb) {
         break;
     }
   }
-  line = {rgb, s.version, (BYTE)best};
+  line = {rgb, s.matchVersion, (BYTE)best};
   return (uint32_t)best;
 }
 
@@ -116,6 +126,7 @@ void SysPalRelease(const PaletteObj *pal) {
   for (int i = 0; i < 256; ++i)
     if (s.owner[i] == pal)
       s.owner[i] = nullptr;
+  ++s.matchVersion;
 }
 
 UINT SysPalRealize(PaletteObj *pal, bool foreground) {
@@ -167,6 +178,7 @@ UINT SysPalRealize(PaletteObj *pal, bool foreground) {
   pal->realized = true;
   if (changed)
     ++s.version;
+  ++s.matchVersion;
   return changed;
 }
 
@@ -240,7 +252,10 @@ UINT RealizePalette(HDC hdc) {
     p->realized = true;
     return 0;
   }
-  return SysPalRealize(p, !dc->st.palBackground);
+  UINT changed = SysPalRealize(p, dc->foreground && !dc->st.palBackground);
+  if (changed && g_paletteHook && dc->kind == DcKind::Display)
+    g_paletteHook(hdc);
+  return changed;
 }
 
 void AnimatePalette(HPALETTE hpal, UINT start, UINT count, const PALETTEENTRY *entries) {
@@ -264,8 +279,10 @@ void AnimatePalette(HPALETTE hpal, UINT start, UINT count, const PALETTEENTRY *e
       }
     }
   }
-  if (touched)
+  if (touched) {
     ++s.version;
+    ++s.matchVersion;
+  }
 }
 
 UINT GetPaletteEntries(HPALETTE hpal, UINT start, UINT count, PALETTEENTRY *entries) {
@@ -353,6 +370,7 @@ UINT SetSystemPaletteUse(HDC hdc, UINT use) {
     s.e[slot] = kStatic[i];
   }
   ++s.version;
+  ++s.matchVersion;
   return old;
 }
 

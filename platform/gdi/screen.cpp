@@ -11,6 +11,14 @@
 namespace lv {
 namespace {
 
+COLORREF g_vgaShown[16];
+unsigned g_vgaVersion = 0;
+
+void ResetVgaShown() {
+  for (int i = 0; i < 16; ++i)
+    g_vgaShown[i] = kVgaColors[i];
+}
+
 bool InitScreen(Surface &s, int w, int h, int bits) {
   int planes = bits == 4 ? 4 : 1, bitsPixel = bits == 4 ? 1 : bits;
   PixFmt f;
@@ -44,6 +52,7 @@ Surface &ScreenSurface() {
     }
     if (!InitScreen(*p, w, h, bits))
       InitScreen(*p, 1024, 768, 24);
+    ResetVgaShown();
     return p;
   }();
   return *s;
@@ -53,10 +62,20 @@ bool ScreenSetFormat(int width, int height, int bits) {
   if (!InitScreen(ScreenSurface(), width, height, bits))
     return false;
   SysPalReset();
+  ResetVgaShown();
   return true;
 }
 
-unsigned ScreenColorVersion() { return SysPalVersion(); }
+void ScreenSetVgaColors(const COLORREF colors[16]) {
+  if (!colors)
+    return;
+  ScreenSurface();
+  for (int i = 0; i < 16; ++i)
+    g_vgaShown[i] = colors[i] & 0xFFFFFF;
+  ++g_vgaVersion;
+}
+
+unsigned ScreenColorVersion() { return SysPalVersion() + g_vgaVersion; }
 
 void ScreenRowRgb(int y, BYTE *rgb) {
   const Surface &s = ScreenSurface();
@@ -68,7 +87,7 @@ void ScreenRowRgb(int y, BYTE *rgb) {
   bool indexed = StoreBits(s.fmt) <= 8;
   if (indexed)
     for (uint32_t v = 0; v < 256; ++v)
-      lut[v] = ValueToRgb(s.fmt, v & ValueMask(s.fmt));
+      lut[v] = s.fmt == PixFmt::Vga16 ? g_vgaShown[v & 15] : ValueToRgb(s.fmt, v & ValueMask(s.fmt));
   for (int x = 0; x < s.w; ++x) {
     COLORREF c = indexed ? lut[row[(size_t)x] & 0xFF] : ValueToRgb(s.fmt, row[(size_t)x]);
     rgb[3 * x] = GetRValue(c);

@@ -29,6 +29,22 @@ void FillDevRect(Dc *dc, RECT r, COLORREF c, const Region *limit) {
   FillRegion(*dc->surf, g, SolidPaint(dc, c), R2_COPYPEN);
 }
 
+namespace {
+
+/* The run proper: at a device point, under an alignment, clipped; answers
+ * its width in device units. */
+int DrawRun(Dc *dc, POINT p, int align, UINT options, const RECT *rc, const char *s, int n,
+            const int *dx, const Region *limit);
+
+} // namespace
+
+bool DrawTextRunAt(Dc *dc, POINT device, const char *s, int n, const Region &limit) {
+  if (n < 0 || (n > 0 && !s))
+    return false;
+  DrawRun(dc, device, TA_LEFT | TA_TOP, 0, nullptr, s, n, nullptr, &limit);
+  return true;
+}
+
 bool DrawTextRun(Dc *dc, int x, int y, UINT options, const RECT *rc, const char *s, int n,
                  const int *dx) {
   if (n < 0 || (n > 0 && !s))
@@ -46,10 +62,20 @@ bool DrawTextRun(Dc *dc, int x, int y, UINT options, const RECT *rc, const char 
     MetaRecWords(dc, kMetaExtTextOut, w);
     return true;
   }
-  const RealFont &f = DcFont(dc);
   int align = dc->st.textAlign;
   POINT start = (align & TA_UPDATECP) ? dc->st.cur : POINT{x, y};
   POINT p = ToDevice(dc, start.x, start.y);
+  int width = DrawRun(dc, p, align, options, rc, s, n, dx, nullptr);
+  if (align & TA_UPDATECP)
+    dc->st.cur.x = ToLogical(dc, p.x + width, p.y).x;
+  return true;
+}
+
+namespace {
+
+int DrawRun(Dc *dc, POINT p, int align, UINT options, const RECT *rc, const char *s, int n,
+            const int *dx, const Region *limit) {
+  const RealFont &f = DcFont(dc);
   std::vector<int> adv((size_t)n);
   int extra = DevLenX(dc, dc->st.charExtra), width = 0;
   for (int i = 0; i < n; ++i) {
@@ -68,6 +94,8 @@ bool DrawTextRun(Dc *dc, int x, int y, UINT options, const RECT *rc, const char 
     top -= f.Height();
 
   Region clip = EffectiveClip(dc);
+  if (limit)
+    clip = Combine(clip, *limit, RGN_AND);
   RECT drc{};
   if (rc) {
     drc = DevRect(dc, rc->left, rc->top, rc->right, rc->bottom);
@@ -120,13 +148,10 @@ bool DrawTextRun(Dc *dc, int x, int y, UINT options, const RECT *rc, const char 
                   &clip);
     }
   }
-  if (align & TA_UPDATECP) {
-    POINT end = ToLogical(dc, p.x + width, p.y);
-    dc->st.cur.x = end.x;
-  }
-  return true;
+  return width;
 }
 
+} // namespace
 } // namespace lv
 
 using namespace lv;

@@ -30,11 +30,25 @@ Surface &ScreenSurface();
 unsigned ScreenColorVersion();
 /* Row y of the screen as it looks, three bytes a pixel, red first. */
 void ScreenRowRgb(int y, BYTE *rgb);
+/* The colours the 16-colour screen shows for its pixel values, as the
+ * video BIOS stand-in sets them through the DAC; GDI keeps matching
+ * against the standard VGA colours. Reset by ScreenSetFormat. */
+void ScreenSetVgaColors(const COLORREF colors[16]);
+
+/* Called after a realisation through hdc changed system palette entries,
+ * so the windowing layer can tell the other windows (WM_PALETTECHANGED).
+ * nullptr removes the hook. */
+using PaletteChangedHook = void (*)(HDC hdc);
+void ScreenSetPaletteHook(PaletteChangedHook hook);
 
 /* A display DC drawing at origin (surface coordinates) and clipped to vis
  * (surface coordinates; nullptr for the whole screen). */
 HDC ScreenDcNew(POINT origin, const Region *vis);
 /* Moves a display DC or changes its visible region. */
 bool ScreenDcSetVisible(HDC hdc, POINT origin, const Region *vis);
+/* Whether a display DC's palettes realise in the foreground when selected
+ * so (its window is the active one); when not, every realisation is a
+ * background one. */
+bool ScreenDcSetForeground(HDC hdc, bool foreground);
 
 } // namespace lv

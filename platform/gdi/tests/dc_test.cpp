@@ -56,6 +56,27 @@ TEST(Screen, DrawingReachesThePresentedPixels) {
   }
 }
 
+TEST(Screen, TheVgaDacChangesWhatThe16ColourScreenShows) {
+  ASSERT_TRUE(lv::ScreenSetFormat(8, 1, 4));
+  HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  SetPixel(dc, 0, 0, RGB(128, 0, 0)); /* value 1 */
+  COLORREF grays[16];
+  for (int i = 0; i < 16; ++i)
+    grays[i] = RGB(i * 17, i * 17, i * 17);
+  unsigned v = lv::ScreenColorVersion();
+  lv::ScreenSetVgaColors(grays);
+  EXPECT_NE(lv::ScreenColorVersion(), v);
+  BYTE rgb[8 * 3];
+  lv::ScreenRowRgb(0, rgb);
+  EXPECT_EQ(rgb[0], 17);
+  EXPECT_EQ(rgb[2], 17);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(128, 0, 0)) << "GDI still sees the VGA colour";
+  ASSERT_TRUE(lv::ScreenSetFormat(8, 1, 4));
+  lv::ScreenRowRgb(0, rgb);
+  EXPECT_EQ(rgb[0], 0);
+  DeleteDC(dc);
+}
+
 TEST(Screen, WindowDcDrawsAtItsOriginInsideItsVisibleRegion) {
   ASSERT_TRUE(lv::ScreenSetFormat(32, 32, 24));
   lv::Region vis = lv::Region::Rect(10, 10, 20, 20);
@@ -161,6 +182,8 @@ TEST(Dc, ABitmapIsSelectedIntoOneDcAtATime) {
   MemDc m(2, 2, 1, 24);
   HDC other = CreateCompatibleDC(0);
   EXPECT_EQ(SelectObject(other, m.bm), 0);
+  EXPECT_FALSE(DeleteObject(m.bm)) << "a selected bitmap stays";
+  EXPECT_EQ(GetPixel(m.dc, 1, 1), RGB(0, 0, 0));
   DeleteDC(other);
 }
 

@@ -213,3 +213,46 @@ TEST(Dib, MalformedHeadersAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Dib, EveryBitmapFormatRoundTripsItsOwnColours) {
+  struct Case {
+    int planes, bits;
+    std::vector<COLORREF> colors;
+  } cases[] = {
+      {1, 1, {RGB(0, 0, 0), RGB(255, 255, 255)}},
+      {3, 1, {RGB(255, 0, 0), RGB(0, 255, 255), RGB(255, 0, 255), RGB(0, 0, 0)}},
+      {4, 1, {RGB(128, 0, 0), RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 255, 0)}},
+      {1, 4, {RGB(0, 0, 128), RGB(255, 255, 0), RGB(0, 128, 128), RGB(255, 255, 255)}},
+      {1, 8, {RGB(192, 220, 192), RGB(166, 202, 240), RGB(255, 251, 240), RGB(160, 160, 164)}},
+      {1, 16, {RGB(8, 4, 8), RGB(255, 0, 0), RGB(0, 255, 0), RGB(132, 130, 132)}},
+      {1, 24, {RGB(1, 2, 3), RGB(250, 128, 7), RGB(0, 0, 0), RGB(99, 98, 97)}},
+  };
+  for (const Case &c : cases) {
+    const int n = (int)c.colors.size();
+    struct {
+      BITMAPINFOHEADER h;
+      BYTE bits[64];
+    } dib{};
+    dib.h = {40, n, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+      dib.bits[3 * i] = GetBValue(c.colors[i]);
+      dib.bits[3 * i + 1] = GetGValue(c.colors[i]);
+      dib.bits[3 * i + 2] = GetRValue(c.colors[i]);
+    }
+    MemDc m(n, 1, c.planes, c.bits);
+    ASSERT_EQ(SetDIBits(m.dc, m.bm, 0, 1, dib.bits, (BITMAPINFO *)&dib, DIB_RGB_COLORS), 1);
+    BYTE back[64] = {};
+    BITMAPINFO out{};
+    out.bmiHeader = {40, 0, 0, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    ASSERT_EQ(GetDIBits(m.dc, m.bm, 0, 1, back, &out, DIB_RGB_COLORS), 1);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(RGB(back[3 * i + 2], back[3 * i + 1], back[3 * i]), c.colors[i])
+          << c.planes << "x" << c.bits << " pixel " << i;
+      EXPECT_EQ(GetPixel(m.dc, i, 0), c.colors[i]) << c.planes << "x" << c.bits;
+    }
+  }
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 /* Regions, clipping and the drawing primitives. */
 #include "gditest.h"
 
+#include "internal/icon.h"
+
 #include <string>
 
 namespace {
@@ -227,6 +229,38 @@ TEST(Draw, ScrollDcMovesPixelsAndReportsTheUncovered) {
   EXPECT_EQ(upd.right, 2);
   EXPECT_TRUE(PtInRegion(rgn, 1, 0));
   DeleteObject(rgn);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Draw, IconsMaskThenColour) {
+  /* 2 x 1: pixel 0 opaque red, pixel 1 transparent. */
+  const BYTE mask[2] = {0x40, 0};
+  HBITMAP andMask = CreateBitmap(2, 1, 1, 1, mask);
+  HBITMAP image = CreateBitmap(2, 1, 1, 24, nullptr);
+  {
+    HDC dc = CreateCompatibleDC(0);
+    HGDIOBJ old = SelectObject(dc, image);
+    SetPixel(dc, 0, 0, RGB(255, 0, 0));
+    SetPixel(dc, 1, 0, RGB(0, 0, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  HICON icon = lv::IconNew(andMask, image);
+  ASSERT_NE(icon, 0);
+  MemDc m(4, 1, 1, 24);
+  PatBlt(m.dc, 0, 0, 4, 1, WHITENESS);
+  SetPixel(m.dc, 2, 0, RGB(0, 0, 255));
+  SetTextColor(m.dc, RGB(0, 255, 0));
+  EXPECT_TRUE(DrawIcon(m.dc, 1, 0, icon));
+  EXPECT_EQ(GetPixel(m.dc, 1, 0), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(m.dc, 2, 0), RGB(0, 0, 255));
+  EXPECT_EQ(GetTextColor(m.dc), RGB(0, 255, 0));
+  EXPECT_TRUE(lv::IconFree(icon));
+  EXPECT_FALSE(DrawIcon(m.dc, 1, 0, icon));
+  EXPECT_EQ(lv::IconNew(image, image), 0) << "the mask must be monochrome";
 }
 
 } // namespace

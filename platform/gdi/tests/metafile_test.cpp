@@ -74,6 +74,8 @@ void Scene(HDC dc, HDC src) {
   ExtTextOut(dc, 200, 115, ETO_OPAQUE | ETO_CLIPPED, &box, "clipped text", 12, nullptr);
   SelectObject(dc, oldFont);
   DeleteObject(font);
+  RECT para{2, 150, 100, 165};
+  DrawText(dc, "Draw text", -1, &para, DT_CENTER | DT_SINGLELINE);
   IntersectClipRect(dc, 0, 140, 100, 150);
   PatBlt(dc, 0, 135, 200, 20, BLACKNESS);
   RestoreDC(dc, -1);
@@ -160,6 +162,8 @@ TEST(Metafile, PlaybackFollowsTheTargetMapping) {
 
 TEST(Metafile, DiskFilesRoundTripAndImageMagickReadsThem) {
   REQUIRE_TOOL("convert");
+  ASSERT_NE(RunTool("convert -list format").find(" WMF"), std::string::npos)
+      << "this test needs ImageMagick's WMF reader (libwmf); scripts/deps.sh installs it";
   std::string path = TestPath("scene.wmf");
   HDC meta = CreateMetaFile(DosOf(path).c_str());
   ASSERT_NE(meta, 0);

@@ -27,11 +27,21 @@ protected:
   HDC screen = 0;
 };
 
+HDC g_changedBy = 0;
+int g_changes = 0;
+
 TEST_F(Palette8, ForegroundRealisationCountsChangesAndIsStable) {
   HPALETTE pal = MakePalette(100, 20, 0);
+  lv::ScreenSetPaletteHook([](HDC dc) {
+    g_changedBy = dc;
+    ++g_changes;
+  });
   EXPECT_EQ(SelectPalette(screen, pal, FALSE), (HPALETTE)GetStockObject(DEFAULT_PALETTE));
   EXPECT_EQ(RealizePalette(screen), 100u);
   EXPECT_EQ(RealizePalette(screen), 0u);
+  EXPECT_EQ(g_changes, 1) << "only a change is announced";
+  EXPECT_EQ(g_changedBy, screen);
+  lv::ScreenSetPaletteHook(nullptr);
   /* The colours reach the screen exactly. */
   for (int i : {0, 57, 99}) {
     SetPixel(screen, 0, 0, PALETTEINDEX(i));
@@ -100,6 +110,23 @@ TEST_F(Palette8, BackgroundPaletteKeepsOutOfTheForegroundsEntries) {
   DeleteDC(other);
   DeleteObject(fg);
   DeleteObject(bg);
+}
+
+TEST_F(Palette8, AnInactiveWindowRealisesInTheBackground) {
+  HPALETTE fg = MakePalette(230, 0, PC_NOCOLLAPSE), other = MakePalette(20, 100, PC_NOCOLLAPSE);
+  SelectPalette(screen, fg, FALSE);
+  EXPECT_EQ(RealizePalette(screen), 230u);
+  HDC inactive = lv::ScreenDcNew(POINT{0, 0}, nullptr);
+  ASSERT_TRUE(lv::ScreenDcSetForeground(inactive, false));
+  SelectPalette(inactive, other, FALSE);
+  EXPECT_EQ(RealizePalette(inactive), 6u) << "only the free entries";
+  SetPixel(screen, 0, 0, PALETTEINDEX(229));
+  EXPECT_EQ(GetPixel(screen, 0, 0), RGB(229, 7, 200 - 229 + 256));
+  SelectPalette(screen, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);
+  SelectPalette(inactive, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);
+  DeleteDC(inactive);
+  DeleteObject(fg);
+  DeleteObject(other);
 }
 
 TEST_F(Palette8, AnimationChangesTheScreenWithoutRedrawing) {

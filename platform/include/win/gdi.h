@@ -479,6 +479,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC hdc, int x, int y);
 BOOL FloodFill(HDC hdc, int x, int y, COLORREF color);
 BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type);
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 
 /* Fonts. The logical font keeps the 50-byte layout of its 16-bit form. */
 #define LF_FACESIZE 32
