@@ -1,14 +1,17 @@
 /* Cursors and icons: the system's own, drawn from small pictures here,
  * and those of a module's resources (an RT_GROUP_CURSOR or RT_GROUP_ICON
  * naming its images, each a DIB with its XOR bits and then its AND mask,
- * a cursor's led by its hot spot). SetCursor, ShowCursor, DrawIcon and
- * MessageBeep. */
+ * a cursor's led by its hot spot). Icons become GDI's icons, which
+ * DrawIcon draws; cursors stay images here for the backends to show.
+ * SetCursor, ShowCursor and MessageBeep. */
 #include "internal/cursor.h"
 #include "internal/handles.h"
+#include "internal/icon.h"
 #include "internal/resource.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -22,7 +25,6 @@ constexpr uint32_t kClear = 0, kInvert = 0x01000000, kBlack = 0xFF000000, kWhite
 struct CursorObj {
   CursorImage img;
   bool system = false;
-  HandleKind kind = HandleKind::Cursor;
 };
 
 struct Picture {
@@ -70,6 +72,7 @@ struct State {
   int shown = 0; /* ShowCursor count; visible at 0 and above */
   std::vector<UINT> beeps;
   std::map<std::string, HANDLE> loaded; /* one handle per resource, as the old platform */
+  std::vector<HICON> systemIcons;        /* never destroyed */
 };
 
 State &S() {
@@ -77,18 +80,51 @@ State &S() {
   return *s;
 }
 
-HANDLE NewObj(CursorImage img, HandleKind kind, bool system) {
-  auto *c = new CursorObj{std::move(img), system, kind};
-  HANDLE h = HandleNew(kind, c);
+HCURSOR NewCursor(CursorImage img, bool system) {
+  auto *c = new CursorObj{std::move(img), system};
+  HCURSOR h = HandleNew(HandleKind::Cursor, c);
   if (!h)
     delete c;
   return h;
 }
 
-CursorObj *Obj(HANDLE h) {
-  if (auto *c = HandleAs<CursorObj>(h, HandleKind::Cursor))
-    return c;
-  return HandleAs<CursorObj>(h, HandleKind::Icon);
+CursorObj *Obj(HANDLE h) { return HandleAs<CursorObj>(h, HandleKind::Cursor); }
+
+/* An icon of GDI's from an image: the AND mask keeps the screen where the
+ * image is clear or inverts, the XOR image holds the colours. */
+HICON NewIcon(const CursorImage &img) {
+  HDC screen = GetDC(0);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP andMask = CreateBitmap(img.w, img.h, 1, 1, nullptr);
+  HBITMAP xorImage = CreateCompatibleBitmap(screen, img.w, img.h);
+  ReleaseDC(0, screen);
+  if (!mem || !andMask || !xorImage) {
+    DeleteDC(mem);
+    DeleteObject(andMask);
+    DeleteObject(xorImage);
+    return 0;
+  }
+  HGDIOBJ old = SelectObject(mem, andMask);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      SetPixel(mem, x, y, (img.px[(size_t)y * (size_t)img.w + (size_t)x] >> 24) == 0xFF ? RGB(0, 0, 0) : RGB(255, 255, 255));
+  SelectObject(mem, xorImage);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      uint32_t p = img.px[(size_t)y * (size_t)img.w + (size_t)x];
+      COLORREF c = (p >> 24) == 0xFF ? RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)
+                   : p == kInvert     ? RGB(255, 255, 255)
+                                      : RGB(0, 0, 0);
+      SetPixel(mem, x, y, c);
+    }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  HICON h = IconNew(andMask, xorImage);
+  if (!h) {
+    DeleteObject(andMask);
+    DeleteObject(xorImage);
+  }
+  return h;
 }
 
 CursorImage FromPicture(const Picture &p) {
@@ -186,9 +222,10 @@ HANDLE LoadFromResource(HINSTANCE inst, LPCSTR name, bool cursor) {
   CursorImage img;
   if (!FromDib(bytes.data() + skip, bytes.size() - skip, &img))
     return 0;
-  if (cursor)
-    img.hot = POINT{bytes[0] | bytes[1] << 8, bytes[2] | bytes[3] << 8};
-  return NewObj(std::move(img), cursor ? HandleKind::Cursor : HandleKind::Icon, false);
+  if (!cursor)
+    return NewIcon(img);
+  img.hot = POINT{bytes[0] | bytes[1] << 8, bytes[2] | bytes[3] << 8};
+  return NewCursor(std::move(img), false);
 }
 
 HANDLE Load(HINSTANCE inst, LPCSTR name, bool cursor) {
@@ -201,7 +238,7 @@ HANDLE Load(HINSTANCE inst, LPCSTR name, bool cursor) {
   {
     std::lock_guard<std::mutex> g(S().m);
     auto it = S().loaded.find(key);
-    if (it != S().loaded.end() && Obj(it->second))
+    if (it != S().loaded.end() && HandleKindOf(it->second) == (cursor ? HandleKind::Cursor : HandleKind::Icon))
       return it->second;
   }
   HANDLE h = 0;
@@ -210,9 +247,13 @@ HANDLE Load(HINSTANCE inst, LPCSTR name, bool cursor) {
     if (cursor) {
       for (const Picture &p : kCursors)
         if (p.id == id)
-          h = NewObj(FromPicture(p), HandleKind::Cursor, true);
+          h = NewCursor(FromPicture(p), true);
     } else if (id >= 32512 && id <= 32516) {
-      h = NewObj(SystemIcon(id), HandleKind::Icon, true);
+      h = NewIcon(SystemIcon(id));
+      if (h) {
+        std::lock_guard<std::mutex> g(S().m);
+        S().systemIcons.push_back(h);
+      }
     }
   } else {
     h = LoadFromResource(inst, name, cursor);
@@ -224,21 +265,12 @@ HANDLE Load(HINSTANCE inst, LPCSTR name, bool cursor) {
   return h;
 }
 
-bool Destroy(HANDLE h, HandleKind kind) {
-  auto *c = HandleAs<CursorObj>(h, kind);
-  if (!c || c->system)
-    return false;
-  std::lock_guard<std::mutex> g(S().m);
+void Forget(HANDLE h) {
   for (auto it = S().loaded.begin(); it != S().loaded.end(); ++it)
     if (it->second == h) {
       S().loaded.erase(it);
       break;
     }
-  if (S().current == h)
-    S().current = 0;
-  HandleFree(h, kind);
-  delete c;
-  return true;
 }
 
 } // namespace
@@ -296,26 +328,28 @@ int ShowCursor(BOOL show) {
   return S().shown;
 }
 
-BOOL DestroyCursor(HCURSOR h) { return Destroy(h, HandleKind::Cursor); }
-
-BOOL DestroyIcon(HICON h) { return Destroy(h, HandleKind::Icon); }
-
-BOOL DrawIcon(HDC hdc, int x, int y, HICON h) {
-  CursorImage img;
-  if (!CursorImageOf(h, &img))
+BOOL DestroyCursor(HCURSOR h) {
+  auto *c = Obj(h);
+  if (!c || c->system)
     return FALSE;
-  for (int j = 0; j < img.h; ++j)
-    for (int i = 0; i < img.w; ++i) {
-      uint32_t p = img.px[(size_t)j * (size_t)img.w + (size_t)i];
-      if ((p >> 24) == 0xFF) {
-        SetPixel(hdc, x + i, y + j, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-      } else if (p == kInvert) {
-        COLORREF c = GetPixel(hdc, x + i, y + j);
-        if (c != CLR_INVALID)
-          SetPixel(hdc, x + i, y + j, c ^ 0xFFFFFF);
-      }
-    }
+  std::lock_guard<std::mutex> g(S().m);
+  Forget(h);
+  if (S().current == h)
+    S().current = 0;
+  HandleFree(h, HandleKind::Cursor);
+  delete c;
   return TRUE;
+}
+
+BOOL DestroyIcon(HICON h) {
+  {
+    std::lock_guard<std::mutex> g(S().m);
+    auto &v = S().systemIcons;
+    if (std::find(v.begin(), v.end(), h) != v.end())
+      return FALSE;
+    Forget(h);
+  }
+  return IconFree(h);
 }
 
 void MessageBeep(UINT type) {

@@ -755,7 +755,6 @@ int ShowCursor(BOOL show);
 BOOL DestroyCursor(HCURSOR cursor);
 HICON LoadIcon(HINSTANCE hInstance, LPCSTR name);
 BOOL DestroyIcon(HICON icon);
-BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 void MessageBeep(UINT type);
 
 /* Painting. */
@@ -797,3 +796,8 @@ LRESULT DefFrameProc(HWND hwnd, HWND client, UINT msg, WPARAM wParam, LPARAM lPa
 LRESULT DefMDIChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL TranslateMDISysAccel(HWND client, MSG *msg);
 UINT ArrangeIconicWindows(HWND hwnd);
+
+/* WM_MDITILE flags. */
+#define MDITILE_VERTICAL 0x0000
+#define MDITILE_HORIZONTAL 0x0001
+#define MDITILE_SKIPDISABLED 0x0002

@@ -1,4 +1,4 @@
-/* Cursor and icon images, for the screen backends and screenshots. */
+/* Cursor images, for the screen backends and screenshots. */
 #pragma once
 
 #include <windows.h>
@@ -8,7 +8,7 @@
 
 namespace lv {
 
-/* A cursor or icon as pixels: 0xAARRGGBB with alpha 0 (transparent),
+/* A cursor (or an icon before it becomes GDI's) as pixels: 0xAARRGGBB with alpha 0 (transparent),
  * 0xFF (opaque) or 0x01 (inverts the screen). */
 struct CursorImage {
   int w = 0, h = 0;
@@ -16,7 +16,7 @@ struct CursorImage {
   std::vector<uint32_t> px;
 };
 
-/* The image of a cursor or icon handle; false for a bad handle. */
+/* The image of a cursor handle; false for a bad handle. */
 bool CursorImageOf(HANDLE h, CursorImage *out);
 /* The cursor on the screen now, and whether ShowCursor shows it. */
 HCURSOR CursorCurrent();
