@@ -9,6 +9,7 @@
  * to find, it sleeps too, up to a short bound, so an idle poll loop does
  * not keep a core busy. */
 #include "internal/queue.h"
+#include "internal/backend.h"
 #include "internal/clock.h"
 #include "internal/hook.h"
 #include "internal/input.h"
@@ -95,6 +96,7 @@ bool Fetch(MSG *out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait) {
       }
     if (!found)
       found = TimerFetch(q, hwnd, first, last, remove, &m);
+    BackendService(!found);
     if (found) {
       q->emptyPeeks = 0;
       if (HookActive(WH_GETMESSAGE))

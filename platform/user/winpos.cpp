@@ -275,10 +275,8 @@ BOOL ShowWindow(HWND h, int cmd) {
   case SW_SHOWMAXIMIZED:
     if (!notify(true))
       return was;
-    if (w->style & WS_MAXIMIZE)
-      SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, show | SWP_NOMOVE | SWP_NOSIZE);
-    else
-      SetState(w, WS_MAXIMIZE, show);
+    /* Again when maximised already: the room to fill may have changed. */
+    SetState(w, WS_MAXIMIZE, show);
     break;
   case SW_SHOWNORMAL:
   case SW_RESTORE:
