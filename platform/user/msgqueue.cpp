@@ -89,9 +89,11 @@ bool Fetch(MSG *out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait) {
     }
     if (!found)
       found = InputFetch(q, hwnd, first, last, remove, &m);
-    if (!found && InRange(WM_PAINT, first, last))
+    if (!found && (InRange(WM_PAINT, first, last) || InRange(WM_PAINTICON, first, last)))
       if (Wnd *w = PaintNext(q, hwnd)) {
-        m = MSG{w->h, WM_PAINT, 0, 0, GetTickCount(), InputCursorPos()};
+        /* An icon with a class icon is the system's to draw. */
+        UINT paint = (w->style & WS_MINIMIZE) && w->cls->icon ? WM_PAINTICON : WM_PAINT;
+        m = MSG{w->h, paint, 0, 0, GetTickCount(), InputCursorPos()};
         found = true;
       }
     if (!found)
@@ -239,7 +241,7 @@ LRESULT DispatchMessage(const MSG *msg) {
   Wnd *w = WndGet(msg->hwnd);
   if (!w)
     return 0;
-  if (msg->message == WM_PAINT)
+  if (msg->message == WM_PAINT || msg->message == WM_PAINTICON)
     w->internalPaint = false;
   return WndCall(w, msg->message, msg->wParam, msg->lParam);
 }
