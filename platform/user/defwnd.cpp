@@ -204,10 +204,6 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   switch (msg) {
   case WM_NCCREATE:
-    if (w->style & WS_HSCROLL)
-      w->hscroll.shown = true;
-    if (w->style & WS_VSCROLL)
-      w->vscroll.shown = true;
     return TRUE;
   case WM_NCCALCSIZE: {
     auto *nc = reinterpret_cast<NCCALCSIZE_PARAMS *>(lp);

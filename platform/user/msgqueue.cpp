@@ -241,8 +241,6 @@ LRESULT DispatchMessage(const MSG *msg) {
   Wnd *w = WndGet(msg->hwnd);
   if (!w)
     return 0;
-  if (msg->message == WM_PAINT || msg->message == WM_PAINTICON)
-    w->internalPaint = false;
   return WndCall(w, msg->message, msg->wParam, msg->lParam);
 }
 

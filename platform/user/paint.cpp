@@ -153,7 +153,7 @@ Wnd *PaintNext(MsgQueue *q, HWND hwnd) {
       continue;
     if (hwnd && h != hwnd && !IsChild(hwnd, h))
       continue;
-    if (w->update.Empty() && !w->internalPaint) {
+    if (w->update.Empty()) {
       PaintFrameIfDirty(w);
       continue;
     }
@@ -164,7 +164,7 @@ Wnd *PaintNext(MsgQueue *q, HWND hwnd) {
 
 void PaintForget(Wnd *w) {
   w->update = Region();
-  w->erase = w->ncDirty = w->internalPaint = false;
+  w->erase = w->ncDirty = false;
   for (Wnd *c : w->children)
     PaintForget(c);
 }
@@ -220,8 +220,7 @@ HDC BeginPaint(HWND h, PAINTSTRUCT *ps) {
   Region upd = w->update;
   bool erase = w->erase;
   w->update = Region();
-  w->erase = w->internalPaint = false;
-  w->inPaint = true;
+  w->erase = false;
   Region vis = VisibleRegion(w, false);
   RECT cl = WndScreenClient(w);
   Region scr = upd;
@@ -240,10 +239,8 @@ void EndPaint(HWND h, const PAINTSTRUCT *ps) {
   Wnd *w = WndGet(h);
   if (ps)
     ReleaseDC(h, ps->hdc);
-  if (w) {
-    w->inPaint = false;
+  if (w)
     CaretShowAfterPaint(w);
-  }
 }
 
 void InvalidateRect(HWND h, const RECT *rc, BOOL erase) {
@@ -276,7 +273,7 @@ void ValidateRect(HWND h, const RECT *rc) {
     return;
   if (!rc) {
     w->update = Region();
-    w->erase = w->internalPaint = false;
+    w->erase = false;
     return;
   }
   w->update = Combine(w->update, RectRgn(*rc), RGN_DIFF);

@@ -7,12 +7,10 @@
 
 #include <windows.h>
 
-#include <atomic>
 
 namespace lv {
 namespace {
 
-std::atomic<bool> gEnded{false};
 DWORD gLastMemCheck = 0;
 bool gMemChecked = false;
 
@@ -49,15 +47,12 @@ bool SessionEnd() {
       SendMessage(h, WM_ENDSESSION, ok, 0);
   if (!ok)
     return false;
-  gEnded = true;
   for (MsgQueue *q : QueueAll()) {
     q->quit = true;
     QueueWake(q);
   }
   return true;
 }
-
-bool SessionEnded() { return gEnded; }
 
 void SessionCheckMemory() {
   DWORD now = GetTickCount();

@@ -32,7 +32,6 @@ COLORREF gColors[COLOR_ENDCOLORS + 1] = {
     RGB(255, 255, 255), /* button highlight */
 };
 
-bool gSwapped = false;
 
 } // namespace
 
@@ -74,8 +73,6 @@ int GetSystemMetrics(int index) {
     return 18;
   case SM_MOUSEPRESENT:
     return 1;
-  case SM_SWAPBUTTON:
-    return gSwapped;
   case SM_CXMIN:
   case SM_CXMINTRACK:
     return 100;
@@ -111,12 +108,6 @@ void SetSysColors(int count, const int *indexes, const COLORREF *colors) {
   SendMessage(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
   const lv::Surface &s = lv::ScreenSurface();
   lv::InvalidateScreenArea(lv::Region::Rect(0, 0, s.w, s.h));
-}
-
-BOOL SwapMouseButton(BOOL swap) {
-  bool was = gSwapped;
-  gSwapped = swap != 0;
-  return was;
 }
 
 } // extern "C"

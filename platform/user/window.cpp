@@ -142,7 +142,6 @@ Wnd *WndDesktop() {
     w->h = HandleNew(HandleKind::Window, w);
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     w->rc = w->client = w->normal = RECT{0, 0, sw, sh};
-    w->created = true;
     return w;
   }();
   return d;
@@ -248,7 +247,6 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR clsName, LPCSTR title, DWORD style, in
   }
   if (!(w = WndGet(h)))
     return 0;
-  w->created = true;
   WndCall(w, WM_SIZE, SIZE_RESTORED,
           MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
   if (!(w = WndGet(h)))

@@ -728,7 +728,6 @@ void GetCursorPos(POINT *pt);
 void SetCursorPos(int x, int y);
 UINT GetDoubleClickTime(void);
 void SetDoubleClickTime(UINT ms);
-BOOL SwapMouseButton(BOOL swap);
 
 /* Focus and activation. */
 HWND SetFocus(HWND hwnd);

@@ -6,8 +6,6 @@ namespace lv {
 /* Asks every top-level window whether the session may end; when all
  * agree, tells them it ends and ends every task's loop. */
 bool SessionEnd();
-/* Whether the session has ended (backends close then). */
-bool SessionEnded();
 /* Sends WM_COMPACTING to the top-level windows when available memory is
  * low; reads the figures at most every few seconds. */
 void SessionCheckMemory();

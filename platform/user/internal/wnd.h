@@ -41,7 +41,6 @@ struct WndClass {
 
 struct ScrollState {
   int min = 0, max = 100, pos = 0;
-  bool shown = false;
   UINT disabled = 0; /* ESB_ flags */
 };
 
@@ -67,11 +66,8 @@ struct Wnd {
   Region update;             /* client coordinates */
   bool erase = false;        /* the update region wants WM_ERASEBKGND */
   bool ncDirty = false;      /* the frame wants WM_NCPAINT */
-  bool internalPaint = false;
   bool redraw = true;        /* WM_SETREDRAW */
-  bool created = false;      /* WM_CREATE answered */
   bool destroying = false;
-  bool inPaint = false;
   bool ncActive = false;     /* the frame is drawn active (WM_NCACTIVATE) */
   HDC ownDc = 0;             /* CS_OWNDC */
   ScrollState hscroll, vscroll;
