@@ -84,6 +84,15 @@ void ActivateNextAfter(Wnd *gone) {
   }
 }
 
+void FocusForget(Wnd *w) {
+  if (Wnd *f = FocusWnd(); f && InTree(w, f))
+    gFocus = 0;
+  if (gActive == w->h)
+    gActive = 0;
+  if (Wnd *c = CaptureWnd(); c && InTree(w, c))
+    ReleaseCapture();
+}
+
 void FocusWindowGone(Wnd *w) {
   if (Wnd *f = FocusWnd(); f && InTree(w, f)) {
     Wnd *top = WndTopOf(w);

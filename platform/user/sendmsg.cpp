@@ -6,6 +6,7 @@
  * sender sleeps until the answer comes, answering messages sent to itself
  * meanwhile, so two tasks that send to each other do not lock up. */
 #include "internal/queue.h"
+#include "internal/task.h"
 #include "internal/hook.h"
 #include "internal/wnd.h"
 
@@ -108,6 +109,9 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   if (!w->queue || w->queue == QueueCurrent())
     return WndCall(w, msg, wp, lp);
+  /* A task that has ended answers nothing. */
+  if (TaskFromHandle(w->queue->htask) != w->queue->task)
+    return 0;
   return SendToTask(w, msg, wp, lp);
 }
 

@@ -124,8 +124,7 @@ void SendNcDestroy(HWND h) {
 void WndDropTree(Wnd *w) {
   while (!w->children.empty())
     WndDropTree(w->children.front());
-  if (ActiveWnd() == w || FocusWnd() == w || CaptureWnd() == w)
-    FocusWindowGone(w);
+  FocusForget(w);
   Free(w);
 }
 

@@ -44,6 +44,9 @@ Wnd *ActiveWnd();
 Wnd *CaptureWnd();
 /* What the windows of a window being destroyed or hidden give up. */
 void FocusWindowGone(Wnd *w);
+/* Forgets focus, activation and capture in a window without a message,
+ * for windows whose task has ended. */
+void FocusForget(Wnd *w);
 /* Activates the next top-level window after w went away or hid. */
 void ActivateNextAfter(Wnd *w);
 /* Activation by the windowing layer itself (a click, ShowWindow). */

@@ -351,4 +351,39 @@ TEST_F(Input, ScriptedCaptionDragMovesTheWindow) {
   EXPECT_EQ(sized.bottom - sized.top, after.bottom - after.top + 20);
 }
 
+TEST_F(Input, ClassCursorAndCaptionBoxes) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = LogProc;
+  wc.hCursor = LoadCursor(0, IDC_CROSS);
+  wc.lpszClassName = "Crossed";
+  RegisterClass(&wc);
+  HWND h = CreateWindow("Crossed", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, 0, 0, 0, nullptr);
+  lvt::RunUntilIdle();
+  POINT p = ClientPt(h, 10, 10);
+  lvt::MouseMove(p.x, p.y);
+  EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_CROSS));
+  RECT r;
+  GetWindowRect(h, &r);
+  lvt::MouseMove(r.left + 1, r.top + 60);
+  EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_SIZEWE));
+  int cap = r.top + GetSystemMetrics(SM_CYFRAME) + 5;
+  lvt::Click(r.right - 10, cap);
+  EXPECT_TRUE(IsZoomed(h));
+  GetWindowRect(h, &r);
+  lvt::Click(r.right - 10, r.top + GetSystemMetrics(SM_CYFRAME) + 5);
+  EXPECT_FALSE(IsZoomed(h));
+  GetWindowRect(h, &r);
+  /* Pressed on the box but let go outside it: nothing happens. */
+  int minX = r.right - 10 - GetSystemMetrics(SM_CXSIZE);
+  lvt::Drag(POINT{minX, cap}, POINT{minX - 100, cap + 100});
+  EXPECT_FALSE(IsIconic(h));
+  lvt::AdvanceClock(1000); /* not a double click with the press before */
+  lvt::Click(minX, cap);
+  EXPECT_TRUE(IsIconic(h));
+  /* A double click on the icon restores it. */
+  GetWindowRect(h, &r);
+  lvt::DoubleClick(r.left + 20, r.top + 10);
+  EXPECT_FALSE(IsIconic(h));
+}
+
 } // namespace

@@ -249,4 +249,44 @@ TEST_F(Messages, SendMessageBetweenTasks) {
   DestroyWindow(back);
 }
 
+/* A task whose thread ends leaves no windows behind, and whoever waits on
+ * an answer from it gets 0. */
+TEST_F(Messages, WindowsEndWithTheirTask) {
+  std::atomic<HWND> h{0};
+  std::thread t([&] {
+    lv::DesktopEnter();
+    h = CreateWindow("Log", "orphan", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  });
+  while (!h)
+    lv::TaskYield();
+  t.join();
+  ASSERT_TRUE(h);
+  lvt::RunUntilIdle();
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(SendMessage(h, WM_USER, 0, 0), 0);
+  EXPECT_EQ(FindWindow(nullptr, "orphan"), 0);
+}
+
+TEST_F(Messages, ActivateAppGoesToBothTasks) {
+  OtherTask other;
+  HWND mine = Shown();
+  lvt::RunUntilIdle();
+  ASSERT_EQ(GetActiveWindow(), mine);
+  Log().clear();
+  ShowWindow(other.hwnd, SW_SHOW);
+  lvt::RunUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), other.hwnd);
+  auto app = [&] {
+    std::vector<WPARAM> v;
+    for (const Logged &l : Log())
+      if (l.hwnd == mine && l.msg == WM_ACTIVATEAPP)
+        v.push_back(l.wp);
+    return v;
+  };
+  EXPECT_EQ(app(), (std::vector<WPARAM>{FALSE}));
+  Log().clear();
+  SetActiveWindow(mine);
+  EXPECT_EQ(app(), (std::vector<WPARAM>{TRUE}));
+}
+
 } // namespace

@@ -214,4 +214,84 @@ TEST_F(Painting, ScreenshotsReadBackWithPillow) {
   EXPECT_FALSE(lvt::SaveWindowPng(0x7777, win));
 }
 
+TEST_F(Painting, OwnDcKeepsItsAttributes) {
+  WNDCLASS wc{};
+  wc.style = CS_OWNDC;
+  wc.lpfnWndProc = LogProc;
+  wc.lpszClassName = "Own";
+  RegisterClass(&wc);
+  HWND h = CreateWindow("Own", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  HDC a = GetDC(h);
+  SetTextColor(a, RGB(1, 2, 3));
+  ReleaseDC(h, a);
+  HDC b = GetDC(h);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(GetTextColor(b), RGB(1, 2, 3));
+  ReleaseDC(h, b);
+  HDC c = GetDC(h);
+  HWND other = CreateWindow("Log", "", WS_POPUP, 0, 0, 5, 5, 0, 0, 0, nullptr);
+  HDC d = GetDC(other);
+  EXPECT_NE(c, d);
+  EXPECT_EQ(GetTextColor(d), RGB(0, 0, 0));
+  ReleaseDC(other, d);
+}
+
+TEST_F(Painting, ScrollWindowMovesPixelsAndMarksTheRest) {
+  HWND h = CreateWindow("Log", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  lvt::RunUntilIdle();
+  HDC hdc = GetDC(h);
+  RECT mark{10, 40, 20, 50};
+  FillRect(hdc, &mark, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  ReleaseDC(h, hdc);
+  ScrollWindow(h, 0, -30, nullptr, nullptr);
+  EXPECT_EQ(lvt::PixelAt(h, 15, 15), RGB(0, 0, 0));
+  RECT u;
+  ASSERT_TRUE(GetUpdateRect(h, &u, FALSE));
+  EXPECT_EQ(u.top, 70);
+  EXPECT_EQ(u.bottom, 100);
+  lvt::RunUntilIdle();
+  EXPECT_EQ(lvt::PixelAt(h, 15, 80), RGB(255, 255, 255));
+}
+
+TEST_F(Painting, CaretInvertsBlinksAndHidesForPaint) {
+  HWND h = CreateWindow("Log", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  lvt::RunUntilIdle();
+  CreateCaret(h, 0, 2, 10);
+  SetCaretPos(20, 20);
+  EXPECT_EQ(lvt::PixelAt(h, 20, 22), RGB(255, 255, 255)); /* hidden until shown */
+  ShowCaret(h);
+  EXPECT_EQ(lvt::PixelAt(h, 20, 22), RGB(0, 0, 0));
+  lvt::AdvanceClock(GetCaretBlinkTime());
+  EXPECT_EQ(lvt::PixelAt(h, 20, 22), RGB(255, 255, 255));
+  lvt::AdvanceClock(GetCaretBlinkTime());
+  EXPECT_EQ(lvt::PixelAt(h, 20, 22), RGB(0, 0, 0));
+  /* Painting over it leaves no trace of it when it comes back. */
+  InvalidateRect(h, nullptr, TRUE);
+  lvt::RunUntilIdle();
+  EXPECT_EQ(lvt::PixelAt(h, 20, 22), RGB(0, 0, 0));
+  HideCaret(h);
+  EXPECT_EQ(lvt::PixelAt(h, 20, 22), RGB(255, 255, 255));
+  DestroyCaret();
+  EXPECT_EQ(lvt::PixelAt(h, 20, 22), RGB(255, 255, 255));
+}
+
+TEST_F(Painting, IconsDrawThroughTheirMasks) {
+  HWND h = CreateWindow("Log", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  lvt::RunUntilIdle();
+  HICON stop = LoadIcon(0, IDI_HAND);
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(LoadIcon(0, IDI_HAND), stop);
+  HDC hdc = GetDC(h);
+  EXPECT_TRUE(DrawIcon(hdc, 10, 10, stop));
+  ReleaseDC(h, hdc);
+  EXPECT_EQ(lvt::PixelAt(h, 10 + 8, 10 + 16), RGB(255, 0, 0));  /* the red ground */
+  EXPECT_EQ(lvt::PixelAt(h, 10, 10), RGB(255, 255, 255));       /* clear corner */
+  EXPECT_FALSE(DestroyIcon(stop));                               /* the system's own stay */
+  for (LPCSTR id : {IDC_ARROW, IDC_WAIT, IDC_CROSS, IDC_IBEAM, IDC_ICON, IDC_SIZE, IDC_SIZENWSE,
+                    IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENS, IDC_UPARROW})
+    EXPECT_TRUE(LoadCursor(0, id)) << (uintptr_t)id;
+  EXPECT_EQ(LoadCursor(0, MAKEINTRESOURCE(1)), 0);
+  EXPECT_FALSE(DestroyCursor(LoadCursor(0, IDC_ARROW)));
+}
+
 } // namespace
