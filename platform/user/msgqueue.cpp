@@ -5,9 +5,9 @@
  * Each pass answers sent messages, then takes the first posted message in
  * the filter, then input, then WM_PAINT, then WM_TIMER. Nothing found,
  * GetMessage and WaitMessage sleep until a wake or the next timer.
- * PeekMessage yields to other tasks; polled again and again with nothing
- * to find, it sleeps too, up to a short bound, so an idle poll loop does
- * not keep a core busy. */
+ * PeekMessage yields to other tasks (unless PM_NOYIELD); polled again and
+ * again with nothing to find, it sleeps too, up to a short bound, so an
+ * idle poll loop does not keep a core busy. */
 #include "internal/queue.h"
 #include "internal/backend.h"
 #include "internal/clock.h"
@@ -115,8 +115,9 @@ bool Fetch(MSG *out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait) {
       QueueSleep(q, seq, MsToNextTimer(q));
       continue;
     }
-    if (!(flags & PM_NOYIELD))
-      TaskYield();
+    if (flags & PM_NOYIELD)
+      return false;
+    TaskYield();
     if (++q->emptyPeeks >= kPollsBeforeSleep) {
       int ms = MsToNextTimer(q);
       QueueSleep(q, seq, ms < 0 || ms > kPollSleepMs ? kPollSleepMs : ms);

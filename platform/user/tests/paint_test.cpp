@@ -294,4 +294,30 @@ TEST_F(Painting, IconsDrawThroughTheirMasks) {
   EXPECT_FALSE(DestroyCursor(LoadCursor(0, IDC_ARROW)));
 }
 
+TEST_F(Painting, SetRedrawHoldsPaintingBack) {
+  HWND h = CreateWindow("Log", "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 60, 0, 0, 0, nullptr);
+  lvt::RunUntilIdle();
+  SendMessage(h, WM_SETREDRAW, FALSE, 0);
+  InvalidateRect(h, nullptr, TRUE);
+  Log().clear();
+  lvt::RunUntilIdle();
+  EXPECT_EQ(Count(Msgs(h), WM_PAINT), 0);
+  SendMessage(h, WM_SETREDRAW, TRUE, 0);
+  lvt::RunUntilIdle();
+  EXPECT_EQ(Count(Msgs(h), WM_PAINT), 1);
+}
+
+TEST_F(Painting, GetDCExClipsToARegion) {
+  HWND h = CreateWindow("Log", "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 60, 0, 0, 0, nullptr);
+  lvt::RunUntilIdle();
+  HRGN only = CreateRectRgn(0, 0, 30, 60);
+  HDC hdc = GetDCEx(h, only, DCX_INTERSECTRGN);
+  RECT all{0, 0, 60, 60};
+  FillRect(hdc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  ReleaseDC(h, hdc);
+  DeleteObject(only);
+  EXPECT_EQ(lvt::PixelAt(h, 10, 10), RGB(0, 0, 0));
+  EXPECT_EQ(lvt::PixelAt(h, 40, 10), RGB(255, 255, 255));
+}
+
 } // namespace
