@@ -6,6 +6,7 @@
  * windows of both tasks when the task changes; then WM_NCACTIVATE (TRUE)
  * and WM_ACTIVATE to the new one, which takes the focus. */
 #include "internal/input.h"
+#include "internal/palette.h"
 #include "internal/queue.h"
 #include "internal/task.h"
 #include "internal/wnd.h"
@@ -68,6 +69,8 @@ void ActivateWindow(Wnd *w, int how) {
   SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SendMessage(h, WM_NCACTIVATE, TRUE, 0);
   SendMessage(h, WM_ACTIVATE, (WPARAM)how, MAKELPARAM(WndGet(hold) ? hold : 0, IsIconic(h)));
+  if (WndGet(h) && gActive == h)
+    PaletteOnActivate(h);
   if ((w = WndGet(h)) && gActive == h && !InTree(w, FocusWnd()))
     SetFocus(IsIconic(h) ? 0 : h);
 }

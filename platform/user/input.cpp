@@ -161,6 +161,21 @@ Wnd *KeyTarget() {
   return ActiveWnd();
 }
 
+/* A press on a disabled window (one with a modal dialog over it, say)
+ * asks it for the HTERROR cursor, on which DefWindowProc beeps. */
+void RefuseClick(const RawEvent &e) {
+  if (e.msg != WM_LBUTTONDOWN && e.msg != WM_RBUTTONDOWN && e.msg != WM_MBUTTONDOWN)
+    return;
+  for (Wnd *top : WndDesktop()->children) {
+    RECT r = WndScreenRect(top);
+    if (!(top->style & WS_VISIBLE) || !PtInRect(&r, e.pt))
+      continue;
+    if (top->queue == QueueCurrent() && (top->style & WS_DISABLED))
+      SendMessage(top->h, WM_SETCURSOR, top->h, MAKELPARAM((WORD)HTERROR, e.msg));
+    return;
+  }
+}
+
 /* The click kind: a second down of the same button on the same window,
  * soon and near enough, is a double click where the class asks for it
  * (always in the frame). */
@@ -188,6 +203,8 @@ bool MouseMessage(MsgQueue *q, const RawEvent &e, HWND hwnd, UINT first, UINT la
                   MSG *out, bool *eaten) {
   Wnd *w = MouseTarget(e);
   if (!w) {
+    if (remove)
+      RefuseClick(e);
     *eaten = true;
     return false;
   }

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <set>
 
 namespace lv {
@@ -22,6 +23,12 @@ namespace {
 std::set<HDC> &Issued() {
   static auto *s = new std::set<HDC>; /* lives as long as the desktop */
   return *s;
+}
+
+/* The window each window DC draws for. */
+std::map<HDC, HWND> &Owners() {
+  static auto *m = new std::map<HDC, HWND>; /* lives as long as the desktop */
+  return *m;
 }
 
 Region RectRgn(const RECT &r) { return Region::Rect(r.left, r.top, r.right, r.bottom); }
@@ -48,11 +55,13 @@ HDC MakeDc(Wnd *w, bool whole, const Region &vis) {
                                                       : 0;
   if (shared) {
     ScreenDcSetVisible(shared, org, &vis);
+    Owners()[shared] = w->h;
     return shared;
   }
   HDC hdc = ScreenDcNew(org, &vis);
   if (!hdc)
     return 0;
+  Owners()[hdc] = w->h;
   if (!whole && (w->cls->style & CS_OWNDC)) {
     w->ownDc = hdc;
   } else if (!whole && (w->cls->style & CS_CLASSDC)) {
@@ -172,6 +181,7 @@ void PaintForget(Wnd *w) {
 void PaintWindowGone(Wnd *w) {
   CaretWindowGone(w);
   if (w->ownDc) {
+    Owners().erase(w->ownDc);
     DeleteDC(w->ownDc);
     w->ownDc = 0;
   }
@@ -194,6 +204,11 @@ void PaintEraseNow(Wnd *w) {
     if (Wnd *again = WndGet(h))
       again->erase = true;
   DeleteDC(hdc);
+}
+
+HWND PaintWindowOfDc(HDC hdc) {
+  auto it = Owners().find(hdc);
+  return it != Owners().end() && WndGet(it->second) ? it->second : 0;
 }
 
 void PaintFrameIfDirty(Wnd *w) {
@@ -376,6 +391,7 @@ int ReleaseDC(HWND, HDC hdc) {
   if (it == s.end())
     return hdc ? 1 : 0;
   s.erase(it);
+  Owners().erase(hdc);
   DeleteDC(hdc);
   return 1;
 }

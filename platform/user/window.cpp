@@ -12,6 +12,7 @@
 #include "internal/input.h"
 #include "internal/nonclient.h"
 #include "internal/paint.h"
+#include "internal/palette.h"
 #include "internal/queue.h"
 #include "internal/task.h"
 
@@ -162,6 +163,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR clsName, LPCSTR title, DWORD style, in
   WndClass *cls = ClassFind(clsName, inst);
   if (!cls)
     return 0;
+  PaletteWatch();
   Wnd *parent = hparent ? WndGet(hparent) : nullptr;
   if (hparent && !parent)
     return 0;

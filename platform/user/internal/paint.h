@@ -29,6 +29,9 @@ void PaintForget(Wnd *w);
 /* Frees a window's own DC as it goes. */
 void PaintWindowGone(Wnd *w);
 
+/* The window a window DC draws for; 0 for other DCs. */
+HWND PaintWindowOfDc(HDC hdc);
+
 /* Sends WM_NCPAINT when the frame is due. */
 void PaintFrameIfDirty(Wnd *w);
 /* Paints the frame and erases the background at once, as showing,

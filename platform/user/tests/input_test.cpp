@@ -387,3 +387,19 @@ TEST_F(Input, ClassCursorAndCaptionBoxes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Input, ClicksOnADisabledWindowBeep) {
+  HWND h = Frame();
+  EnableWindow(h, FALSE);
+  lvt::TakeBeeps();
+  Log().clear();
+  POINT p = ClientPt(h, 20, 20);
+  lvt::Click(p.x, p.y);
+  EXPECT_EQ(Count(Msgs(h), WM_LBUTTONDOWN), 0);
+  EXPECT_EQ(lvt::TakeBeeps().size(), 1u);
+  EnableWindow(h, TRUE);
+}
+
+} // namespace

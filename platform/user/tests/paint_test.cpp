@@ -3,6 +3,7 @@
  * independent PNG reader. */
 #include "msglog.h"
 
+#include "internal/screen.h"
 #include "lvtest/desktop.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +319,42 @@ TEST_F(Painting, GetDCExClipsToARegion) {
   DeleteObject(only);
   EXPECT_EQ(lvt::PixelAt(h, 10, 10), RGB(0, 0, 0));
   EXPECT_EQ(lvt::PixelAt(h, 40, 10), RGB(255, 255, 255));
+}
+
+} // namespace
+
+namespace {
+
+/* On a screen with a system palette, a window's realisation tells the
+ * others, and a window activated is asked to realise its own. */
+TEST_F(Painting, PaletteMessages) {
+  ASSERT_TRUE(lv::ScreenSetFormat(640, 480, 8));
+  HWND a = CreateWindow("Log", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  HWND b = CreateWindow("Log", "", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, 0, 0, 0, nullptr);
+  EXPECT_EQ(Count(Msgs(b), WM_QUERYNEWPALETTE), 1);
+  Log().clear();
+  struct {
+    WORD version, count;
+    PALETTEENTRY e[4];
+  } lp{0x300, 4, {{10, 20, 30, 0}, {40, 50, 60, 0}, {70, 80, 90, 0}, {100, 110, 120, 0}}};
+  HPALETTE pal = CreatePalette(reinterpret_cast<LOGPALETTE *>(&lp));
+  HDC hdc = GetDC(a);
+  SelectPalette(hdc, pal, FALSE);
+  EXPECT_GT(RealizePalette(hdc), 0u);
+  ReleaseDC(a, hdc);
+  for (HWND h : {a, b}) {
+    auto got = Msgs(h);
+    ASSERT_EQ(Count(got, WM_PALETTECHANGED), 1);
+    for (const Logged &l : Log()) {
+      if (l.hwnd == h && l.msg == WM_PALETTECHANGED) {
+        EXPECT_EQ(l.wp, a);
+      }
+    }
+  }
+  DestroyWindow(a);
+  DestroyWindow(b);
+  DeleteObject(pal);
+  ASSERT_TRUE(lv::ScreenSetFormat(1024, 768, 24));
 }
 
 } // namespace
