@@ -2,6 +2,7 @@
  * environment block, free system resources and MulDiv. */
 #include "internal/handles.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +19,16 @@ using Clock = std::chrono::steady_clock;
 /* The desktop starts when the kernel is loaded. */
 const Clock::time_point gStart = Clock::now();
 
+/* Replaces real time as the tick source: the test interface's virtual clock. */
+std::atomic<DWORD (*)()> gTickHook{nullptr};
+
 } // namespace
+
+namespace lv {
+
+void SetTickCountHook(DWORD (*hook)()) { gTickHook = hook; }
+
+} // namespace lv
 
 extern "C" {
 
@@ -27,6 +37,8 @@ DWORD GetWinFlags(void) { return WF_ENHANCED | WF_CPU386 | WF_PMODE | WF_80x87; 
 DWORD GetVersion(void) { return MAKELONG(0x0A03, 0x0600); }
 
 DWORD GetTickCount(void) {
+  if (DWORD (*hook)() = gTickHook)
+    return hook();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - gStart);
   return DWORD(uint64_t(ms.count()));
 }
