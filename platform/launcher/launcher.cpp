@@ -3,8 +3,10 @@
  * task. The launcher's arguments, joined by blanks, are the program's
  * command line; its exit code is WinMain's result. When a desktop of the
  * same user is already running, the launcher hands the program and its
- * command line to it and ends. */
+ * command line to it and ends. The screen backend (an SDL window, or none
+ * headless) starts before the program and closes after the last task. */
 #include "internal/desktop.h"
+#include "lvdisplay/display.h"
 #include "internal/handoff.h"
 #include "internal/module.h"
 #include "internal/task.h"
@@ -46,8 +48,10 @@ int main(int argc, char **argv) {
   lv::ServeHandOffs(ExeDir());
   std::string program = ExeDir() + "/" LV_PROGRAM_FILE;
   int err = 0;
+  lvd::DisplayStart();
   int result = lv::RunProgram(program, cmdLine, kShowNormal, &err);
   lv::ShutdownLibraries();
+  lvd::DisplayStop();
   if (err) {
     std::fprintf(stderr, "%s: cannot start %s (error %d)\n", argv[0], program.c_str(), err);
     return EXIT_FAILURE;
