@@ -26,6 +26,8 @@ enum {
 
 /* The handle LibMain received. */
 HINSTANCE KmInstance(void);
+/* The screen's size as it was when the library was loaded. */
+void KmScreenSize(int *w, int *h);
 /* Writes the last-error record as KMISC and returns 0, the failure value
  * most exports answer with. */
 short KmFail(WORD module, WORD place, WORD detail, WORD messageId);

@@ -74,6 +74,14 @@ short KXMISCPALSIZE(HPALETTE pal);
  * 1 green, 2 blue), the other channels 0. */
 HPALETTE CREATEGRAYPALETTE(WORD entries, const BYTE FAR *lut, WORD flags);
 
+/* Moves a window, its size kept and without repainting, by mode: 1 centred,
+ * 2 top left, 3 bottom left, 4 top right, 5 bottom right of the reference
+ * window (when given and visible) or of the screen, kept on the screen.
+ * Non-zero when it moved. */
+short KXMISCOMOVEDLG2(HWND hwnd, HWND ref, short mode);
+/* As KXMISCOMOVEDLG2 with the window's parent as the reference. */
+short KXMISCOMOVEDLG(HWND hwnd, short mode);
+
 int WEP(int exitFlag);
 
 #ifdef __cplusplus
