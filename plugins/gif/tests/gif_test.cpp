@@ -74,6 +74,10 @@ TEST(GifRead, FilesOfTheIndependentToolsGiveGiftopnmsPixels) {
       {"magick 3 colours, table past the end", {{"convert", "-size", "2x2", "xc:red", "-fill", "blue", "-draw",
                                                  "point 0,0", "-fill", "lime", "-draw", "point 1,1", "gif87:$/in.gif"}},
        "3"},
+      /* Over 2 million equal pixels: strings grow past 2048 bytes before the table fills. */
+      {"magick long strings", {{"convert", "-size", "1500x1500", "xc:red", "-fill", "blue", "-draw", "point 0,0", "-fill",
+                                "lime", "-draw", "point 1,0", "gif:$/in.gif"}},
+       "3"},
       {"gifbuild rebuild", {{"sh", "-c", "convert $/many.ppm gif:- | gifbuild -d > $/in.txt && gifbuild $/in.txt > $/in.gif"}}, "4"},
       {"gif2rgb from rgb", {{"sh", "-c", "convert $/src.ppm -depth 8 rgb:$/src.rgb && gif2rgb -1 -s 9 6 $/src.rgb > $/in.gif"}}, "4"},
       {"pillow palette", {{kPy, "-c", py + "im.quantize(12).save('$/in.gif')"}}, "3"},
@@ -92,7 +96,7 @@ TEST(GifRead, FilesOfTheIndependentToolsGiveGiftopnmsPixels) {
     EXPECT_NE(info.out.find(std::string("type: ") + c.type + "\n"), std::string::npos) << info.out;
     RunResult read = RunTool({FioPath(), "read", dir + "/in.gif", dir + "/out.ppm"});
     ASSERT_EQ(read.status, 0) << read.err;
-    EXPECT_EQ(MagickRgb(dir + "/out.ppm"), Netpbm(dir + "/in.gif"));
+    EXPECT_TRUE(MagickRgb(dir + "/out.ppm") == Netpbm(dir + "/in.gif"));
   }
 }
 
