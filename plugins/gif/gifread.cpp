@@ -120,7 +120,7 @@ struct GifDecoder {
 };
 
 short GifDecodeImage(HFILE file, const GIFTAIL *tail, GifRows *rows) {
-  GifDecoder *d = new (std::nothrow) GifDecoder;
+  GifDecoder *d = new (std::nothrow) GifDecoder{};
   if (!d)
     return PlugReportError(GIF_MOD_LZW, 2, 3, PLUG_MSG_NOGLOBALMEM);
   short result = 1;
@@ -163,7 +163,7 @@ short GifDecodeImage(HFILE file, const GIFTAIL *tail, GifRows *rows) {
       int code = k;
       DWORD top = kStackSize;
       if (k >= next) { /* the code being defined: the previous string and its first byte */
-        if (previous < 0) {
+        if (previous < 0 || k > next) { /* no previous string, or a code not yet reachable */
           result = PlugReportError(GIF_MOD_LZW, 2, 15, GIF_MSG_LZW);
           break;
         }

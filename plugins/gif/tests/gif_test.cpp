@@ -271,6 +271,9 @@ TEST(GifRead, DamagedAndOddStreams) {
       {"first code after clear is undefined", Gif("\x02" + std::string(1, (char)codes({4, 7, 5}).size()) + codes({4, 7, 5}) +
                                                   std::string(1, '\0') + ";"),
        0, 0, "Error in LZW decoding. [280-2-15/521]"},
+      {"code beyond the next free one", Gif("\x02" + std::string(1, (char)codes({4, 1, 7, 2, 3}).size()) +
+                                            codes({4, 1, 7, 2, 3}) + std::string(1, '\0') + ";"),
+       0, 0, "Error in LZW decoding. [280-2-15/521]"},
       {"code size 12", Gif("\x0c" + block + std::string(1, '\0') + ";"), 0, 0, "Error in LZW decoding. [280-2-14/521]"},
       {"ends inside a sub-block", Gif("\x02" + block.substr(0, 2)), 0, 0, "File reading error. [280-2-11/7021]"},
       {"no sub-block at all", Gif(std::string("\x02\x00;", 3)), 0, 0, "File reading error. [280-2-16/7021]"},
