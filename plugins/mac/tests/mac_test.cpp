@@ -1,0 +1,122 @@
+/* MacPaint through fio against netpbm. ImageMagick's MacPaint reader is
+ * not used as a reference: it misreads literal packets that macptopbm
+ * reads. Pictures are compared whole (EXPECT_TRUE), as a 1.2 MB dump
+ * helps nobody. */
+#include "toolrun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/* A picture by pbmtomacp (version 0, so found by probing its rows). */
+void MakeSources(const std::string &dir) {
+  ASSERT_EQ(RunTool({"convert", "-size", "300x200", "pattern:checkerboard", "-fill", "black", "-draw",
+                     "circle 150,100 150,40", "-threshold", "50%", dir + "/src.pbm"})
+                .status,
+            0);
+  RunResult r = RunTool({"pbmtomacp", dir + "/src.pbm"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  WriteBytes(dir + "/bare.mac", r.out);
+}
+
+std::string Netpbm(const std::string &mac) {
+  RunResult r = RunTool({"macptopbm", mac});
+  EXPECT_EQ(r.status, 0) << r.err;
+  WriteBytes(mac + ".ref.pbm", r.out);
+  return MagickRgb(mac + ".ref.pbm");
+}
+
+/* A MacBinary header of a PNTG file around the bare picture. */
+std::string MacBinary(const std::string &bare) {
+  std::string h(128, '\0');
+  h[1] = 5;
+  h.replace(2, 5, "PAINT");
+  h.replace(65, 8, "PNTGMPNT");
+  size_t n = bare.size();
+  h[83] = (char)(n >> 24), h[84] = (char)(n >> 16), h[85] = (char)(n >> 8), h[86] = (char)n;
+  return h + bare;
+}
+
+TEST(MacRead, BareAndMacBinaryFilesMatchMacptopbm) {
+  if (!NeedTool("convert") || !NeedTool("pbmtomacp") || !NeedTool("macptopbm"))
+    return;
+  std::string dir = ScratchDir("mac_read");
+  MakeSources(dir);
+  std::string bare = ReadBytes(dir + "/bare.mac"), version2 = bare;
+  version2[3] = 2;
+  WriteBytes(dir + "/v2.mac", version2);
+  WriteBytes(dir + "/wrapped.mac", MacBinary(bare));
+  std::string want = Netpbm(dir + "/bare.mac");
+  for (const char *name : {"bare.mac", "v2.mac", "wrapped.mac"}) {
+    SCOPED_TRACE(name);
+    RunResult read = RunTool({FioPath(), "read", dir + "/" + name, dir + "/out.pbm"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_TRUE(MagickRgb(dir + "/out.pbm") == want);
+  }
+  EXPECT_TRUE(Netpbm(dir + "/wrapped.mac") == want);
+}
+
+TEST(MacWrite, SmallImagesSitTopLeftAndLargeOnesArePicked) {
+  if (!NeedTool("convert") || !NeedTool("macptopbm"))
+    return;
+  std::string dir = ScratchDir("mac_write");
+  MakeSources(dir);
+  ASSERT_EQ(RunTool({"convert", "-size", "1152x1440", "pattern:gray50", "-fill", "black", "-draw", "rectangle 100,100 900,300",
+                     "-threshold", "50%", dir + "/big.pbm"})
+                .status,
+            0);
+  ASSERT_EQ(RunTool({"convert", dir + "/src.pbm", "-background", "white", "-extent", "576x720", dir + "/src.want.pbm"})
+                .status,
+            0);
+  /* Every second column and row of the large one: MulDiv(j, 1152, 576) is 2j. */
+  std::string big = MagickRgb(dir + "/big.pbm"), picked;
+  for (int y = 0; y < 720; y++)
+    for (int x = 0; x < 576; x++)
+      picked += big.substr(((size_t)(2 * y) * 1152 + 2 * x) * 3, 3);
+  struct Case {
+    const char *source;
+    std::string want;
+  } cases[] = {{"src.pbm", MagickRgb(dir + "/src.want.pbm")}, {"big.pbm", picked}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.source);
+    RunResult w = RunTool({FioPath(), "write", dir + "/" + c.source, dir + "/out.mac"});
+    ASSERT_EQ(w.status, 0) << w.err;
+    EXPECT_EQ(ReadBytes(dir + "/out.mac").substr(0, 4), std::string("\0\0\0\2", 4));
+    EXPECT_TRUE(Netpbm(dir + "/out.mac") == c.want);
+    ASSERT_EQ(RunTool({FioPath(), "read", dir + "/out.mac", dir + "/back.pbm"}).status, 0);
+    EXPECT_TRUE(MagickRgb(dir + "/back.pbm") == c.want);
+  }
+}
+
+TEST(MacRead, DamagedRowsGetTheReadError) {
+  if (!NeedTool("pbmtomacp"))
+    return;
+  std::string dir = ScratchDir("mac_damaged");
+  MakeSources(dir);
+  std::string bare = ReadBytes(dir + "/bare.mac");
+  std::string v2 = bare;
+  v2[3] = 2;
+  std::string runPastRow = v2;
+  runPastRow.replace(512, 4, "\x81\x00\x81\x00", 4); /* two runs of 128 in a 72-byte row */
+  std::string noise(4000, '\x55');
+  struct Case {
+    const char *name;
+    std::string bytes;
+    const char *text;
+  } cases[] = {
+      {"data end inside the rows", v2.substr(0, 900), "File reading error. [712-2-"},
+      {"data end at a row start", v2.substr(0, 512), "File reading error. [712-2-3/7021]"},
+      {"a run past the row's end", runPastRow, "File reading error. [712-2-4/7021]"},
+      {"no mark, rows do not unpack", std::string(4, '\0') + noise, "Unknown file format."},
+      {"too large for a bare file", std::string(4, '\0') + bare.substr(4) + std::string(60000, '\0'), "Unknown file format."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(dir + "/in.mac", c.bytes);
+    RunResult r = RunTool({FioPath(), "read", dir + "/in.mac", dir + "/out.pbm"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
+  }
+}
+
+} // namespace
