@@ -1,10 +1,8 @@
 /* Fuzz smoke test: mutated copies of files of every kind the plug-ins
  * read go through identification and reading in-process, where the
  * sanitizers see every access. Each must end in an image or a report. */
-#include "fiohost.h"
+#include "fuzzloop.h"
 #include "toolrun.h"
-
-#include "kmisc.h"
 
 #include <gtest/gtest.h>
 
@@ -47,39 +45,8 @@ TEST(FuzzSmoke, MutatedFilesNeverCrash) {
     argv.insert(argv.end(), maker.begin(), maker.end());
     ASSERT_EQ(RunTool(argv).status, 0);
     std::string target = maker.back().substr(maker.back().find(':') + 1);
-    std::string good = ReadBytes(target);
-    ASSERT_FALSE(good.empty());
     SCOPED_TRACE(target + " made with " + maker.front());
-    int images = 0, reports = 0;
-    for (int n = 0; n < kCopies; n++) {
-      std::string bad = good;
-      int edits = 1 + (int)(rng() % 4);
-      for (int k = 0; k < edits; k++) {
-        size_t at = rng() % bad.size();
-        switch (rng() % 4) {
-        case 0: bad[at] = (char)rng(); break;
-        case 1: bad[at] = (char)(rng() % 2 ? 0xFF : 0); break;
-        case 2: bad.resize(at + 1); break;
-        default: bad[at] ^= (char)(1 << (rng() % 8)); break;
-        }
-      }
-      WriteBytes(target, bad);
-      KXERRSETERRSTRING(0, 0, 0, 0, "");
-      HGLOBAL h = FioIdentify(formats, target, &error);
-      if (!h) {
-        reports++;
-        continue;
-      }
-      FioImage image;
-      if (FioRead(formats, h, target, true, &image, &error)) {
-        images++;
-      } else {
-        reports++;
-        EXPECT_NE(error.find('['), std::string::npos) << error;
-      }
-      FioFreeFileData(h);
-    }
-    EXPECT_EQ(images + reports, kCopies);
+    FuzzThroughPlugins(formats, target, ReadBytes(target), kCopies, rng);
   }
 }
 
