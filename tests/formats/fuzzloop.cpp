@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
-void FuzzThroughPlugins(const std::vector<FioFormat> &formats, const std::string &target, const std::string &good,
-                        int copies, std::mt19937 &rng) {
-  ASSERT_FALSE(good.empty());
+int FuzzThroughPlugins(const std::vector<FioFormat> &formats, const std::string &target, const std::string &good,
+                       int copies, std::mt19937 &rng, bool withMask) {
+  EXPECT_FALSE(good.empty());
+  if (good.empty())
+    return 0;
   std::string error;
   int images = 0, reports = 0;
   for (int n = 0; n < copies; n++) {
@@ -31,7 +33,7 @@ void FuzzThroughPlugins(const std::vector<FioFormat> &formats, const std::string
       continue;
     }
     FioImage image;
-    if (FioRead(formats, h, target, true, &image, &error)) {
+    if (FioRead(formats, h, target, withMask, &image, &error)) {
       images++;
     } else {
       reports++;
@@ -40,4 +42,5 @@ void FuzzThroughPlugins(const std::vector<FioFormat> &formats, const std::string
     FioFreeFileData(h);
   }
   EXPECT_EQ(images + reports, copies);
+  return images;
 }
