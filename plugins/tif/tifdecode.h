@@ -10,3 +10,6 @@
 short TifDecodeLzw(const BYTE FAR *in, DWORD inBytes, LPBYTE out, DWORD outBytes);
 /* Rows are decoded one after the other; a run is cut at the row's end. */
 short TifDecodePackBits(const BYTE FAR *in, DWORD inBytes, LPBYTE out, DWORD rowBytes, DWORD rows);
+/* CCITT Group 3 one-dimensional modified Huffman rows, each starting on a
+ * byte, into packed rows: white runs as 0 bits, black runs as 1 bits. */
+short TifDecodeCcitt(const BYTE FAR *in, DWORD inBytes, LPBYTE out, DWORD width, DWORD rows);

@@ -120,8 +120,9 @@ short DecodeSegment(TifBody &b, DWORD k, LPBYTE out, DWORD rows) {
     }
     if (!PlugReadAt(b.file, (LONG)off, b.input, count))
       return Report(b, 1, PLUG_MSG_READERROR);
-    short r = comp == TIF_COMP_LZW ? TifDecodeLzw(b.input, count, out, need)
-                                   : TifDecodePackBits(b.input, count, out, b.segRowBytes, rows);
+    short r = comp == TIF_COMP_LZW       ? TifDecodeLzw(b.input, count, out, need)
+              : comp == TIF_COMP_CCITT ? TifDecodeCcitt(b.input, count, out, b.segW, rows)
+                                       : TifDecodePackBits(b.input, count, out, b.segRowBytes, rows);
     if (r == 0)
       return 0;
     if (r < 0)
@@ -249,7 +250,7 @@ short TifReadBody(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST r
   b.height = desc->Height;
   b.gray = desc->Type == FIO_GRAY;
   b.module = r.tiled ? TIF_MOD_TILES : r.stripCount > 1 ? TIF_MOD_STRIPS : TIF_MOD_ONESTRIP;
-  b.place = r.compression == TIF_COMP_LZW ? 2 : r.compression == TIF_COMP_PACKBITS ? 3 : 6;
+  b.place = r.compression == TIF_COMP_LZW ? 2 : r.compression == TIF_COMP_PACKBITS ? 3 : r.compression == TIF_COMP_CCITT ? 4 : 6;
   LONG size = PlugFileSize(file);
   b.fileSize = size < 0 ? 0 : (DWORD)size;
   if (r.kind == TIF_KIND_INDEX8 && r.colorMapCount != 768)
@@ -257,7 +258,7 @@ short TifReadBody(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST r
   bool known = r.kind == TIF_KIND_BILEVEL || r.kind == TIF_KIND_RGB1 || r.kind == TIF_KIND_RGBI1 ||
                r.kind == TIF_KIND_INDEX8 || r.kind == TIF_KIND_GRAY8 || r.kind == TIF_KIND_RGB ||
                r.kind == TIF_KIND_CMYK || r.kind == TIF_KIND_NIBBLE;
-  if (!known || (r.compression != TIF_COMP_NONE && r.compression != TIF_COMP_LZW && r.compression != TIF_COMP_PACKBITS))
+  if (!known || (r.compression == TIF_COMP_CCITT && r.kind != TIF_KIND_BILEVEL))
     return PlugReportError(TIF_MOD_READ, 3, 5, PLUG_MSG_UNSUPPORTED);
   SamplesOf(r, &b.bps, &b.spp);
   b.planes = r.planarConfig == 2 && b.spp > 1 ? b.spp : 1;

@@ -90,6 +90,9 @@ TEST(TifRead, FilesOfTheIndependentToolsGiveTheirPixels) {
       {"cmyk planar MM", {cmyk, Cp({"-p", "separate", "-B"})}, "10", kCmyk},
       {"cmyk tiles packbits", {cmyk, Cp({"-t", "-w", "16", "-l", "16", "-c", "packbits"})}, "10", kCmyk},
       {"pillow rgb lzw", {{kPy, "-c", py + "im.save('$/in.tif', compression='tiff_lzw')"}}, "7", kPnm},
+      {"pillow ccitt", {{kPy, "-c", py + "im.convert('1').save('$/in.tif', compression='tiff_ccitt')"}}, "1", kPnm},
+      {"pillow ccitt strips", {{kPy, "-c", py + "im.convert('1').save('$/in.tif', compression='tiff_ccitt', "
+                                      "tiffinfo={278: 5})"}}, "1", kPnm},
       {"pillow gray packbits", {{kPy, "-c", py + "im.convert('L').save('$/in.tif', compression='packbits')"}}, "5", kPnm},
   };
   for (const ReadCase &c : cases) {
@@ -205,6 +208,9 @@ TEST(TifRead, DamagedAndInconsistentFilesGetTheirReports) {
   /* Clear, then one 9-bit code and the data ends. */
   TiffBuilder lzwShort = Small(1, 8, 1, std::string("\x80\x10\x00", 3), 5);
   TiffBuilder noPixels = Small(1, 8, 1, "");
+  /* A white run of 63 in a row of 4; one complete row of two. */
+  TiffBuilder ccittLong = Small(1, 1, 1, "\x34", 2);
+  TiffBuilder ccittShort = Small(1, 1, 1, "\xB0", 2);
   const struct {
     const char *name;
     std::string bytes;
@@ -216,6 +222,8 @@ TEST(TifRead, DamagedAndInconsistentFilesGetTheirReports) {
       {"PackBits strip past the file's end", truncated.Build(), "File reading error. [272-3-"},
       {"LZW strip ends early", lzwShort.Build(), "File reading error. [272-2-"},
       {"strip offset past the end", noPixels.Build(), "File reading error. [272-6-"},
+      {"CCITT run past the row", ccittLong.Build(), "Error occurred during reading of CCITT code. [278-2-4/542]"},
+      {"CCITT strip ends early", ccittShort.Build(), "File reading error. [272-4-"},
       {"not TIFF", "II\x2b\x00\x08\x00\x00\x00", "Unknown file format."},
   };
   for (const auto &c : cases) {
