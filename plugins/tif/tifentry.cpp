@@ -8,6 +8,7 @@
 #include "plugskel.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -36,36 +37,76 @@ DWORD HeldBytes(HFILE file, DWORD offset, DWORD size) {
   return size < (DWORD)end - offset ? size : (DWORD)end - offset;
 }
 
-/* Stores n bytes as the private entry at index `at` of the first
- * directory: inside the entry when they fit in 4 bytes, else at the
- * file's next even offset. Answers where the data lies, 0 on failure. */
-DWORD WritePrivate(HFILE file, const TIFFIMAGE &rec, WORD at, WORD tag, WORD type, const BYTE FAR *data, DWORD n) {
+/* Adds the private entry {tag, type, n} to the first directory, or
+ * replaces it: the data go inside the entry when they fit in 4 bytes,
+ * else to the file's end; the directory is written anew behind them with
+ * the entry in its place among the ascending tags, and the header points
+ * to it. Answers where the data lie, 0 on failure. */
+DWORD WritePrivate(HFILE file, TIFFIMAGE &rec, WORD tag, WORD type, const BYTE FAR *data, DWORD n) {
   BOOL big = rec.bigEndian;
-  BYTE e[12] = {};
-  TifPut16(e, tag, big);
-  TifPut16(e + 2, type, big);
-  TifPut32(e + 4, n, big);
-  DWORD entryPos = rec.baseOffset + 8 + 2 + 12u * at, dataPos = entryPos + 8;
-  if (n <= 4) {
-    memcpy(e + 8, data, n);
-  } else {
-    LONG end = _llseek(file, 0, 2);
-    if (end < 0)
-      return 0;
-    if (end % 2) {
-      BYTE pad = 0;
-      if (!PlugWrite(file, &pad, 1))
-        return 0;
-      end++;
-    }
-    if (!PlugWrite(file, data, n))
-      return 0;
-    dataPos = (DWORD)end;
-    TifPut32(e + 8, dataPos - rec.baseOffset, big);
-  }
-  if (!PlugSeek(file, (LONG)entryPos) || !PlugWrite(file, e, 12))
+  DWORD base = rec.baseOffset;
+  BYTE b[4];
+  if (!PlugReadAt(file, (LONG)(base + 4), b, 4))
     return 0;
-  return dataPos;
+  DWORD ifd = base + TifGet32(b, big);
+  if (!PlugReadAt(file, (LONG)ifd, b, 2))
+    return 0;
+  WORD count = TifGet16(b, big);
+  DWORD oldBytes = 12u * count + 4;
+  LPBYTE dir = new (std::nothrow) BYTE[2 + oldBytes + 12];
+  if (!dir)
+    return 0;
+  DWORD result = 0;
+  LONG end = PlugReadAt(file, (LONG)(ifd + 2), dir + 2, oldBytes) ? _llseek(file, 0, 2) : -1;
+  BYTE pad = 0;
+  if (end >= 0 && end % 2 && PlugWrite(file, &pad, 1))
+    end++;
+  DWORD dataPos = (DWORD)end;
+  if (end >= 0 && end % 2 == 0 && (n <= 4 || (PlugWrite(file, data, n) && (n % 2 == 0 || PlugWrite(file, &pad, 1))))) {
+    /* The entries without the old one of this tag, the new one in place. */
+    BYTE entry[12] = {};
+    TifPut16(entry, tag, big);
+    TifPut16(entry + 2, type, big);
+    TifPut32(entry + 4, n, big);
+    WORD kept = 0, at = 0;
+    LPBYTE e = dir + 2;
+    for (WORD i = 0; i < count; i++) {
+      WORD t = TifGet16(e + 12 * i, big);
+      if (t == tag)
+        continue;
+      if (t < tag)
+        at = (WORD)(kept + 1);
+      memmove(e + 12 * kept, e + 12 * i, 12);
+      kept++;
+    }
+    BYTE next[4];
+    memcpy(next, e + 12 * count, 4);
+    memmove(e + 12 * (at + 1), e + 12 * at, 12u * (kept - at));
+    DWORD newIfd = dataPos + (n > 4 ? (n + 1) / 2 * 2 : 0);
+    DWORD dataAt = n <= 4 ? newIfd + 2 + 12u * at + 8 : dataPos;
+    if (n <= 4)
+      memcpy(entry + 8, data, n);
+    else
+      TifPut32(entry + 8, dataPos - base, big);
+    memcpy(e + 12 * at, entry, 12);
+    memcpy(e + 12 * (kept + 1), next, 4);
+    TifPut16(dir, (WORD)(kept + 1), big);
+    TifPut32(b, newIfd - base, big);
+    if (PlugSeek(file, (LONG)newIfd) && PlugWrite(file, dir, 2 + 12u * (kept + 1) + 4) && PlugSeek(file, (LONG)(base + 4)) &&
+        PlugWrite(file, b, 4)) {
+      result = dataAt;
+      /* The other private tag's data, when they stand inside their entry,
+       * moved with the directory. */
+      for (WORD i = 0; i <= kept; i++) {
+        LPBYTE p = e + 12 * i;
+        WORD t = TifGet16(p, big);
+        if (t != tag && (t == TIF_TAG_BLOB || t == TIF_TAG_TEXT) && TifGet32(p + 4, big) <= 4)
+          (t == TIF_TAG_BLOB ? rec.blobOffset : rec.textOffset) = newIfd + 2 + 12u * i + 8;
+      }
+    }
+  }
+  delete[] dir;
+  return result;
 }
 
 } // namespace
@@ -170,8 +211,7 @@ short KFESCAPE(HFILE file, HGLOBAL fileData, WORD code, LONG value, LPVOID point
     DWORD n = blob ? (DWORD)(value > 0 ? value : 0) : (DWORD)strlen((LPCSTR)pointer) + 1;
     if (!blob && n > 0xFFFF)
       break;
-    DWORD at = WritePrivate(file, *rec, (WORD)(rec->privateEntryIndex + (blob ? 0 : 1)), blob ? TIF_TAG_BLOB : TIF_TAG_TEXT,
-                            blob ? 1 : 2, (const BYTE FAR *)pointer, n);
+    DWORD at = WritePrivate(file, *rec, blob ? TIF_TAG_BLOB : TIF_TAG_TEXT, blob ? 1 : 2, (const BYTE FAR *)pointer, n);
     if (at) {
       if (blob)
         rec->blobOffset = at, rec->blobSize = n;

@@ -3,8 +3,8 @@
  * directories chained in that order. Rows come from the host's call-back
  * one at a time and are collected into a strip or a tile row, then
  * encoded (LZW with optional differencing, PackBits for bilevel rows) and
- * written. The first directory ends with empty entries for the two
- * private tags, which the escape fills after the write. */
+ * written. The escape adds the two private tags to the first directory
+ * after the write. */
 #include "tif.h"
 
 #include "kmisc.h"
@@ -177,8 +177,10 @@ short TifWriteImage(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST
   rec->planarConfig = 1, rec->invert = 0, rec->reversePlanes = 0;
   rec->kind = s.type == FIO_HICOLOR ? FIO_TRUECOLOR : s.type;
   rec->colorMapCount = s.mapEntries;
-  if (s.type == FIO_BW || s.type == FIO_INDEX16 || rec->compression != TIF_COMP_LZW)
-    rec->predictor = rec->compression == TIF_COMP_LZW && s.type == FIO_INDEX16 ? rec->predictor : 1;
+  /* Differencing goes only with LZW and 8-bit samples: other readers
+   * take it on nothing else. */
+  if (s.bps != 8 || rec->compression != TIF_COMP_LZW)
+    rec->predictor = 1;
   DWORD high = request->Channels & 0xFFFF0000UL;
   o.selector = s.type == FIO_CMYK ? -2 : -1;
   o.colourMask = s.type == FIO_CMYK ? FIO_CH_CMYK : FIO_CH_COLOR;
@@ -207,9 +209,7 @@ short TifWriteImage(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST
   bool dotRange = s.type == FIO_CMYK && rec->dotRangeCount;
   /* Predictor goes only with LZW: other readers know it only there. */
   bool predictorTag = rec->compression == TIF_COMP_LZW;
-  WORD n = (WORD)((rec->tiled ? 15 : 14) + (predictorTag ? 1 : 0) + (rec->extraSamples ? 1 : 0) + (s.mapEntries ? 1 : 0) + (dotRange ? 1 : 0) +
-                  (mainFlag && ifd == 8 && !maskImage ? 2 : 0));
-  bool privateTags = mainFlag && ifd == 8 && !maskImage;
+  WORD n = (WORD)((rec->tiled ? 15 : 14) + (predictorTag ? 1 : 0) + (rec->extraSamples ? 1 : 0) + (s.mapEntries ? 1 : 0) + (dotRange ? 1 : 0));
   DWORD x = ifd + 2 + 12u * n + 4;
   DWORD xres = x, yres = x + 8, at = x + 16;
   DWORD bitsAt = s.samples > 2 ? at : 0;
@@ -268,7 +268,7 @@ short TifWriteImage(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST
     e[k++] = {254, 4, 1, (DWORD)(maskImage ? 4 : mainFlag ? 0 : 1)};
     e[k++] = {256, 4, 1, s.width};
     e[k++] = {257, 4, 1, s.height};
-    e[k++] = {258, 3, s.samples, s.samples > 2 ? bitsAt : s.bps};
+    e[k++] = {258, 3, s.samples, s.samples > 2 ? bitsAt : s.samples == 2 ? (DWORD)s.bps * 0x10001u : s.bps};
     e[k++] = {259, 3, 1, comp};
     e[k++] = {262, 3, 1, s.photometric};
     if (!rec->tiled)
@@ -296,13 +296,9 @@ short TifWriteImage(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST
       e[k++] = {336, 3, 2, (DWORD)rec->dotRangeLow | (DWORD)rec->dotRangeHigh << 16};
     if (rec->extraSamples)
       e[k++] = {338, 3, 1, 2};
-    if (privateTags) {
-      rec->privateEntryIndex = (WORD)k;
-      e[k++] = {TIF_TAG_BLOB, 1, 0, 0};
-      e[k++] = {TIF_TAG_TEXT, 2, 0, 0};
-      rec->blobOffset = rec->blobSize = rec->textOffset = 0;
-      rec->textLength = 0;
-    }
+    rec->privateEntryIndex = (WORD)k;
+    rec->blobOffset = rec->blobSize = rec->textOffset = 0;
+    rec->textLength = 0;
     DWORD areaBytes = dataStart - ifd;
     LPBYTE area = new (std::nothrow) BYTE[areaBytes];
     if (!area) {
