@@ -225,8 +225,8 @@ bool TifReadResolution(TifParse &p, DWORD offset, WORD unit, LONG *dpi, BOOL ver
   return true;
 }
 
-/* The ColorMap: three runs of SHORTs; 8-bit values stored in 16-bit
- * fields (high byte 0) are taken as they are. */
+/* The ColorMap: three runs of SHORTs, 16-bit values, or 8-bit values in
+ * 16-bit fields as some writers store them. */
 bool TifReadColorMap(TifParse &p, TifIfd &d) {
   WORD n = d.rec.colorMapCount / 3;
   if (n > 256)
@@ -240,10 +240,14 @@ bool TifReadColorMap(TifParse &p, TifIfd &d) {
       return false;
     }
   }
+  /* A map whose values all stay below 256 holds 8-bit values. */
+  bool eightBit = true;
+  for (DWORD i = 0; i < 3u * n; i++)
+    eightBit = eightBit && TifGet16(raw + 2 * i, p.big) < 256;
   for (int c = 0; c < 3; c++) {
     for (WORD i = 0; i < n; i++) {
       WORD w = TifGet16(raw + 2 * (c * n + i), p.big);
-      rgb[3 * i + c] = (BYTE)((w >> 8) ? w >> 8 : w);
+      rgb[3 * i + c] = (BYTE)(eightBit ? w : w >> 8);
     }
   }
   d.desc.Palette = PlugPalCreate(rgb, n);

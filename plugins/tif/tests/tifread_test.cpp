@@ -129,6 +129,24 @@ TEST(TifRead, WideTiledAndOneRowStripsImages) {
   }
 }
 
+/* The start-up picture: an 8-bit palette LZW file found by its DOS name
+ * whatever the case of the Linux one. */
+TEST(TifRead, SplashPictureReads) {
+  if (!NeedTool("convert") || !NeedTool("tifftopnm"))
+    return;
+  std::string dir = ScratchDir("tif_splash");
+  ASSERT_EQ(RunTool({"convert", "-size", "320x200", "radial-gradient:gold-darkblue", "-fill", "white", "-draw",
+                     "rectangle 20,150 300,170", "-type", "palette", "-compress", "lzw", dir + "/lvlogo.tif"})
+                .status,
+            0);
+  RunResult info = RunTool({FioPath(), "info", dir + "/LVLOGO.TIF"});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("type: 4\n"), std::string::npos) << info.out;
+  RunResult r = RunTool({FioPath(), "read", dir + "/LVLOGO.TIF", dir + "/out.ppm"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(PnmSamples(ReadBytes(dir + "/out.ppm")) == Theirs(dir + "/lvlogo.tif", kPnm));
+}
+
 TEST(TifRead, ExtraSampleIsTheMask) {
   if (!NeedTool("convert") || !NeedTool("tiffcp"))
     return;
