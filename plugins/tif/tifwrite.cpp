@@ -8,12 +8,12 @@
 #include "tif.h"
 
 #include "kmisc.h"
-#include "lzwapi.h"
 #include "pixrows.h"
 #include "plugfile.h"
 #include "plugpal.h"
 #include "plugrows.h"
 #include "plugskel.h"
+#include "tifencode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,7 +73,6 @@ struct TifOut {
   LPBYTE row;      /* one prepared file row */
   LPBYTE block;    /* one strip, or the tiles of a tile row side by side */
   LPBYTE packed;   /* encoded output */
-  DWORD packedSize;
 };
 
 short WriteError(WORD place, WORD detail) { return PlugReportError(TIF_MOD_DATA, place, detail, PLUG_MSG_WRITEERROR); }
@@ -139,12 +138,7 @@ short WriteSegment(TifOut &o, const BYTE FAR *data, DWORD n, DWORD rowBytes, DWO
   const BYTE FAR *out = data;
   DWORD outBytes = n;
   if (o.rec->compression == TIF_COMP_LZW) {
-    WORD got = 0;
-    if (!KFLZWINIT())
-      return PlugReportError(TIF_MOD_DATA, 1, 1, PLUG_MSG_NOGLOBALMEM);
-    if (!KFLZWCOMPRESS((WORD)n, data, (WORD)o.packedSize, &got, o.packed, 1))
-      return PlugReportError(TIF_MOD_DATA, 1, 2, PLUG_MSG_NOGLOBALMEM);
-    out = o.packed, outBytes = got;
+    out = o.packed, outBytes = TifEncodeLzw(data, n, o.packed);
   } else if (o.rec->compression == TIF_COMP_PACKBITS) {
     outBytes = 0;
     for (DWORD at = 0; at < n; at += rowBytes)
@@ -226,8 +220,8 @@ short TifWriteImage(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST
   DWORD bandBytes = across * segH * segRowBytes;
   o.row = new (std::nothrow) BYTE[std::max<DWORD>(s.rowBytes, across * segRowBytes) + 8];
   o.block = new (std::nothrow) BYTE[bandBytes + 8];
-  o.packedSize = std::min<DWORD>(segH * segRowBytes * 3 / 2 + 4096, 0xFFFF);
-  o.packed = new (std::nothrow) BYTE[std::max<DWORD>(o.packedSize, RLE_PACK_BOUND(segRowBytes, 1) * segH) + 8];
+  DWORD segBytes = segH * segRowBytes;
+  o.packed = new (std::nothrow) BYTE[std::max<DWORD>(TIF_LZW_BOUND(segBytes), RLE_PACK_BOUND(segRowBytes, 1) * segH)];
   short result = 1;
   if (!offsets || !counts || !o.row || !o.block || !o.packed)
     result = PlugReportError(TIF_MOD_WRITE, 3, 1, PLUG_MSG_NOGLOBALMEM);

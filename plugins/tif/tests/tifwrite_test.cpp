@@ -121,6 +121,28 @@ TEST_F(TifWrite, EveryTypeAndOptionReadsBack) {
   }
 }
 
+/* Noise fills the LZW table several times in a 32 KB strip; a single
+ * byte is Clear, the byte and End of Information in 9 bits: 4 bytes. */
+TEST_F(TifWrite, LzwStripsThatFillTheTableAndTheSmallest) {
+  if (!NeedTool("convert") || !NeedTool("tifftopnm") || !NeedTool("tiffdump"))
+    return;
+  std::string dir = ScratchDir("tif_write_lzw");
+  ASSERT_EQ(RunTool({"convert", "-size", "100x100", "xc:gray", "+noise", "Random", "-depth", "8", dir + "/noise.ppm"}).status, 0);
+  ASSERT_EQ(RunTool({"convert", "-size", "1x1", "xc:#808080", "-depth", "8", dir + "/one.pgm"}).status, 0);
+  std::string error;
+  for (const char *name : {"noise.ppm", "one.pgm"}) {
+    FioImage image;
+    ASSERT_TRUE(NetpbmRead(dir + "/" + name, &image, &error)) << error;
+    for (WORD predictor : {1, 2}) {
+      SCOPED_TRACE(std::string(name) + " predictor " + std::to_string(predictor));
+      ASSERT_TRUE(Write(image, {0, TIF_COMP_LZW, predictor, 32, 0, 0, 0}, dir + "/out.tif"));
+      EXPECT_TRUE(Tifftopnm(dir + "/out.tif") == PnmSamples(ReadBytes(dir + "/" + name)));
+    }
+  }
+  RunResult dump = RunTool({"tiffdump", dir + "/out.tif"});
+  EXPECT_NE(dump.out.find("StripByteCounts (279) LONG (4) 1<4>"), std::string::npos) << dump.out;
+}
+
 TEST_F(TifWrite, MaskAsExtraSampleAndAsSeparateImage) {
   if (!NeedTool("convert") || !NeedTool("tiffinfo") || !NeedTool("tiffdump"))
     return;
