@@ -13,11 +13,12 @@ namespace {
 
 const int kClear = 256, kEnd = 257, kFirst = 258, kCodes = 4096;
 
-/* The string table: each code's prefix code, last byte, first byte and
- * length. One decode at a time, as the host calls. */
+/* Each code above 257 stands for bytes already written to the block: its
+ * string begins where the previous code's string began and is one byte
+ * longer, so a code is decoded by copying from earlier in the block. One
+ * decode at a time, as the host calls. */
 struct LzwTable {
-  WORD prefix[kCodes];
-  BYTE last[kCodes], first[kCodes];
+  DWORD offset[kCodes];
   WORD length[kCodes];
 } gLzw;
 
@@ -27,17 +28,18 @@ short LzwError(void) { return (short)(PlugReportError(TIF_MOD_LZW, 1, 1, TIF_MSG
 
 short TifDecodeLzw(const BYTE FAR *in, DWORD inBytes, LPBYTE out, DWORD outBytes) {
   LzwTable &t = gLzw;
-  for (int i = 0; i < 256; i++)
-    t.prefix[i] = 0, t.last[i] = t.first[i] = (BYTE)i, t.length[i] = 1;
   int width = 9, next = kFirst, prev = -1;
+  DWORD prevOffset = 0, prevLength = 0;
   DWORD pos = 0, inPos = 0;
-  unsigned long long bits = 0; /* bit buffer, filled from the top */
+  unsigned long long bits = 0;
   int have = 0;
   while (pos < outBytes) {
-    while (have < width && inPos < inBytes)
-      bits = bits << 8 | in[inPos++], have += 8;
-    if (have < width)
-      return -1;
+    if (have < width) {
+      while (have <= 56 && inPos < inBytes)
+        bits = bits << 8 | in[inPos++], have += 8;
+      if (have < width)
+        return -1;
+    }
     int code = (int)(bits >> (have - width)) & ((1 << width) - 1);
     have -= width;
     if (code == kEnd)
@@ -46,45 +48,33 @@ short TifDecodeLzw(const BYTE FAR *in, DWORD inBytes, LPBYTE out, DWORD outBytes
       width = 9, next = kFirst, prev = -1;
       continue;
     }
-    if (prev < 0) {
-      if (code > 255)
-        return LzwError();
-      out[pos++] = (BYTE)code;
-      prev = code;
-      continue;
-    }
-    int emit;       /* the code whose string is written */
-    BYTE tailByte;  /* written behind it for the code not yet in the table */
-    bool extra;
-    if (code < next) {
-      emit = code, extra = false, tailByte = 0;
+    DWORD room = outBytes - pos, length;
+    if (code < 256) {
+      out[pos] = (BYTE)code;
+      length = 1;
+    } else if (prev < 0) {
+      return LzwError();
+    } else if (code < next) {
+      length = t.length[code];
+      memcpy(out + pos, out + t.offset[code], length < room ? length : room);
     } else if (code == next && next < kCodes) {
-      emit = prev, extra = true, tailByte = t.first[prev];
+      /* The previous string and its own first byte. */
+      length = prevLength + 1;
+      memcpy(out + pos, out + prevOffset, prevLength < room ? prevLength : room);
+      if (prevLength < room)
+        out[pos + prevLength] = out[prevOffset];
     } else {
       return LzwError();
     }
-    DWORD len = t.length[emit];
-    /* The string is unwound from its end; the part past the block is
-     * skipped. */
-    DWORD room = outBytes - pos;
-    DWORD total = len + (extra ? 1 : 0);
-    if (extra && len < room)
-      out[pos + len] = tailByte;
-    int c = emit;
-    for (DWORD k = len; k-- > 0;) {
-      if (k < room)
-        out[pos + k] = t.last[c];
-      c = t.prefix[c];
-    }
-    pos += total < room ? total : room;
-    if (next < kCodes) {
-      t.prefix[next] = (WORD)prev;
-      t.last[next] = extra ? tailByte : t.first[code];
-      t.first[next] = t.first[prev];
-      t.length[next] = (WORD)(t.length[prev] + 1);
+    if (prev >= 0 && next < kCodes) {
+      t.offset[next] = prevOffset;
+      t.length[next] = (WORD)(prevLength + 1);
       next++;
     }
     prev = code;
+    prevOffset = pos;
+    prevLength = length;
+    pos += length < room ? length : room;
     if (next == (1 << width) - 1 && width < 12)
       width++;
   }
