@@ -1,8 +1,9 @@
 /* Benchmark of the TIFF plug-in against tiffcp on one 6,000 x 4,000 RGB
  * picture with LZW strips: reading (fio read against tiffcp -c none) and
  * writing (the plug-in through fio's host, as fio write runs it, with LZW
- * chosen in its save options, against tiffcp -c lzw). Median times of
- * several runs, the ratios and the peak memory of the programs run. */
+ * chosen in its save options, against tiffcp -c lzw), each also without
+ * the harness's netpbm side. Median times of several runs, the ratios and
+ * the peak memory of the programs run. */
 #include "fiohost.h"
 #include "netpbm.h"
 #include "plugskel.h"
@@ -51,13 +52,16 @@ double Median(std::vector<double> v) {
 }
 
 /* The plug-in's write as fio write does it: the netpbm file read, the
- * record with LZW in slot 1, the file written. */
-double WriteOurs(const std::vector<FioFormat> &formats, size_t tif, const std::string &ppm, const std::string &out) {
+ * record with LZW in slot 1, the file written; *alone gets the time of
+ * the write without the netpbm read. */
+double WriteOurs(const std::vector<FioFormat> &formats, size_t tif, const std::string &ppm, const std::string &out,
+                 double *alone) {
   auto start = Clock::now();
   FioImage image;
   std::string error;
   if (!NetpbmRead(ppm, &image, &error))
     return -1;
+  auto written = Clock::now();
   HGLOBAL h = PlugNewFileData(sizeof(TIFFTAIL));
   LPFILEDATA fd = (LPFILEDATA)GlobalLock(h);
   LPTIFFTAIL tail = (LPTIFFTAIL)((LPBYTE)fd + FILEDATA_SIZE);
@@ -69,6 +73,19 @@ double WriteOurs(const std::vector<FioFormat> &formats, size_t tif, const std::s
   FioFreeFileData(h);
   if (!ok)
     std::fprintf(stderr, "write: %s\n", error.c_str());
+  *alone = std::chrono::duration<double>(Clock::now() - written).count();
+  return ok ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
+}
+
+/* The plug-in's read through fio's host, without the netpbm write. */
+double ReadAlone(const std::vector<FioFormat> &formats, const std::string &file) {
+  auto start = Clock::now();
+  std::string error;
+  HGLOBAL h = FioIdentify(formats, file, &error);
+  FioImage image;
+  bool ok = h && FioRead(formats, h, file, false, &image, &error);
+  if (h)
+    FioFreeFileData(h);
   return ok ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
 }
 
@@ -101,14 +118,17 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "tiff_bench: no TIFF plug-in\n");
     return 1;
   }
-  std::vector<double> ourRead, theirRead, ourWrite, theirWrite;
+  std::vector<double> ourRead, readAlone, theirRead, ourWrite, writeAlone, theirWrite;
   for (int i = 0; i < kRuns; i++) {
+    double alone = 0;
     ourRead.push_back(Run({fio, "read", lzw, dir + "/ours.ppm"}));
+    readAlone.push_back(ReadAlone(formats, lzw));
     theirRead.push_back(Run({"tiffcp", "-c", "none", lzw, dir + "/theirs-none.tif"}));
-    ourWrite.push_back(WriteOurs(formats, tif, ppm, dir + "/ours-lzw.tif"));
+    ourWrite.push_back(WriteOurs(formats, tif, ppm, dir + "/ours-lzw.tif", &alone));
+    writeAlone.push_back(alone);
     theirWrite.push_back(Run({"tiffcp", "-c", "lzw", none, dir + "/theirs-lzw.tif"}));
   }
-  for (const auto *v : {&ourRead, &theirRead, &ourWrite, &theirWrite})
+  for (const auto *v : {&ourRead, &readAlone, &theirRead, &ourWrite, &theirWrite})
     if (*std::min_element(v->begin(), v->end()) < 0) {
       std::fprintf(stderr, "tiff_bench: a run failed\n");
       return 1;
@@ -118,8 +138,11 @@ int main(int argc, char **argv) {
   getrusage(RUSAGE_CHILDREN, &children);
   double r1 = Median(ourRead), r2 = Median(theirRead), w1 = Median(ourWrite), w2 = Median(theirWrite);
   std::printf("TIFF 6000 x 4000 RGB LZW, median of %d runs\n", kRuns);
+  double ra = Median(readAlone), wa = Median(writeAlone);
   std::printf("  read:  fio %.3f s, tiffcp -c none %.3f s, ratio %.2f (target 1.5)\n", r1, r2, r1 / r2);
-  std::printf("  write: plug-in %.3f s, tiffcp -c lzw %.3f s, ratio %.2f (target 1.5)\n", w1, w2, w1 / w2);
+  std::printf("         without fio's netpbm output %.3f s, ratio %.2f\n", ra, ra / r2);
+  std::printf("  write: fio's way %.3f s, tiffcp -c lzw %.3f s, ratio %.2f (target 1.5)\n", w1, w2, w1 / w2);
+  std::printf("         without fio's netpbm input %.3f s, ratio %.2f\n", wa, wa / w2);
   std::printf("  peak memory: this process %ld MB, largest child %ld MB\n", self.ru_maxrss / 1024, children.ru_maxrss / 1024);
   return 0;
 }
