@@ -56,7 +56,13 @@ short TifDecodeLzw(const BYTE FAR *in, DWORD inBytes, LPBYTE out, DWORD outBytes
       return LzwError();
     } else if (code < next) {
       length = t.length[code];
-      memcpy(out + pos, out + t.offset[code], length < room ? length : room);
+      DWORD from = t.offset[code];
+      /* Short strings far enough back go as one fixed 16-byte copy; the
+       * bytes past the string are written over by the next codes. */
+      if (length <= 16 && room >= 16 && pos - from >= 16)
+        memcpy(out + pos, out + from, 16);
+      else
+        memcpy(out + pos, out + from, length < room ? length : room);
     } else if (code == next && next < kCodes) {
       /* The previous string and its own first byte. */
       length = prevLength + 1;

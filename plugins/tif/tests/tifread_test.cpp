@@ -253,4 +253,36 @@ TEST(TifRead, DamagedAndInconsistentFilesGetTheirReports) {
   }
 }
 
+/* Which directory is the main image: a reduced image first and the full
+ * one second give the full one; a reduced image alone is refused. */
+TEST(TifRead, MainImageAmongTheDirectories) {
+  std::string dir = ScratchDir("tif_ifds");
+  auto image = [](TiffBuilder &b, uint32_t subfile, uint32_t width) {
+    b.ifds.emplace_back();
+    b.Add(254, 4, {subfile});
+    b.Add(256, 3, {width});
+    b.Add(257, 3, {2});
+    b.Add(258, 3, {8});
+    b.Add(262, 3, {1});
+    b.Add(273, 4, {0});
+    b.Add(279, 4, {2u * width});
+  };
+  TiffBuilder reducedFirst;
+  image(reducedFirst, 1, 2);
+  image(reducedFirst, 0, 4);
+  reducedFirst.pixels = std::string(8, '\x55');
+  TiffBuilder reducedOnly;
+  image(reducedOnly, 1, 4);
+  reducedOnly.pixels = std::string(8, '\x55');
+  WriteBytes(dir + "/a.tif", reducedFirst.Build());
+  RunResult info = RunTool({FioPath(), "info", dir + "/a.tif"});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("width: 4\n"), std::string::npos) << info.out;
+  RunResult r = RunTool({FioPath(), "read", dir + "/a.tif", dir + "/out.pgm"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(PnmSamples(ReadBytes(dir + "/out.pgm")), std::string(8, '\x55'));
+  WriteBytes(dir + "/b.tif", reducedOnly.Build());
+  EXPECT_NE(RunTool({FioPath(), "info", dir + "/b.tif"}).status, 0);
+}
+
 } // namespace
