@@ -20,6 +20,9 @@ extern "C" {
 #include "win/ktask.h"
 #include "win/gdi.h"
 #include "win/user.h"
+#include "win/menu.h"
+#include "win/dialog.h"
+#include "win/clipbrd.h"
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,2 @@
+/* The clipboard. */
+#pragma once

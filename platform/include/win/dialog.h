@@ -1,0 +1,2 @@
+/* The dialog manager, the standard controls and message boxes. */
+#pragma once

@@ -1,0 +1,2 @@
+/* Menus: menu bars, popups, the system menu and TrackPopupMenu. */
+#pragma once
