@@ -1,6 +1,7 @@
 /* netpbm reading and writing for fio. */
 #include "netpbm.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -79,7 +80,12 @@ bool NetpbmRead(const std::string &path, FioImage *im, std::string *error) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
     return Fail(error, path, "cannot open");
-  std::string s((std::istreambuf_iterator<char>(in)), {});
+  /* In one read: the samples are then copied row by row. */
+  in.seekg(0, std::ios::end);
+  std::string s((size_t)std::max<std::streamoff>(in.tellg(), 0), '\0');
+  in.seekg(0);
+  in.read(s.data(), (std::streamsize)s.size());
+  s.resize((size_t)in.gcount());
   if (s.size() < 2 || s[0] != 'P' || s[1] < '1' || s[1] > '7')
     return Fail(error, path, "not a netpbm file");
   char kind = s[1];
@@ -127,6 +133,18 @@ bool NetpbmRead(const std::string &path, FioImage *im, std::string *error) {
         row[i] = (BYTE)~s[c.pos + i]; /* netpbm: 1 = black; rows: 1 = white */
       if (w % 8)
         row[n - 1] &= (BYTE)(0xFF << (8 - w % 8));
+      c.pos += n;
+      continue;
+    }
+    if (!plain && maxval == 255) {
+      /* Bytes as they stand: the common case, copied whole. */
+      size_t n = (size_t)w * (size_t)channels;
+      if (c.pos + n > s.size())
+        return Fail(error, path, "short data");
+      memcpy(row, s.data() + c.pos, n);
+      if (im->type == FIO_CMYK)
+        for (size_t i = 0; i < n; i++)
+          row[i] = (BYTE)(255 - row[i]);
       c.pos += n;
       continue;
     }
@@ -186,14 +204,20 @@ bool NetpbmWrite(const std::string &path, const FioImage &im, std::string *error
     out << "P" << (want == FIO_BW ? 4 : want == FIO_GRAY ? 5 : 6) << "\n" << im.width << " " << im.height << "\n"
         << (want == FIO_BW ? "" : "255\n");
   size_t n = src->RowBytes();
+  bool invert = want == FIO_BW || want == FIO_CMYK; /* netpbm: 1 = black, 0 = no ink */
   std::vector<BYTE> line(n);
   for (int y = 0; y < im.height; y++) {
-    if (src->rows.size() > (size_t)y && !src->rows[(size_t)y].empty())
+    bool have = src->rows.size() > (size_t)y && !src->rows[(size_t)y].empty();
+    if (have && !invert) {
+      out.write((const char *)src->rows[(size_t)y].data(), (std::streamsize)n);
+      continue;
+    }
+    if (have)
       memcpy(line.data(), src->rows[(size_t)y].data(), n);
     else
       std::fill(line.begin(), line.end(), 0);
-    for (BYTE &b : line)
-      if (want == FIO_BW || want == FIO_CMYK)
+    if (invert)
+      for (BYTE &b : line)
         b = (BYTE)(255 - b);
     if (want == FIO_BW && im.width % 8)
       line[n - 1] &= (BYTE)(0xFF << (8 - im.width % 8));
