@@ -9,6 +9,7 @@
 #include "internal/module.h"
 
 #include <unistd.h>
+#include <atomic>
 #include <sys/syscall.h>
 
 #include <algorithm>
@@ -40,7 +41,11 @@ Task *NewTask() {
   return t;
 }
 
+std::atomic<void (*)(Task *)> gTaskEndHook{nullptr};
+
 void DeleteTask(Task *t) {
+  if (auto hook = gTaskEndHook.load())
+    hook(t);
   /* What the task owned ends with it, as on the old platform: its memory
    * blocks (shared ones survive) and its local atoms. */
   FreeTaskMemory(t->handle);
@@ -111,6 +116,8 @@ Task *CurrentTask() {
   }
   return tCurrent;
 }
+
+void SetTaskEndHook(void (*hook)(Task *t)) { gTaskEndHook = hook; }
 
 Task *TaskFromHandle(HTASK h) { return HandleAs<Task>(h, HandleKind::Task); }
 

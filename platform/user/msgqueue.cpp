@@ -128,9 +128,14 @@ bool Fetch(MSG *out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait) {
 
 } // namespace
 
+namespace {
+void QueueTaskEnded(Task *t);
+} // namespace
+
 MsgQueue *QueueCurrent() {
   Task *t = CurrentTask();
   if (!t->queue) {
+    SetTaskEndHook(QueueTaskEnded);
     auto *q = new MsgQueue;
     q->task = t;
     q->htask = t->handle;
@@ -144,30 +149,52 @@ MsgQueue *QueueOfTask(Task *t) { return t ? static_cast<MsgQueue *>(t->queue) : 
 
 std::vector<MsgQueue *> QueueAll() { return R().queues; }
 
+namespace {
+
+/* Ends the queue at index i: its windows go without messages, its timers
+ * stop, and every task waiting on a send to it gets 0. */
+void DropQueueAt(size_t i) {
+  auto &v = R().queues;
+  MsgQueue *q = v[i];
+  v.erase(v.begin() + (long)i);
+  for (HWND h : WndAll())
+    if (Wnd *w = WndGet(h); w && w->queue == q)
+      WndDropTree(w);
+  TimerKillQueue(q);
+  for (SentMsg *s : q->sent) {
+    s->result = 0;
+    s->replied = true;
+    QueueWake(s->sender);
+  }
+  for (SentMsg *s : q->inSend)
+    if (s) {
+      s->replied = true;
+      QueueWake(s->sender);
+    }
+  delete q;
+}
+
+/* A task's windows and queue end with the task. */
+void QueueTaskEnded(Task *t) {
+  auto &v = R().queues;
+  for (size_t i = 0; i < v.size(); i++)
+    if (v[i]->task == t) {
+      t->queue = nullptr;
+      DropQueueAt(i);
+      return;
+    }
+}
+
+} // namespace
+
 void QueueReapEnded() {
   auto &v = R().queues;
   for (size_t i = 0; i < v.size();) {
     MsgQueue *q = v[i];
-    if (TaskFromHandle(q->htask) == q->task) {
+    if (TaskFromHandle(q->htask) == q->task)
       ++i;
-      continue;
-    }
-    v.erase(v.begin() + (long)i);
-    for (HWND h : WndAll())
-      if (Wnd *w = WndGet(h); w && w->queue == q)
-        WndDropTree(w);
-    TimerKillQueue(q);
-    for (SentMsg *s : q->sent) {
-      s->result = 0;
-      s->replied = true;
-      QueueWake(s->sender);
-    }
-    for (SentMsg *s : q->inSend)
-      if (s) {
-        s->replied = true;
-        QueueWake(s->sender);
-      }
-    delete q;
+    else
+      DropQueueAt(i);
   }
 }
 

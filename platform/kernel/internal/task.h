@@ -32,6 +32,11 @@ struct Task {
 
 /* The calling thread's task. */
 Task *CurrentTask();
+
+/* Called as a task ends, on its own thread with the desktop lock held and
+ * the task still live, so that the windowing layer can end its windows and
+ * its queue at once. One hook; nullptr removes it. */
+void SetTaskEndHook(void (*hook)(Task *t));
 /* The live task of a handle, else null. */
 Task *TaskFromHandle(HTASK h);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <cstring>
 
 using namespace ut;
@@ -349,3 +351,14 @@ TEST(SystemMetrics, ScreenAndFrame) {
 }
 
 } // namespace
+
+TEST(WindowLife, ATasksWindowsEndWithTheTask) {
+  WNDCLASS wc = {};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "TaskEndTest";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND made = 0;
+  std::thread([&] { made = CreateWindow("TaskEndTest", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr); }).join();
+  ASSERT_NE(made, 0);
+  EXPECT_FALSE(IsWindow(made)) << "gone as its task ended, not at another task's next loop pass";
+}
