@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,13 +26,21 @@ std::string FileText() {
   return ss.str();
 }
 
+/* CTest runs the cases side by side, so each gets a home of its own. */
 class RegDb : public ::testing::Test {
 protected:
+  std::string home_;
   void SetUp() override {
+    home_ = lv::HomeDir();
+    std::string own = home_ + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    setenv("LUMIVEX_HOME", own.c_str(), 1);
     std::filesystem::remove_all(DbPath() + ".new");
     std::filesystem::remove(DbPath());
   }
-  void TearDown() override { std::filesystem::remove_all(DbPath() + ".new"); }
+  void TearDown() override {
+    std::filesystem::remove_all(DbPath() + ".new");
+    setenv("LUMIVEX_HOME", home_.c_str(), 1);
+  }
 };
 
 std::string Query(HKEY k, LPCSTR sub, LONG *err = nullptr) {
