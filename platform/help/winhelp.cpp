@@ -7,7 +7,7 @@
  * focus from the program; a click or HELP_QUIT closes it. */
 #include "lvwinhelp/requests.h"
 
-#include <cstring>
+#include <cstdint>
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "internal/dospath.h"
 #include "lvshell/drop.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
