@@ -23,6 +23,7 @@ extern "C" {
 #include "win/menu.h"
 #include "win/dialog.h"
 #include "win/clipbrd.h"
+#include "win/help.h"
 
 #ifdef __cplusplus
 }
