@@ -6,6 +6,7 @@
  * when it has WS_VISIBLE. DestroyWindow hides the window, sends
  * WM_DESTROY to it and then to its children, and WM_NCDESTROY to the
  * children first; owned windows go before their owner. */
+#include "internal/clipboard.h"
 #include "internal/wnd.h"
 #include "internal/clock.h"
 #include "internal/handles.h"
@@ -88,6 +89,8 @@ void SendDestroy(HWND h) {
   Wnd *w = WndGet(h);
   if (!w)
     return;
+  /* An owner that still promises formats renders them before it goes. */
+  ClipboardWindowDestroyed(h);
   WndCall(w, WM_DESTROY, 0, 0);
   w = WndGet(h);
   if (!w)

@@ -206,7 +206,7 @@ TEST_F(Clipboard, OwnerGoingAwayRendersAllOrDropsThePromises) {
   SetClipboardData(CF_PALETTE + 100, kept);
   EXPECT_TRUE(CloseClipboard());
 
-  lv::ClipboardWindowDestroyed(a_);
+  DestroyWindow(a_); /* the owner renders what it promised as it goes */
   EXPECT_EQ(p.asked, 1);
   EXPECT_EQ(GetClipboardOwner(), 0);
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
