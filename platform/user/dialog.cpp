@@ -237,6 +237,8 @@ HWND CreateFromTemplate(HINSTANCE inst, const BYTE *p, size_t n, HWND owner, DLG
     if ((it.style & 0x0F) == BS_DEFPUSHBUTTON && it.cls == "BUTTON")
       DlgOf(h)->defId = it.id;
   }
+  if (t.style & DS_SYSMODAL)
+    SetSysModalWindow(h);
   HWND first = FirstTabStop(h);
   if (SendMessage(h, WM_INITDIALOG, (WPARAM)first, init) && IsWindow(h) && first)
     DlgFocusControl(h, first);
