@@ -5,6 +5,7 @@
  * CS_GLOBALCLASS; the system's classes belong to no instance and can be
  * registered over by a program (a local class of the same name wins). */
 #include "internal/wnd.h"
+#include "internal/dialog.h"
 #include "internal/mdi.h"
 
 #include <windows.h>
@@ -77,6 +78,7 @@ WndClass *ClassFind(LPCSTR name, HINSTANCE inst) {
     return nullptr;
   static bool system = [] {
     ClassRegisterSystem(MdiClientClass());
+    DialogRegisterClasses();
     return true;
   }();
   (void)system;
