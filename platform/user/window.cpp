@@ -9,6 +9,7 @@
 #include "internal/wnd.h"
 #include "internal/clock.h"
 #include "internal/handles.h"
+#include "internal/menu.h"
 #include "internal/input.h"
 #include "internal/nonclient.h"
 #include "internal/paint.h"
@@ -77,6 +78,7 @@ void Free(Wnd *w) {
       c->owner = nullptr;
   TimerKillWindow(w->h);
   PaintWindowGone(w);
+  MenuWindowGone(w);
   if (w->cls)
     --w->cls->windows;
   HandleFree(w->h, HandleKind::Window);
