@@ -37,6 +37,15 @@ void MenuWindowGone(Wnd *w);
 /* Draws a window's menu bar into bar (window coordinates of hdc) and
  * records each item's rectangle there. */
 void MenuBarDraw(const Wnd *w, HDC hdc, const RECT &bar);
+/* Lays out a popup's items in its client coordinates; its client size. */
+SIZE MenuPopupLayout(HMENU menu);
+/* Shows a popup menu window at a screen point (kept on the screen),
+ * without activating it. */
+HWND MenuPopupOpen(HMENU menu, HWND owner, int x, int y);
+/* The menu loop of a window's menu bar: from the mouse at a screen point
+ * (SC_MOUSEMENU), or from the keyboard (SC_KEYMENU: key 0 for Alt or F10
+ * alone, ' ' for the system menu, else a mnemonic). */
+void MenuTrackBar(Wnd *w, bool mouse, POINT pt, UINT key);
 /* The position of the bar item under a point in window coordinates, or -1. */
 int MenuBarItemAt(const Wnd *w, POINT pt);
 
