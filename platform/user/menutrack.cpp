@@ -388,6 +388,10 @@ void MenuTrackBar(Wnd *w, bool mouse, POINT pt, UINT key) {
   t.owner = h;
   t.mouse = mouse;
   t.sysMenu = sys;
+  if (key && key != ' ' && !bar) {
+    MessageBeep(0); /* a mnemonic with no menu bar to look in */
+    return;
+  }
   if (key == ' ' || (!bar && !mouse)) {
     if (!sys)
       return;

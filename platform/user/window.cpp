@@ -196,6 +196,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR clsName, LPCSTR title, DWORD style, in
   } else {
     w->parent = WndDesktop();
     w->owner = parent ? WndTopOf(parent) : nullptr;
+    /* A top-level window without a menu of its own gets its class's. */
+    if (!menu && cls->menuName)
+      menu = LoadMenu(inst, cls->menuName);
     w->id = (WORD)menu;
   }
   DefaultPlacement(w, x, y, cx, cy);
