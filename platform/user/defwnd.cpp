@@ -6,6 +6,7 @@
 #include "internal/input.h"
 #include "internal/nonclient.h"
 #include "internal/paint.h"
+#include "internal/menu.h"
 #include "internal/wnd.h"
 
 #include <windows.h>
@@ -157,6 +158,10 @@ LRESULT NcButtonDown(Wnd *w, WPARAM ht, LPARAM lp) {
   case HTVSCROLL:
     ScrollTrack(w, SB_VERT, pt);
     break;
+  case HTMENU:
+  case HTSYSMENU:
+    SendMessage(h, WM_SYSCOMMAND, SC_MOUSEMENU + ht, lp);
+    break;
   default:
     if ((ht >= HTSIZEFIRST && ht <= HTSIZELAST) || ht == HTGROWBOX)
       SendMessage(h, WM_SYSCOMMAND, SC_SIZE + (WPARAM)(ht == HTGROWBOX ? 9 : ht - HTSIZEFIRST + 1),
@@ -186,6 +191,8 @@ LRESULT SysCommand(Wnd *w, WPARAM wp, LPARAM lp) {
   case SC_MAXIMIZE: ShowWindow(h, SW_SHOWMAXIMIZED); break;
   case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
   case SC_CLOSE: SendMessage(h, WM_CLOSE, 0, 0); break;
+  case SC_MOUSEMENU: MenuTrackBar(w, (wp & 0x0F) != HTSYSMENU, MAKEPOINT((DWORD)lp), (wp & 0x0F) == HTSYSMENU ? ' ' : 0); break;
+  case SC_KEYMENU: MenuTrackBar(w, false, POINT{0, 0}, (UINT)lp); break;
   }
   return 0;
 }
@@ -300,6 +307,16 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   case WM_SYSKEYDOWN:
     if (wp == VK_F4 && (lp & (1L << 29)))
       SendMessage(WndTopOf(w)->h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else if (wp == VK_F10)
+      SendMessage(WndTopOf(w)->h, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    return 0;
+  case WM_SYSKEYUP:
+    if (wp == VK_MENU)
+      SendMessage(WndTopOf(w)->h, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    return 0;
+  case WM_SYSCHAR:
+    if (lp & (1L << 29))
+      SendMessage(WndTopOf(w)->h, WM_SYSCOMMAND, SC_KEYMENU, (LPARAM)(wp & 0xFF));
     return 0;
   case WM_CTLCOLOR:
     SetTextColor((HDC)wp, GetSysColor(COLOR_WINDOWTEXT));

@@ -7,6 +7,7 @@
  * of SM_CXSIZE. */
 #include "internal/nonclient.h"
 #include "internal/input.h"
+#include "internal/menu.h"
 #include "internal/wnd.h"
 
 #include <windows.h>
@@ -17,7 +18,7 @@ namespace lv {
 namespace {
 
 bool HasCaption(const Wnd *w) { return (w->style & WS_CAPTION) == WS_CAPTION; }
-bool HasMenu(const Wnd *w) { return !(w->style & WS_CHILD) && w->id != 0; }
+bool HasMenu(const Wnd *w) { return MenuOfWindow(w) != 0; }
 
 /* The frame's width: a thick frame, a dialog frame, a border, or none. */
 SIZE FrameSize(const Wnd *w) {
@@ -226,10 +227,8 @@ void NcPaint(Wnd *w) {
     if (!IsRectEmpty(&p.maxBox))
       Box(hdc, p.maxBox, (w->style & WS_MAXIMIZE) ? 3 : 2);
   }
-  if (!IsRectEmpty(&p.menu)) {
-    Fill(hdc, p.menu, GetSysColor(COLOR_MENU));
-    Fill(hdc, RECT{p.menu.left, p.menu.bottom - 1, p.menu.right, p.menu.bottom}, frame);
-  }
+  if (!IsRectEmpty(&p.menu))
+    MenuBarDraw(w, hdc, p.menu);
   RECT v = ScrollBarRect(w, SB_VERT), h = ScrollBarRect(w, SB_HORZ);
   if (!IsRectEmpty(&v))
     ScrollBarDraw(w, hdc, SB_VERT);

@@ -10,6 +10,7 @@
 #include "internal/wnd.h"
 #include "internal/clock.h"
 #include "internal/handles.h"
+#include "internal/menu.h"
 #include "internal/input.h"
 #include "internal/nonclient.h"
 #include "internal/paint.h"
@@ -78,6 +79,7 @@ void Free(Wnd *w) {
       c->owner = nullptr;
   TimerKillWindow(w->h);
   PaintWindowGone(w);
+  MenuWindowGone(w);
   if (w->cls)
     --w->cls->windows;
   HandleFree(w->h, HandleKind::Window);
@@ -197,6 +199,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR clsName, LPCSTR title, DWORD style, in
   } else {
     w->parent = WndDesktop();
     w->owner = parent ? WndTopOf(parent) : nullptr;
+    /* A top-level window without a menu of its own gets its class's. */
+    if (!menu && cls->menuName)
+      menu = LoadMenu(inst, cls->menuName);
     w->id = (WORD)menu;
   }
   DefaultPlacement(w, x, y, cx, cy);
