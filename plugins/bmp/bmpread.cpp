@@ -12,12 +12,7 @@
 namespace {
 
 HGLOBAL Refuse(HGLOBAL h, WORD detail, WORD id) {
-  if (h) {
-    LPFILEDATA fd = (LPFILEDATA)GlobalLock(h);
-    PlugPalDelete(fd->Image.Palette);
-    GlobalUnlock(h);
-    GlobalFree(h);
-  }
+  PlugDiscardFileData(h);
   return (HGLOBAL)PlugReportError(BMP_MOD_FILEDATA, 1, detail, id);
 }
 

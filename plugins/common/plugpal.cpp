@@ -4,6 +4,8 @@
 
 #include "plugfile.h"
 
+#include "kfio.h"
+
 HPALETTE PlugPalCreate(const BYTE FAR *rgb, WORD n) {
   if (n == 0 || n > PLUG_PAL_MAX)
     return 0;
@@ -47,6 +49,16 @@ WORD PlugPalGet(HPALETTE palette, LPBYTE rgb) {
 void PlugPalDelete(HPALETTE palette) {
   if (palette)
     DeleteObject(palette);
+}
+
+void PlugDiscardFileData(HGLOBAL fileData) {
+  if (!fileData)
+    return;
+  if (LPFILEDATA fd = (LPFILEDATA)GlobalLock(fileData)) {
+    PlugPalDelete(fd->Image.Palette);
+    GlobalUnlock(fileData);
+  }
+  GlobalFree(fileData);
 }
 
 LONG PlugScreenResolution(BOOL vertical) {

@@ -14,6 +14,9 @@ HPALETTE PlugPalCreate(const BYTE FAR *rgb, WORD n);
  * handle. */
 WORD PlugPalGet(HPALETTE palette, LPBYTE rgb);
 void PlugPalDelete(HPALETTE palette);
+/* Frees a FileData block a plug-in made but will not hand over, with the
+ * palette its image holds; nothing for 0. */
+void PlugDiscardFileData(HGLOBAL fileData);
 
 /* Dots per inch x 10,000 for files without a resolution: the screen's,
  * which is 72 while no display context can be made. */

@@ -4,8 +4,7 @@
  * in an image or a report. */
 #include "tiftest.h"
 
-#include "fiohost.h"
-#include "kmisc.h"
+#include "fuzzloop.h"
 
 #include <gtest/gtest.h>
 
@@ -41,39 +40,8 @@ TEST(TifFuzz, MutatedFilesNeverCrash) {
   std::string target = dir + "/f.tif";
   for (const Args &maker : makers) {
     ASSERT_EQ(RunTool(Expand(maker, dir)).status, 0) << maker[0];
-    std::string good = ReadBytes(target);
-    ASSERT_FALSE(good.empty());
     SCOPED_TRACE(maker[0] + " " + maker[1] + " " + maker[2]);
-    int images = 0, reports = 0;
-    for (int n = 0; n < kCopies; n++) {
-      std::string bad = good;
-      int edits = 1 + (int)(rng() % 4);
-      for (int k = 0; k < edits; k++) {
-        size_t at = rng() % bad.size();
-        switch (rng() % 4) {
-        case 0: bad[at] = (char)rng(); break;
-        case 1: bad[at] = (char)(rng() % 2 ? 0xFF : 0); break;
-        case 2: bad.resize(at + 1); break;
-        default: bad[at] ^= (char)(1 << (rng() % 8)); break;
-        }
-      }
-      WriteBytes(target, bad);
-      KXERRSETERRSTRING(0, 0, 0, 0, "");
-      HGLOBAL h = FioIdentify(formats, target, &error);
-      if (!h) {
-        reports++;
-        continue;
-      }
-      FioImage image;
-      if (FioRead(formats, h, target, true, &image, &error)) {
-        images++;
-      } else {
-        reports++;
-        EXPECT_NE(error.find('['), std::string::npos) << error;
-      }
-      FioFreeFileData(h);
-    }
-    EXPECT_EQ(images + reports, kCopies);
+    FuzzThroughPlugins(formats, target, ReadBytes(target), kCopies, rng);
   }
 }
 
