@@ -22,6 +22,9 @@ extern "C" {
 #include "win/user.h"
 #include "win/menu.h"
 #include "win/dialog.h"
+#include "win/ownerdraw.h"
+#include "win/edit.h"
+#include "win/lists.h"
 #include "win/clipbrd.h"
 #include "win/help.h"
 

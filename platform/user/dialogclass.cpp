@@ -1,5 +1,5 @@
 /* The system classes of the dialog manager: the dialog class "#32770"
- * and the BUTTON and STATIC controls, found by name like any other class
+ * and the standard controls, found by name like any other class
  * so that programs can read them with GetClassInfo and subclass them. */
 #include "internal/dialog.h"
 #include "internal/wnd.h"
@@ -18,6 +18,11 @@ void DialogRegisterClasses() {
       {"#32770", DefDlgProc, DLGWINDOWEXTRA, CS_SAVEBITS, COLOR_WINDOW + 1},
       {"BUTTON", ButtonProc, 4, CS_DBLCLKS, 0},
       {"STATIC", StaticProc, 4, 0, 0},
+      {"EDIT", EditProc, 4, CS_DBLCLKS, 0},
+      {"SCROLLBAR", ScrollBarCtlProc, 4, CS_DBLCLKS, 0},
+      {"LISTBOX", ListBoxProc, 4, CS_DBLCLKS, 0},
+      {"COMBOBOX", ComboBoxProc, 4, CS_DBLCLKS, 0},
+      {"ComboLBox", ComboLBoxProc, 4, CS_DBLCLKS | CS_SAVEBITS, 0},
   };
   for (const Sys &s : kClasses) {
     WNDCLASS wc{};

@@ -1,0 +1,2 @@
+/* Edit and scroll-bar controls: messages and notifications. */
+#pragma once

@@ -1,0 +1,7 @@
+#include "internal/dialog.h"
+
+namespace lv {
+
+LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(h, msg, wp, lp); }
+
+} // namespace lv
