@@ -1,18 +1,21 @@
 /* The sdl backend: one thread owns SDL, its window and its events. Input
  * goes into the system queue from that thread; what the screen shows is
  * copied by the desktop's own loops, with the desktop still, into a frame
- * that the thread presents. A change of the window's size and its closing
- * wait for the loops in the same way, so the desktop is never touched
- * from outside its lock. */
+ * that the thread presents. A change of the window's size, its closing,
+ * files dropped on it and text copied in either direction between the
+ * desktop's clipboard and the Linux one wait for the loops in the same
+ * way, so the desktop is never touched from outside its lock. */
 #include "internal.h"
 #include "sdlkeys.h"
 
 #include "internal/backend.h"
+#include "internal/clipboard.h"
 #include "internal/cursor.h"
 #include "internal/input.h"
 #include "internal/queue.h"
 #include "internal/screen.h"
 #include "internal/session.h"
+#include "lvshell/drop.h"
 #include "surface.h"
 
 #include <SDL.h>
@@ -21,7 +24,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cmath>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,6 +48,15 @@ struct Shared {
   int wantW = 0, wantH = 0; /* the window's new size, for the desktop */
   bool wantClose = false;
   Clock::time_point lastCopy{};
+  struct DropBatch {
+    POINT at;
+    std::vector<std::string> paths;
+  };
+  std::vector<DropBatch> drops; /* dropped on the window, for the desktop */
+  bool textIn = false;          /* the Linux clipboard has new text */
+  std::string inText;
+  bool textOut = false; /* the desktop's text, for the Linux clipboard */
+  std::string outText;
 };
 
 Shared &S() {
@@ -51,8 +65,74 @@ Shared &S() {
 }
 
 std::atomic<bool> gStop{false};
+std::atomic<int> gBeeps{0};
 std::thread gThread;
 UINT gButtons = 0;
+
+/* The desktop side of the text bridge; touched only with the desktop
+ * lock held. The last text that crossed, either way, is not sent back. */
+struct TextBridge {
+  unsigned serial = 0;
+  std::string last;
+} gBridge;
+
+void BeepAsked(UINT) { gBeeps.fetch_add(1); }
+
+/* A short tone on the default audio device, when there is one. */
+void Sound(SDL_AudioDeviceID dev) {
+  if (!dev)
+    return;
+  constexpr int kRate = 22050, kMs = 120;
+  std::vector<int16_t> wave(kRate * kMs / 1000);
+  for (size_t i = 0; i < wave.size(); ++i) {
+    double fade = 1.0 - (double)i / (double)wave.size();
+    wave[i] = (int16_t)(std::sin(2.0 * M_PI * 880.0 * (double)i / kRate) * 6000.0 * fade);
+  }
+  SDL_QueueAudio(dev, wave.data(), (Uint32)(wave.size() * sizeof(int16_t)));
+  SDL_PauseAudioDevice(dev, 0);
+}
+
+SDL_AudioDeviceID OpenAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    return 0;
+  SDL_AudioSpec want{}, have{};
+  want.freq = 22050;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+}
+
+/* Text and drops waiting on either side of the bridge. */
+void ServiceExchange() {
+  std::vector<Shared::DropBatch> drops;
+  bool in = false;
+  std::string text;
+  {
+    std::lock_guard<std::mutex> g(S().m);
+    drops.swap(S().drops);
+    in = S().textIn;
+    S().textIn = false;
+    text.swap(S().inText);
+  }
+  for (const Shared::DropBatch &d : drops)
+    lv::ShellDropFiles(d.at, d.paths);
+  if (in && text != gBridge.last && lv::ClipboardSetOutsideText(text)) {
+    gBridge.last = text;
+    gBridge.serial = lv::ClipboardTextSerial();
+  }
+  unsigned serial = lv::ClipboardTextSerial();
+  if (serial == gBridge.serial)
+    return;
+  gBridge.serial = serial;
+  std::string mine;
+  if (lv::ClipboardTextUtf8(&mine) && mine != gBridge.last) {
+    gBridge.last = mine;
+    std::lock_guard<std::mutex> g(S().m);
+    S().outText = mine;
+    S().textOut = true;
+  }
+}
 
 /* The screen as it looks, with the cursor over it. */
 void CopyScreen() {
@@ -106,6 +186,7 @@ void Service(bool idle) {
   }
   if (w > 0 && h > 0)
     lv::DesktopResize(w, h);
+  ServiceExchange();
   if (close)
     lv::SessionEnd();
   if (copy)
@@ -137,12 +218,65 @@ void Loop() {
     return;
   }
   SDL_ShowCursor(SDL_DISABLE);
+  SDL_AudioDeviceID audio = OpenAudio();
+  if (SDL_HasClipboardText()) {
+    char *t = SDL_GetClipboardText();
+    std::lock_guard<std::mutex> g(S().m);
+    S().inText = t ? t : "";
+    S().textIn = true;
+    SDL_free(t);
+  }
   SDL_Texture *tex = nullptr;
   int tw = 0, th = 0;
+  Shared::DropBatch dropping;
   while (!gStop) {
+    for (int n = gBeeps.exchange(0); n > 0; --n)
+      Sound(audio);
+    std::string out;
+    bool sendOut = false;
+    {
+      std::lock_guard<std::mutex> g(S().m);
+      if (S().textOut) {
+        out.swap(S().outText);
+        S().textOut = false;
+        sendOut = true;
+      }
+    }
+    if (sendOut)
+      SDL_SetClipboardText(out.c_str());
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, 15)) {
       switch (e.type) {
+      case SDL_CLIPBOARDUPDATE:
+        if (SDL_HasClipboardText()) {
+          char *t = SDL_GetClipboardText();
+          std::lock_guard<std::mutex> g(S().m);
+          S().inText = t ? t : "";
+          S().textIn = true;
+          SDL_free(t);
+        }
+        break;
+      case SDL_DROPBEGIN:
+        dropping.paths.clear();
+        break;
+      case SDL_DROPFILE:
+        if (e.drop.file) {
+          dropping.paths.emplace_back(e.drop.file);
+          SDL_free(e.drop.file);
+        }
+        break;
+      case SDL_DROPCOMPLETE:
+        if (!dropping.paths.empty()) {
+          /* SDL gives no point for a drop: take the pointer's. */
+          int gx = 0, gy = 0, wx = 0, wy = 0;
+          SDL_GetGlobalMouseState(&gx, &gy);
+          SDL_GetWindowPosition(win, &wx, &wy);
+          dropping.at = POINT{gx - wx, gy - wy};
+          std::lock_guard<std::mutex> g(S().m);
+          S().drops.push_back(std::move(dropping));
+          dropping = Shared::DropBatch{};
+        }
+        break;
       case SDL_QUIT: {
         std::lock_guard<std::mutex> g(S().m);
         S().wantClose = true;
@@ -201,6 +335,8 @@ void Loop() {
       SDL_RenderPresent(ren);
     }
   }
+  if (audio)
+    SDL_CloseAudioDevice(audio);
   if (tex)
     SDL_DestroyTexture(tex);
   SDL_DestroyRenderer(ren);
@@ -222,10 +358,12 @@ bool SdlStart() {
     return false;
   }
   lv::BackendSetService(Service);
+  lv::BeepSetListener(BeepAsked);
   return true;
 }
 
 void SdlStop() {
+  lv::BeepSetListener(nullptr);
   lv::BackendSetService(nullptr);
   gStop = true;
   if (gThread.joinable())

@@ -3,6 +3,7 @@
  * for the life of the process, keyed by face, style and pixel size. */
 #include "fontengine.h"
 #include "font.h"
+#include "internal/codepage.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -16,12 +17,7 @@
 namespace lv {
 namespace {
 
-/* Code pages: the characters 0x80..0xFF of the ANSI (1252) and OEM (437)
- * sets. */
-const uint16_t kAnsiHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+/* The OEM (437) set's characters 0x80..0xFF. */
 const uint16_t kOem[128] = {
     0xC7,   0xFC,   0xE9,   0xE2,   0xE4,   0xE0,   0xE5,   0xE7,   0xEA,   0xEB,   0xE8,
     0xEF,   0xEE,   0xEC,   0xC4,   0xC5,   0xC9,   0xE6,   0xC6,   0xF4,   0xF6,   0xF2,
@@ -65,7 +61,7 @@ uint32_t ToUnicode(BYTE c, BYTE charset) {
     return c < 0x80 ? c : kOem[c - 0x80];
   if (charset == SYMBOL_CHARSET)
     return c < 0x20 ? c : kSymbol[c - 0x20];
-  return (c >= 0x80 && c < 0xA0) ? kAnsiHigh[c - 0x80] : c;
+  return AnsiToUnicode(c);
 }
 
 FT_Library Library() {

@@ -8,8 +8,10 @@
  * lock, so the state needs no lock of its own; it is looked up again after
  * every message sent, since the owner may change it meanwhile. */
 #include "internal/clipboard.h"
+#include "internal/codepage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -26,6 +28,7 @@ struct Clipboard {
   UINT rendering = 0;   /* the format asked for by WM_RENDERFORMAT */
   bool renderAll = false; /* inside WM_RENDERALLFORMATS */
   std::vector<Format> formats; /* in the order they were set */
+  unsigned textSerial = 0;     /* see ClipboardTextSerial */
 };
 
 Clipboard &Clip() {
@@ -105,6 +108,53 @@ void ClipboardWindowDestroyed(HWND hwnd) {
   }
 }
 
+unsigned ClipboardTextSerial() { return Clip().textSerial; }
+
+bool ClipboardTextUtf8(std::string *text) {
+  Format *f = Find(CF_TEXT);
+  if (!f || !f->data)
+    return false;
+  const char *p = (const char *)GlobalLock(f->data);
+  if (!p)
+    return false;
+  std::string ansi(p, strnlen(p, GlobalSize(f->data)));
+  GlobalUnlock(f->data);
+  std::string lf;
+  lf.reserve(ansi.size());
+  for (size_t i = 0; i < ansi.size(); ++i)
+    if (!(ansi[i] == '\r' && i + 1 < ansi.size() && ansi[i + 1] == '\n'))
+      lf += ansi[i];
+  *text = AnsiToUtf8(lf);
+  return true;
+}
+
+bool ClipboardSetOutsideText(const std::string &utf8) {
+  Clipboard &c = Clip();
+  if (c.open)
+    return false;
+  std::string ansi = Utf8ToAnsi(utf8), crlf;
+  crlf.reserve(ansi.size() + ansi.size() / 8);
+  for (size_t i = 0; i < ansi.size(); ++i) {
+    if (ansi[i] == '\n' && (i == 0 || ansi[i - 1] != '\r'))
+      crlf += '\r';
+    crlf += ansi[i];
+  }
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, crlf.size() + 1);
+  char *p = h ? (char *)GlobalLock(h) : nullptr;
+  if (!p) {
+    GlobalFree(h);
+    return false;
+  }
+  std::memcpy(p, crlf.c_str(), crlf.size() + 1);
+  GlobalUnlock(h);
+  c.open = true;
+  c.opener = 0;
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, h);
+  Clip().open = false;
+  return true;
+}
+
 } // namespace lv
 
 BOOL OpenClipboard(HWND hwnd) {
@@ -139,6 +189,7 @@ BOOL EmptyClipboard(void) {
   for (const Format &f : gone)
     FreeData(f.format, f.data);
   c.owner = c.open ? c.opener : 0;
+  ++c.textSerial;
   return TRUE;
 }
 
@@ -157,6 +208,8 @@ HANDLE SetClipboardData(UINT format, HANDLE hData) {
   } else {
     c.formats.push_back(Format{format, hData});
   }
+  if (format == CF_TEXT)
+    ++c.textSerial;
   return hData;
 }
 

@@ -20,6 +20,9 @@
 namespace lv {
 namespace {
 
+/* MessageBeep requests kept for tests when nobody takes them. */
+constexpr size_t kBeepsKept = 256;
+
 constexpr uint32_t kClear = 0, kInvert = 0x01000000, kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
 
 struct CursorObj {
@@ -71,6 +74,7 @@ struct State {
   HCURSOR current = 0;
   int shown = 0; /* ShowCursor count; visible at 0 and above */
   std::vector<UINT> beeps;
+  void (*beepListener)(UINT) = nullptr;
   std::map<std::string, HANDLE> loaded; /* one handle per resource, as the old platform */
   std::vector<HICON> systemIcons;        /* never destroyed */
 };
@@ -294,6 +298,11 @@ bool CursorVisible() {
   return S().shown >= 0;
 }
 
+void BeepSetListener(void (*listener)(UINT)) {
+  std::lock_guard<std::mutex> g(S().m);
+  S().beepListener = listener;
+}
+
 std::vector<UINT> BeepsTaken() {
   std::lock_guard<std::mutex> g(S().m);
   std::vector<UINT> v;
@@ -353,8 +362,17 @@ BOOL DestroyIcon(HICON h) {
 }
 
 void MessageBeep(UINT type) {
-  std::lock_guard<std::mutex> g(S().m);
-  S().beeps.push_back(type);
+  void (*listener)(UINT);
+  {
+    std::lock_guard<std::mutex> g(S().m);
+    auto &v = S().beeps;
+    if (v.size() >= kBeepsKept)
+      v.erase(v.begin(), v.begin() + (std::ptrdiff_t)(v.size() - kBeepsKept + 1));
+    v.push_back(type);
+    listener = S().beepListener;
+  }
+  if (listener)
+    listener(type);
 }
 
 } // extern "C"

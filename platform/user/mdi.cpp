@@ -9,6 +9,7 @@
  * maximised restores that one and maximises the new one. */
 #include "internal/mdi.h"
 #include "internal/input.h"
+#include "internal/nonclient.h"
 #include "internal/wnd.h"
 
 #include <windows.h>
@@ -26,7 +27,19 @@ struct MdiClient {
   HWND active = 0;
   std::string frameTitle;     /* the frame's own title, before a child's joins it */
   bool busy = false;          /* inside an activation */
+  /* What the client put into menus: the children's list at the end of
+   * the Window menu (after a separator of its own), and a maximised
+   * child's system menu first in the frame's bar with its restore box
+   * at the bar's right end. */
+  HMENU listedIn = 0;
+  bool listedSeparator = false;
+  HMENU barMenu = 0;
+  HWND barChild = 0;
+  HMENU barSys = 0;
 };
+
+/* Children listed in the Window menu at most. */
+constexpr UINT kListed = 9;
 
 MdiClient *StateOf(HWND client) {
   Wnd *w = WndGet(client);
@@ -68,6 +81,101 @@ void FrameTitle(HWND client) {
   DefWindowProc(frame, WM_SETTEXT, 0, (LPARAM)t.c_str());
 }
 
+/* The pictures of a maximised child's system-menu box and restore box in
+ * the frame's menu bar, made once. */
+HBITMAP BarBox(int sign) {
+  static HBITMAP boxes[4];
+  if (!boxes[sign]) {
+    int w = GetSystemMetrics(SM_CXSIZE), h = GetSystemMetrics(SM_CYMENU) - 1;
+    HDC screen = GetDC(0);
+    HBITMAP b = CreateCompatibleBitmap(screen, w, h);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, b);
+    NcDrawBox(mem, RECT{sign ? 1 : 0, 0, w, h}, sign);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(0, screen);
+    boxes[sign] = b;
+  }
+  return boxes[sign];
+}
+
+void UnlistChildren(MdiClient *s) {
+  HMENU m = s->listedIn;
+  s->listedIn = 0;
+  if (!m || !IsMenu(m))
+    return;
+  for (int i = GetMenuItemCount(m) - 1; i >= 0; --i) {
+    UINT id = GetMenuItemID(m, i);
+    if (id >= s->firstId && id < s->firstId + kListed)
+      RemoveMenu(m, (UINT)i, MF_BYPOSITION);
+  }
+  int last = GetMenuItemCount(m) - 1;
+  if (s->listedSeparator && last >= 0 && (GetMenuState(m, (UINT)last, MF_BYPOSITION) & MF_SEPARATOR))
+    RemoveMenu(m, (UINT)last, MF_BYPOSITION);
+  s->listedSeparator = false;
+}
+
+/* The Window menu ends with the children, the active one checked. */
+void ListChildren(HWND client, MdiClient *s) {
+  UnlistChildren(s);
+  HMENU m = s->windowMenu;
+  auto items = MdiWindowMenuItems(client);
+  if (!m || !IsMenu(m) || items.empty())
+    return;
+  if (GetMenuItemCount(m) > 0) {
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    s->listedSeparator = true;
+  }
+  for (const MdiMenuItem &it : items)
+    AppendMenu(m, MF_STRING | (it.checked ? MF_CHECKED : 0), it.id, it.text.c_str());
+  s->listedIn = m;
+}
+
+void TakeBarItems(MdiClient *s) {
+  HMENU bar = s->barMenu;
+  HMENU sys = s->barSys;
+  s->barMenu = 0;
+  s->barChild = 0;
+  s->barSys = 0;
+  if (!bar || !IsMenu(bar))
+    return;
+  int n = GetMenuItemCount(bar);
+  if (n > 0 && GetMenuItemID(bar, n - 1) == SC_RESTORE)
+    RemoveMenu(bar, (UINT)n - 1, MF_BYPOSITION);
+  if (GetMenuItemCount(bar) > 0 && GetSubMenu(bar, 0) == sys)
+    RemoveMenu(bar, 0, MF_BYPOSITION);
+}
+
+/* A maximised child's system menu goes first in the frame's bar, so every
+ * popup of the frame's own moves one place right. */
+void SyncBar(HWND client, MdiClient *s) {
+  HWND frame = GetParent(client);
+  HMENU bar = frame ? GetMenu(frame) : 0;
+  HWND max = MdiMaximizedChild(client);
+  if (s->barMenu == bar && s->barChild == max && (!max || s->barSys == GetSystemMenu(max, FALSE)))
+    return;
+  TakeBarItems(s);
+  HMENU sys = max ? GetSystemMenu(max, FALSE) : 0;
+  if (bar && sys) {
+    InsertMenu(bar, 0, MF_BYPOSITION | MF_POPUP | MF_BITMAP, (UINT)sys, (LPCSTR)(uintptr_t)BarBox(0));
+    AppendMenu(bar, MF_HELP | MF_BITMAP, SC_RESTORE, (LPCSTR)(uintptr_t)BarBox(3));
+    s->barMenu = bar;
+    s->barChild = max;
+    s->barSys = sys;
+  }
+  if (frame)
+    DrawMenuBar(frame);
+}
+
+void Refresh(HWND client) {
+  FrameTitle(client);
+  if (MdiClient *s = StateOf(client)) {
+    ListChildren(client, s);
+    SyncBar(client, s);
+  }
+}
+
 void Activate(HWND client, HWND child) {
   MdiClient *s = StateOf(client);
   if (!s || s->busy || s->active == child)
@@ -97,7 +205,7 @@ void Activate(HWND client, HWND child) {
   }
   if ((s = StateOf(client)))
     s->busy = false;
-  FrameTitle(client);
+  Refresh(client);
 }
 
 HWND Create(HWND client, const MDICREATESTRUCT *mc) {
@@ -164,7 +272,7 @@ void Destroy(HWND client, HWND child) {
     if (s->active == child)
       s->active = 0;
   }
-  FrameTitle(client);
+  Refresh(client);
 }
 
 void Next(HWND client, HWND from, bool prev) {
@@ -292,6 +400,10 @@ LRESULT CALLBACK ClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProc(h, msg, wp, lp);
   }
   case WM_NCDESTROY:
+    if (s) {
+      TakeBarItems(s);
+      UnlistChildren(s);
+    }
     delete s;
     w->mdi = nullptr;
     return 0;
@@ -333,10 +445,15 @@ LRESULT CALLBACK ClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (!s)
       return 0;
     HMENU old = GetParent(h) ? (HMENU)GetWindowWord(GetParent(h), GWW_ID) : 0;
+    if (LOWORD(lp) || HIWORD(lp)) {
+      TakeBarItems(s);
+      UnlistChildren(s);
+    }
     if (HIWORD(lp))
       s->windowMenu = HIWORD(lp);
     if (LOWORD(lp) && GetParent(h))
       SetWindowWord(GetParent(h), GWW_ID, LOWORD(lp));
+    Refresh(h);
     return old;
   }
   case WM_SIZE:
@@ -383,6 +500,13 @@ std::vector<MdiMenuItem> MdiWindowMenuItems(HWND client) {
 HMENU MdiWindowMenu(HWND client) {
   MdiClient *s = StateOf(client);
   return s ? s->windowMenu : 0;
+}
+
+void MdiChildGone(HWND child) {
+  HWND client = ClientOf(child);
+  MdiClient *s = StateOf(client);
+  if (s && s->barChild == child)
+    TakeBarItems(s);
 }
 
 HWND MdiMaximizedChild(HWND client) {
@@ -459,16 +583,11 @@ LRESULT DefMDIChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     break;
-  case WM_SETTEXT: {
-    LRESULT r = DefWindowProc(h, msg, wp, lp);
-    if (client)
-      FrameTitle(client);
-    return r;
-  }
+  case WM_SETTEXT:
   case WM_SIZE: {
     LRESULT r = DefWindowProc(h, msg, wp, lp);
     if (client)
-      FrameTitle(client);
+      Refresh(client);
     return r;
   }
   }

@@ -1,6 +1,7 @@
 /* Menus on windows: the menu bar of a top-level window (kept in its id
  * word, as the old one kept it), the system menu each window may have a
  * copy of, and the redraw and highlight calls on a bar. */
+#include "internal/mdi.h"
 #include "internal/menu.h"
 #include "internal/wnd.h"
 
@@ -51,6 +52,7 @@ HMENU MenuOfWindow(const Wnd *w) {
 void MenuWindowGone(Wnd *w) {
   auto it = SysMenus().find(w->h);
   if (it != SysMenus().end()) {
+    MdiChildGone(w->h);
     DestroyMenu(it->second);
     SysMenus().erase(it);
   }

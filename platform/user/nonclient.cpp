@@ -112,6 +112,8 @@ bool ButtonDown() { return GetKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_LB
 
 } // namespace
 
+void NcDrawBox(HDC hdc, RECT r, int sign) { Box(hdc, r, sign); }
+
 RECT NcClientFromWindow(const Wnd *w, const RECT &rc) {
   if (w->style & WS_MINIMIZE)
     return rc;

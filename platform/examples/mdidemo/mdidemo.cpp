@@ -45,11 +45,28 @@ LRESULT CALLBACK DocProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_CREATE: {
-    CLIENTCREATESTRUCT ccs{0, 100};
+    /* File and Window menus: the Window menu lists the children, and a
+     * maximised child's system menu moves both one place right. */
+    HMENU bar = CreateMenu(), file = CreatePopupMenu(), win = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 10, "E&xit");
+    AppendMenu(win, MF_STRING, 20, "&Cascade");
+    AppendMenu(win, MF_STRING, 21, "&Tile");
+    AppendMenu(bar, MF_POPUP, (UINT)file, "&File");
+    AppendMenu(bar, MF_POPUP, (UINT)win, "&Window");
+    SetMenu(h, bar);
+    CLIENTCREATESTRUCT ccs{win, 100};
     gClient = CreateWindow("MDIClient", "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE,
                            0, 0, 0, 0, h, (HMENU)1, 0, &ccs);
     return gClient ? 0 : -1;
   }
+  case WM_COMMAND:
+    if (wp == 10)
+      DestroyWindow(h);
+    else if (wp == 20 || wp == 21)
+      SendMessage(gClient, wp == 20 ? WM_MDICASCADE : WM_MDITILE, 0, 0);
+    else
+      break;
+    return 0;
   case WM_DESTROY:
     PostQuitMessage(0);
     return 0;

@@ -21,7 +21,11 @@ bool CursorImageOf(HANDLE h, CursorImage *out);
 /* The cursor on the screen now, and whether ShowCursor shows it. */
 HCURSOR CursorCurrent();
 bool CursorVisible();
-/* Sounds asked for by MessageBeep, in order, for tests and backends. */
+/* Sounds asked for by MessageBeep, in order, for tests and backends (the
+ * latest few hundred, when nobody takes them). */
 std::vector<UINT> BeepsTaken();
+/* A backend's procedure that sounds each MessageBeep as it is asked for;
+ * it runs on the asking task's thread and must not block. */
+void BeepSetListener(void (*listener)(UINT type));
 
 } // namespace lv

@@ -27,5 +27,7 @@ HMENU MdiWindowMenu(HWND client);
  * bar (every popup one place right) with its restore box at the right;
  * 0 when no child is maximised. */
 HWND MdiMaximizedChild(HWND client);
+/* A child about to lose its system menu: the frame's bar lets go of it. */
+void MdiChildGone(HWND child);
 
 } // namespace lv

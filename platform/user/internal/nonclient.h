@@ -12,6 +12,9 @@ struct Wnd;
 RECT NcClientFromWindow(const Wnd *w, const RECT &rc);
 /* WM_NCHITTEST's default answer for a screen point. */
 int NcHitTest(Wnd *w, POINT pt);
+/* A raised caption box with its sign: 0 the system-menu bar, 1 down
+ * (minimise), 2 up (maximise), 3 both (restore). */
+void NcDrawBox(HDC hdc, RECT r, int sign);
 /* Draws the frame: borders, caption, boxes, scroll bars. */
 void NcPaint(Wnd *w);
 /* SC_MOVE and SC_SIZE by the mouse (ht: where the drag started). */

@@ -142,6 +142,61 @@ TEST_F(Mdi, MaximiseMovesTheSystemMenuIntoTheMenuBar) {
   EXPECT_EQ(Title(frame), "App");
 }
 
+TEST_F(Mdi, TheMenusFollowTheChildren) {
+  HMENU bar = CreateMenu(), file = CreatePopupMenu(), win = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 1, "&Open");
+  AppendMenu(win, MF_STRING, 2, "&Tile");
+  AppendMenu(bar, MF_POPUP, (UINT)file, "&File");
+  AppendMenu(bar, MF_POPUP, (UINT)win, "&Window");
+  SendMessage(gClient, WM_MDISETMENU, 0, MAKELPARAM(bar, win));
+  ASSERT_EQ(GetMenu(frame), bar);
+  auto text = [](HMENU m, UINT id) {
+    char t[64] = "";
+    GetMenuString(m, id, t, sizeof t, MF_BYCOMMAND);
+    return std::string(t);
+  };
+  /* The Window menu ends with the children after a separator. */
+  ASSERT_EQ(GetMenuItemCount(win), 5);
+  EXPECT_TRUE(GetMenuState(win, 1, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(text(win, 102), "&3 Three");
+  EXPECT_TRUE(GetMenuState(win, 102, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(GetMenuState(win, 100, MF_BYCOMMAND) & MF_CHECKED);
+  SetWindowText(kids[0], "Renamed");
+  EXPECT_EQ(text(win, 100), "&1 Renamed");
+
+  /* A maximised child's system menu comes first, its restore box last. */
+  SendMessage(gClient, WM_MDIMAXIMIZE, kids[2], 0);
+  ASSERT_EQ(GetMenuItemCount(bar), 4);
+  EXPECT_EQ(GetSubMenu(bar, 0), GetSystemMenu(kids[2], FALSE));
+  EXPECT_EQ(GetSubMenu(bar, 1), file);
+  EXPECT_EQ(GetSubMenu(bar, 2), win);
+  EXPECT_EQ(GetMenuItemID(bar, 3), (UINT)SC_RESTORE);
+  SendMessage(gClient, WM_MDIACTIVATE, kids[0], 0);
+  ASSERT_EQ(GetMenuItemCount(bar), 4);
+  EXPECT_EQ(GetSubMenu(bar, 0), GetSystemMenu(kids[0], FALSE));
+  EXPECT_TRUE(GetMenuState(win, 100, MF_BYCOMMAND) & MF_CHECKED);
+  SendMessage(frame, WM_COMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsZoomed(kids[0]));
+  ASSERT_EQ(GetMenuItemCount(bar), 2);
+  EXPECT_EQ(GetSubMenu(bar, 0), file);
+
+  /* A maximised child that goes hands the bar to the next one, and the
+   * last one to go leaves the menus as they were. */
+  SendMessage(gClient, WM_MDIMAXIMIZE, kids[1], 0);
+  SendMessage(gClient, WM_MDIDESTROY, kids[1], 0);
+  HWND next = Active();
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(IsZoomed(next));
+  EXPECT_EQ(GetSubMenu(bar, 0), GetSystemMenu(next, FALSE));
+  EXPECT_EQ(GetMenuItemCount(win), 4);
+  for (HWND k : {kids[0], kids[2]})
+    SendMessage(gClient, WM_MDIDESTROY, k, 0);
+  EXPECT_EQ(GetMenuItemCount(bar), 2);
+  EXPECT_EQ(GetSubMenu(bar, 0), file);
+  EXPECT_EQ(GetMenuItemCount(win), 1);
+  kids.clear();
+}
+
 TEST_F(Mdi, TileAndCascade) {
   RECT mc;
   GetClientRect(gClient, &mc);

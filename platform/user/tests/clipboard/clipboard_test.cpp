@@ -241,3 +241,36 @@ TEST_F(Clipboard, RegisteredFormatsAreNamedAtoms) {
 }
 
 } // namespace
+
+/* The text bridge to the Linux clipboard: ANSI with CR LF inside, UTF-8
+ * with LF outside, and a serial that tells the backend when to pass the
+ * desktop's text on. */
+TEST_F(Clipboard, TextCrossesToAndFromTheLinuxClipboard) {
+  unsigned before = lv::ClipboardTextSerial();
+  ASSERT_TRUE(OpenClipboard(a_));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, Text("caf\xE9\r\nline \x80"));
+  CloseClipboard();
+  EXPECT_NE(lv::ClipboardTextSerial(), before);
+  std::string out;
+  ASSERT_TRUE(lv::ClipboardTextUtf8(&out));
+  EXPECT_EQ(out, "caf\xC3\xA9\nline \xE2\x82\xAC");
+
+  Log().clear();
+  ASSERT_TRUE(lv::ClipboardSetOutsideText("na\xC3\xAFve\nok \xE2\x98\x83 \xFF"));
+  EXPECT_EQ(Count(Msgs(a_), WM_DESTROYCLIPBOARD), 1) << "the old owner is told";
+  EXPECT_EQ(GetClipboardOwner(), 0);
+  ASSERT_TRUE(OpenClipboard(b_));
+  EXPECT_EQ(Read(GetClipboardData(CF_TEXT)), "na\xEFve\r\nok ? ?");
+  EXPECT_FALSE(lv::ClipboardSetOutsideText("x")) << "not while a window has it open";
+  CloseClipboard();
+}
+
+TEST_F(Clipboard, APromisedTextIsNotPassedOn) {
+  ASSERT_TRUE(OpenClipboard(a_));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, 0);
+  CloseClipboard();
+  std::string out;
+  EXPECT_FALSE(lv::ClipboardTextUtf8(&out));
+}
