@@ -19,9 +19,11 @@ SIZE BitmapSize(HBITMAP b) {
   return SIZE{bm.bmWidth, bm.bmHeight};
 }
 
-int ItemWidth(HDC hdc, const MenuItem &it) {
+int ItemWidth(HWND owner, HDC hdc, const MenuItem &it) {
   if (it.flags & MF_SEPARATOR)
     return 0;
+  if (it.flags & MF_OWNERDRAW)
+    return MenuMeasureOwnerItem(owner, it).cx;
   if (it.flags & MF_BITMAP)
     return BitmapSize(it.bitmap).cx + 2 * kPad;
   RECT r{0, 0, 0, 0};
@@ -29,13 +31,13 @@ int ItemWidth(HDC hdc, const MenuItem &it) {
   return r.right - r.left + 2 * kPad;
 }
 
-void Layout(Menu *m, HDC hdc, const RECT &bar) {
+void Layout(Menu *m, HWND owner, HDC hdc, const RECT &bar) {
   int x = bar.left;
   size_t help = m->items.size();
   for (size_t i = 0; i < m->items.size(); ++i) {
     if ((m->items[i].flags & MF_HELP) && help == m->items.size())
       help = i;
-    int w = ItemWidth(hdc, m->items[i]);
+    int w = ItemWidth(owner, hdc, m->items[i]);
     m->items[i].rc = RECT{x, bar.top, x + w, bar.bottom - 1};
     x += w;
   }
@@ -87,10 +89,15 @@ void MenuBarDraw(const Wnd *w, HDC hdc, const RECT &bar) {
   HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
   int oldMode = SetBkMode(hdc, TRANSPARENT);
   COLORREF oldText = GetTextColor(hdc);
-  Layout(m, hdc, bar);
+  m->owner = w->h;
+  Layout(m, w->h, hdc, bar);
   for (const MenuItem &it : m->items)
-    if (it.rc.left < bar.right)
-      DrawItem(hdc, it);
+    if (it.rc.left < bar.right) {
+      if (it.flags & MF_OWNERDRAW)
+        MenuDrawOwnerItem(w->h, MenuOfWindow(w), hdc, it);
+      else
+        DrawItem(hdc, it);
+    }
   SetTextColor(hdc, oldText);
   SetBkMode(hdc, oldMode);
   SelectObject(hdc, oldFont);

@@ -59,7 +59,7 @@ struct Column {
   int textW, accelW;
 };
 
-std::vector<Column> Columns(const Menu *m, HDC hdc) {
+std::vector<Column> Columns(Menu *m, HDC hdc) {
   std::vector<Column> cols;
   for (size_t i = 0; i < m->items.size(); ++i) {
     const MenuItem &it = m->items[i];
@@ -67,7 +67,9 @@ std::vector<Column> Columns(const Menu *m, HDC hdc) {
       cols.push_back(Column{i, i, 0, 0});
     Column &c = cols.back();
     c.end = i + 1;
-    if (it.flags & MF_BITMAP)
+    if (it.flags & MF_OWNERDRAW)
+      c.textW = std::max(c.textW, (int)MenuMeasureOwnerItem(m->owner, it).cx);
+    else if (it.flags & MF_BITMAP)
       c.textW = std::max(c.textW, (int)BitmapSize(it.bitmap).cx);
     else if (!(it.flags & MF_SEPARATOR)) {
       c.textW = std::max(c.textW, TextWidth(hdc, Before(it.text)));
@@ -77,9 +79,11 @@ std::vector<Column> Columns(const Menu *m, HDC hdc) {
   return cols;
 }
 
-int ItemHeight(const MenuItem &it) {
+int ItemHeight(const Menu *m, const MenuItem &it) {
   if (it.flags & MF_SEPARATOR)
     return kSepHeight;
+  if (it.flags & MF_OWNERDRAW)
+    return (int)MenuMeasureOwnerItem(m->owner, it).cy;
   if (it.flags & MF_BITMAP)
     return std::max((int)BitmapSize(it.bitmap).cy, GetSystemMetrics(SM_CYMENU));
   return GetSystemMetrics(SM_CYMENU);
@@ -142,8 +146,12 @@ LRESULT CALLBACK PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Fill(hdc, all, GetSysColor(COLOR_MENU));
       for (const Column &c : Columns(m, hdc)) {
         int tab = m->items[c.first].rc.left + kMargin + c.textW + kTabGap;
-        for (size_t i = c.first; i < c.end; ++i)
-          DrawItem(hdc, m->items[i], tab);
+        for (size_t i = c.first; i < c.end; ++i) {
+          if (m->items[i].flags & MF_OWNERDRAW)
+            MenuDrawOwnerItem(m->owner, (HMENU)GetWindowWord(h, 0), hdc, m->items[i]);
+          else
+            DrawItem(hdc, m->items[i], tab);
+        }
         if (c.first > 0 && (m->items[c.first].flags & MF_MENUBARBREAK)) {
           int x = m->items[c.first].rc.left - 1;
           Fill(hdc, RECT{x, all.top, x + 1, all.bottom}, GetSysColor(COLOR_MENUTEXT));
@@ -162,6 +170,35 @@ LRESULT CALLBACK PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 } // namespace
 
+SIZE MenuMeasureOwnerItem(HWND owner, const MenuItem &it) {
+  MEASUREITEMSTRUCT mis{};
+  mis.CtlType = ODT_MENU;
+  mis.itemID = (UINT)it.id;
+  mis.itemData = it.data;
+  mis.itemHeight = (UINT)GetSystemMetrics(SM_CYMENU);
+  if (IsWindow(owner))
+    SendMessage(owner, WM_MEASUREITEM, 0, (LPARAM)&mis);
+  return SIZE{(int)mis.itemWidth, (int)mis.itemHeight};
+}
+
+void MenuDrawOwnerItem(HWND owner, HMENU menu, HDC hdc, const MenuItem &it) {
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_MENU;
+  dis.itemID = (UINT)it.id;
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.itemState = (UINT)(((it.flags & MF_HILITE) ? ODS_SELECTED : 0) | ((it.flags & MF_GRAYED) ? ODS_GRAYED : 0) |
+                         ((it.flags & MF_DISABLED) ? ODS_DISABLED : 0) | ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0));
+  dis.hwndItem = (HWND)menu;
+  dis.hDC = hdc;
+  dis.rcItem = it.rc;
+  dis.itemData = it.data;
+  if (IsWindow(owner)) {
+    int saved = SaveDC(hdc);
+    SendMessage(owner, WM_DRAWITEM, 0, (LPARAM)&dis);
+    RestoreDC(hdc, saved);
+  }
+}
+
 SIZE MenuPopupLayout(HMENU menu) {
   Menu *m = MenuGet(menu);
   if (!m)
@@ -173,7 +210,7 @@ SIZE MenuPopupLayout(HMENU menu) {
     int w = kMargin + c.textW + (c.accelW ? kTabGap + c.accelW : 0) + kMargin;
     int y = 0;
     for (size_t i = c.first; i < c.end; ++i) {
-      int ih = ItemHeight(m->items[i]);
+      int ih = ItemHeight(m, m->items[i]);
       m->items[i].rc = RECT{x, y, x + w, y + ih};
       y += ih;
     }
@@ -193,6 +230,8 @@ HWND MenuPopupOpen(HMENU menu, HWND owner, int x, int y) {
   wc.hbrBackground = (HBRUSH)(COLOR_MENU + 1);
   wc.lpszClassName = "#32768";
   ClassRegisterSystem(wc);
+  if (Menu *m = MenuGet(menu))
+    m->owner = owner;
   SIZE s = MenuPopupLayout(menu);
   int border = GetSystemMetrics(SM_CXBORDER);
   int cx = s.cx + 2 * border, cy = s.cy + 2 * border;

@@ -27,7 +27,13 @@ struct MenuItem {
 
 struct Menu {
   std::vector<MenuItem> items;
+  HWND owner = 0; /* gets WM_MEASUREITEM and WM_DRAWITEM for owner-drawn items */
 };
+
+/* An owner-drawn item's size as its owner measures it (WM_MEASUREITEM). */
+SIZE MenuMeasureOwnerItem(HWND owner, const MenuItem &it);
+/* Has the owner draw an item in its rectangle (WM_DRAWITEM). */
+void MenuDrawOwnerItem(HWND owner, HMENU menu, HDC hdc, const MenuItem &it);
 
 Menu *MenuGet(HMENU h);
 /* The menu bar of a top-level window, or 0. */

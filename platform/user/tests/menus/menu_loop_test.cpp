@@ -201,4 +201,52 @@ TEST_F(MenuLoop, SystemMenuAndTrackPopup) {
   DestroyMenu(m);
 }
 
+TEST_F(MenuLoop, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
+  auto idle = Override();
+  std::vector<DRAWITEMSTRUCT> drawn;
+  Override() = [idle, &drawn](HWND h, UINT m, WPARAM wp, LPARAM lp, LRESULT *r) {
+    if (m == WM_MEASUREITEM) {
+      auto *mis = (MEASUREITEMSTRUCT *)lp;
+      EXPECT_EQ(mis->CtlType, (UINT)ODT_MENU);
+      mis->itemWidth = 50 + mis->itemID;
+      mis->itemHeight = 30;
+      *r = TRUE;
+      return true;
+    }
+    if (m == WM_DRAWITEM) {
+      drawn.push_back(*(DRAWITEMSTRUCT *)lp);
+      *r = TRUE;
+      return true;
+    }
+    return idle(h, m, wp, lp, r);
+  };
+  HMENU m = CreatePopupMenu();
+  AppendMenu(m, MF_OWNERDRAW, 5, (LPCSTR)(uintptr_t)0x1234);
+  AppendMenu(m, MF_OWNERDRAW | MF_GRAYED, 6, (LPCSTR)(uintptr_t)0x5678);
+  RECT seen{};
+  gSteps.push_back([&seen](HWND popup) {
+    GetWindowRect(popup, &seen);
+    Press(VK_DOWN);
+  });
+  gSteps.push_back([](HWND) { Press(VK_RETURN); });
+  EXPECT_TRUE(TrackPopupMenu(m, 0, 100, 100, 0, h_, nullptr));
+  lvt::RunUntilIdle();
+  EXPECT_EQ(Command(), 5);
+  EXPECT_EQ(seen.bottom - seen.top, 60 + 2 * GetSystemMetrics(SM_CYBORDER));
+  ASSERT_GE(drawn.size(), 2u);
+  bool selected = false, grayed = false;
+  for (const DRAWITEMSTRUCT &d : drawn) {
+    EXPECT_EQ(d.CtlType, (UINT)ODT_MENU);
+    EXPECT_EQ(d.hwndItem, (HWND)m);
+    EXPECT_EQ(d.rcItem.bottom - d.rcItem.top, 30);
+    EXPECT_EQ(d.itemData, d.itemID == 5 ? 0x1234u : 0x5678u);
+    selected |= d.itemID == 5 && (d.itemState & ODS_SELECTED);
+    grayed |= d.itemID == 6 && (d.itemState & ODS_GRAYED);
+  }
+  EXPECT_TRUE(selected);
+  EXPECT_TRUE(grayed);
+  Override() = idle;
+  DestroyMenu(m);
+}
+
 } // namespace
