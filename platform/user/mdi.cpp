@@ -9,6 +9,7 @@
  * maximised restores that one and maximises the new one. */
 #include "internal/mdi.h"
 #include "internal/input.h"
+#include "internal/menu.h"
 #include "internal/nonclient.h"
 #include "internal/wnd.h"
 
@@ -540,6 +541,22 @@ LRESULT DefFrameProc(HWND h, HWND client, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp >= 0xF000)
         if (HWND m = MdiMaximizedChild(client))
           return SendMessage(m, WM_SYSCOMMAND, wp, lp);
+    }
+    break;
+  case WM_SYSCOMMAND:
+    /* Alt+Minus: the active child's system menu, which sits first in the
+     * bar while the child is maximised. */
+    if ((wp & 0xFFF0) == SC_KEYMENU && lp == '-' && s) {
+      Prune(s);
+      if (Wnd *c = s->active ? WndGet(s->active) : nullptr) {
+        if (IsZoomed(s->active)) {
+          if (Wnd *f = WndGet(h))
+            MenuTrackBar(f, false, POINT{0, 0}, 0);
+        } else {
+          MenuTrackBar(c, false, POINT{0, 0}, ' ');
+        }
+        return 0;
+      }
     }
     break;
   case WM_SIZE:

@@ -440,6 +440,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   t.owner = owner;
   t.mouse = true;
   SendMessage(owner, WM_INITMENU, menu, 0);
+  if (Menu *m = MenuGet(menu))
+    m->owner = owner;
   SIZE s = MenuPopupLayout(menu);
   if (flags & TPM_CENTERALIGN)
     x -= s.cx / 2;

@@ -197,6 +197,17 @@ TEST_F(Mdi, TheMenusFollowTheChildren) {
   kids.clear();
 }
 
+TEST_F(Mdi, AltMinusOpensTheActiveChildsSystemMenu) {
+  lv::InputKey(VK_ESCAPE, true, 0);
+  lv::InputKey(VK_ESCAPE, false, 0);
+  SendMessage(frame, WM_SYSCOMMAND, SC_KEYMENU, '-');
+  bool opened = false;
+  for (const Logged &l : Log())
+    opened |= l.hwnd == kids[2] && l.msg == WM_INITMENUPOPUP && (HMENU)l.wp == GetSystemMenu(kids[2], FALSE) &&
+              HIWORD(l.lp) == 1;
+  EXPECT_TRUE(opened);
+}
+
 TEST_F(Mdi, TileAndCascade) {
   RECT mc;
   GetClientRect(gClient, &mc);
