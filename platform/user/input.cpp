@@ -215,6 +215,18 @@ bool MouseMessage(MsgQueue *q, const RawEvent &e, HWND hwnd, UINT first, UINT la
   HWND h = w->h;
   LPARAM spt = MAKELPARAM(e.pt.x, e.pt.y);
   int ht = gCapture ? HTCLIENT : (int)(short)SendMessage(h, WM_NCHITTEST, 0, spt);
+  /* A window that lets the point through (a group box over its buttons)
+   * passes the mouse to the window beneath it, of the same task. */
+  for (int depth = 0; ht == HTTRANSPARENT && depth < 64; ++depth) {
+    Wnd *cur = WndGet(h);
+    Wnd *below = cur ? WndBeneathAt(cur, e.pt) : nullptr;
+    if (!below || below->queue != q) {
+      ht = HTNOWHERE;
+      break;
+    }
+    h = below->h;
+    ht = (int)(short)SendMessage(h, WM_NCHITTEST, 0, spt);
+  }
   if (!(w = WndGet(h))) {
     *eaten = true;
     return false;

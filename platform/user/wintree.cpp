@@ -47,6 +47,27 @@ Wnd *ChildAt(Wnd *w, POINT pt) {
 
 Wnd *WndGet(HWND h) { return h ? HandleAs<Wnd>(h, HandleKind::Window) : nullptr; }
 
+Wnd *WndBeneathAt(Wnd *w, POINT pt) {
+  Wnd *p = w ? w->parent : nullptr;
+  if (!p)
+    return nullptr;
+  auto &v = p->children;
+  auto it = std::find(v.begin(), v.end(), w);
+  for (it = it == v.end() ? v.end() : it + 1; it != v.end(); ++it) {
+    Wnd *c = *it;
+    RECT r = WndScreenRect(c);
+    if (!(c->style & WS_VISIBLE) || !PtInRect(&r, pt))
+      continue;
+    if (c->style & WS_DISABLED)
+      break;
+    if (c->style & WS_MINIMIZE)
+      return c;
+    RECT cl = WndScreenClient(c);
+    return PtInRect(&cl, pt) ? ChildAt(c, pt) : c;
+  }
+  return p == WndDesktop() ? nullptr : p;
+}
+
 Wnd *WndTopOf(Wnd *w) {
   while (w && w->parent && w->parent->parent)
     w = w->parent;

@@ -89,6 +89,10 @@ inline bool WndIsTop(const Wnd *w) { return w->parent && !w->parent->parent; }
 inline bool WndIsChild(const Wnd *w) { return (w->style & WS_CHILD) && !WndIsTop(w); }
 /* The top-level window w belongs to (w itself when top-level). */
 Wnd *WndTopOf(Wnd *w);
+/* Where a screen point falls when w lets it through (HTTRANSPARENT): the
+ * next window under w at the point among its siblings, else w's parent;
+ * nullptr on the desktop. */
+Wnd *WndBeneathAt(Wnd *w, POINT pt);
 /* The client area's top-left on the screen, and the window's. */
 POINT WndClientOrigin(const Wnd *w);
 POINT WndOrigin(const Wnd *w);

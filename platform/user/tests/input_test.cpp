@@ -403,3 +403,37 @@ TEST_F(Input, ClicksOnADisabledWindowBeep) {
 }
 
 } // namespace
+
+namespace {
+
+/* A child that lets the mouse through, as a group box does. */
+LRESULT CALLBACK GlassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCHITTEST)
+    return HTTRANSPARENT;
+  return LogProc(h, m, w, l);
+}
+
+TEST_F(Input, TransparentWindowsPassTheMouseToTheWindowBeneath) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = GlassProc;
+  wc.lpszClassName = "Glass";
+  RegisterClass(&wc);
+  HWND h = Frame();
+  HWND glass = CreateWindow("Glass", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, h, (HMENU)1, 0, nullptr);
+  HWND under = CreateWindow("Log", "", WS_CHILD | WS_VISIBLE, 20, 20, 50, 30, h, (HMENU)2, 0, nullptr);
+  lvt::RunUntilIdle();
+  const struct {
+    POINT at; /* in the frame's client area */
+    HWND gets;
+  } cases[] = {{{30, 30}, under}, {{150, 80}, h}};
+  for (const auto &c : cases) {
+    Log().clear();
+    POINT p = ClientPt(h, c.at.x, c.at.y);
+    lvt::Click(p.x, p.y);
+    EXPECT_EQ(Of(c.gets, WM_LBUTTONDOWN).size(), 1u) << c.at.x;
+    EXPECT_TRUE(Of(glass, WM_LBUTTONDOWN).empty());
+  }
+  DestroyWindow(h);
+}
+
+} // namespace
