@@ -66,6 +66,8 @@ void ActivateWindow(Wnd *w, int how) {
   if (!(w = WndGet(h)))
     return;
   gActive = h;
+  for (Wnd *o = w->owner; o && o != WndDesktop(); o = o->owner)
+    o->lastPopup = h;
   SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SendMessage(h, WM_NCACTIVATE, TRUE, 0);
   SendMessage(h, WM_ACTIVATE, (WPARAM)how, MAKELPARAM(WndGet(hold) ? hold : 0, IsIconic(h)));
@@ -155,6 +157,15 @@ HWND SetActiveWindow(HWND h) {
 
 HWND GetActiveWindow(void) { return WndGet(gActive) ? gActive : 0; }
 
-HWND GetLastActivePopup(HWND h) { return WndGet(h) ? h : 0; }
+HWND GetLastActivePopup(HWND h) {
+  Wnd *w = WndGet(h);
+  if (!w)
+    return 0;
+  Wnd *p = WndGet(w->lastPopup);
+  for (Wnd *o = p ? p->owner : nullptr; o; o = o->owner)
+    if (o == w)
+      return (p->style & WS_VISIBLE) && !(p->style & WS_DISABLED) ? p->h : h;
+  return h;
+}
 
 } // extern "C"

@@ -54,6 +54,7 @@ struct Wnd {
   WORD id = 0;               /* child id, or the menu handle of a top-level window */
   Wnd *parent = nullptr;     /* the desktop for top-level windows */
   Wnd *owner = nullptr;
+  HWND lastPopup = 0; /* the owned popup that was active last (GetLastActivePopup) */
   std::vector<Wnd *> children; /* topmost first */
   RECT rc{};                 /* window rectangle in the parent's client coordinates */
   RECT client{};             /* client rectangle in the same coordinates */

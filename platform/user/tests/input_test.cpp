@@ -437,3 +437,25 @@ TEST_F(Input, TransparentWindowsPassTheMouseToTheWindowBeneath) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Input, LastActivePopupOfAnOwner) {
+  HWND h = Frame();
+  EXPECT_EQ(GetLastActivePopup(h), h);
+  HWND a = CreateWindow("Log", "A", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 50, 50, h, 0, 0, nullptr);
+  HWND b = CreateWindow("Log", "B", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 50, 50, a, 0, 0, nullptr);
+  SetActiveWindow(a);
+  EXPECT_EQ(GetLastActivePopup(h), a);
+  SetActiveWindow(b);
+  EXPECT_EQ(GetLastActivePopup(h), b) << "owned by an owned popup";
+  EXPECT_EQ(GetLastActivePopup(a), b);
+  SetActiveWindow(h);
+  EXPECT_EQ(GetLastActivePopup(h), b) << "kept while the owner is active";
+  DestroyWindow(b);
+  EXPECT_EQ(GetLastActivePopup(h), h);
+  EXPECT_EQ(GetLastActivePopup((HWND)0x7777), 0);
+  DestroyWindow(h);
+}
+
+} // namespace
