@@ -241,17 +241,38 @@ void NcPaint(Wnd *w) {
   ReleaseDC(w->h, hdc);
 }
 
-/* Moves or sizes live with the mouse until the button goes up; Esc puts
- * the window back. */
+/* Moves or sizes live until the mouse button goes up; Esc puts the window
+ * back. Started with no button down (from the system menu by keyboard),
+ * the arrow keys move the window, or choose the edge to size and then
+ * move it, and Enter (or a click) ends. */
 void NcTrack(Wnd *w, UINT cmd, int ht, POINT start) {
-  if (!ButtonDown())
-    return;
+  constexpr int kKeyStep = 8;
+  bool keys = !ButtonDown();
+  if (keys && cmd == SC_SIZE)
+    ht = 0; /* the first arrow chooses the edge */
   HWND h = w->h;
   RECT orig = w->rc;
   MINMAXINFO mmi{};
   mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
   mmi.ptMaxTrackSize = POINT{0x3FFF, 0x3FFF};
   SendMessage(h, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
+  auto apply = [&](int dx, int dy) {
+    RECT r = orig;
+    if (cmd == SC_MOVE) {
+      OffsetRect(&r, dx, dy);
+    } else {
+      if (ht == HTLEFT || ht == HTTOPLEFT || ht == HTBOTTOMLEFT)
+        r.left = std::min(r.left + dx, r.right - mmi.ptMinTrackSize.x);
+      if (ht == HTRIGHT || ht == HTTOPRIGHT || ht == HTBOTTOMRIGHT || ht == HTGROWBOX)
+        r.right = std::max(r.right + dx, r.left + mmi.ptMinTrackSize.x);
+      if (ht == HTTOP || ht == HTTOPLEFT || ht == HTTOPRIGHT)
+        r.top = std::min(r.top + dy, r.bottom - mmi.ptMinTrackSize.y);
+      if (ht == HTBOTTOM || ht == HTBOTTOMLEFT || ht == HTBOTTOMRIGHT || ht == HTGROWBOX)
+        r.bottom = std::max(r.bottom + dy, r.top + mmi.ptMinTrackSize.y);
+    }
+    SetWindowPos(h, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  POINT moved{0, 0}; /* the keyboard's offset so far */
   SetCapture(h);
   for (;;) {
     MSG m;
@@ -266,6 +287,27 @@ void NcTrack(Wnd *w, UINT cmd, int ht, POINT start) {
                    SWP_NOZORDER | SWP_NOACTIVATE);
       break;
     }
+    if (keys) {
+      if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN)
+        break;
+      if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP)
+        break;
+      if (m.message == WM_KEYDOWN && m.wParam >= VK_LEFT && m.wParam <= VK_DOWN) {
+        int dx = m.wParam == VK_LEFT ? -kKeyStep : m.wParam == VK_RIGHT ? kKeyStep : 0;
+        int dy = m.wParam == VK_UP ? -kKeyStep : m.wParam == VK_DOWN ? kKeyStep : 0;
+        if (cmd == SC_SIZE && ht == 0) {
+          ht = dx < 0 ? HTLEFT : dx > 0 ? HTRIGHT : dy < 0 ? HTTOP : HTBOTTOM;
+          continue;
+        }
+        moved.x += dx;
+        moved.y += dy;
+        apply(moved.x, moved.y);
+        continue;
+      }
+      if (m.message < WM_MOUSEFIRST || m.message > WM_MOUSELAST)
+        DispatchMessage(&m);
+      continue;
+    }
     if (m.message == WM_LBUTTONUP)
       break;
     if (m.message != WM_MOUSEMOVE) {
@@ -273,22 +315,7 @@ void NcTrack(Wnd *w, UINT cmd, int ht, POINT start) {
         DispatchMessage(&m);
       continue;
     }
-    int dx = m.pt.x - start.x, dy = m.pt.y - start.y;
-    RECT r = orig;
-    if (cmd == SC_MOVE) {
-      OffsetRect(&r, dx, dy);
-    } else {
-      if (ht == HTLEFT || ht == HTTOPLEFT || ht == HTBOTTOMLEFT)
-        r.left = std::min(r.left + dx, r.right - mmi.ptMinTrackSize.x);
-      if (ht == HTRIGHT || ht == HTTOPRIGHT || ht == HTBOTTOMRIGHT || ht == HTGROWBOX)
-        r.right = std::max(r.right + dx, r.left + mmi.ptMinTrackSize.x);
-      if (ht == HTTOP || ht == HTTOPLEFT || ht == HTTOPRIGHT)
-        r.top = std::min(r.top + dy, r.bottom - mmi.ptMinTrackSize.y);
-      if (ht == HTBOTTOM || ht == HTBOTTOMLEFT || ht == HTBOTTOMRIGHT || ht == HTGROWBOX)
-        r.bottom = std::max(r.bottom + dy, r.top + mmi.ptMinTrackSize.y);
-    }
-    SetWindowPos(h, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    apply(m.pt.x - start.x, m.pt.y - start.y);
   }
   if (GetCapture() == h)
     ReleaseCapture();

@@ -459,3 +459,37 @@ TEST_F(Input, LastActivePopupOfAnOwner) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Input, KeyboardMovesAndSizesFromTheSystemMenu) {
+  HWND h = Frame();
+  const struct {
+    UINT cmd;
+    std::vector<UINT> keys;
+    int dx, dy, dw, dh;
+  } cases[] = {
+      {SC_MOVE, {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN}, 16, 8, 0, 0},
+      {SC_MOVE, {VK_LEFT, VK_ESCAPE}, 0, 0, 0, 0},
+      {SC_SIZE, {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RETURN}, 0, 0, 16, 0},
+      {SC_SIZE, {VK_UP, VK_UP, VK_RETURN}, 0, -8, 0, 8},
+  };
+  for (const auto &c : cases) {
+    RECT before, after;
+    GetWindowRect(h, &before);
+    for (UINT k : c.keys) {
+      lv::InputKey(k, true, 0);
+      lv::InputKey(k, false, 0);
+    }
+    SendMessage(h, WM_SYSCOMMAND, c.cmd, 0);
+    GetWindowRect(h, &after);
+    EXPECT_EQ(after.left - before.left, c.dx) << c.cmd << " " << c.keys.size();
+    EXPECT_EQ(after.top - before.top, c.dy) << c.cmd << " " << c.keys.size();
+    EXPECT_EQ((after.right - after.left) - (before.right - before.left), c.dw) << c.cmd;
+    EXPECT_EQ((after.bottom - after.top) - (before.bottom - before.top), c.dh) << c.cmd;
+    EXPECT_EQ(GetCapture(), 0);
+  }
+  DestroyWindow(h);
+}
+
+} // namespace
