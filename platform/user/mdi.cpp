@@ -37,6 +37,10 @@ struct MdiClient {
   HMENU barMenu = 0;
   HWND barChild = 0;
   HMENU barSys = 0;
+  /* Scroll bars, when the client was made with WS_HSCROLL or WS_VSCROLL:
+   * shown while children reach outside the client area. */
+  DWORD scrollBars = 0;
+  bool scrolling = false; /* inside UpdateScroll */
 };
 
 /* Children listed in the Window menu at most. */
@@ -169,6 +173,69 @@ void SyncBar(HWND client, MdiClient *s) {
     DrawMenuBar(frame);
 }
 
+/* The scroll bars span the children and the client area together, with
+ * the present view at position 0: scrolling moves the children and the
+ * bars are worked out again. No bars while a child is maximised. */
+void UpdateScroll(HWND client) {
+  MdiClient *s = StateOf(client);
+  if (!s || !s->scrollBars || s->scrolling)
+    return;
+  s->scrolling = true;
+  for (int pass = 0; pass < 2; ++pass) {
+    RECT cr;
+    GetClientRect(client, &cr);
+    RECT all = cr;
+    bool maxed = MdiMaximizedChild(client) != 0;
+    for (HWND c = GetWindow(client, GW_CHILD); c && !maxed; c = GetWindow(c, GW_HWNDNEXT)) {
+      if (!IsWindowVisible(c))
+        continue;
+      RECT r;
+      GetWindowRect(c, &r);
+      MapWindowPoints(0, client, (POINT *)&r, 2);
+      UnionRect(&all, &all, &r);
+    }
+    if (s->scrollBars & WS_HSCROLL) {
+      SetScrollRange(client, SB_HORZ, all.left - cr.left, all.right - cr.right, FALSE);
+      SetScrollPos(client, SB_HORZ, 0, TRUE);
+    }
+    if (s->scrollBars & WS_VSCROLL) {
+      SetScrollRange(client, SB_VERT, all.top - cr.top, all.bottom - cr.bottom, FALSE);
+      SetScrollPos(client, SB_VERT, 0, TRUE);
+    }
+  }
+  if ((s = StateOf(client)))
+    s->scrolling = false;
+}
+
+void Scroll(HWND client, int bar, WPARAM code, int thumb) {
+  int min = 0, max = 0;
+  GetScrollRange(client, bar, &min, &max);
+  RECT cr;
+  GetClientRect(client, &cr);
+  int page = bar == SB_HORZ ? cr.right : cr.bottom;
+  int line = GetSystemMetrics(bar == SB_HORZ ? SM_CXHSCROLL : SM_CYVSCROLL);
+  int to = 0;
+  switch (code) {
+  case SB_LINEUP: to = -line; break;
+  case SB_LINEDOWN: to = line; break;
+  case SB_PAGEUP: to = -page; break;
+  case SB_PAGEDOWN: to = page; break;
+  case SB_TOP: to = min; break;
+  case SB_BOTTOM: to = max; break;
+  case SB_THUMBPOSITION: to = thumb; break;
+  default: return;
+  }
+  to = std::clamp(to, min, std::max(min, max));
+  if (!to)
+    return;
+  if (MdiClient *s = StateOf(client))
+    s->scrolling = true;
+  ScrollWindow(client, bar == SB_HORZ ? -to : 0, bar == SB_VERT ? -to : 0, nullptr, nullptr);
+  if (MdiClient *s = StateOf(client))
+    s->scrolling = false;
+  UpdateScroll(client);
+}
+
 void Refresh(HWND client) {
   FrameTitle(client);
   if (MdiClient *s = StateOf(client)) {
@@ -274,6 +341,7 @@ void Destroy(HWND client, HWND child) {
       s->active = 0;
   }
   Refresh(client);
+  UpdateScroll(client);
 }
 
 void Next(HWND client, HWND from, bool prev) {
@@ -397,6 +465,8 @@ LRESULT CALLBACK ClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (w->parent) {
       st->frameTitle = w->parent->text;
     }
+    st->scrollBars = w->style & (WS_HSCROLL | WS_VSCROLL);
+    w->style &= ~(WS_HSCROLL | WS_VSCROLL); /* shown when children reach out */
     w->mdi = st;
     return DefWindowProc(h, msg, wp, lp);
   }
@@ -462,8 +532,13 @@ LRESULT CALLBACK ClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Prune(s);
       if (s->active && IsZoomed(s->active))
         ShowWindow(s->active, SW_SHOWMAXIMIZED);
+      UpdateScroll(h);
     }
     return DefWindowProc(h, msg, wp, lp);
+  case WM_HSCROLL:
+  case WM_VSCROLL:
+    Scroll(h, msg == WM_HSCROLL ? SB_HORZ : SB_VERT, wp, (short)LOWORD(lp));
+    return 0;
   case WM_SETFOCUS:
     if (s && IsWindow(s->active) && !IsIconic(s->active))
       SetFocus(s->active);
@@ -603,10 +678,16 @@ LRESULT DefMDIChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   case WM_SETTEXT:
   case WM_SIZE: {
     LRESULT r = DefWindowProc(h, msg, wp, lp);
-    if (client)
+    if (client) {
       Refresh(client);
+      UpdateScroll(client);
+    }
     return r;
   }
+  case WM_MOVE:
+    if (client)
+      UpdateScroll(client);
+    break;
   }
   return DefWindowProc(h, msg, wp, lp);
 }

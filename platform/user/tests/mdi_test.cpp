@@ -208,6 +208,43 @@ TEST_F(Mdi, AltMinusOpensTheActiveChildsSystemMenu) {
   EXPECT_TRUE(opened);
 }
 
+TEST_F(Mdi, ScrollBarsShowWhileChildrenReachOutside) {
+  CLIENTCREATESTRUCT ccs{0, 500};
+  HWND client = CreateWindow("MDIClient", "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 300,
+                             200, frame, (HMENU)2, 0, &ccs);
+  ASSERT_TRUE(client);
+  MDICREATESTRUCT mc{"Doc", "Wide", 0, 10, 10, 100, 80, 0, 0};
+  HWND kid = (HWND)SendMessage(client, WM_MDICREATE, 0, (LPARAM)&mc);
+  ASSERT_TRUE(kid);
+  auto style = [&] { return GetWindowLong(client, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); };
+  EXPECT_EQ(style(), 0) << "everything fits";
+  MoveWindow(kid, 250, 10, 100, 80, TRUE);
+  EXPECT_EQ(style(), WS_HSCROLL);
+  int min = 0, max = 0;
+  GetScrollRange(client, SB_HORZ, &min, &max);
+  RECT cr;
+  GetClientRect(client, &cr);
+  EXPECT_EQ(min, 0);
+  EXPECT_EQ(max, 350 - cr.right);
+  /* Scrolling to the end moves the child into view; with everything in
+   * sight the bar goes. */
+  SendMessage(client, WM_HSCROLL, SB_BOTTOM, 0);
+  RECT r;
+  GetWindowRect(kid, &r);
+  MapWindowPoints(0, client, (POINT *)&r, 2);
+  EXPECT_EQ(r.right, cr.right);
+  EXPECT_EQ(style(), 0);
+  MoveWindow(kid, -40, 150, 100, 80, TRUE);
+  EXPECT_EQ(style(), WS_HSCROLL | WS_VSCROLL);
+  GetScrollRange(client, SB_HORZ, &min, &max);
+  EXPECT_EQ(min, -40);
+  SendMessage(client, WM_HSCROLL, SB_LINEUP, 0);
+  GetWindowRect(kid, &r);
+  MapWindowPoints(0, client, (POINT *)&r, 2);
+  EXPECT_EQ(r.left, -40 + GetSystemMetrics(SM_CXHSCROLL));
+  DestroyWindow(client);
+}
+
 TEST_F(Mdi, TileAndCascade) {
   RECT mc;
   GetClientRect(gClient, &mc);
