@@ -61,7 +61,12 @@ void SessionCheckMemory() {
   gMemChecked = true;
   gLastMemCheck = now;
   MemInfo mi;
-  if (!ReadMemInfo(&mi) || mi.total == 0 || mi.available * kLowShare >= mi.total)
+  if (ReadMemInfo(&mi))
+    SessionTellLowMemory(mi);
+}
+
+void SessionTellLowMemory(const MemInfo &mi) {
+  if (mi.total == 0 || mi.available * kLowShare >= mi.total)
     return;
   /* wParam: the share of time spent compacting, 0x8000 for half. */
   WPARAM share = (WPARAM)(0xFFFF - mi.available * 0xFFFF * kLowShare / mi.total);

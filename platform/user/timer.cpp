@@ -49,6 +49,12 @@ void ClockUseVirtual(DWORD ms) {
 
 bool ClockIsVirtual() { return gVirtual; }
 
+void ClockUseReal() {
+  gVirtual = false;
+  SetTickCountHook(nullptr);
+  QueueWakeAll();
+}
+
 void ClockAdvance(DWORD ms) {
   gVirtualNow += ms;
   QueueWakeAll();

@@ -15,6 +15,8 @@ void SetTickCountHook(DWORD (*hook)());
 /* Switches to the virtual clock, starting at ms. */
 void ClockUseVirtual(DWORD ms);
 bool ClockIsVirtual();
+/* Back to real time. */
+void ClockUseReal();
 /* Moves the virtual clock on by ms. */
 void ClockAdvance(DWORD ms);
 

@@ -4,12 +4,14 @@
 
 #include "internal/clock.h"
 #include "internal/input.h"
+#include "internal/session.h"
 #include "internal/task.h"
 #include "lvtest/desktop.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace ut;
@@ -161,6 +163,51 @@ TEST_F(Messages, TimersFireOnTheVirtualClockAndAreNotQueued) {
   Log().clear();
   lvt::AdvanceClock(1000);
   EXPECT_EQ(Count(Msgs(h), WM_TIMER), 0);
+}
+
+/* On real time a waiting GetMessage sleeps until the timer is due, and
+ * wakes for it. */
+TEST_F(Messages, TimersWakeASleepingLoopOnRealTime) {
+  HWND h = Shown();
+  lvt::RunUntilIdle();
+  lv::ClockUseReal();
+  ASSERT_EQ(SetTimer(h, 3, 30, nullptr), 3);
+  auto start = std::chrono::steady_clock::now();
+  MSG m;
+  do {
+    ASSERT_TRUE(GetMessage(&m, 0, 0, 0));
+    DispatchMessage(&m);
+  } while (m.message != WM_TIMER);
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(29)) << "not before it is due";
+  KillTimer(h, 3);
+  lvt::UseVirtualClock(1000);
+}
+
+TEST_F(Messages, LowMemoryTellsTopLevelWindowsToCompact) {
+  HWND a = Shown(), b = Shown(300, 0);
+  lvt::RunUntilIdle();
+  const struct {
+    uint64_t total, available;
+    int told;
+    WPARAM share;
+  } cases[] = {{1600, 99, 1, 656}, {1600, 50, 1, 0x8000}, {1600, 0, 1, 0xFFFF}, {1600, 100, 0, 0}};
+  for (const auto &c : cases) {
+    Log().clear();
+    lv::MemInfo mi;
+    mi.total = c.total;
+    mi.available = c.available;
+    lv::SessionTellLowMemory(mi);
+    for (HWND h : {a, b}) {
+      auto got = Msgs(h);
+      ASSERT_EQ(Count(got, WM_COMPACTING), c.told) << c.available;
+      for (const Logged &l : Log()) {
+        if (l.msg == WM_COMPACTING) {
+          EXPECT_EQ(l.wp, c.share) << c.available;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(Messages, RegisteredMessagesAreSharedByName) {
