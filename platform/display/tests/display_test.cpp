@@ -2,6 +2,8 @@
  * driver, fed with SDL events as a person's window would get them. */
 #include "lvdisplay/display.h"
 
+#include <shellapi.h>
+
 #include "internal/screen.h"
 #include "lvtest/desktop.h"
 #include "surface.h"
@@ -88,6 +90,61 @@ TEST(Display, SdlDeliversInputResizesAndEndsTheSession) {
   RECT r;
   GetClientRect(h, &r);
   EXPECT_EQ(r.right, 800);
+
+  /* Files dropped on the window reach it as WM_DROPFILES. */
+  DragAcceptFiles(h, TRUE);
+  SDL_Event drop{};
+  drop.type = SDL_DROPBEGIN;
+  Push(drop);
+  drop.type = SDL_DROPFILE;
+  drop.drop.file = SDL_strdup("/tmp/dropped.tif");
+  Push(drop);
+  drop.type = SDL_DROPCOMPLETE;
+  drop.drop.file = nullptr;
+  Push(drop);
+  ASSERT_TRUE(GetMessage(&m, 0, WM_DROPFILES, WM_DROPFILES));
+  char name[260] = "";
+  EXPECT_EQ(DragQueryFile((HDROP)m.wParam, 0xFFFF, nullptr, 0), 1u);
+  DragQueryFile((HDROP)m.wParam, 0, name, sizeof name);
+  EXPECT_STRCASEEQ(name, "C:\\TMP\\DROPPED.TIF");
+  DragFinish((HDROP)m.wParam);
+
+  /* Text crosses between the desktop's clipboard and the Linux one. */
+  auto pump = [&](auto done) {
+    for (int i = 0; i < 400 && !done(); ++i) {
+      while (PeekMessage(&m, 0, 0, 0, PM_REMOVE))
+        DispatchMessage(&m);
+      SDL_Delay(5);
+    }
+    return done();
+  };
+  ASSERT_TRUE(OpenClipboard(h));
+  EmptyClipboard();
+  HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, 16);
+  std::strcpy((char *)GlobalLock(text), "out\r\ngoing");
+  GlobalUnlock(text);
+  SetClipboardData(CF_TEXT, text);
+  CloseClipboard();
+  EXPECT_TRUE(pump([] {
+    char *t = SDL_GetClipboardText();
+    bool same = t && std::strcmp(t, "out\ngoing") == 0;
+    SDL_free(t);
+    return same;
+  }));
+  SDL_SetClipboardText("in");
+  SDL_Event clip{};
+  clip.type = SDL_CLIPBOARDUPDATE;
+  Push(clip);
+  EXPECT_TRUE(pump([&] {
+    if (!OpenClipboard(h))
+      return false;
+    const char *p = (const char *)GlobalLock(GetClipboardData(CF_TEXT));
+    bool same = p && std::strcmp(p, "in") == 0;
+    GlobalUnlock(GetClipboardData(CF_TEXT));
+    CloseClipboard();
+    return same;
+  }));
+  EXPECT_EQ(GetClipboardOwner(), 0);
 
   /* Closing the window asks the windows, then ends every loop. */
   SDL_Event quit{};
