@@ -8,6 +8,7 @@
  * DWL_USER live in the window's extra bytes as programs expect. */
 #include "internal/dialog.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,7 +29,7 @@ struct Item {
 struct Template {
   DWORD style = 0;
   int x = 0, y = 0, cx = 0, cy = 0;
-  std::string cls, caption, face;
+  std::string menu, cls, caption, face; /* menu: a name, or "#n" for an ordinal */
   int points = 0;
   std::vector<Item> items;
 };
@@ -91,14 +92,13 @@ bool ParseTemplate(const BYTE *p, size_t n, Template *t) {
   Reader r(p, n);
   BYTE count;
   WORD box[4];
-  std::string menu;
   if (!r.Dword(&t->style) || !r.Byte(&count))
     return false;
   for (WORD &v : box)
     if (!r.Word(&v))
       return false;
   t->x = (short)box[0], t->y = (short)box[1], t->cx = (short)box[2], t->cy = (short)box[3];
-  if (!r.Name(&menu) || !r.Sz(&t->cls) || !r.Sz(&t->caption))
+  if (!r.Name(&t->menu) || !r.Sz(&t->cls) || !r.Sz(&t->caption))
     return false;
   if (t->style & DS_SETFONT) {
     WORD pts;
@@ -205,16 +205,29 @@ HWND CreateFromTemplate(HINSTANCE inst, const BYTE *p, size_t n, HWND owner, DLG
   RECT rc = ToPixels(d, t.x, t.y, t.cx, t.cy);
   DWORD style = t.style & ~(DWORD)WS_VISIBLE;
   DWORD ex = (t.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
-  AdjustWindowRectEx(&rc, (LONG)style, FALSE, ex);
+  /* A template's menu bar, for dialogs that are not children. */
+  HMENU menu = 0;
+  if (!t.menu.empty() && !(style & WS_CHILD)) {
+    menu = t.menu[0] == '#' ? LoadMenu(inst, MAKEINTRESOURCE(std::atoi(t.menu.c_str() + 1)))
+                            : LoadMenu(inst, t.menu.c_str());
+    if (!menu) {
+      if (d.ownFont)
+        DeleteObject(d.font);
+      return 0;
+    }
+  }
+  AdjustWindowRectEx(&rc, (LONG)style, menu != 0, ex);
   if (!(style & WS_CHILD) && owner && !(t.style & DS_ABSALIGN)) {
     POINT o{0, 0};
     ClientToScreen(owner, &o);
     OffsetRect(&rc, o.x, o.y);
   }
   HWND h = CreateWindowEx(ex, t.cls.empty() ? "#32770" : t.cls.c_str(), t.caption.c_str(), style,
-                          rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, owner, 0, inst,
+                          rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, owner, menu, inst,
                           nullptr);
   if (!h) {
+    if (menu)
+      DestroyMenu(menu);
     if (d.ownFont)
       DeleteObject(d.font);
     return 0;

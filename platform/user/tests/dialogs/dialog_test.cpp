@@ -289,6 +289,28 @@ TEST_F(Dialogs, DialogsThatCannotBeMadeAnswerMinusOne) {
   EXPECT_TRUE(g_dlg.empty());
 }
 
+/* The resource-only library linked into the tests. */
+extern "C" int DLGRESHERE(void);
+
+TEST_F(Dialogs, ATemplatesMenuBecomesTheDialogsMenuBar) {
+  ASSERT_EQ(DLGRESHERE(), 1);
+  HINSTANCE res = GetModuleHandle("DLGRES");
+  ASSERT_TRUE(res);
+  HWND d = CreateDialogParam(res, MAKEINTRESOURCE(300), 0, RecordProc, 0);
+  ASSERT_TRUE(d);
+  HMENU bar = GetMenu(d);
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(GetMenuItemID(GetSubMenu(bar, 0), 0), 302u);
+  /* The client area keeps the template's size below the bar. */
+  RECT cr, wr;
+  GetClientRect(d, &cr);
+  GetWindowRect(d, &wr);
+  EXPECT_GE(wr.bottom - wr.top - cr.bottom, GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) - 1);
+  DestroyWindow(d);
+  EXPECT_FALSE(IsMenu(bar)) << "the bar goes with the dialog";
+  EXPECT_EQ(CreateDialogParam(res, MAKEINTRESOURCE(310), 0, RecordProc, 0), 0) << "its menu is missing";
+}
+
 TEST_F(Dialogs, ItemTextsAndNumbers) {
   HWND d = Make();
   const struct {
