@@ -1,7 +1,9 @@
 /* The menu bar in a window's frame: items laid out left to right in the
- * system font on one line, an MF_HELP item and those after it pushed to
- * the right end, mnemonics underlined, grayed items in gray text and the
- * highlighted item in the selection colours. */
+ * system font, on as many lines as the window's width needs (an item with
+ * MF_MENUBREAK or MF_MENUBARBREAK starts a line of its own), an MF_HELP
+ * item and those after it pushed to the right end of their line,
+ * mnemonics underlined, grayed items in gray text and the highlighted
+ * item in the selection colours. */
 #include "internal/menu.h"
 #include "internal/wnd.h"
 
@@ -31,21 +33,36 @@ int ItemWidth(HWND owner, HDC hdc, const MenuItem &it) {
   return r.right - r.left + 2 * kPad;
 }
 
-void Layout(Menu *m, HWND owner, HDC hdc, const RECT &bar) {
-  int x = bar.left;
-  size_t help = m->items.size();
+/* Places the items in lines of the bar's width from its top; the number
+ * of lines. */
+int Layout(Menu *m, HWND owner, HDC hdc, const RECT &bar) {
+  int cy = GetSystemMetrics(SM_CYMENU);
+  int x = bar.left, y = bar.top, lines = 1;
+  size_t lineStart = 0, help = m->items.size();
+  auto pushHelp = [&](size_t end, int lineEnd) {
+    if (help < end && lineEnd < bar.right)
+      for (size_t i = help; i < end; ++i)
+        OffsetRect(&m->items[i].rc, bar.right - lineEnd, 0);
+    help = m->items.size();
+  };
   for (size_t i = 0; i < m->items.size(); ++i) {
-    if ((m->items[i].flags & MF_HELP) && help == m->items.size())
+    MenuItem &it = m->items[i];
+    int w = ItemWidth(owner, hdc, it);
+    bool brk = i > lineStart && ((it.flags & (MF_MENUBREAK | MF_MENUBARBREAK)) || x + w > bar.right);
+    if (brk) {
+      pushHelp(i, x);
+      x = bar.left;
+      y += cy;
+      ++lines;
+      lineStart = i;
+    }
+    if ((it.flags & MF_HELP) && help == m->items.size())
       help = i;
-    int w = ItemWidth(owner, hdc, m->items[i]);
-    m->items[i].rc = RECT{x, bar.top, x + w, bar.bottom - 1};
+    it.rc = RECT{x, y, x + w, y + cy - 1};
     x += w;
   }
-  if (help < m->items.size() && x < bar.right) {
-    int shift = bar.right - x;
-    for (size_t i = help; i < m->items.size(); ++i)
-      OffsetRect(&m->items[i].rc, shift, 0);
-  }
+  pushHelp(m->items.size(), x);
+  return lines;
 }
 
 void DrawItem(HDC hdc, const MenuItem &it) {
@@ -74,6 +91,18 @@ void DrawItem(HDC hdc, const MenuItem &it) {
 }
 
 } // namespace
+
+int MenuBarLines(const Wnd *w, int width) {
+  Menu *m = MenuGet(MenuOfWindow(w));
+  if (!m || m->items.empty())
+    return 1;
+  HDC hdc = GetDC(0);
+  HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+  int lines = Layout(m, w->h, hdc, RECT{0, 0, width, GetSystemMetrics(SM_CYMENU)});
+  SelectObject(hdc, oldFont);
+  ReleaseDC(0, hdc);
+  return lines;
+}
 
 void MenuBarDraw(const Wnd *w, HDC hdc, const RECT &bar) {
   HBRUSH bg = CreateSolidBrush(GetSysColor(COLOR_MENU));

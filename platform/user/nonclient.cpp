@@ -57,7 +57,7 @@ Parts Layout(const Wnd *w) {
     y += ch;
   }
   if (HasMenu(w))
-    p.menu = RECT{f.cx, y, W - f.cx, y + GetSystemMetrics(SM_CYMENU)};
+    p.menu = RECT{f.cx, y, W - f.cx, y + GetSystemMetrics(SM_CYMENU) * MenuBarLines(w, W - 2 * f.cx)};
   return p;
 }
 
@@ -123,7 +123,7 @@ RECT NcClientFromWindow(const Wnd *w, const RECT &rc) {
   if (HasCaption(w))
     r.top += GetSystemMetrics(SM_CYCAPTION) - 1;
   if (HasMenu(w))
-    r.top += GetSystemMetrics(SM_CYMENU);
+    r.top += GetSystemMetrics(SM_CYMENU) * MenuBarLines(w, r.right - r.left);
   if (w->style & WS_VSCROLL)
     r.right -= GetSystemMetrics(SM_CXVSCROLL) - (f.cx ? 1 : 0);
   if (w->style & WS_HSCROLL)

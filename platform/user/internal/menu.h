@@ -40,6 +40,8 @@ Menu *MenuGet(HMENU h);
 HMENU MenuOfWindow(const Wnd *w);
 /* Destroys the menu bar and system menu of a window that goes. */
 void MenuWindowGone(Wnd *w);
+/* How many lines a window's menu bar takes at a width in pixels. */
+int MenuBarLines(const Wnd *w, int width);
 /* Draws a window's menu bar into bar (window coordinates of hdc) and
  * records each item's rectangle there. */
 void MenuBarDraw(const Wnd *w, HDC hdc, const RECT &bar);

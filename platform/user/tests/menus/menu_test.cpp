@@ -157,6 +157,36 @@ TEST_F(Menus, BadHandlesAndBuffers) {
   EXPECT_FALSE(DestroyMenu(m));
 }
 
+TEST_F(Menus, ABarTooWideForItsWindowWraps) {
+  HMENU bar = CreateMenu();
+  for (const char *t : {"&Alpha", "&Bravo", "&Charlie", "&Delta", "&Echo"})
+    AppendMenu(bar, MF_STRING, 1, t);
+  AppendMenu(bar, MF_STRING | MF_HELP, 2, "&Help");
+  HWND h = CreateWindow("Log", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 200, 0, bar, 0, nullptr);
+  RECT wide;
+  GetClientRect(h, &wide);
+  lvt::RunUntilIdle();
+  lv::Menu *m = lv::MenuGet(bar);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->items[4].rc.top, m->items[0].rc.top) << "one line at 600 pixels";
+  EXPECT_GT(m->items[5].rc.left, m->items[4].rc.right) << "Help at the right end";
+  SetWindowPos(h, 0, 0, 0, 160, 200, SWP_NOMOVE | SWP_NOZORDER);
+  lvt::RunUntilIdle();
+  RECT narrow;
+  GetClientRect(h, &narrow);
+  int lines = (wide.bottom - narrow.bottom) / GetSystemMetrics(SM_CYMENU) + 1;
+  EXPECT_GE(lines, 3);
+  EXPECT_EQ(m->items[5].rc.top - m->items[0].rc.top, (lines - 1) * GetSystemMetrics(SM_CYMENU));
+  /* A break starts a line of its own whatever the width. */
+  SetWindowPos(h, 0, 0, 0, 600, 200, SWP_NOMOVE | SWP_NOZORDER);
+  ModifyMenu(bar, 3, MF_BYPOSITION | MF_STRING | MF_MENUBREAK, 1, "&Delta");
+  DrawMenuBar(h);
+  lvt::RunUntilIdle();
+  EXPECT_EQ(m->items[3].rc.top, m->items[0].rc.top + GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(m->items[3].rc.left, m->items[0].rc.left);
+  DestroyWindow(h);
+}
+
 TEST_F(Menus, WindowMenuBarAndSystemMenu) {
   HMENU bar = CreateMenu();
   AppendMenu(bar, MF_STRING, 1, "&Go");
