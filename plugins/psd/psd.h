@@ -32,4 +32,8 @@ extern "C" {
 HGLOBAL KFPSDGETFILEDATA(HFILE file, LPCSTR path, HGLOBAL formatData, LPCSTR iniPath);
 short KFPSDFILEREAD(HFILE file, LPCSTR path, HGLOBAL fileData, LPFILEREQUEST request, LPFNREADLINE callback,
                     HGLOBAL formatData);
+short KFPSDFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWRITELINE callback);
 }
+/* Copies the whole staging file to the output's current place; 1, or 0
+ * after a report. */
+short PsdAppendFile(HFILE temp, HFILE out);
