@@ -237,18 +237,8 @@ template <int H, bool YCCK> static void DecodeCmyk(LPBYTE FAR *rows, int x0, int
 void XuDecodeMcu(LPBYTE FAR *rows, int x0, int y0, int x1, int y1) {
   switch (gXu.sampling) {
   case XU_GRAY: DecodeGray(rows, x0, y0, x1, y1); return;
-  case XU_CMYK11:
-    if (gXu.ycck)
-      DecodeCmyk<1, true>(rows, x0, y0, x1, y1);
-    else
-      DecodeCmyk<1, false>(rows, x0, y0, x1, y1);
-    return;
-  case XU_CMYK22:
-    if (gXu.ycck)
-      DecodeCmyk<2, true>(rows, x0, y0, x1, y1);
-    else
-      DecodeCmyk<2, false>(rows, x0, y0, x1, y1);
-    return;
+  case XU_CMYK11: (gXu.ycck ? DecodeCmyk<1, true> : DecodeCmyk<1, false>)(rows, x0, y0, x1, y1); return;
+  case XU_CMYK22: (gXu.ycck ? DecodeCmyk<2, true> : DecodeCmyk<2, false>)(rows, x0, y0, x1, y1); return;
   default: break;
   }
 #define LV_YCC(bpp)                                                                                                   \
