@@ -286,11 +286,8 @@ short KFPSDFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWR
     return Fail(3, 4, PLUG_MSG_NOGLOBALMEM);
   fd = (LPFILEDATA)GlobalLock(fileData);
   tail = (LPPSDTAIL)((LPBYTE)fd + FILEDATA_SIZE);
-  fd->HasMainImage = 1;
-  fd->HasPreview = fd->CanReadRegion = fd->CanWriteRegion = 0;
-  fd->RowOrder = 0;
+  PlugFileDataWritten(fd, packBits ? FIO_COMP_RLE : FIO_COMP_NONE, 0);
   fd->Word502 = 0;
-  fd->Compression = packBits ? FIO_COMP_RLE : FIO_COMP_NONE;
   fd->ChannelLayout = (short)channels;
   fd->MaskChannel = (WORD)(channels - colour);
   fd->Image.Bits = bits;
