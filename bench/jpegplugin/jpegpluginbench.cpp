@@ -7,7 +7,7 @@
  *   plug-in    KF2JPEG through fio's host in this process (file, row
  *              blocks, call-backs), without the netpbm side;
  *   fio        the fio program, netpbm file included, as the tools run. */
-#include "fiohost.h"
+#include "../fiobench.h"
 #include "fioopts.h"
 #include "jepapi.h"
 #include "netpbm.h"
@@ -16,48 +16,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
 const int kRuns = 5;
 const double kTarget = 10.0; /* per cent the plug-in may add to the codec */
 
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-/* Runs argv with its output discarded; its seconds, -1 on failure. */
-double Run(const std::vector<std::string> &argv) {
-  std::vector<char *> args;
-  for (const std::string &a : argv)
-    args.push_back(const_cast<char *>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", 1, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 1, 0);
-  pid_t pid;
-  auto start = Clock::now();
-  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
-  return Since(start);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Clock;
+using bench::Median;
+using bench::Run;
+using bench::PluginRead;
+using bench::Since;
 
 /* ---- the codec alone, streams in memory ---- */
 
@@ -131,17 +104,6 @@ double CodecRun(bool compress, std::vector<unsigned char> &bgr, int width, int h
 }
 
 /* ---- the plug-in through fio's host ---- */
-
-double PluginRead(const std::vector<FioFormat> &formats, const std::string &file) {
-  auto start = Clock::now();
-  std::string error;
-  HGLOBAL h = FioIdentify(formats, file, &error);
-  FioImage image;
-  bool ok = h && FioRead(formats, h, file, false, &image, &error);
-  if (h)
-    FioFreeFileData(h);
-  return ok ? Since(start) : -1;
-}
 
 double PluginWrite(const std::vector<FioFormat> &formats, size_t jpg, const FioImage &image, const std::string &out) {
   HGLOBAL h = GlobalAlloc(GHND, FILEDATA_SIZE);
