@@ -23,7 +23,7 @@
 
 namespace {
 
-const int kRuns = 5;
+const int kRuns = 7;
 const double kTarget = 10.0; /* per cent the plug-in may add to the codec */
 
 using bench::Clock;
@@ -62,7 +62,8 @@ short FAR PASCAL MemGet(LPBYTE FAR *buffer, DWORD pos, LPWORD count, LPWORD endF
 }
 
 /* The band loop of either direction over a whole B, G, R picture; the
- * decoder's bands are copied into the picture, as a host copies them. */
+ * decoder's bands are copied into a picture made for the run, as a host
+ * makes and fills its image. */
 double CodecRun(bool compress, std::vector<unsigned char> &bgr, int width, int height) {
   JpegParams b;
   if (compress) {
@@ -81,6 +82,8 @@ double CodecRun(bool compress, std::vector<unsigned char> &bgr, int width, int h
   b.bandHeight = 16;
   gStreamPos = 0;
   auto start = Clock::now();
+  if (!compress)
+    bgr.assign((size_t)width * height * 3, 0);
   if ((compress ? APPJEPCOMPRESSBUFFINIT(&b) : APPJEPDECOMPRESSBUFFINIT(&b)) != 0 || b.width != width ||
       b.height != height)
     return -1;
@@ -170,7 +173,7 @@ int main(int argc, char **argv) {
       jpegBytes.push_back((unsigned char)c);
     std::fclose(f);
   }
-  std::vector<unsigned char> decoded(bgr.size());
+  std::vector<unsigned char> decoded;
   std::vector<double> t[8];
   for (int i = 0; i < kRuns; i++) {
     gStream = jpegBytes;
