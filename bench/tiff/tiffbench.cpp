@@ -4,6 +4,7 @@
  * chosen in its save options, against tiffcp -c lzw), each also without
  * the harness's netpbm side. Median times of several runs, the ratios and
  * the peak memory of the programs run. */
+#include "../fiobench.h"
 #include "fiohost.h"
 #include "netpbm.h"
 #include "plugskel.h"
@@ -12,44 +13,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
 
-extern char **environ;
 
 namespace {
 
 const int kRuns = 5;
 
-using Clock = std::chrono::steady_clock;
-
-/* Runs argv, stdout and stderr to /dev/null; its seconds, -1 on failure. */
-double Run(const std::vector<std::string> &argv) {
-  std::vector<char *> args;
-  for (const std::string &a : argv)
-    args.push_back(const_cast<char *>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", 1, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 1, 0);
-  pid_t pid;
-  auto start = Clock::now();
-  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Clock;
+using bench::Median;
+using bench::Run;
+using bench::PluginRead;
 
 /* The plug-in's write as fio write does it: the netpbm file read, the
  * record with LZW in slot 1, the file written; *alone gets the time of
@@ -74,18 +50,6 @@ double WriteOurs(const std::vector<FioFormat> &formats, size_t tif, const std::s
   if (!ok)
     std::fprintf(stderr, "write: %s\n", error.c_str());
   *alone = std::chrono::duration<double>(Clock::now() - written).count();
-  return ok ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
-}
-
-/* The plug-in's read through fio's host, without the netpbm write. */
-double ReadAlone(const std::vector<FioFormat> &formats, const std::string &file) {
-  auto start = Clock::now();
-  std::string error;
-  HGLOBAL h = FioIdentify(formats, file, &error);
-  FioImage image;
-  bool ok = h && FioRead(formats, h, file, false, &image, &error);
-  if (h)
-    FioFreeFileData(h);
   return ok ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
 }
 
@@ -122,7 +86,7 @@ int main(int argc, char **argv) {
   for (int i = 0; i < kRuns; i++) {
     double alone = 0;
     ourRead.push_back(Run({fio, "read", lzw, dir + "/ours.ppm"}));
-    readAlone.push_back(ReadAlone(formats, lzw));
+    readAlone.push_back(PluginRead(formats, lzw));
     theirRead.push_back(Run({"tiffcp", "-c", "none", lzw, dir + "/theirs-none.tif"}));
     ourWrite.push_back(WriteOurs(formats, tif, ppm, dir + "/ours-lzw.tif", &alone));
     writeAlone.push_back(alone);

@@ -154,7 +154,9 @@ static short ReduceHuffman(int n) {
 
 static WORD gFramePixelKey[8], gFrameSamplingKey[8];
 
-static XuFrame MakeFrame(void) {
+/* The unit's frame; a decompressed YCCK stream gets the unit's YCCK model
+ * while the caller's block goes on calling it CMYK. */
+static XuFrame MakeFrame(bool decompress) {
   const JepPlan &p = gJep.plan;
   XuFrame f;
   std::memset(&f, 0, sizeof f);
@@ -164,7 +166,7 @@ static XuFrame MakeFrame(void) {
   f.restartInterval = gJep.blk.restartInterval;
   f.pixelLayout = gJep.blk.pixelLayout;
   f.pixelKey = gFramePixelKey;
-  f.colourModel = gJep.blk.colourModel;
+  f.colourModel = decompress && gJep.ycck && gJep.blk.colourModel == 3 ? XU_MODEL_YCCK : gJep.blk.colourModel;
   f.samplingKey = gFrameSamplingKey;
   for (int c = 0; c < 4; c++) {
     f.quant[c] = gJep.quant[c];
@@ -220,7 +222,7 @@ static short CompressInit(LPJPEGPARAMS params) {
     return rc;
   params->bandWidth = b.bandWidth;
   params->bandHeight = b.bandHeight;
-  XuFrame frame = MakeFrame();
+  XuFrame frame = MakeFrame(false);
   if ((rc = JEPXUCOMPRESSIMAGEINIT(&frame)) != 0)
     return rc;
   JepStreamReset();
@@ -382,6 +384,7 @@ static void AreasForParse(void) {
 }
 
 static short Parse(void) {
+  gJep.ycck = false;
   switch (gJep.blk.container) {
   case 1: return JfifParse();
   case 2: return TiffParse();
@@ -444,7 +447,7 @@ static short DecompressInit(LPJPEGPARAMS params) {
   }
   if ((rc = ReduceHuffman(n)) != 0)
     return rc;
-  XuFrame frame = MakeFrame();
+  XuFrame frame = MakeFrame(true);
   if ((rc = JEPXUDECOMPRESSIMAGEINIT(&frame)) != 0)
     return rc;
   if ((rc = JEPXUDECOMPRESSTILEINIT()) != 0)

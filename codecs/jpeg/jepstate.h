@@ -69,6 +69,7 @@ struct JepSession {
   WORD cropL, cropT, cropR, cropB;
   JepRect lastVisible;         /* decompression: last band delivered */
   bool haveVisible;
+  bool ycck;                   /* the parsed stream's four components are Adobe's YCCK */
 };
 
 extern JepSession gJep;

@@ -50,6 +50,11 @@ inline short JepTableBytes(int kind, const BYTE FAR *table, WORD *size) {
   return 0;
 }
 
+/* Decompression only: four components Y, Cb, Cr of the inverted C, M, Y,
+ * and K, as Adobe's APP14 segment with transform 2 marks them; the unit
+ * delivers CMYK pixels as for model 3. */
+#define XU_MODEL_YCCK 4
+
 /* Largest number of MCUs the unit takes per call. */
 #define XU_MAX_MCUS 2047
 
@@ -59,7 +64,7 @@ typedef struct XuFrame {
   WORD restartInterval;        /* MCUs per restart interval, 0 none */
   WORD pixelLayout;            /* 0 three, 1 one, 2 four components */
   const WORD FAR *pixelKey;    /* componentBits[4] then componentPadBits[4] */
-  WORD colourModel;            /* 0 YCbCr, 1 gray, 3 CMYK */
+  WORD colourModel;            /* 0 YCbCr, 1 gray, 3 CMYK, XU_MODEL_YCCK */
   const WORD FAR *samplingKey; /* hSampling[4] then vSampling[4] */
   const BYTE FAR *quant[4];    /* 64 bytes each, zig-zag order */
   const BYTE FAR *dc[4];       /* 16 counts then the values */

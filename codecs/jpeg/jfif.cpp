@@ -184,6 +184,7 @@ struct ParseState {
   bool noApp0;         /* the stream did not start with SOI then APP0 */
   bool jfifTaken;      /* a JFIF header has been taken */
   int components;      /* of SOF0; 0 before it */
+  int adobeTransform;  /* of an Adobe APP14 segment; -1 without one */
   int qSel[4], dcSel[4], acSel[4];
   bool qDefined[4], dcDefined[2], acDefined[2];
 };
@@ -373,6 +374,8 @@ short ReadApplication(BYTE marker, WORD length) {
         giveCount = n - 14;
       }
     }
+    if (first && marker == 0xEE && n >= 12 && std::memcmp(chunk, "Adobe", 5) == 0)
+      gParse.adobeTransform = chunk[11];
     if (!first)
       several = true;
     first = false;
@@ -413,6 +416,7 @@ short ChooseTables(void) {
 
 short JfifParse(void) {
   gParse = ParseState{};
+  gParse.adobeTransform = -1;
   BYTE m[2];
   short rc = ReadFull(m, 2, JEPERR_STREAM);
   if (rc)
@@ -448,6 +452,7 @@ short JfifParse(void) {
     case 0xDA:
       if ((rc = ReadScan(length)) != 0)
         return rc;
+      gJep.ycck = gParse.components == 4 && gParse.adobeTransform == 2;
       return ChooseTables();
     case 0xDC:
       if ((rc = ReadValue(length, &value)) == 0)

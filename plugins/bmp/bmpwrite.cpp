@@ -117,10 +117,7 @@ short KFBMPFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWR
 
   fd = (LPFILEDATA)GlobalLock(fileData);
   LPBMPTAIL tail = (LPBMPTAIL)((LPBYTE)fd + FILEDATA_SIZE);
-  fd->HasMainImage = 1;
-  fd->HasPreview = fd->CanReadRegion = fd->CanWriteRegion = 0;
-  fd->Compression = FIO_COMP_NONE;
-  fd->RowOrder = 1;
+  PlugFileDataWritten(fd, FIO_COMP_NONE, 1);
   fd->ChannelLayout = -1;
   tail->paletteOffset = entries ? (WORD)paletteOffset : 0;
   tail->dataOffset = (WORD)dataOffset;

@@ -147,6 +147,13 @@ LPBYTE PlugTail(HGLOBAL fileData, LPFILEDATA fd, WORD size) {
   return (LPBYTE)fd + FILEDATA_SIZE;
 }
 
+void PlugFileDataWritten(LPFILEDATA fd, WORD compression, WORD rowOrder) {
+  fd->HasMainImage = 1;
+  fd->HasPreview = fd->CanReadRegion = fd->CanWriteRegion = 0;
+  fd->Compression = compression;
+  fd->RowOrder = rowOrder;
+}
+
 BOOL PlugResizeFileData(HGLOBAL fileData, WORD tailSize) {
   DWORD want = (DWORD)FILEDATA_SIZE + tailSize;
   if (GlobalSize(fileData) != want && !GlobalReAlloc(fileData, want, GMEM_MOVEABLE | GMEM_ZEROINIT))

@@ -83,3 +83,7 @@ LPBYTE PlugTail(HGLOBAL fileData, LPFILEDATA fd, WORD size);
 /* Gives the unlocked record 542 + tailSize bytes (new bytes zero) and sets
  * TailSize; FALSE when memory is short. */
 BOOL PlugResizeFileData(HGLOBAL fileData, WORD tailSize);
+/* After a successful write the (locked) record describes the file just
+ * written: its main image readable, no preview, no region access, the
+ * file's compression and row order. The plug-in fills its own tail. */
+void PlugFileDataWritten(LPFILEDATA fd, WORD compression, WORD rowOrder);

@@ -217,10 +217,7 @@ short KFGIFFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWR
     return PlugReportError(GIF_MOD_WRITE, 2, 2, PLUG_MSG_NOGLOBALMEM);
   fd = (LPFILEDATA)GlobalLock(fileData);
   LPGIFTAIL tail = (LPGIFTAIL)((LPBYTE)fd + FILEDATA_SIZE);
-  fd->HasMainImage = 1;
-  fd->HasPreview = fd->CanReadRegion = fd->CanWriteRegion = 0;
-  fd->Compression = FIO_COMP_LZW;
-  fd->RowOrder = 0;
+  PlugFileDataWritten(fd, FIO_COMP_LZW, 0);
   tail->colourTablePos = GIF_SCREEN_SIZE;
   tail->imageDataPos = imageDataPos;
   tail->colourCount = colours;

@@ -89,10 +89,7 @@ short KFMACFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWR
   if (!PlugResizeFileData(fileData, sizeof(MACTAIL)))
     return PlugReportError(MAC_MOD_WRITE, 2, 3, PLUG_MSG_NOGLOBALMEM);
   fd = (LPFILEDATA)GlobalLock(fileData);
-  fd->HasMainImage = 1;
-  fd->Compression = FIO_COMP_RLE;
-  fd->RowOrder = 0;
-  fd->HasPreview = fd->CanReadRegion = fd->CanWriteRegion = 0;
+  PlugFileDataWritten(fd, FIO_COMP_RLE, 0);
   ((LPMACTAIL)((LPBYTE)fd + FILEDATA_SIZE))->macDataPos = MAC_HEADER_SIZE;
   GlobalUnlock(fileData);
   return 1;

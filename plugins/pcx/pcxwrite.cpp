@@ -179,9 +179,7 @@ short KFPCXFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWR
     return PlugReportError(PCX_MOD_WRITE, 1, 1, PLUG_MSG_NOGLOBALMEM);
   fd = (LPFILEDATA)GlobalLock(fileData);
   LPPCXTAIL tail = (LPPCXTAIL)((LPBYTE)fd + FILEDATA_SIZE);
-  fd->HasMainImage = 1;
-  fd->HasPreview = fd->CanReadRegion = fd->CanWriteRegion = 0;
-  fd->Compression = FIO_COMP_RLE;
+  PlugFileDataWritten(fd, FIO_COMP_RLE, 0);
   tail->pcxVersion = s.version;
   tail->bytesPerLine = (WORD)bpl;
   tail->palettePos = s.colours == 16 ? 16 : s.colours == 256 ? PCX_PAL_END : 0;

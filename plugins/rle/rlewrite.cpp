@@ -119,10 +119,7 @@ short KFRLEFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWR
 
   fd = (LPFILEDATA)GlobalLock(fileData);
   LPRLETAIL tail = (LPRLETAIL)((LPBYTE)fd + FILEDATA_SIZE);
-  fd->HasMainImage = 1;
-  fd->Compression = FIO_COMP_RLE;
-  fd->RowOrder = 1;
-  fd->HasPreview = fd->CanReadRegion = fd->CanWriteRegion = 0;
+  PlugFileDataWritten(fd, FIO_COMP_RLE, 1);
   fd->Word502 = 0;
   tail->paletteOffset = RLE_HEADERS;
   tail->dataOffset = (WORD)dataOffset;

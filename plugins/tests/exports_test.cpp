@@ -13,19 +13,36 @@
 
 namespace {
 
+/* One row per plug-in library: its FormatInfo, which of the optional
+ * entries it exports (15 save options, 18 to 20 the open-options and
+ * vector stubs, "kfEscape") and what its preview stub answers. */
 struct Expect {
   const char *file, *extension, *description;
-  WORD readMask, writeMask, word4, hasSave, canMask, maskTypes;
-  bool exportsSave;
+  WORD readMask, writeMask, word4, hasSave, canMask, writesPreview;
+  short previewType;
+  WORD maskTypes;
+  bool exportsSave, exportsOptional, exportsEscape;
   short previewStub;
 };
 
+const Expect kPlugins[] = {
+    {"KF2TGA.FIO", "TGA", "Targa File Format", 0x3C, 0x3C, 0, 1, 1, 0, 0, 0x20, true, true, false, 0},
+    {"KF2BMP.FIO", "BMP", "Windows/OS2 Bitmap", 0x27, 0x27, 1, 1, 0, 0, 0, 0, true, true, false, -1},
+    {"KF2RLE.FIO", "RLE", "Windows RLE Bitmap", 0x06, 0x06, 1, 0, 0, 0, 0, 0, false, false, false, -1},
+    {"KF2PSD.FIO", "PSD", "Photoshop File Format", 0x6D, 0x7D, 0, 1, 1, 0, 0, 0x7C, true, false, false, 0},
+    {"KF2TIF.FIO", "TIF", "TIFF File Format", 0x207F, 0x207F, 1, 1, 1, 1, -1, 0x6C, true, true, true, 0},
+    {"KF2JPEG.FIO", "JPG", "JPEG File Format", 0x68, 0x4068, 1, 1, 0, 0, 0, 0, true, true, false, -1},
+    {"KF2GIF.FIO", "GIF", "GIF File Format", 0x07, 0x07, 0, 0, 0, 0, 0, 0, true, true, false, 0},
+    {"KF2PCX.FIO", "PCX", "ZSoft PCX File Format", 0x3F, 0x3F, 0, 0, 0, 0, 0, 0, false, true, false, -1},
+    {"KF2MAC.FIO", "MAC", "MacPaint File Format", 0x01, 0x4001, 0, 0, 0, 0, 0, 0, false, false, false, -1},
+};
+
+bool Optional(WORD op) {
+  return op == KF_OP_SHOWDLGOPENOPTION || op == KF_OP_FILEREADVECTOR || op == KF_OP_FILEWRITEVECTOR;
+}
+
 TEST(PluginExports, FormatInfoAndOrdinals) {
-  const Expect plugins[] = {
-      {"KF2TGA.FIO", "TGA", "Targa File Format", 0x3C, 0x3C, 0, 1, 1, 0x20, true, 0},
-      {"KF2BMP.FIO", "BMP", "Windows/OS2 Bitmap", 0x27, 0x27, 1, 1, 0, 0, true, -1},
-  };
-  for (const Expect &p : plugins) {
+  for (const Expect &p : kPlugins) {
     SCOPED_TRACE(p.file);
     std::string path = lv::LinuxToDos(std::string(getenv("LV_BIN_DIR")) + "/PLUG_IN2/" + p.file);
     HINSTANCE h = LoadLibrary(path.c_str());
@@ -33,11 +50,11 @@ TEST(PluginExports, FormatInfoAndOrdinals) {
     auto count = (KFFMTNUMPROC)GetProcAddress(h, KF_NAME_FMTNUM);
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count(), 1);
-    EXPECT_EQ(GetProcAddress(h, KF_NAME_ESCAPE), nullptr);
-    for (WORD op = KF_OP_GETFORMATINFO; op <= KF_OP_GETPREVIEWIMAGE; op++)
-      EXPECT_EQ(GetProcAddress(h, (LPCSTR)(uintptr_t)KF_ORDINAL(0, op)) != nullptr,
-                op != KF_OP_SHOWDLGSAVEOPTION || p.exportsSave)
-          << op;
+    EXPECT_EQ(GetProcAddress(h, KF_NAME_ESCAPE) != nullptr, p.exportsEscape);
+    for (WORD op = KF_OP_GETFORMATINFO; op <= KF_OP_GETPREVIEWIMAGE; op++) {
+      bool expected = op == KF_OP_SHOWDLGSAVEOPTION ? p.exportsSave : Optional(op) ? p.exportsOptional : true;
+      EXPECT_EQ(GetProcAddress(h, (LPCSTR)(uintptr_t)KF_ORDINAL(0, op)) != nullptr, expected) << op;
+    }
     auto info = (KFGETFORMATINFOPROC)GetProcAddress(h, (LPCSTR)(uintptr_t)KF_ORDINAL(0, KF_OP_GETFORMATINFO));
     HGLOBAL block = info();
     ASSERT_NE(block, 0);
@@ -49,9 +66,13 @@ TEST(PluginExports, FormatInfoAndOrdinals) {
     EXPECT_EQ(fi->WriteMask, p.writeMask);
     EXPECT_EQ(fi->Word4, p.word4);
     EXPECT_EQ(fi->HasSaveOptions, p.hasSave);
+    EXPECT_EQ(fi->HasOpenOptions, 0);
     EXPECT_EQ(fi->CanSaveMask, p.canMask);
+    EXPECT_EQ(fi->CanWritePreview, p.writesPreview);
+    EXPECT_EQ(fi->PreviewType, p.previewType);
     EXPECT_EQ(fi->MaskTypes, p.maskTypes);
     EXPECT_EQ(fi->Word68, 1);
+    EXPECT_EQ(fi->Word70, 0);
     EXPECT_EQ(fi->FormatData, 0);
     GlobalUnlock(block);
     GlobalFree(block);

@@ -118,10 +118,7 @@ short KFTGAFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWR
     return PlugReportError(TGA_MOD_WRITE, 2, 1, PLUG_MSG_NOGLOBALMEM);
   fd = (LPFILEDATA)GlobalLock(fileData);
   tail = (LPTGATAIL)((LPBYTE)fd + FILEDATA_SIZE);
-  fd->HasMainImage = 1;
-  fd->HasPreview = fd->CanReadRegion = fd->CanWriteRegion = 0;
-  fd->RowOrder = 1;
-  fd->Compression = rle ? FIO_COMP_RLE : FIO_COMP_NONE;
+  PlugFileDataWritten(fd, rle ? FIO_COMP_RLE : FIO_COMP_NONE, 1);
   fd->Image.Bits = s.depth == 32 ? 24 : s.depth;
   fd->ChannelLayout = -1;
   tail->mapOffset = s.mapLength ? TGA_HEADER_SIZE : 0;

@@ -100,6 +100,48 @@ TEST(DecodeFlatFile, OptimisedTablesWithFewCodes) {
   }
 }
 
+/* ImageMagick writes CMYK as Adobe's YCCK (APP14 transform 2): we must
+ * give the C, M, Y, K bytes its own decoder gives, as ink = 255 - ours,
+ * chrominance repeated as ours is. A four-component file without the
+ * marker keeps its samples as they are. */
+TEST(DecodeCmykFile, AdobeYcckAsImageMagickDecodesIt) {
+  if (!HaveTool("convert"))
+    return;
+  std::string dir = ScratchDir(), src = dir + "/src.ppm", jpg = dir + "/in.jpg";
+  ASSERT_TRUE(MakePicture(97, 61, false, src));
+  for (const char *sampling : {"1x1", "2x2,1x1,1x1,2x2"}) {
+    SCOPED_TRACE(sampling);
+    ASSERT_EQ(jeptest::Run({"convert", src, "-colorspace", "CMYK", "-sampling-factor", sampling, "-quality", "90", jpg}),
+              0);
+    std::vector<unsigned char> data = ReadFile(jpg);
+    std::string bytes(data.begin(), data.end());
+    size_t adobe = bytes.find("Adobe");
+    ASSERT_NE(adobe, std::string::npos);
+    ASSERT_EQ(bytes[adobe + 11], 2) << "ImageMagick wrote YCCK";
+    ASSERT_EQ(jeptest::Run({"convert", "-define", "jpeg:fancy-upsampling=off", jpg, "-depth", "8",
+                            "cmyk:" + dir + "/ink.raw"}),
+              0);
+    Image ours, theirs;
+    ASSERT_EQ(Decompress(data, &ours), 0);
+    ASSERT_EQ(ours.channels, 4);
+    theirs = ours;
+    std::vector<unsigned char> ink = ReadFile(dir + "/ink.raw");
+    ASSERT_EQ(ink.size(), ours.pixels.size());
+    for (size_t i = 0; i < ink.size(); i++)
+      theirs.pixels[i] = (unsigned char)(255 - ink[i]);
+    Difference d = Compare(ours, theirs);
+    EXPECT_LE(d.mean, 1.0);
+    EXPECT_LE(d.largest, 8);
+
+    /* The same stream with its Adobe segment renamed: plain CMYK, the
+     * decoded components untouched. */
+    bytes[adobe] = 'X';
+    Image plain;
+    ASSERT_EQ(Decompress(std::vector<unsigned char>(bytes.begin(), bytes.end()), &plain), 0);
+    EXPECT_GT(Compare(plain, theirs).mean, 10.0);
+  }
+}
+
 struct EncodeCase {
   const char *name;
   int channels;

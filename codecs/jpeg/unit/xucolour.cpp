@@ -202,21 +202,34 @@ static void DecodeGray(LPBYTE FAR *rows, int x0, int y0, int x1, int y1) {
   }
 }
 
-template <int H> static void DecodeCmyk(LPBYTE FAR *rows, int x0, int y0, int x1, int y1) {
+/* Y, Cb, Cr samples (scale 256) of a YCCK pixel to its C, M, Y: they code
+ * the inverted C, M, Y as red, green and blue. */
+static inline void YccToCmy(BYTE *p, int ys, int cbs, int crs) {
+  int yv = (ys >> 1) + 16384;
+  unsigned ib = (uint16_t)cbs >> 6, ir = (uint16_t)crs >> 6;
+  p[0] = (BYTE)(255 - Clamp7(yv + gCrR[ir]));
+  p[1] = (BYTE)(255 - Clamp7(yv + gCbG[ib] + gCrG[ir]));
+  p[2] = (BYTE)(255 - Clamp7(yv + gCbB[ib]));
+}
+
+template <int H, bool YCCK> static void DecodeCmyk(LPBYTE FAR *rows, int x0, int y0, int x1, int y1) {
   for (int y = y0; y <= y1; y++) {
     BYTE *out = rows[y - y0];
     for (int x = x0; x <= x1; x++) {
       BYTE *p = out + (x - x0) * 4;
-      if (H == 1) {
-        for (int c = 0; c < 4; c++)
-          p[c] = Level(gXu.block[c][y * 8 + x]);
+      int in = y * 8 + x, blk = 0, half = in;
+      if (H == 2)
+        in = (y & 7) * 8 + (x & 7), blk = (y >> 3) * 2 + (x >> 3), half = (y >> 1) * 8 + (x >> 1);
+      const int16_t *c0 = gXu.block[blk], *c1 = gXu.block[H == 1 ? 1 : 4], *c2 = gXu.block[H == 1 ? 2 : 5];
+      const int16_t *c3 = gXu.block[H == 1 ? 3 : 6 + blk];
+      if constexpr (YCCK) {
+        YccToCmy(p, c0[in], c1[half], c2[half]);
       } else {
-        int in = (y & 7) * 8 + (x & 7), blk = (y >> 3) * 2 + (x >> 3), half = (y >> 1) * 8 + (x >> 1);
-        p[0] = Level(gXu.block[blk][in]);
-        p[1] = Level(gXu.block[4][half]);
-        p[2] = Level(gXu.block[5][half]);
-        p[3] = Level(gXu.block[6 + blk][in]);
+        p[0] = Level(c0[in]);
+        p[1] = Level(c1[half]);
+        p[2] = Level(c2[half]);
       }
+      p[3] = Level(c3[in]);
     }
   }
 }
@@ -224,8 +237,8 @@ template <int H> static void DecodeCmyk(LPBYTE FAR *rows, int x0, int y0, int x1
 void XuDecodeMcu(LPBYTE FAR *rows, int x0, int y0, int x1, int y1) {
   switch (gXu.sampling) {
   case XU_GRAY: DecodeGray(rows, x0, y0, x1, y1); return;
-  case XU_CMYK11: DecodeCmyk<1>(rows, x0, y0, x1, y1); return;
-  case XU_CMYK22: DecodeCmyk<2>(rows, x0, y0, x1, y1); return;
+  case XU_CMYK11: (gXu.ycck ? DecodeCmyk<1, true> : DecodeCmyk<1, false>)(rows, x0, y0, x1, y1); return;
+  case XU_CMYK22: (gXu.ycck ? DecodeCmyk<2, true> : DecodeCmyk<2, false>)(rows, x0, y0, x1, y1); return;
   default: break;
   }
 #define LV_YCC(bpp)                                                                                                   \

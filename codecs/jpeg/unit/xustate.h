@@ -68,6 +68,7 @@ struct XuUnit {
   XuFrame frame;
   WORD pixelKey[8], samplingKey[8];
   int pixel, sampling;          /* XuPixel, XuSampling */
+  bool ycck;                    /* decoding: CMYK pixels from Y, Cb, Cr and K */
   int bytesPerPixel, components, mcuW, mcuH;
   int blocksPer[4];             /* H x V of each component */
   int h[4], v[4];

@@ -35,9 +35,9 @@ static short Match(WORD layout, const WORD *pixelKey, WORD model, const WORD *sa
       *pixel = i;
   if (*pixel < 0)
     return JEPERR_PIXELFORMAT;
-  if (model != 0 && model != 1 && model != 3)
+  if (model != 0 && model != 1 && model != 3 && model != XU_MODEL_YCCK)
     return JEPERR_MODEL;
-  int firstS = model == 1 ? 3 : 0, lastS = model == 1 ? 3 : 5;
+  int firstS = model == 1 ? 3 : model == XU_MODEL_YCCK ? XU_CMYK22 : 0, lastS = model == 1 ? 3 : 5;
   *sampling = -1;
   for (int i = firstS; i <= lastS && *sampling < 0; i++)
     if (std::memcmp(kSamplingKeys[i], samplingKey, sizeof kSamplingKeys[i]) == 0)
@@ -150,7 +150,7 @@ extern "C" short FAR PASCAL JEPXUDEALLOCATION(void) {
 /* ---- image and tile init ---- */
 
 static short ImageInit(const XuFrame *frame, bool compress) {
-  if (!frame)
+  if (!frame || (compress && frame->colourModel == XU_MODEL_YCCK))
     return JEPERR_UNSUPPORTED;
   gXu.frame = *frame;
   std::memcpy(gXu.pixelKey, frame->pixelKey, sizeof gXu.pixelKey);
@@ -163,6 +163,7 @@ static short ImageInit(const XuFrame *frame, bool compress) {
     return JEPERR_UNSUPPORTED;
   gXu.pixel = pixel;
   gXu.sampling = sampling;
+  gXu.ycck = frame->colourModel == XU_MODEL_YCCK;
   gXu.bytesPerPixel = kPixelBytes[pixel];
   gXu.components = kSamplingComponents[sampling];
   int maxH = 1, maxV = 1;

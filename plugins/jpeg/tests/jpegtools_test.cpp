@@ -124,6 +124,27 @@ TEST(JpegRead, FilesOfTheIndependentToolsDecodeCloseToThem) {
   }
 }
 
+/* ImageMagick's CMYK files (Adobe YCCK): fio's ink amounts against
+ * ImageMagick's own decode with chrominance repeated as ours is. */
+TEST(JpegRead, ImageMagickCmykFilesDecodeCloseToIt) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("jpeg_cmyk");
+  MakeSources(dir);
+  for (const char *sampling : {"1x1", "2x2,1x1,1x1,2x2"}) {
+    SCOPED_TRACE(sampling);
+    std::string in = dir + "/in.jpg";
+    ASSERT_EQ(RunTool({"convert", dir + "/src.ppm", "-colorspace", "CMYK", "-sampling-factor", sampling, in}).status, 0);
+    RunResult read = RunTool({FioPath(), "read", in, dir + "/out.pam"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    RunResult ink = RunTool({"convert", "-define", "jpeg:fancy-upsampling=off", in, "-depth", "8", "cmyk:-"});
+    ASSERT_EQ(ink.status, 0) << ink.err;
+    Closeness k = Compare(Samples(ReadBytes(dir + "/out.pam")), ink.out);
+    EXPECT_LE(k.mean, 1.0);
+    EXPECT_LE(k.largest, 8);
+  }
+}
+
 TEST(JpegRead, ResolutionFromTheDensity) {
   if (!NeedTool("cjpeg") || !NeedTool("convert"))
     return;

@@ -2,9 +2,16 @@
  * not used as a reference: it misreads literal packets that macptopbm
  * reads. Pictures are compared whole (EXPECT_TRUE), as a 1.2 MB dump
  * helps nobody. */
+#include "fiohost.h"
+#include "kmisc.h"
 #include "toolrun.h"
 
+#include "internal/dospath.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -117,6 +124,77 @@ TEST(MacRead, DamagedRowsGetTheReadError) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
   }
+}
+
+/* A host that records what the writer asks for and can stop at a call. */
+struct AskedRow {
+  WORD row, flags;
+};
+std::vector<AskedRow> gAsked;
+size_t gStopAt;
+LPBYTE FAR *gStopWith;
+BYTE gRowPixels[1152 / 8];
+LPBYTE gRowPointer[1] = {gRowPixels};
+
+LPBYTE FAR *CALLBACK RecordingHost(LPFILEREQUEST, WORD x, WORD y, WORD, WORD rows, WORD flags, short channel,
+                                   DWORD mask) {
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(channel, -1);
+  EXPECT_EQ(mask, FIO_CH_COLOR);
+  gAsked.push_back({y, flags});
+  return gAsked.size() == gStopAt ? gStopWith : gRowPointer;
+}
+
+TEST(MacWrite, RowsAreAskedInOrderAndAStoppingHostEndsTheWrite) {
+  HINSTANCE lib = LoadLibrary(lv::LinuxToDos(std::string(getenv("LV_BIN_DIR")) + "/PLUG_IN2/KF2MAC.FIO").c_str());
+  ASSERT_GE(lib, 32);
+  auto write = (KFFILEWRITEPROC)GetProcAddress(lib, (LPCSTR)(uintptr_t)KF_ORDINAL(0, KF_OP_FILEWRITE));
+  ASSERT_NE(write, nullptr);
+  std::string file = lv::LinuxToDos(ScratchDir("mac_host") + "/out.mac");
+  struct Case {
+    const char *name;
+    WORD width, height;
+    size_t stopAt;
+    LPBYTE FAR *stopWith;
+    short result;
+    size_t asked;
+    const char *report;
+  } cases[] = {
+      {"small: rows 0 to 299, none the last", 400, 300, 0, nullptr, 1, 300, nullptr},
+      {"large: every second row, the last flagged", 1152, 1440, 0, nullptr, 1, 720, nullptr},
+      {"the host cancels", 400, 300, 10, FIO_WRITE_CANCELLED, -1, 10, nullptr},
+      {"the host fails", 1152, 1440, 700, FIO_WRITE_FAILED, 0, 700, "[713-3-90/7015]"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    gAsked.clear();
+    gStopAt = c.stopAt;
+    gStopWith = c.stopWith;
+    HGLOBAL fd = GlobalAlloc(GHND, FILEDATA_SIZE);
+    LPFILEDATA p = (LPFILEDATA)GlobalLock(fd);
+    p->Image = {1, c.width, c.height, 720000, 720000, FIO_BW, 0};
+    GlobalUnlock(fd);
+    FILEREQUEST rq = {};
+    rq.Main = 1;
+    rq.Width = c.width;
+    rq.Height = c.height;
+    rq.Channels = FIO_CH_COLOR;
+    KXERRSETERRSTRING(1, 2, 3, 4, "stale");
+    HFILE f = _lcreat(file.c_str(), 0);
+    EXPECT_EQ(write(f, fd, &rq, RecordingHost), c.result);
+    _lclose(f);
+    ASSERT_EQ(gAsked.size(), c.asked);
+    int step = c.height > 720 ? 2 : 1;
+    for (size_t i = 0; i < gAsked.size(); i++) {
+      ASSERT_EQ(gAsked[i].row, i * step) << i;
+      WORD flags = FIO_ROW_MAIN | (i == 0 ? FIO_ROW_FIRST : 0) | (i == 719 ? FIO_ROW_LAST : 0);
+      ASSERT_EQ(gAsked[i].flags, flags) << i;
+    }
+    EXPECT_EQ(FioErrInfoText().find(c.report ? c.report : "stale") != std::string::npos, true) << FioErrInfoText();
+    GlobalFree(fd);
+  }
+  FreeLibrary(lib);
 }
 
 } // namespace
