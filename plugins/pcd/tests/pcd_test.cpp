@@ -177,6 +177,34 @@ TEST_F(PcdFile, OrientationsDeliverTheRightCorners) {
   }
 }
 
+/* fio passes the shared KORVA.INI of the Windows directory, as the host
+ * does, so the settings there decide what it reads. */
+TEST_F(PcdFile, FioReadsWithTheSettingsOfKorvaIni) {
+  const struct {
+    const char *name, *ini, *info, *out;
+    size_t rgbBytes;
+  } cases[] = {
+      {"none", nullptr, "width: 192\nheight: 128\nbits: 24\ntype: 7\n", "out.ppm", 192 * 128 * 3},
+      {"grey", "[PhotoCD]\nResolution=2\nImageType=0\n", "width: 384\nheight: 256\nbits: 8\ntype: 5\n", "out.pgm",
+       384 * 256 * 3},
+      {"indexed", "[PhotoCD]\nResolution=3\nImageType=3\n", "width: 768\nheight: 512\nbits: 8\ntype: 4\n",
+       "out.ppm", 768 * 512 * 3},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string home = ScratchDir(std::string("pcd_fio_home_") + c.name), out = dir + "/" + c.out;
+    RunTool({"mkdir", "-p", home + "/windows"});
+    if (c.ini)
+      WriteBytes(home + "/windows/KORVA.INI", c.ini);
+    RunResult info = RunTool({"env", "LUMIVEX_HOME=" + home, FioPath(), "info", pcd});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find(c.info), std::string::npos) << info.out;
+    RunResult read = RunTool({"env", "LUMIVEX_HOME=" + home, FioPath(), "read", pcd, out});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(MagickRgb(out).size(), c.rgbBytes);
+  }
+}
+
 struct Setting {
   const char *name;
   int resolution, imageType; /* -1: the key is missing */
