@@ -229,13 +229,27 @@ short ReadOne(const ReadJob &job, WORD orientation) {
   return PcdReadUpright(job);
 }
 
+/* Takes the picture's orientation and sets up the library for a read: a
+ * quarter-turned picture as stored, since the reader turns it; FALSE when
+ * the library refuses a step. */
+BOOL PrepareLibrary(WORD pcd, WORD libraryType, WORD *orientation) {
+  if (PCDGETORIENTATION(pcd, orientation) != PCD_OK)
+    return FALSE;
+  if (PCDSETORIENTATION(pcd, PCD_IS_TURNED(*orientation) ? PCD_ORIENT_STORED : *orientation) != PCD_OK)
+    return FALSE;
+  if (libraryType == PCD_TYPE_BGR && PCDSETOPTION(pcd, 1, PCD_OPT_CLIPWHITE) != PCD_OK)
+    return FALSE;
+  return PCDSETOPTION(pcd, 1, PCD_OPT_SMOOTHCHROMA) == PCD_OK && PCDSETIMAGETYPE(pcd, libraryType) == PCD_OK;
+}
+
 } // namespace
 
 extern "C" short KFPCDFILEREAD(HFILE, LPCSTR path, HGLOBAL fileData, LPFILEREQUEST request,
                                LPFNREADLINE callback, HGLOBAL) {
   LPFILEDATA fd = PlugLockFileData(fileData);
   LPPCDTAIL tail = fd ? (LPPCDTAIL)PlugTail(fileData, fd, sizeof(PCDTAIL)) : nullptr;
-  if (!tail || !request || !callback) {
+  if (!tail || !request || !callback ||
+      (tail->imageType != PCD_INI_GRAY && tail->imageType != PCD_INI_RGB && tail->imageType != PCD_INI_INDEX)) {
     if (fd)
       GlobalUnlock(fileData);
     return PlugReportError(PCD_MOD_READ, 1, 3, PLUG_MSG_UNKNOWNFORMAT);
@@ -251,14 +265,10 @@ extern "C" short KFPCDFILEREAD(HFILE, LPCSTR path, HGLOBAL fileData, LPFILEREQUE
   WORD orientation = 0;
   if (PCDSELECTRESOLUTION(pcd, tail->resolution) != PCD_OK) {
     PlugReportError(PCD_MOD_READ, 1, 2, PCD_MSG_NORESOLUTION);
-  } else if (PCDGETORIENTATION(pcd, &orientation) != PCD_OK ||
-             (tail->orientation = orientation,
-              PCDSETORIENTATION(pcd, PCD_IS_TURNED(orientation) ? 0 : orientation) != PCD_OK) ||
-             (libraryType == PCD_TYPE_BGR && PCDSETOPTION(pcd, 1, PCD_OPT_CLIPWHITE) != PCD_OK) ||
-             PCDSETOPTION(pcd, 1, PCD_OPT_SMOOTHCHROMA) != PCD_OK ||
-             PCDSETIMAGETYPE(pcd, libraryType) != PCD_OK) {
+  } else if (!PrepareLibrary(pcd, libraryType, &orientation)) {
     PlugReportError(PCD_MOD_READ, 1, 3, PLUG_MSG_UNKNOWNFORMAT);
   } else {
+    tail->orientation = orientation;
     ReadJob job = {pcd, &fd->Image, FIO_ROW_MAIN, rgb && !tail->colourTransform,
                    (WORD)(rgb ? 3 : 1), request, callback};
     result = 1;
