@@ -6,7 +6,7 @@
  * answers a word: PCD_OK, or one of the PCD_ERR_* codes.
  *
  * A picture's extent and every rectangle are given in the orientation set
- * with PcdSetOrientation: with PCD_ORIENT_TURNLEFT or PCD_ORIENT_TURNRIGHT
+ * with PCDSETORIENTATION: with PCD_ORIENT_TURNLEFT or PCD_ORIENT_TURNRIGHT
  * a stored 768 x 512 picture is 512 wide and 768 high.
  */
 #pragma once
@@ -28,7 +28,7 @@ extern "C" {
 #define PCD_ERR_MEMORY 7
 #define PCD_ERR_TOOMANY 8    /* every handle is in use */
 
-/* Resolution numbers; bit n of PcdGetResolutions' mask is number n. */
+/* Resolution numbers; bit n of PCDGETRESOLUTIONS' mask is number n. */
 #define PCD_RES_BASE64 0 /* 64 x 96, not held by image pacs */
 #define PCD_RES_BASE16 1 /* 128 x 192 */
 #define PCD_RES_BASE4 2  /* 256 x 384 */
@@ -37,24 +37,24 @@ extern "C" {
 #define PCD_RES_16BASE 5 /* 2048 x 3072 */
 
 /* Orientations: how the stored picture is turned before delivery. The
- * picture's own (PcdGetOrientation) is the one that shows it upright. */
+ * picture's own (PCDGETORIENTATION) is the one that shows it upright. */
 #define PCD_ORIENT_STORED 0    /* as stored */
 #define PCD_ORIENT_HALF 2      /* a half turn */
 #define PCD_ORIENT_TURNLEFT 4  /* a quarter turn anticlockwise */
 #define PCD_ORIENT_TURNRIGHT 7 /* a quarter turn clockwise */
 
-/* Pixel formats of PcdReadRect. */
+/* Pixel formats of PCDREADRECT. */
 #define PCD_TYPE_GRAY 0  /* one byte: the luma */
 #define PCD_TYPE_RGB 1   /* red, green, blue, for callers that manage colour themselves */
 #define PCD_TYPE_BGR 2   /* blue, green, red */
-#define PCD_TYPE_INDEX 3 /* one byte: an index into the colour table of PcdMakeColorTable */
+#define PCD_TYPE_INDEX 3 /* one byte: an index into the colour table of PCDMAKECOLORTABLE */
 
-/* Options of PcdSetOption, all 0 when a file is opened. */
+/* Options of PCDSETOPTION, all 0 when a file is opened. */
 #define PCD_OPT_SMOOTHCHROMA 1 /* interpolate the half-resolution colour, else repeat it */
 #define PCD_OPT_CLIPWHITE 3    /* RGB formats: reference white is full scale and brighter
                                 * highlights clip; else the whole range is scaled into 0..255 */
 
-/* The version that PcdGetVersion gives with its two bytes swapped: the
+/* The version that PCDGETVERSION gives with its two bytes swapped: the
  * word it stores is 0x3001. */
 #define PCD_VERSION 0x0130
 
@@ -63,7 +63,7 @@ typedef struct tagPCDRECT {
   short left, top, right, bottom;
 } PCDRECT, FAR *LPPCDRECT;
 
-/* The colour table block of PcdMakeColorTable: a word entry count, then
+/* The colour table block of PCDMAKECOLORTABLE: a word entry count, then
  * the entries, each blue, green, red and a flag byte 0. The indexed format
  * packs 3 bits of red, 3 of green and 2 of blue (red in the top bits), each
  * channel's levels spread evenly over 0..255; the table must be asked for

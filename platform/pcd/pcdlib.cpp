@@ -30,9 +30,12 @@ struct OpenPac {
 std::mutex gLock;
 std::array<std::unique_ptr<OpenPac>, kMaxOpen> gOpen;
 
-/* The open file of a handle, or null; the caller holds gLock. */
-OpenPac *Find(WORD handle) {
-  return handle >= 1 && handle <= kMaxOpen ? gOpen[handle - 1].get() : nullptr;
+/* Runs an entry's work on the open file of a handle under the lock;
+ * PCD_ERR_HANDLE for a handle that names none. */
+template <typename Work> WORD WithPac(WORD handle, Work work) {
+  std::lock_guard<std::mutex> hold(gLock);
+  OpenPac *p = handle >= 1 && handle <= kMaxOpen ? gOpen[handle - 1].get() : nullptr;
+  return p ? work(*p) : (WORD)PCD_ERR_HANDLE;
 }
 
 WORD OrientationOf(int quarterTurns) {
@@ -129,138 +132,121 @@ WORD WINAPI PCDOPEN(LPCSTR path, WORD FAR *handle) {
 
 WORD WINAPI PCDCLOSE(WORD handle) {
   std::lock_guard<std::mutex> hold(gLock);
-  OpenPac *p = Find(handle);
-  if (!p)
+  if (handle < 1 || handle > kMaxOpen || !gOpen[handle - 1])
     return PCD_ERR_HANDLE;
-  PacClose(&p->pac);
+  PacClose(&gOpen[handle - 1]->pac);
   gOpen[handle - 1].reset();
   return PCD_OK;
 }
 
 WORD WINAPI PCDSELECTRESOLUTION(WORD handle, WORD resolution) {
-  std::lock_guard<std::mutex> hold(gLock);
-  OpenPac *p = Find(handle);
-  if (!p)
-    return PCD_ERR_HANDLE;
-  if (resolution >= kResolutions || !(PacResolutionMask(p->pac) & (1u << resolution)))
-    return PCD_ERR_RESOLUTION;
-  if (p->resolution == resolution)
+  return WithPac(handle, [&](OpenPac &p) -> WORD {
+    if (resolution >= kResolutions || !(PacResolutionMask(p.pac) & (1u << resolution)))
+      return PCD_ERR_RESOLUTION;
+    if (p.resolution == resolution)
+      return PCD_OK;
+    Plane plane;
+    if (!PacLoad(p.pac, resolution, &plane))
+      return PCD_ERR_READ;
+    p.plane = std::move(plane);
+    p.resolution = resolution;
     return PCD_OK;
-  Plane plane;
-  if (!PacLoad(p->pac, resolution, &plane))
-    return PCD_ERR_READ;
-  p->plane = std::move(plane);
-  p->resolution = resolution;
-  return PCD_OK;
+  });
 }
 
 WORD WINAPI PCDGETORIENTATION(WORD handle, WORD FAR *orientation) {
-  std::lock_guard<std::mutex> hold(gLock);
-  OpenPac *p = Find(handle);
-  if (!p)
-    return PCD_ERR_HANDLE;
-  if (!orientation)
-    return PCD_ERR_ARGUMENT;
-  *orientation = OrientationOf(p->pac.quarterTurns);
-  return PCD_OK;
+  return WithPac(handle, [&](OpenPac &p) -> WORD {
+    if (!orientation)
+      return PCD_ERR_ARGUMENT;
+    *orientation = OrientationOf(p.pac.quarterTurns);
+    return PCD_OK;
+  });
 }
 
 WORD WINAPI PCDSETORIENTATION(WORD handle, WORD orientation) {
-  std::lock_guard<std::mutex> hold(gLock);
-  OpenPac *p = Find(handle);
-  if (!p)
-    return PCD_ERR_HANDLE;
-  if (orientation != PCD_ORIENT_STORED && orientation != PCD_ORIENT_HALF && !Turned(orientation))
-    return PCD_ERR_ARGUMENT;
-  p->orientation = orientation;
-  return PCD_OK;
+  return WithPac(handle, [&](OpenPac &p) -> WORD {
+    if (orientation != PCD_ORIENT_STORED && orientation != PCD_ORIENT_HALF && !Turned(orientation))
+      return PCD_ERR_ARGUMENT;
+    p.orientation = orientation;
+    return PCD_OK;
+  });
 }
 
 WORD WINAPI PCDSETOPTION(WORD handle, LONG value, WORD option) {
-  std::lock_guard<std::mutex> hold(gLock);
-  OpenPac *p = Find(handle);
-  if (!p)
-    return PCD_ERR_HANDLE;
-  if (value != 0 && value != 1)
-    return PCD_ERR_ARGUMENT;
-  if (option == PCD_OPT_SMOOTHCHROMA)
-    p->smoothChroma = value == 1;
-  else if (option == PCD_OPT_CLIPWHITE)
-    p->clipWhite = value == 1;
-  else
-    return PCD_ERR_ARGUMENT;
-  return PCD_OK;
+  return WithPac(handle, [&](OpenPac &p) -> WORD {
+    if (value != 0 && value != 1)
+      return PCD_ERR_ARGUMENT;
+    if (option == PCD_OPT_SMOOTHCHROMA)
+      p.smoothChroma = value == 1;
+    else if (option == PCD_OPT_CLIPWHITE)
+      p.clipWhite = value == 1;
+    else
+      return PCD_ERR_ARGUMENT;
+    return PCD_OK;
+  });
 }
 
 WORD WINAPI PCDSETIMAGETYPE(WORD handle, WORD type) {
-  std::lock_guard<std::mutex> hold(gLock);
-  OpenPac *p = Find(handle);
-  if (!p)
-    return PCD_ERR_HANDLE;
-  if (type > PCD_TYPE_INDEX)
-    return PCD_ERR_ARGUMENT;
-  p->type = type;
-  return PCD_OK;
+  return WithPac(handle, [&](OpenPac &p) -> WORD {
+    if (type > PCD_TYPE_INDEX)
+      return PCD_ERR_ARGUMENT;
+    p.type = type;
+    return PCD_OK;
+  });
 }
 
 WORD WINAPI PCDGETEXTENT(WORD handle, PCDRECT FAR *extent) {
-  std::lock_guard<std::mutex> hold(gLock);
-  OpenPac *p = Find(handle);
-  if (!p)
-    return PCD_ERR_HANDLE;
-  if (!extent)
-    return PCD_ERR_ARGUMENT;
-  if (p->resolution < 0)
-    return PCD_ERR_NOTSELECTED;
-  int w, h;
-  Extent(*p, &w, &h);
-  *extent = {0, 0, (short)w, (short)h};
-  return PCD_OK;
+  return WithPac(handle, [&](OpenPac &p) -> WORD {
+    if (!extent)
+      return PCD_ERR_ARGUMENT;
+    if (p.resolution < 0)
+      return PCD_ERR_NOTSELECTED;
+    int w, h;
+    Extent(p, &w, &h);
+    *extent = {0, 0, (short)w, (short)h};
+    return PCD_OK;
+  });
 }
 
 WORD WINAPI PCDGETRESOLUTIONS(WORD handle, DWORD FAR *mask, WORD FAR *count) {
-  std::lock_guard<std::mutex> hold(gLock);
-  OpenPac *p = Find(handle);
-  if (!p)
-    return PCD_ERR_HANDLE;
-  if (!mask)
-    return PCD_ERR_ARGUMENT;
-  *mask = PacResolutionMask(p->pac);
-  if (count) {
-    WORD n = 0;
-    for (DWORD m = *mask; m; m &= m - 1)
-      n++;
-    *count = n;
-  }
-  return PCD_OK;
+  return WithPac(handle, [&](OpenPac &p) -> WORD {
+    if (!mask)
+      return PCD_ERR_ARGUMENT;
+    *mask = PacResolutionMask(p.pac);
+    if (count) {
+      WORD n = 0;
+      for (DWORD m = *mask; m; m &= m - 1)
+        n++;
+      *count = n;
+    }
+    return PCD_OK;
+  });
 }
 
 WORD WINAPI PCDREADRECT(WORD handle, const PCDRECT FAR *rect, LPBYTE buffer, LONG lineBytes) {
-  std::lock_guard<std::mutex> hold(gLock);
-  OpenPac *p = Find(handle);
-  if (!p)
-    return PCD_ERR_HANDLE;
-  if (p->resolution < 0)
-    return PCD_ERR_NOTSELECTED;
-  int W, H;
-  Extent(*p, &W, &H);
-  if (!rect || !buffer || rect->left < 0 || rect->top < 0 || rect->right > W || rect->bottom > H ||
-      rect->left >= rect->right || rect->top >= rect->bottom)
-    return PCD_ERR_ARGUMENT;
-  int bytes = PixelBytes(p->type);
-  if (lineBytes < (LONG)(rect->right - rect->left) * bytes)
-    return PCD_ERR_ARGUMENT;
-  /* The bottom line of the rectangle comes first. */
-  LPBYTE line = buffer;
-  for (int y = rect->bottom - 1; y >= rect->top; y--, line += lineBytes) {
-    LPBYTE out = line;
-    for (int x = rect->left; x < rect->right; x++, out += bytes) {
-      int sx, sy;
-      StoredAt(p->orientation, x, y, W, H, &sx, &sy);
-      Deliver(*p, sx, sy, out);
+  return WithPac(handle, [&](OpenPac &p) -> WORD {
+    if (p.resolution < 0)
+      return PCD_ERR_NOTSELECTED;
+    int W, H;
+    Extent(p, &W, &H);
+    if (!rect || !buffer || rect->left < 0 || rect->top < 0 || rect->right > W || rect->bottom > H ||
+        rect->left >= rect->right || rect->top >= rect->bottom)
+      return PCD_ERR_ARGUMENT;
+    int bytes = PixelBytes(p.type);
+    if (lineBytes < (LONG)(rect->right - rect->left) * bytes)
+      return PCD_ERR_ARGUMENT;
+    /* The bottom line of the rectangle comes first. */
+    LPBYTE line = buffer;
+    for (int y = rect->bottom - 1; y >= rect->top; y--, line += lineBytes) {
+      LPBYTE out = line;
+      for (int x = rect->left; x < rect->right; x++, out += bytes) {
+        int sx, sy;
+        StoredAt(p.orientation, x, y, W, H, &sx, &sy);
+        Deliver(p, sx, sy, out);
+      }
     }
-  }
-  return PCD_OK;
+    return PCD_OK;
+  });
 }
 
 WORD WINAPI PCDMAKECOLORTABLE(WORD reserved1, WORD reserved2, WORD reserved3, WORD reserved4,
