@@ -290,6 +290,25 @@ TEST_F(PcdFile, RefusalsNameTheirCause) {
   HGLOBAL h = plugin.Identify(dir + "/small.pcd", 1, 2, &error);
   ASSERT_TRUE(h && h != FIO_FILE_REFUSED) << error;
   FioFreeFileData(h);
+
+  /* A file that shrinks between identification and reading. */
+  const struct {
+    size_t keep;
+    const char *text;
+  } shrunk[] = {{0xB800, "The specified resolution does not exist. [1132-1-2/523]"},
+                {0x900, "Unknown file format. [1132-1-1/7020]"}};
+  for (const auto &c : shrunk) {
+    SCOPED_TRACE(c.keep);
+    std::string file = dir + "/shrinks.pcd";
+    WriteBytes(file, ReadBytes(pcd));
+    h = plugin.Identify(file, 3, 2, &error);
+    ASSERT_TRUE(h && h != FIO_FILE_REFUSED) << error;
+    WriteBytes(file, ReadBytes(pcd).substr(0, c.keep));
+    FioImage image;
+    EXPECT_FALSE(FioRead(plugin.formats, h, file, false, &image, &error));
+    EXPECT_NE(error.find(c.text), std::string::npos) << error;
+    FioFreeFileData(h);
+  }
 }
 
 /* The rows FILEREAD hands over. */
