@@ -13,7 +13,12 @@
 
 namespace {
 
-const char kIniPath[] = "C:\\KORVA.INI";
+/* The shared KORVA.INI in the Windows directory, as the host passes it. */
+std::string IniPath() {
+  char dir[260];
+  UINT n = GetWindowsDirectory(dir, sizeof dir);
+  return std::string(dir, n < sizeof dir ? n : 0) + "\\KORVA.INI";
+}
 
 /* The host's record of one transfer: the request first, as the
  * call-backs get it back. */
@@ -205,7 +210,7 @@ HGLOBAL FioIdentify(const std::vector<FioFormat> &formats, const std::string &pa
       *error = "File '" + path + "' not found. [Y005]";
       return 0;
     }
-    HGLOBAL h = getData(file, dos.c_str(), f.info.FormatData, kIniPath);
+    HGLOBAL h = getData(file, dos.c_str(), f.info.FormatData, IniPath().c_str());
     _lclose(file);
     if (h == FIO_FILE_REFUSED) {
       *error = FioErrInfoText();
