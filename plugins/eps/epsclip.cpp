@@ -176,14 +176,15 @@ bool WritePoint(EpsTracer &t, const char *op, WORD detail) {
   return true;
 }
 
-/* The toggle pass after a trace: each span between a left and a right
+/* The toggle pass after a trace, over the rows the walk went through
+ * (no other row holds a mark): each span between a left and a right
  * mark turns its ends and its selected pixels into consumed ones (outer)
  * or its hole pixels into consumed ones (hole) and the others into the
  * opposite kind. */
-void TogglePass(EpsRowFile &f, bool outer) {
+void TogglePass(EpsRowFile &f, bool outer, DWORD top, DWORD bottom) {
   BYTE end = outer ? kSelected : kHole, gone = outer ? kSelected : kHole, other = outer ? kHole : kSelected;
   long start = -1;
-  for (DWORD y = 0; y < f.height && !f.failed; y++) {
+  for (DWORD y = top; y <= bottom && !f.failed; y++) {
     LPBYTE row = RowFileRow(f, y);
     if (!row)
       return;
@@ -206,8 +207,8 @@ void TogglePass(EpsRowFile &f, bool outer) {
 /* Marks the toggle pass could not pair belong to the outline just traced
  * and are consumed with it, so that every scan sees only selected, hole
  * and consumed pixels. */
-void ClearMarks(EpsRowFile &f) {
-  for (DWORD y = 0; y < f.height && !f.failed; y++) {
+void ClearMarks(EpsRowFile &f, DWORD top, DWORD bottom) {
+  for (DWORD y = top; y <= bottom && !f.failed; y++) {
     LPBYTE row = RowFileRow(f, y);
     for (DWORD x = 0; row && x < f.width; x++)
       if (row[x] == kMarkLeft || row[x] == kMarkRight || row[x] == kMarkBoth)
@@ -221,24 +222,34 @@ void ClearMarks(EpsRowFile &f) {
 short EpsTrace(EpsRowFile &f, HFILE out, long x0, long y0, bool outer) {
   long h = (long)f.height;
   EpsTracer t{&f, out, (WORD)(outer ? 1 : 2), outer ? x0 : x0 + 1, h - y0 - 1};
-  int state = 2, dir = outer ? 0 : 4;
+  /* As if come from the north-west (outer) or the north-east (hole), so
+   * that the search at the first pixel begins with its north neighbour. */
+  int state = 2, dir = outer ? 7 : 5;
   if (!WritePoint(t, "m", 1))
     return 0;
   t.py++;
   if (!WritePoint(t, "l", 2))
     return 0;
-  long x = x0, y = y0;
-  for (;;) {
+  /* The outline is closed when the walk, back at the first pixel, comes
+   * to the edge it began with: the west edge of an outer region, the
+   * east edge of a hole. A bound on the steps ends any walk. */
+  long x = x0, y = y0, bottom = y0;
+  int closing = outer ? 2 : 0;
+  unsigned long long steps = 8ull * f.width * f.height + 8;
+  for (bool closed = false; !closed && steps--;) {
     if (dir == (outer ? 5 : 3))
       Mark(f, x, y, kRightEnd);
     if (dir == (outer ? 1 : 7))
       Mark(f, x, y, kLeftEnd);
-    dir = (dir + (outer ? 3 : 5)) & 7;
+    /* The search goes round from the pixel just after the one the walk
+     * came from, so that no edge of a concave corner is cut short. */
+    dir = (dir + 4) & 7;
     bool moved = false;
-    for (int k = 0; k < 8 && !moved; k++) {
+    for (int k = 0; k < 8 && !moved && !closed; k++) {
       dir = (dir + (outer ? 7 : 1)) & 7;
       if (Inside(PixelAt(f, x + kDx[dir], y + kDy[dir]))) {
         x += kDx[dir], y += kDy[dir];
+        bottom = y > bottom ? y : bottom;
         moved = true;
         break;
       }
@@ -246,13 +257,13 @@ short EpsTrace(EpsRowFile &f, HFILE out, long x0, long y0, bool outer) {
         Mark(f, x, y, kRightEnd);
       if (dir == 4)
         Mark(f, x, y, kLeftEnd);
-      /* The edge towards the neighbour: its state and the corner the
-       * outline goes to along it. */
+      /* The edge towards the neighbour: its group (east, top, west,
+       * bottom) and the corner the outline goes to along it. */
       int group = outer ? (dir == 7 ? 0 : (dir + 1) / 2) : dir / 2;
       static const int kOuterCorner[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
       static const int kHoleCorner[4][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
-      const int *c = outer ? kOuterCorner[group] : kHoleCorner[group];
       static const WORD kDetail[4] = {4, 3, 6, 5};
+      const int *c = outer ? kOuterCorner[group] : kHoleCorner[group];
       if (2 * group != state) {
         if (!WritePoint(t, "l", kDetail[group]))
           return 0;
@@ -260,17 +271,18 @@ short EpsTrace(EpsRowFile &f, HFILE out, long x0, long y0, bool outer) {
       }
       t.px = x + c[0];
       t.py = h - y - 1 + c[1];
+      closed = x == x0 && y == y0 && group == closing;
     }
     if (f.failed)
       return 0;
-    if (!moved || (x == x0 && y == y0))
+    if (!moved)
       break;
   }
   Mark(f, x, y, outer ? kLeftEnd : kRightEnd);
   if (!PlugWrite(out, "closepath\r", 10))
     return PlugReportError(EPS_MOD_PATH, t.place, 7, PLUG_MSG_WRITEERROR);
-  TogglePass(f, outer);
-  ClearMarks(f);
+  TogglePass(f, outer, (DWORD)y0, (DWORD)bottom);
+  ClearMarks(f, (DWORD)y0, (DWORD)bottom);
   return f.failed ? 0 : 1;
 }
 
