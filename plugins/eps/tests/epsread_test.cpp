@@ -79,7 +79,7 @@ TEST(EpsRead, ImageDataModes) {
     EXPECT_EQ(id.image.Type, c.type);
     EXPECT_EQ(id.image.Width, c.width);
     EXPECT_EQ(id.image.Height, c.height);
-    EXPECT_EQ(id.image.XResolution, c.dpi * 10000);
+    EXPECT_EQ(+id.image.XResolution, c.dpi * 10000);
     FioImage image;
     ASSERT_TRUE(EpsRead(path, &image, &error)) << error;
     EXPECT_TRUE(RgbOf(image) == c.pixels);
