@@ -253,52 +253,19 @@ DWORD DeliveredBytes(FioType type, DWORD width) {
   return type == FIO_BW ? (width + 7) / 8 : type == FIO_TRUECOLOR ? 3 * width : width;
 }
 
-/* Rows of our own layout: hexadecimal rows are broken into lines of 128
- * characters, each ended by CR LF. */
-short EpsReadOwnRows(HFILE file, const IMAGEDESC &image, const EPSTAIL &t, LPFILEREQUEST request,
-                     LPFNREADLINE callback) {
-  bool hex = t.asciiHex == 1;
-  DWORD rowBytes = t.rowBytes, chars = 2 * rowBytes;
-  DWORD fileRow = hex ? chars + 2 * ((chars + 127) / 128) : rowBytes;
-  DWORD outBytes = rowBytes > DeliveredBytes(image.Type, image.Width) ? rowBytes : DeliveredBytes(image.Type, image.Width);
+/* The image rows. Our own hexadecimal rows end a line every 128
+ * characters; "%ImageData:" text may end lines anywhere, and its RGB rows
+ * hold three planes of the width and a fourth unused one. */
+short EpsReadRows(HFILE file, const IMAGEDESC &image, const EPSTAIL &t, LPFILEREQUEST request, LPFNREADLINE callback) {
+  bool own = t.headerKind == EPS_KIND_OWN, hex = t.asciiHex == 1, planes = !own && t.samplesPerPixel == 3;
+  DWORD rowBytes = t.rowBytes, chars = 2 * rowBytes, width = image.Width;
+  DWORD fileRow = !hex ? rowBytes : own ? chars + 2 * ((chars + 127) / 128) : chars;
+  DWORD delivered = DeliveredBytes(image.Type, width);
   LPBYTE buffer = new (std::nothrow) BYTE[fileRow + 8];
-  LPBYTE row = new (std::nothrow) BYTE[outBytes + 8]();
-  short result = 1;
-  if (!buffer || !row)
-    result = PlugReportError(EPS_MOD_READ, 2, 1, PLUG_MSG_NOGLOBALMEM);
-  else if (!PlugSeek(file, t.dataOffset))
-    result = PlugReportError(EPS_MOD_READ, 2, 2, PLUG_MSG_READERROR);
-  for (DWORD y = 0; result == 1 && y < image.Height; y++) {
-    if (!PlugRead(file, buffer, fileRow)) {
-      result = PlugReportError(EPS_MOD_READ, 2, 2, PLUG_MSG_READERROR);
-      break;
-    }
-    if (hex) {
-      for (DWORD k = 0; k < rowBytes; k++) {
-        DWORD c = 2 * k, at = c + 2 * (c / 128); /* two line-end bytes behind every 128 characters */
-        row[k] = (BYTE)(HexValue((char)buffer[at]) << 4 | HexValue((char)buffer[at + 1]));
-      }
-    } else {
-      memcpy(row, buffer, rowBytes);
-    }
-    result = PlugPutRow(callback, request, (WORD)y, image.Width, row, PlugRowFlags(y, image.Height, FALSE), -1,
-                        FIO_CH_COLOR, EPS_MOD_READ, 2);
-  }
-  delete[] buffer;
-  delete[] row;
-  return result;
-}
-
-/* Rows of the "%ImageData:" layout: hexadecimal text with line ends
- * anywhere, RGB rows as three planes of the width and a fourth unused. */
-short EpsReadImageDataRows(HFILE file, const IMAGEDESC &image, const EPSTAIL &t, LPFILEREQUEST request,
-                           LPFNREADLINE callback) {
-  bool hex = t.asciiHex == 1, planes = t.samplesPerPixel == 3;
-  DWORD rowBytes = t.rowBytes, fileRow = hex ? 2 * rowBytes : rowBytes, width = image.Width;
-  LPBYTE buffer = new (std::nothrow) BYTE[fileRow + 8];
+  LPBYTE row = new (std::nothrow) BYTE[(rowBytes > delivered ? rowBytes : delivered) + 8]();
   LPBYTE rgb = planes ? new (std::nothrow) BYTE[3 * width + 8] : nullptr;
   short result = 1;
-  if (!buffer)
+  if (!buffer || !row)
     result = PlugReportError(EPS_MOD_READ, 2, 1, PLUG_MSG_NOGLOBALMEM);
   else if (planes && !rgb)
     result = PlugReportError(EPS_MOD_READ, 2, 2, PLUG_MSG_NOGLOBALMEM);
@@ -309,9 +276,14 @@ short EpsReadImageDataRows(HFILE file, const IMAGEDESC &image, const EPSTAIL &t,
       result = PlugReportError(EPS_MOD_READ, 2, 2, PLUG_MSG_READERROR);
       break;
     }
+    if (hex && own) {
+      /* The two line-end bytes behind every 128 characters go. */
+      for (DWORD c = 0; c < chars; c++)
+        buffer[c] = buffer[c + 2 * (c / 128)];
+    }
     /* Line ends are dropped and their room filled again from the file
      * until a refill brings none. */
-    for (DWORD from = 0; hex && result == 1;) {
+    for (DWORD from = 0; hex && !own && result == 1;) {
       DWORD kept = from;
       for (DWORD i = from; i < fileRow; i++)
         if (buffer[i] != '\r' && buffer[i] != '\n')
@@ -324,20 +296,20 @@ short EpsReadImageDataRows(HFILE file, const IMAGEDESC &image, const EPSTAIL &t,
     }
     if (result != 1)
       break;
-    if (hex)
-      for (DWORD k = 0; k < rowBytes; k++)
-        buffer[k] = (BYTE)(HexValue((char)buffer[2 * k]) << 4 | HexValue((char)buffer[2 * k + 1]));
-    LPBYTE row = buffer;
+    for (DWORD k = 0; k < rowBytes; k++)
+      row[k] = hex ? (BYTE)(HexValue((char)buffer[2 * k]) << 4 | HexValue((char)buffer[2 * k + 1])) : buffer[k];
+    LPBYTE pixels = row;
     if (planes) {
       for (DWORD i = 0; i < width; i++)
         for (DWORD c = 0; c < 3; c++)
-          rgb[3 * i + c] = buffer[c * width + i];
-      row = rgb;
+          rgb[3 * i + c] = row[c * width + i];
+      pixels = rgb;
     }
-    result = PlugPutRow(callback, request, (WORD)y, (WORD)width, row, PlugRowFlags(y, image.Height, FALSE), -1,
+    result = PlugPutRow(callback, request, (WORD)y, (WORD)width, pixels, PlugRowFlags(y, image.Height, FALSE), -1,
                         FIO_CH_COLOR, EPS_MOD_READ, 2);
   }
   delete[] buffer;
+  delete[] row;
   delete[] rgb;
   return result;
 }
@@ -396,8 +368,7 @@ short KFEPSFILEREAD(HFILE file, LPCSTR, HGLOBAL fileData, LPFILEREQUEST request,
       return PlugReportError(EPS_MOD_READ, 1, 1, PLUG_MSG_BADPARAM);
     if (!readable)
       return PlugReportError(EPS_MOD_READ, 1, 3, PLUG_MSG_UNSUPPORTED);
-    result = t.eps.headerKind == EPS_KIND_IMAGEDATA ? EpsReadImageDataRows(file, image, t.eps, request, callback)
-                                                    : EpsReadOwnRows(file, image, t.eps, request, callback);
+    result = EpsReadRows(file, image, t.eps, request, callback);
     if (result != 1)
       return result;
   }
