@@ -62,8 +62,15 @@ bool RowFileOpen(EpsRowFile &f, DWORD width, DWORD height) {
     f.window = nullptr;
     return PlugReportError(EPS_MOD_ROWFILE, 1, 2, PLUG_MSG_WRITEERROR), false;
   }
-  /* Zero rows for all of the mask, so that any window can be read. */
+  /* Zero rows for all of the mask, so that any window can be read; the
+   * file's offsets stay within what a file position holds. */
   unsigned long long left = (unsigned long long)width * height;
+  if (left > 0x7FFFFFFF) {
+    delete[] f.window;
+    f.window = nullptr;
+    PlugTempRemove(&f.temp);
+    return PlugReportError(EPS_MOD_ROWFILE, 1, 3, PLUG_MSG_WRITEERROR), false;
+  }
   while (left) {
     DWORD n = left < (unsigned long long)f.rows * width ? (DWORD)left : f.rows * width;
     if (!PlugWrite(f.temp.file, f.window, n)) {
