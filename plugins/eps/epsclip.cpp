@@ -47,6 +47,12 @@ struct EpsRowFile {
 /* Rows of the window that lie in the image. */
 DWORD HeldRows(const EpsRowFile &f) { return f.height - f.first < f.rows ? f.height - f.first : f.rows; }
 
+void RowFileClose(EpsRowFile &f) {
+  delete[] f.window;
+  f.window = nullptr;
+  PlugTempRemove(&f.temp);
+}
+
 bool RowFileOpen(EpsRowFile &f, DWORD width, DWORD height) {
   f = {};
   f.temp.file = HFILE_ERROR;
@@ -58,36 +64,25 @@ bool RowFileOpen(EpsRowFile &f, DWORD width, DWORD height) {
   if (!f.window)
     return PlugReportError(EPS_MOD_ROWFILE, 1, 1, PLUG_MSG_NOGLOBALMEM), false;
   if (!PlugTempCreate(&f.temp)) {
-    delete[] f.window;
-    f.window = nullptr;
+    RowFileClose(f);
     return PlugReportError(EPS_MOD_ROWFILE, 1, 2, PLUG_MSG_WRITEERROR), false;
   }
   /* Zero rows for all of the mask, so that any window can be read; the
    * file's offsets stay within what a file position holds. */
   unsigned long long left = (unsigned long long)width * height;
   if (left > 0x7FFFFFFF) {
-    delete[] f.window;
-    f.window = nullptr;
-    PlugTempRemove(&f.temp);
+    RowFileClose(f);
     return PlugReportError(EPS_MOD_ROWFILE, 1, 3, PLUG_MSG_WRITEERROR), false;
   }
   while (left) {
     DWORD n = left < (unsigned long long)f.rows * width ? (DWORD)left : f.rows * width;
     if (!PlugWrite(f.temp.file, f.window, n)) {
-      delete[] f.window;
-      f.window = nullptr;
-      PlugTempRemove(&f.temp);
+      RowFileClose(f);
       return PlugReportError(EPS_MOD_ROWFILE, 1, 3, PLUG_MSG_WRITEERROR), false;
     }
     left -= n;
   }
   return true;
-}
-
-void RowFileClose(EpsRowFile &f) {
-  delete[] f.window;
-  f.window = nullptr;
-  PlugTempRemove(&f.temp);
 }
 
 /* Row y in the window, the window moved when y lies outside it: forward
@@ -298,6 +293,8 @@ short EpsTrace(EpsRowFile &f, HFILE out, long x0, long y0, bool outer) {
 short EpsWriteClipPath(HFILE file, LPFILEDATA fd, LPFILEREQUEST request, LPFNWRITELINE callback) {
   DWORD width = fd->Image.Width, height = fd->Image.Height;
   EpsRowFile f;
+  if (!width || !height)
+    return 1;
   if (!RowFileOpen(f, width, height))
     return 0;
   short result = 1;
