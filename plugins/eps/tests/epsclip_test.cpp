@@ -205,8 +205,18 @@ TEST(EpsClip, StagingFileIsRemovedOnEveryWayOut) {
   const char *old = getenv("TMPDIR");
   std::string saved = old ? old : "";
   setenv("TMPDIR", temp.c_str(), 1);
+  /* While the rows come in, one file of the owner's alone is there. */
+  int seen = 0;
+  gEpsOnMaskRow = [&] {
+    for (const auto &e : std::filesystem::directory_iterator(temp)) {
+      seen++;
+      EXPECT_EQ(e.status().permissions() & std::filesystem::perms::all,
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+  };
   FioImage im = MaskImage({"##..", "#..#", ".##."});
   EXPECT_EQ(TracePath(im, dir + "/ok.eps").empty(), false);
+  EXPECT_EQ(seen, 3);
   EXPECT_TRUE(std::filesystem::is_empty(temp));
   im.mask.resize(2); /* the host has no third mask row */
   EpsSave save;
@@ -214,6 +224,7 @@ TEST(EpsClip, StagingFileIsRemovedOnEveryWayOut) {
   EXPECT_FALSE(EpsWrite(dir + "/fail.eps", im, save, &error));
   EXPECT_NE(error.find("[1204-6-90/7015]"), std::string::npos) << error;
   EXPECT_TRUE(std::filesystem::is_empty(temp));
+  gEpsOnMaskRow = nullptr;
   if (old)
     setenv("TMPDIR", saved.c_str(), 1);
   else

@@ -23,6 +23,8 @@ LPBYTE FAR *CALLBACK GiveRows(LPFILEREQUEST, WORD x, WORD row, WORD width, WORD 
   if (!im || count != 1 || x != 0 || width != im->width || row >= im->height ||
       (mask && (row >= im->mask.size() || im->mask[row].empty())))
     return FIO_WRITE_FAILED;
+  if (mask && gEpsOnMaskRow)
+    gEpsOnMaskRow();
   gPointer[0] = const_cast<LPBYTE>(mask ? im->mask[row].data() : im->rows[row].data());
   return gPointer;
 }
@@ -56,6 +58,8 @@ IMAGEDESC DescOf(const FioImage &im, LONG resolution) {
 }
 
 } // namespace
+
+std::function<void()> gEpsOnMaskRow;
 
 FioImage EpsPattern(FioType type, int width, int height, int seed) {
   FioImage im;

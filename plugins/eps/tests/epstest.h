@@ -7,6 +7,7 @@
 #include "fiohost.h"
 #include "tiftest.h"
 
+#include <functional>
 #include <string>
 
 /* A test image of the type with a pattern of its own for each seed; BW
@@ -23,6 +24,9 @@ struct EpsSave {
   const FioImage *preview = nullptr;
   HGLOBAL *keep = nullptr; /* takes the written record instead of freeing it */
 };
+
+/* Called whenever the writer asks for a mask row. */
+extern std::function<void()> gEpsOnMaskRow;
 
 /* Writes image (with its mask rows when it has them) through FILEWRITE;
  * false with the plug-in's report. */
