@@ -117,8 +117,12 @@ inline WORD TifGet16(const BYTE FAR *p, BOOL big) { return big ? (WORD)(p[0] << 
 inline DWORD TifGet32(const BYTE FAR *p, BOOL big) {
   return big ? (DWORD)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3] : p[0] | p[1] << 8 | p[2] << 16 | (DWORD)p[3] << 24;
 }
-void TifPut16(LPBYTE p, WORD v, BOOL big);
-void TifPut32(LPBYTE p, DWORD v, BOOL big);
+inline void TifPut16(LPBYTE p, WORD v, BOOL big) {
+  p[big ? 0 : 1] = (BYTE)(v >> 8), p[big ? 1 : 0] = (BYTE)v;
+}
+inline void TifPut32(LPBYTE p, DWORD v, BOOL big) {
+  TifPut16(p + (big ? 0 : 2), (WORD)(v >> 16), big), TifPut16(p + (big ? 2 : 0), (WORD)v, big);
+}
 
 /* The standard palettes: 16 or 8 entries; 0 after a report. */
 HPALETTE TifStandardPalette(WORD entries);
@@ -133,6 +137,10 @@ short TifWriteImage(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST
 short TifPrepareSave(HGLOBAL fileData, BOOL fromDialog);
 
 extern "C" {
+short FILEREADTIFFBODY(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST request, LPFNREADLINE callback,
+                       WORD mainFlag);
+short TIFFWRITETAGANDIMAGE(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST request,
+                           LPFNWRITELINE callback, WORD mainFlag, LONG ifd, LONG base);
 HGLOBAL KFTIFGETFILEDATA(HFILE file, LPCSTR path, HGLOBAL formatData, LPCSTR iniPath);
 short KFTIFFILEREAD(HFILE file, LPCSTR path, HGLOBAL fileData, LPFILEREQUEST request, LPFNREADLINE callback,
                     HGLOBAL formatData);

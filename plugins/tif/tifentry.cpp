@@ -1,7 +1,6 @@
-/* KF2TIF's entry, format record, the entries exported by name for other
- * callers, the stubs, and the escape through which the host keeps a
- * colour-transform block (tag 34391) and its device name (tag 34392) in
- * the first image file directory. */
+/* KF2TIF's entry, format record, the stubs, and the escape through which
+ * the host keeps a colour-transform block (tag 34391) and its device name
+ * (tag 34392) in the first image file directory. */
 #include "tif.h"
 
 #include "plugfile.h"
@@ -111,9 +110,6 @@ DWORD WritePrivate(HFILE file, TIFFIMAGE &rec, WORD tag, WORD type, const BYTE F
 
 } // namespace
 
-void TifPut16(LPBYTE p, WORD v, BOOL big) { big ? PlugPutBe16(p, v) : PlugPutLe16(p, v); }
-void TifPut32(LPBYTE p, DWORD v, BOOL big) { big ? PlugPutBe32(p, v) : PlugPutLe32(p, v); }
-
 extern "C" {
 
 int PASCAL LibMain(HINSTANCE instance, WORD, WORD, LPSTR) { return PlugLibEntry(instance, &kDesc); }
@@ -133,20 +129,6 @@ HGLOBAL KFTIFGETFORMATINFO(void) {
     GlobalUnlock(h);
   }
   return h;
-}
-
-short FILEREADTIFFBODY(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST request, LPFNREADLINE callback,
-                       WORD mainFlag) {
-  if (!desc || !rec || !request || !callback)
-    return PlugReportError(TIF_MOD_READ, 3, 1, PLUG_MSG_BADPARAM);
-  return TifReadBody(file, desc, rec, request, callback, mainFlag);
-}
-
-short TIFFWRITETAGANDIMAGE(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST request,
-                           LPFNWRITELINE callback, WORD mainFlag, LONG ifd, LONG base) {
-  if (!desc || !rec || !request || !callback)
-    return PlugReportError(TIF_MOD_WRITE, 3, 1, PLUG_MSG_BADPARAM);
-  return TifWriteImage(file, desc, rec, request, callback, mainFlag, (DWORD)ifd, (DWORD)base);
 }
 
 HPALETTE KFFILECREATESTANDARDPALETTE(WORD entries) { return TifStandardPalette(entries); }

@@ -1,7 +1,7 @@
 /* TIFF file data: the header and up to three image file directories into
  * the FileData and its tail, the palettes, and the choice of the main
  * image, its preview and its mask among the directories read. */
-#include "tif.h"
+#include "tifcode.h"
 
 #include "plugfile.h"
 #include "plugpal.h"
@@ -426,6 +426,29 @@ void FreePalettes(TifIfd *ifds, int n) {
       PlugPalDelete(ifds[i].desc.Palette);
 }
 
+/* The 8-byte header at the file's current position, which becomes the
+ * base of every offset; *first gets the first directory's offset. False
+ * after a report. */
+bool TifReadHeader(HFILE file, TifParse &p, DWORD *first) {
+  p = {};
+  p.file = file;
+  LONG at = _llseek(file, 0, 1);
+  p.base = at < 0 ? 0 : (DWORD)at;
+  p.fileSize = PlugFileSize(file);
+  BYTE hd[8];
+  if (!PlugReadAt(file, (LONG)p.base, hd, 4))
+    return PlugReportError(TIF_MOD_FILEDATA, 5, 1, PLUG_MSG_UNKNOWNFORMAT), false;
+  if (!PlugRead(file, hd + 4, 4))
+    return PlugReportError(TIF_MOD_FILEDATA, 5, 2, PLUG_MSG_UNKNOWNFORMAT), false;
+  p.big = hd[0] == 'M' && hd[1] == 'M';
+  if (p.big && TifGet16(hd + 2, TRUE) != 42)
+    return PlugReportError(TIF_MOD_FILEDATA, 5, 3, PLUG_MSG_UNKNOWNFORMAT), false;
+  if (!p.big && !(hd[0] == 'I' && hd[1] == 'I' && TifGet16(hd + 2, FALSE) == 42))
+    return PlugReportError(TIF_MOD_FILEDATA, 5, 4, PLUG_MSG_UNKNOWNFORMAT), false;
+  *first = TifGet32(hd + 4, p.big);
+  return true;
+}
+
 } // namespace
 
 HPALETTE TifStandardPalette(WORD entries) {
@@ -440,27 +463,35 @@ HPALETTE TifStandardPalette(WORD entries) {
   return pal;
 }
 
+short TifReadFirstImage(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec) {
+  TifParse p;
+  DWORD offset, next;
+  TifIfd d;
+  if (!TifReadHeader(file, p, &offset))
+    return 0;
+  bool parsed = TifParseIfd(p, offset, d, nullptr, 1, &next);
+  if (!parsed || d.rec.kind == TIF_KIND_NONE || !d.readable) {
+    if (parsed)
+      PlugReportError(TIF_MOD_FILEDATA, 5, 21, PLUG_MSG_UNSUPPORTED);
+    if (d.desc.Palette)
+      PlugPalDelete(d.desc.Palette);
+    return 0;
+  }
+  d.rec.subfileType = 0;
+  *desc = d.desc;
+  *rec = d.rec;
+  return 1;
+}
+
 HGLOBAL KFTIFGETFILEDATA(HFILE file, LPCSTR, HGLOBAL, LPCSTR) {
-  TifParse p{};
-  p.file = file;
-  LONG at = _llseek(file, 0, 1);
-  p.base = at < 0 ? 0 : (DWORD)at;
-  p.fileSize = PlugFileSize(file);
-  BYTE hd[8];
-  if (!PlugReadAt(file, (LONG)p.base, hd, 4))
-    return (HGLOBAL)PlugReportError(TIF_MOD_FILEDATA, 5, 1, PLUG_MSG_UNKNOWNFORMAT);
-  if (!PlugRead(file, hd + 4, 4))
-    return (HGLOBAL)PlugReportError(TIF_MOD_FILEDATA, 5, 2, PLUG_MSG_UNKNOWNFORMAT);
-  p.big = hd[0] == 'M' && hd[1] == 'M';
-  if (p.big && TifGet16(hd + 2, TRUE) != 42)
-    return (HGLOBAL)PlugReportError(TIF_MOD_FILEDATA, 5, 3, PLUG_MSG_UNKNOWNFORMAT);
-  if (!p.big && !(hd[0] == 'I' && hd[1] == 'I' && TifGet16(hd + 2, FALSE) == 42))
-    return (HGLOBAL)PlugReportError(TIF_MOD_FILEDATA, 5, 4, PLUG_MSG_UNKNOWNFORMAT);
+  TifParse p;
+  DWORD offset;
+  if (!TifReadHeader(file, p, &offset))
+    return 0;
 
   static TifIfd ifds[3]; /* large; one parse at a time as the host calls */
   int count = 0;
   bool failed = false, subFollowed = false;
-  DWORD offset = TifGet32(hd + 4, p.big);
   while (count < 3) {
     DWORD next = 0;
     if (!TifParseIfd(p, offset, ifds[count], count ? &ifds[0] : nullptr, (WORD)(count + 1), &next)) {

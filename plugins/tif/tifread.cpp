@@ -348,6 +348,15 @@ short TifReadBody(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST r
   return result;
 }
 
+/* Exported by name for the libraries that read a TIFF image inside
+ * their own files. */
+short FILEREADTIFFBODY(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST request, LPFNREADLINE callback,
+                       WORD mainFlag) {
+  if (!desc || !rec || !request || !callback)
+    return PlugReportError(TIF_MOD_READ, 3, 1, PLUG_MSG_BADPARAM);
+  return TifReadBody(file, desc, rec, request, callback, mainFlag);
+}
+
 short KFTIFFILEREAD(HFILE file, LPCSTR, HGLOBAL fileData, LPFILEREQUEST request, LPFNREADLINE callback, HGLOBAL) {
   LPFILEDATA fd = PlugLockFileData(fileData);
   LPTIFFTAIL tail = fd ? (LPTIFFTAIL)PlugTail(fileData, fd, sizeof(TIFFTAIL)) : nullptr;

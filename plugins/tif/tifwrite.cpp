@@ -348,6 +348,15 @@ short TifWriteImage(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST
   return result;
 }
 
+/* Exported by name for the libraries that write a TIFF image inside
+ * their own files. */
+short TIFFWRITETAGANDIMAGE(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST request,
+                           LPFNWRITELINE callback, WORD mainFlag, LONG ifd, LONG base) {
+  if (!desc || !rec || !request || !callback)
+    return PlugReportError(TIF_MOD_WRITE, 3, 1, PLUG_MSG_BADPARAM);
+  return TifWriteImage(file, desc, rec, request, callback, mainFlag, (DWORD)ifd, (DWORD)base);
+}
+
 short KFTIFFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWRITELINE callback) {
   if (!request || !callback)
     return PlugReportError(TIF_MOD_SAVE, 7, 3, PLUG_MSG_BADPARAM);

@@ -20,6 +20,8 @@ const FioOption kOptions[] = {
     {"TIF", "tiled", 342, 90, {0, 1}, "0 strips, 1 tiles"},
     {"TIF", "tileWidth", 342, 72, {64, 128, 256}, "tile width: 64, 128 or 256"},
     {"TIF", "tileLength", 342, 74, {32, 64}, "tile length: 32 or 64"},
+    {"EPS", "asciiHex", 16, 10, {0, 1}, "image data: 0 binary, 1 ASCII hexadecimal"},
+    {"EPS", "tiffPreview", 16, 12, {0, 1}, "1 = a TIFF preview when the image has one"},
     {"JPG", "quality", 146, 128, {5, 10, 15, 25, 50, 100, 255}, "codec quality factor: 5, 10, 15, 25, 50, 100 or 255"},
     {"JPG", "hSampling", 146, 14, {1, 2}, "luminance horizontal sampling, 1 or 2"},
     {"JPG", "vSampling", 146, 22, {1, 2}, "luminance vertical sampling, 1 or 2"},
