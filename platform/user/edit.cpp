@@ -595,7 +595,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   case WM_HSCROLL:
   case WM_VSCROLL:
-    if (EditMulti(e)) {
+    if (EditMulti(e) && wp != SB_ENDSCROLL) {
       EditNotify(e, msg == WM_VSCROLL ? EN_VSCROLL : EN_HSCROLL);
       if (EditOf(h))
         Scroll(e, msg, (WORD)wp, (int)LOWORD(lp));
