@@ -44,10 +44,7 @@ void Paint(HWND h) {
   PAINTSTRUCT ps;
   BeginPaint(h, &ps);
   if (Wnd *w = WndGet(h)) {
-    HWND parent = GetParent(h);
     HDC dc = GetDCEx(h, 0, DCX_WINDOW);
-    if (parent)
-      SendMessage(parent, WM_CTLCOLOR, (WPARAM)dc, MAKELONG(h, CTLCOLOR_SCROLLBAR));
     ScrollBarDraw(w, dc, SB_CTL);
     ReleaseDC(h, dc);
   }

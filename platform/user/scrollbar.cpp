@@ -163,6 +163,7 @@ RECT ScrollThumbRect(const Wnd *w, int bar) {
 }
 
 void ScrollBarDraw(Wnd *w, HDC hdc, int bar) {
+  HWND h = w->h;
   RECT r = ScrollBarRect(w, bar);
   if (IsRectEmpty(&r))
     return;
@@ -179,10 +180,20 @@ void ScrollBarDraw(Wnd *w, HDC hdc, int bar) {
   auto part = [&](int a, int b) {
     return vert ? RECT{r.left, r.top + a, r.right, r.top + b} : RECT{r.left + a, r.top, r.left + b, r.bottom};
   };
-  HBRUSH trough = CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR));
+  /* A control's parent may colour its trough; the default answer, white,
+   * leaves the scroll-bar colour. */
+  HBRUSH given = 0;
+  if (HWND parent = bar == SB_CTL ? GetParent(w->h) : 0)
+    given = (HBRUSH)SendMessage(parent, WM_CTLCOLOR, (WPARAM)hdc, MAKELONG(w->h, CTLCOLOR_SCROLLBAR));
+  if (!(w = WndGet(h)))
+    return;
+  if (given == (HBRUSH)GetStockObject(WHITE_BRUSH))
+    given = 0;
+  HBRUSH trough = given ? given : CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR));
   RECT t = part(g.arrow, g.len - g.arrow);
   FillRect(hdc, &t, trough);
-  DeleteObject(trough);
+  if (!given)
+    DeleteObject(trough);
   HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
   HBRUSH black = (HBRUSH)GetStockObject(BLACK_BRUSH);
   bool disabled = Disabled(w, bar);

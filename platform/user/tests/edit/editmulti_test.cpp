@@ -254,3 +254,32 @@ TEST_F(EditMulti, InADialog) {
 }
 
 } // namespace
+
+namespace {
+
+/* The first column of a window's client area with a black pixel. */
+int FirstInk(HWND h) {
+  lvt::Pixels p = lvt::WindowPixels(h);
+  for (int x = 0; x < p.w; ++x)
+    for (int y = 0; y < p.h; ++y)
+      if (p.At(x, y) == 0)
+        return x;
+  return -1;
+}
+
+TEST_F(EditMulti, AlignmentStyles) {
+  const DWORD styles[] = {ES_LEFT, ES_CENTER, ES_RIGHT};
+  int at[3];
+  for (int i = 0; i < 3; ++i) {
+    HWND e = Make("EDIT", "short", ES_MULTILINE | styles[i], 10, 10, 300, 40);
+    lvt::RunUntilIdle();
+    at[i] = FirstInk(e);
+    DestroyWindow(e);
+  }
+  EXPECT_GE(at[0], 0);
+  EXPECT_LT(at[0], 10);
+  EXPECT_GT(at[1], at[0] + 100);
+  EXPECT_GT(at[2], at[1] + 100);
+}
+
+} // namespace

@@ -76,6 +76,29 @@ TEST_F(ScrollCtl, FunctionsActOnTheControl) {
   EXPECT_FALSE(EnableScrollBar(button, SB_CTL, ESB_DISABLE_BOTH));
 }
 
+TEST_F(ScrollCtl, TheParentColoursTheTrough) {
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  int asked = 0;
+  ut::Override() = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT *r) {
+    if (m != WM_CTLCOLOR || HIWORD(l) != CTLCOLOR_SCROLLBAR)
+      return false;
+    ++asked;
+    *r = (LRESULT)red;
+    return true;
+  };
+  HWND s = Make("SCROLLBAR", "", SBS_HORZ, 10, 10, 200, 17);
+  SetScrollRange(s, SB_CTL, 0, 10, TRUE);
+  lvt::RunUntilIdle();
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(lvt::PixelAt(s, 150, 8), RGB(255, 0, 0));
+  ut::Override() = nullptr;
+  InvalidateRect(s, nullptr, FALSE);
+  lvt::RunUntilIdle();
+  EXPECT_EQ(lvt::PixelAt(s, 150, 8), GetSysColor(COLOR_SCROLLBAR)) << "the default answer";
+  DestroyWindow(s);
+  DeleteObject(red);
+}
+
 TEST_F(ScrollCtl, AlignmentStylesTable) {
   int v = GetSystemMetrics(SM_CXVSCROLL), h = GetSystemMetrics(SM_CYHSCROLL);
   const struct {
