@@ -1,10 +1,14 @@
 /* How a dialog of fields looks: single-line, multi-line with its scroll
  * bar, disabled, read-only and password fields and scroll-bar controls,
- * saved as edit_dialog.png beside the tests for a person to look at. */
+ * saved as edit_dialog.png beside the tests for a person to look at, and
+ * read back with Pillow. */
 #include "editfix.h"
 
 #include "internal/module.h"
 #include "internal/resource.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 using namespace et;
 
@@ -13,6 +17,23 @@ namespace {
 BOOL CALLBACK Quiet(HWND, UINT m, WPARAM, LPARAM) { return m == WM_INITDIALOG; }
 
 class Look : public ControlTest {};
+
+/* "width height r g b" of a PNG and one of its pixels, as Pillow reads it. */
+std::string PillowProbe(const std::string &path, int x, int y) {
+  std::string cmd = "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + path +
+                    "').convert('RGB'); print(*im.size, *im.getpixel((" + std::to_string(x) + ", " +
+                    std::to_string(y) + ")))\" 2>/dev/null";
+  std::string out;
+  if (FILE *f = popen(cmd.c_str(), "r")) {
+    char buf[128];
+    while (fgets(buf, sizeof buf, f))
+      out += buf;
+    pclose(f);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+    out.pop_back();
+  return out;
+}
 
 /* Pixels of c in a window's client area. */
 int Count(HWND h, COLORREF c) {
@@ -49,7 +70,19 @@ TEST_F(Look, DialogOfFields) {
   SendMessage(name, EM_SETSEL, 0, MAKELONG(0, 8));
   SendMessage(GetDlgItem(d, 102), EM_LINESCROLL, 0, MAKELONG(3, 0));
   lvt::RunUntilIdle();
-  EXPECT_TRUE(lvt::SaveWindowPng(d, "edit_dialog.png"));
+  ASSERT_EQ(std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1"), 0)
+      << "python3-pil is needed to read the picture back (scripts/deps.sh installs it)";
+  std::string png = std::string(getenv("LV_BIN_DIR")) + "/../tests/edit_dialog.png";
+  ASSERT_TRUE(lvt::SaveWindowPng(d, png));
+  RECT wr, sel;
+  GetWindowRect(d, &wr);
+  GetWindowRect(name, &sel);
+  COLORREF hi = GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_EQ(PillowProbe(png, sel.left - wr.left + 3, (sel.top + sel.bottom) / 2 - wr.top),
+            std::to_string(wr.right - wr.left) + " " + std::to_string(wr.bottom - wr.top) + " " +
+                std::to_string(GetRValue(hi)) + " " + std::to_string(GetGValue(hi)) + " " +
+                std::to_string(GetBValue(hi)))
+      << "the picture shows the selection where the field is";
 
   EXPECT_GT(Count(name, GetSysColor(COLOR_HIGHLIGHT)), 50) << "the selection shows";
   EXPECT_GT(Count(GetDlgItem(d, 104), GetSysColor(COLOR_GRAYTEXT)), 10) << "disabled text is gray";
