@@ -167,6 +167,25 @@ TEST_F(EditMulti, ScrollsVerticallyAndItsScrollBarFollows) {
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 2);
 }
 
+TEST_F(EditMulti, ScrollsSidewaysWithItsHorizontalBar) {
+  HWND e = Make("EDIT", "a line far too long to be seen whole in so narrow a field",
+                kMulti | WS_HSCROLL, 10, 10, 120, 60);
+  EXPECT_EQ(GetScrollPos(e, SB_HORZ), 0);
+  Log().clear();
+  SendMessage(e, WM_HSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(Notes(e), std::vector<WORD>{EN_HSCROLL});
+  int page = GetScrollPos(e, SB_HORZ);
+  EXPECT_GT(page, 50);
+  SendMessage(e, WM_HSCROLL, SB_LINEUP, 0);
+  EXPECT_LT(GetScrollPos(e, SB_HORZ), page);
+  SendMessage(e, WM_HSCROLL, SB_TOP, 0);
+  EXPECT_EQ(GetScrollPos(e, SB_HORZ), 0);
+  /* The caret at the end of the line brings its end into view. */
+  SetFocus(e);
+  lvt::Key(VK_END);
+  EXPECT_GT(GetScrollPos(e, SB_HORZ), page);
+}
+
 TEST_F(EditMulti, WithoutAutoScrollTheLinesAreLimitedToTheView) {
   HWND e = Make("EDIT", "", kMulti, 10, 10, 200, 40);
   SetFocus(e);
