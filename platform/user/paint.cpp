@@ -155,12 +155,27 @@ void InvalidateScreenArea(const Region &area) {
   PaintDesktop(area);
 }
 
+/* A parent that does not clip its children paints over them, so a child
+ * waits while such an ancestor of the same queue (that the caller's filter
+ * lets paint) still has something to paint. */
+bool AncestorPaintsFirst(const Wnd *w, HWND hwnd) {
+  for (const Wnd *p = w->parent; p && p != WndDesktop(); p = p->parent) {
+    if (p->style & WS_CLIPCHILDREN)
+      return false;
+    if (p->queue == w->queue && p->redraw && !p->update.Empty() && (!hwnd || p->h == hwnd || IsChild(hwnd, p->h)))
+      return true;
+  }
+  return false;
+}
+
 Wnd *PaintNext(MsgQueue *q, HWND hwnd) {
   for (HWND h : WndAll()) {
     Wnd *w = WndGet(h);
     if (!w || w->queue != q || !w->redraw || !WndReallyVisible(w))
       continue;
     if (hwnd && h != hwnd && !IsChild(hwnd, h))
+      continue;
+    if (AncestorPaintsFirst(w, hwnd))
       continue;
     if (w->update.Empty()) {
       PaintFrameIfDirty(w);
@@ -189,6 +204,8 @@ void PaintWindowGone(Wnd *w) {
 
 void PaintEraseNow(Wnd *w) {
   HWND h = w->h;
+  if (AncestorPaintsFirst(w, 0))
+    return; /* after the ancestor, from the loop */
   PaintFrameIfDirty(w);
   if (!(w = WndGet(h)) || !w->erase || w->update.Empty() || !w->redraw)
     return;

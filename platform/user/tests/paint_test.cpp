@@ -79,6 +79,23 @@ TEST_F(Painting, ShowingPaintsFrameBackgroundAndClient) {
   EXPECT_EQ(Count(Msgs(h), WM_PAINT), 0);
 }
 
+/* A bordered child shown on a parent already on the screen keeps its
+ * border, whether or not the parent clips its children. */
+TEST_F(Painting, AChildShownLaterKeepsItsFrame) {
+  for (DWORD clip : {0ul, (unsigned long)WS_CLIPCHILDREN}) {
+    HWND p = Filled(0, RGB(255, 0, 0), 0, 0, 200, 150, WS_POPUP | WS_VISIBLE | clip);
+    lvt::RunUntilIdle();
+    HWND c = Filled(p, RGB(0, 0, 255), 20, 20, 60, 40, WS_CHILD | WS_BORDER);
+    ShowWindow(c, SW_SHOW);
+    lvt::RunUntilIdle();
+    auto whole = lvt::WindowPixels(c, true);
+    EXPECT_EQ(whole.At(0, 10), 0u) << "left border, clip " << clip;
+    EXPECT_EQ(whole.At(30, 0), 0u) << "top border, clip " << clip;
+    EXPECT_EQ(lvt::PixelAt(c, 5, 5), RGB(0, 0, 255));
+    DestroyWindow(p);
+  }
+}
+
 TEST_F(Painting, UpdateRegionsAndBeginPaint) {
   HWND h = CreateWindow("Log", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
   lvt::RunUntilIdle();
