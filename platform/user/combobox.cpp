@@ -14,15 +14,6 @@
 #include "internal/dialog.h"
 #include "internal/lists.h"
 
-#ifndef EM_SETSEL
-#define EM_GETSEL (WM_USER + 0)
-#define EM_SETSEL (WM_USER + 1)
-#define EM_LIMITTEXT (WM_USER + 21)
-#define EN_CHANGE 0x0300
-#define EN_UPDATE 0x0400
-#define EN_ERRSPACE 0x0500
-#endif
-
 #include <algorithm>
 #include <memory>
 #include <string>
