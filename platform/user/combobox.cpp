@@ -584,6 +584,8 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_DESTROY:
     CloseUp(c, false);
+    if (c->edit && c->editProc)
+      SetWindowProc(c->edit, c->editProc);
     if (c->list && IsWindow(c->list))
       DestroyWindow(c->list);
     c->list = 0;

@@ -226,7 +226,9 @@ LRESULT ListKey(ListBox *lb, WPARAM vk) {
   if (!n)
     return 0;
   bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
-  int at = lb->caret >= 0 ? lb->caret : (lb->cur >= 0 ? lb->cur : -1);
+  /* A single selection moves from the selected item, from the top when
+   * there is none. */
+  int at = ListMultiSel(lb) ? lb->caret : lb->cur;
   int page = std::max(1, ListPageSize(lb) - 1);
   bool columns = (lb->style & LBS_MULTICOLUMN) && !(lb->style & LBS_OWNERDRAWVARIABLE);
   int across = 1;

@@ -256,3 +256,148 @@ TEST_F(Combos, OwnerDrawnFieldAndItems) {
 }
 
 } // namespace
+
+namespace {
+
+std::string EditText(HWND edit) {
+  char buf[64] = "";
+  GetWindowText(edit, buf, sizeof buf);
+  return buf;
+}
+
+void Type(const char *s) {
+  for (; *s; ++s)
+    lvt::Key((UINT)(*s >= 'a' && *s <= 'z' ? *s - 32 : *s));
+}
+
+TEST_F(Combos, EditFieldOfSimpleAndDropDown) {
+  for (DWORD kind : {(DWORD)CBS_SIMPLE, (DWORD)CBS_DROPDOWN}) {
+    SCOPED_TRACE(kind);
+    HWND c = Make("COMBOBOX", kind | CBS_SORT | CBS_AUTOHSCROLL | WS_VSCROLL, 10, 10, 160, 120);
+    HWND edit = GetWindow(c, GW_CHILD);
+    ASSERT_TRUE(edit);
+    char cls[16];
+    GetClassName(edit, cls, sizeof cls);
+    EXPECT_EQ(lstrcmpi(cls, "edit"), 0) << cls;
+    EXPECT_EQ(GetDlgCtrlID(edit), 1001);
+    EXPECT_TRUE(GetWindowLong(edit, GWL_STYLE) & ES_AUTOHSCROLL);
+    Fill(c, {"banana", "apple", "cherry", "blueberry"}, CB_ADDSTRING);
+    ut::Log().clear();
+
+    EXPECT_EQ(SendMessage(c, CB_SETCURSEL, 2, 0), 2);
+    EXPECT_EQ(EditText(edit), "blueberry");
+    EXPECT_EQ(SendMessage(c, CB_GETEDITSEL, 0, 0), MAKELONG(0, 9)) << "the whole text is selected";
+    EXPECT_TRUE(SendMessage(c, CB_SETEDITSEL, 0, MAKELPARAM(2, 4)));
+    EXPECT_EQ(SendMessage(c, CB_GETEDITSEL, 0, 0), MAKELONG(2, 4));
+    char buf[32];
+    EXPECT_EQ(GetWindowText(c, buf, sizeof buf), 9);
+    EXPECT_STREQ(buf, "blueberry");
+    EXPECT_TRUE(Notes().empty()) << "what messages change notifies nothing";
+
+    /* Typing: the list follows the text, the parent hears of each change. */
+    SetFocus(c);
+    lvt::RunUntilIdle();
+    EXPECT_EQ(GetFocus(), edit) << "the edit field takes the combo box's focus";
+    ut::Log().clear();
+    SendMessage(c, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    Type("ch");
+    EXPECT_EQ(EditText(edit), "ch");
+    EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 3) << "cherry";
+    EXPECT_EQ(Notes(), (std::vector<int>{CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE}));
+    Type("x");
+    EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), CB_ERR) << "no item starts so";
+    EXPECT_TRUE(SendMessage(c, CB_LIMITTEXT, 4, 0));
+    Type("yz");
+    EXPECT_EQ(EditText(edit), "chxy");
+
+    /* The arrows choose items and put them in the field. */
+    ut::Log().clear();
+    lvt::Key(VK_DOWN);
+    EXPECT_EQ(Notes(), (std::vector<int>{CBN_SELCHANGE}));
+    EXPECT_EQ(EditText(edit), "apple");
+    lvt::Key(VK_DOWN);
+    EXPECT_EQ(EditText(edit), "banana");
+
+    EXPECT_TRUE(SetWindowText(c, "free text"));
+    EXPECT_EQ(EditText(edit), "free text");
+    SendMessage(c, CB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(EditText(edit), "");
+    EXPECT_EQ(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+    DestroyWindow(c);
+  }
+}
+
+TEST_F(Combos, DropDownOpensFromTheButtonAndTheEdit) {
+  HWND c = Make("COMBOBOX", CBS_DROPDOWN | WS_VSCROLL, 10, 10, 160, 120);
+  HWND edit = GetWindow(c, GW_CHILD);
+  Fill(c, {"one", "two", "three"}, CB_ADDSTRING);
+  RECT wr;
+  GetWindowRect(c, &wr);
+  ut::Log().clear();
+  lvt::Click(wr.right - 5, (wr.top + wr.bottom) / 2);
+  lvt::AdvanceClock(1000);
+  EXPECT_TRUE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(Notes(), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN}));
+  RECT open;
+  SendMessage(c, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&open);
+  EXPECT_LT(open.right, wr.right) << "the list lines up with the edit field";
+  HWND list = GetCapture();
+  ASSERT_TRUE(list);
+  ut::Log().clear();
+  ClickItem(list, 1);
+  EXPECT_EQ(EditText(edit), "two");
+  EXPECT_EQ(Notes(), (std::vector<int>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  EXPECT_EQ(GetFocus(), edit);
+
+  /* F4 and Alt+Up from the edit field; Esc closes without a choice. */
+  ut::Log().clear();
+  lvt::Key(VK_F4);
+  EXPECT_TRUE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+  lvt::Key(VK_ESCAPE);
+  EXPECT_FALSE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+  lvt::Chord({VK_MENU}, VK_UP);
+  EXPECT_TRUE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+  lvt::Key(VK_UP);
+  lvt::Key(VK_RETURN);
+  EXPECT_FALSE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(EditText(edit), "one");
+  EXPECT_EQ(Notes(), (std::vector<int>{CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_DROPDOWN, CBN_SELCHANGE,
+                                       CBN_SELENDOK, CBN_CLOSEUP}));
+  MSG m{edit, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+  SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_TRUE(SendMessage(edit, WM_GETDLGCODE, VK_ESCAPE, (LPARAM)&m) & DLGC_WANTMESSAGE);
+  SendMessage(c, CB_SHOWDROPDOWN, FALSE, 0);
+  EXPECT_FALSE(SendMessage(edit, WM_GETDLGCODE, VK_ESCAPE, (LPARAM)&m) & DLGC_WANTMESSAGE);
+}
+
+TEST_F(Combos, SimpleListClicksFillTheField) {
+  HWND c = Make("COMBOBOX", CBS_SIMPLE, 10, 10, 160, 150);
+  HWND edit = GetWindow(c, GW_CHILD);
+  Fill(c, {"red", "green", "blue"}, CB_ADDSTRING);
+  HWND list = 0;
+  for (HWND w = GetWindow(c, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (w != edit)
+      list = w;
+  ASSERT_TRUE(list);
+  EXPECT_EQ(GetDlgCtrlID(list), 1000);
+  EXPECT_TRUE(IsWindowVisible(list));
+  RECT er, lr;
+  GetWindowRect(edit, &er);
+  GetWindowRect(list, &lr);
+  EXPECT_GE(lr.top, er.bottom) << "the list lies below the field";
+  ut::Log().clear();
+  ClickItem(list, 2);
+  EXPECT_EQ(EditText(edit), "blue");
+  EXPECT_EQ(GetFocus(), edit);
+  POINT p = OnItem(list, 1);
+  lvt::DoubleClick(p.x, p.y);
+  EXPECT_EQ(EditText(edit), "green");
+  EXPECT_EQ(Notes(), (std::vector<int>{CBN_SETFOCUS, CBN_SELCHANGE, CBN_SELCHANGE, CBN_DBLCLK}));
+  EXPECT_FALSE(SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0) && SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+  SetFocus(parent_);
+  lvt::RunUntilIdle();
+  EXPECT_EQ(Notes().back(), CBN_KILLFOCUS);
+}
+
+} // namespace
