@@ -541,3 +541,52 @@ TEST_F(Lists, SystemClassesCanBeSubclassed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Lists, ColumnsAndHorizontalScrolling) {
+  HWND l = Make("LISTBOX", LBS_MULTICOLUMN | LBS_NOTIFY | WS_HSCROLL | LBS_NOINTEGRALHEIGHT, 10, 10, 160, 100);
+  SendMessage(l, LB_SETCOLUMNWIDTH, 50, 0);
+  for (int i = 0; i < 20; ++i)
+    SendMessage(l, LB_ADDSTRING, 0, S("c"));
+  lvt::RunUntilIdle();
+  EXPECT_TRUE(GetWindowLong(l, GWL_STYLE) & WS_HSCROLL) << "more columns than fit";
+  RECT cl, rc;
+  GetClientRect(l, &cl);
+  int h = (int)SendMessage(l, LB_GETITEMHEIGHT, 0, 0), rows = cl.bottom / h;
+  ASSERT_GT(rows, 1);
+  SendMessage(l, LB_GETITEMRECT, (WPARAM)(rows + 1), (LPARAM)&rc);
+  EXPECT_EQ(rc.left, 50);
+  EXPECT_EQ(rc.top, h);
+  SendMessage(l, LB_SETCURSEL, 0, 0);
+  SetFocus(l);
+  lvt::Key(VK_RIGHT);
+  EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), rows) << "right goes one column on";
+  SendMessage(l, WM_HSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), rows);
+  SendMessage(l, LB_GETITEMRECT, 0, (LPARAM)&rc);
+  EXPECT_EQ(rc.left, -50);
+  POINT p = OnItem(l, rows * 2 + 1);
+  lvt::Click(p.x, p.y);
+  EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), rows * 2 + 1) << "a click finds the item in its column";
+
+  HWND w = Make("LISTBOX", WS_HSCROLL, 200, 10, 100, 100);
+  Fill(w, {"a rather long line of text"});
+  EXPECT_FALSE(GetWindowLong(w, GWL_STYLE) & WS_HSCROLL) << "no extent, no bar";
+  SendMessage(w, LB_SETHORIZONTALEXTENT, 300, 0);
+  EXPECT_TRUE(GetWindowLong(w, GWL_STYLE) & WS_HSCROLL);
+  SendMessage(w, WM_HSCROLL, SB_PAGEDOWN, 0);
+  SendMessage(w, LB_GETITEMRECT, 0, (LPARAM)&rc);
+  GetClientRect(w, &cl);
+  EXPECT_EQ(rc.left, -cl.right);
+  EXPECT_EQ(rc.right, 300 - cl.right);
+  SendMessage(w, WM_HSCROLL, SB_BOTTOM, 0);
+  SendMessage(w, LB_GETITEMRECT, 0, (LPARAM)&rc);
+  EXPECT_EQ(rc.right, cl.right) << "scrolled no further than the extent";
+  SendMessage(w, LB_SETHORIZONTALEXTENT, 50, 0);
+  EXPECT_FALSE(GetWindowLong(w, GWL_STYLE) & WS_HSCROLL);
+  SendMessage(w, LB_GETITEMRECT, 0, (LPARAM)&rc);
+  EXPECT_EQ(rc.left, 0);
+}
+
+} // namespace
