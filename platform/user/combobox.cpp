@@ -39,15 +39,17 @@ struct Combo {
   WNDPROC editProc = nullptr;
 };
 
-std::unordered_map<HWND, std::unique_ptr<Combo>> &Combos() {
-  static std::unordered_map<HWND, std::unique_ptr<Combo>> m;
+std::unordered_map<HWND, std::shared_ptr<Combo>> &Combos() {
+  static std::unordered_map<HWND, std::shared_ptr<Combo>> m;
   return m;
 }
 
-Combo *ComboOf(HWND h) {
+std::shared_ptr<Combo> ComboHold(HWND h) {
   auto it = Combos().find(h);
-  return it == Combos().end() ? nullptr : it->second.get();
+  return it == Combos().end() ? nullptr : it->second;
 }
+
+Combo *ComboOf(HWND h) { return ComboHold(h).get(); }
 
 UINT Kind(const Combo *c) {
   UINT k = c->style & 3;
@@ -248,7 +250,8 @@ void FocusLost(Combo *c, HWND to) {
  * and focus first, everything else to the edit control. */
 LRESULT CALLBACK EditInCombo(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   HWND parent = GetParent(h);
-  Combo *c = ComboOf(parent);
+  std::shared_ptr<Combo> hold = ComboHold(parent);
+  Combo *c = hold.get();
   if (!c || !c->editProc)
     return DefWindowProc(h, msg, wp, lp);
   WNDPROC next = c->editProc;
@@ -300,7 +303,7 @@ void MeasureOwnerDrawn(Combo *c) {
 }
 
 void Create(HWND h, const CREATESTRUCT *cs) {
-  auto owned = std::make_unique<Combo>();
+  auto owned = std::make_shared<Combo>();
   Combo *c = owned.get();
   Combos()[h] = std::move(owned);
   c->h = h;
@@ -550,8 +553,8 @@ UINT ListMsg(UINT msg) {
 } // namespace
 
 void ComboCloseUp(HWND combo, bool ok) {
-  if (Combo *c = ComboOf(combo))
-    CloseUp(c, ok);
+  if (std::shared_ptr<Combo> hold = ComboHold(combo))
+    CloseUp(hold.get(), ok);
 }
 
 void ComboButtonUp(HWND combo) {
@@ -576,14 +579,20 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     Create(h, (const CREATESTRUCT *)lp);
     return 0;
   }
-  Combo *c = ComboOf(h);
+  std::shared_ptr<Combo> hold = ComboHold(h);
+  Combo *c = hold.get();
   if (!c)
     return DefWindowProc(h, msg, wp, lp);
   if (UINT lm = ListMsg(msg))
     return SendMessage(c->list, lm, wp, lp);
   switch (msg) {
   case WM_DESTROY:
-    CloseUp(c, false);
+    /* Going away: the list closes without telling the parent. */
+    if (c->dropped) {
+      c->dropped = false;
+      if (GetCapture() == c->list)
+        ReleaseCapture();
+    }
     if (c->edit && c->editProc)
       SetWindowProc(c->edit, c->editProc);
     if (c->list && IsWindow(c->list))

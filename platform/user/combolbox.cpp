@@ -70,7 +70,8 @@ LRESULT CALLBACK ComboLBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       lb->combo = (HWND)(uintptr_t)((const CREATESTRUCT *)lp)->lpCreateParams;
     return r;
   }
-  ListBox *lb = ListOf(h);
+  std::shared_ptr<ListBox> hold = ListHold(h);
+  ListBox *lb = hold.get();
   if (!lb || !lb->combo || !(GetWindowLong(h, GWL_STYLE) & WS_POPUP))
     return ListBoxProc(h, msg, wp, lp);
   switch (msg) {

@@ -11,8 +11,8 @@ namespace lv {
 
 namespace {
 
-std::unordered_map<HWND, std::unique_ptr<ListBox>> &Lists() {
-  static std::unordered_map<HWND, std::unique_ptr<ListBox>> m;
+std::unordered_map<HWND, std::shared_ptr<ListBox>> &Lists() {
+  static std::unordered_map<HWND, std::shared_ptr<ListBox>> m;
   return m;
 }
 
@@ -98,7 +98,7 @@ LRESULT SetItemHeight(ListBox *lb, int i, int height) {
 }
 
 void Create(HWND h, const CREATESTRUCT *cs) {
-  auto lb = std::make_unique<ListBox>();
+  auto lb = std::make_shared<ListBox>();
   lb->h = h;
   lb->style = (DWORD)cs->style;
   Lists()[h] = std::move(lb);
@@ -119,15 +119,18 @@ void Measure(ListBox *lb) {
 
 } // namespace
 
-ListBox *ListOf(HWND h) {
+std::shared_ptr<ListBox> ListHold(HWND h) {
   auto it = Lists().find(h);
-  return it == Lists().end() ? nullptr : it->second.get();
+  return it == Lists().end() ? nullptr : it->second;
 }
+
+ListBox *ListOf(HWND h) { return ListHold(h).get(); }
 
 LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE)
     Create(h, (const CREATESTRUCT *)lp);
-  ListBox *lb = ListOf(h);
+  std::shared_ptr<ListBox> hold = ListHold(h);
+  ListBox *lb = hold.get();
   if (!lb)
     return DefWindowProc(h, msg, wp, lp);
   int n = (int)lb->items.size();

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct ListBox {
 };
 
 ListBox *ListOf(HWND h);
+/* The record kept alive for a call that may see its window destroyed. */
+std::shared_ptr<ListBox> ListHold(HWND h);
 
 /* Item store (listboxitems.cpp). */
 bool ListHasStrings(const ListBox *lb);

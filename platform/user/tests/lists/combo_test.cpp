@@ -401,3 +401,38 @@ TEST_F(Combos, SimpleListClicksFillTheField) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Combos, ParentMayDestroyControlsFromNotifications) {
+  for (int code : {CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}) {
+    HWND c = Make("COMBOBOX", CBS_DROPDOWNLIST, 10, 10, 160, 120);
+    Fill(c, {"a", "b", "c"}, CB_ADDSTRING);
+    ut::Override() = [c, code](HWND, UINT m, WPARAM, LPARAM lp, LRESULT *r) {
+      if (m == WM_COMMAND && (int)(short)HIWORD(lp) == code && IsWindow(c)) {
+        DestroyWindow(c);
+        *r = 0;
+        return true;
+      }
+      return false;
+    };
+    SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND list = GetCapture();
+    ASSERT_TRUE(list);
+    ClickItem(list, 1);
+    EXPECT_FALSE(IsWindow(c)) << code;
+    EXPECT_NE(GetCapture(), list);
+    ut::Override() = nullptr;
+  }
+  HWND l = Make("LISTBOX", LBS_NOTIFY);
+  Fill(l, {"a", "b"});
+  ut::Override() = [l](HWND, UINT m, WPARAM, LPARAM lp, LRESULT *) {
+    if (m == WM_COMMAND && HIWORD(lp) == LBN_SELCHANGE && IsWindow(l))
+      DestroyWindow(l);
+    return false;
+  };
+  ClickItem(l, 1);
+  EXPECT_FALSE(IsWindow(l));
+}
+
+} // namespace
