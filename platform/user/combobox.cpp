@@ -63,16 +63,7 @@ void Notify(Combo *c, int code) {
     SendMessage(parent, WM_COMMAND, (WPARAM)GetDlgCtrlID(c->h), MAKELONG(c->h, (WORD)code));
 }
 
-int ItemHeight(HFONT font) {
-  HDC dc = GetDC(0);
-  HGDIOBJ old = font ? SelectObject(dc, font) : 0;
-  TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
-  if (old)
-    SelectObject(dc, old);
-  ReleaseDC(0, dc);
-  return std::max(1, (int)tm.tmHeight);
-}
+int ItemHeight(HFONT font) { return std::max(1, (int)ListFontMetrics(font).tmHeight); }
 
 int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
@@ -223,6 +214,16 @@ bool Key(Combo *c, WPARAM vk, bool alt) {
   return false;
 }
 
+/* Enter and Esc close an open list rather than press the dialog's
+ * buttons: DLGC_WANTMESSAGE for them (lp: the MSG IsDialogMessage asks
+ * about). */
+LRESULT ClosingKey(const Combo *c, LPARAM lp) {
+  const MSG *m = (const MSG *)lp;
+  bool closing = c->dropped && m && m->message == WM_KEYDOWN &&
+                 (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
+  return closing ? DLGC_WANTMESSAGE : 0;
+}
+
 void FocusGained(Combo *c) {
   if (c->focus)
     return;
@@ -256,19 +257,11 @@ LRESULT CALLBACK EditInCombo(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProc(h, msg, wp, lp);
   WNDPROC next = c->editProc;
   switch (msg) {
-  case WM_GETDLGCODE: {
-    LRESULT code = CallWindowProc(next, h, msg, wp, lp) | DLGC_WANTARROWS;
-    const MSG *m = (const MSG *)lp;
-    if (c->dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
-      code |= DLGC_WANTMESSAGE;
-    return code;
-  }
+  case WM_GETDLGCODE:
+    return CallWindowProc(next, h, msg, wp, lp) | DLGC_WANTARROWS | ClosingKey(c, lp);
   case WM_KEYDOWN:
-    if (Key(c, wp, false))
-      return 0;
-    break;
   case WM_SYSKEYDOWN:
-    if (Key(c, wp, true))
+    if (Key(c, wp, msg == WM_SYSKEYDOWN))
       return 0;
     break;
   case WM_CHAR:
@@ -373,23 +366,7 @@ void DrawButton(const Combo *c, HDC dc) {
   FrameRect(dc, &b, (HBRUSH)GetStockObject(BLACK_BRUSH));
   RECT in = b;
   InflateRect(&in, -1, -1);
-  HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-  HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-  HGDIOBJ old = SelectObject(dc, c->pressed ? dark : light);
-  MoveTo(dc, in.left, in.bottom - 1);
-  LineTo(dc, in.left, in.top);
-  LineTo(dc, in.right, in.top);
-  if (!c->pressed) {
-    SelectObject(dc, dark);
-    for (int i = 0; i < 2; ++i) {
-      MoveTo(dc, in.left + i, in.bottom - 1 - i);
-      LineTo(dc, in.right - 1 - i, in.bottom - 1 - i);
-      LineTo(dc, in.right - 1 - i, in.top + i - 1);
-    }
-  }
-  SelectObject(dc, old);
-  DeleteObject(light);
-  DeleteObject(dark);
+  ButtonBevel(dc, in, c->pressed);
   int shift = c->pressed ? 1 : 0;
   int cx = (b.left + b.right) / 2 + shift, cy = (b.top + b.bottom) / 2 - 2 + shift;
   HBRUSH ink = (HBRUSH)GetStockObject(IsWindowEnabled(c->h) ? BLACK_BRUSH : GRAY_BRUSH);
@@ -449,12 +426,7 @@ void Paint(Combo *c) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(c->h, &ps);
   HGDIOBJ oldFont = c->font ? SelectObject(dc, c->font) : 0;
-  HWND parent = GetParent(c->h);
-  HBRUSH ground = parent ? (HBRUSH)SendMessage(parent, WM_CTLCOLOR, (WPARAM)dc,
-                                               MAKELONG(c->h, CTLCOLOR_LISTBOX))
-                         : 0;
-  if (!ground)
-    ground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+  HBRUSH ground = ListGround(GetParent(c->h), dc, c->h);
   RECT rc = ClientRect(c);
   if (Kind(c) == CBS_DROPDOWN) {
     RECT gap{FieldRect(c).right, 0, ButtonRect(c).left, c->fieldHeight};
@@ -630,13 +602,8 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   case WM_GETFONT:
     return (LRESULT)c->font;
-  case WM_GETDLGCODE: {
-    LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-    const MSG *m = (const MSG *)lp;
-    if (c->dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
-      code |= DLGC_WANTMESSAGE;
-    return code;
-  }
+  case WM_GETDLGCODE:
+    return DLGC_WANTARROWS | DLGC_WANTCHARS | ClosingKey(c, lp);
   case WM_SETFOCUS:
     if (c->edit) {
       SetFocus(c->edit);
@@ -687,11 +654,8 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   case WM_KEYDOWN:
-    if (Key(c, wp, false))
-      return 0;
-    break;
   case WM_SYSKEYDOWN:
-    if (Key(c, wp, true))
+    if (Key(c, wp, msg == WM_SYSKEYDOWN))
       return 0;
     break;
   case WM_CHAR:

@@ -101,6 +101,7 @@ void Create(HWND h, const CREATESTRUCT *cs) {
   auto lb = std::make_shared<ListBox>();
   lb->h = h;
   lb->style = (DWORD)cs->style;
+  lb->redraw = !(lb->style & LBS_NOREDRAW);
   Lists()[h] = std::move(lb);
 }
 

@@ -243,14 +243,7 @@ void ListInvalidate(ListBox *lb) {
 void ListScrollMsg(ListBox *lb, UINT msg, WPARAM code, int pos) {
   bool columns = MultiColumn(lb) && msg == WM_HSCROLL;
   if (msg == WM_HSCROLL && !columns) {
-    TEXTMETRIC tm{};
-    HDC dc = GetDC(lb->h);
-    HGDIOBJ old = lb->font ? SelectObject(dc, lb->font) : 0;
-    GetTextMetrics(dc, &tm);
-    if (old)
-      SelectObject(dc, old);
-    ReleaseDC(lb->h, dc);
-    int step = std::max(1, (int)tm.tmAveCharWidth), page = (int)Client(lb).cx;
+    int step = std::max(1, (int)ListFontMetrics(lb->font).tmAveCharWidth), page = (int)Client(lb).cx;
     int x = lb->xoff;
     switch (code) {
     case SB_LINEUP: x -= step; break;
@@ -307,14 +300,23 @@ void ListSetFont(ListBox *lb, HFONT font) {
   lb->font = font;
   if (ListOwnerDraw(lb) && lb->measured)
     return;
-  HDC dc = GetDC(lb->h);
+  lb->itemHeight = std::max(1, (int)ListFontMetrics(font).tmHeight);
+}
+
+HBRUSH ListGround(HWND owner, HDC dc, HWND ctl) {
+  HBRUSH b = owner ? (HBRUSH)SendMessage(owner, WM_CTLCOLOR, (WPARAM)dc, MAKELONG(ctl, CTLCOLOR_LISTBOX)) : 0;
+  return b ? b : (HBRUSH)GetStockObject(WHITE_BRUSH);
+}
+
+TEXTMETRIC ListFontMetrics(HFONT font) {
+  HDC dc = GetDC(0);
   HGDIOBJ old = font ? SelectObject(dc, font) : 0;
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
   if (old)
     SelectObject(dc, old);
-  ReleaseDC(lb->h, dc);
-  lb->itemHeight = std::max(1, (int)tm.tmHeight);
+  ReleaseDC(0, dc);
+  return tm;
 }
 
 void ListPaint(ListBox *lb, HDC dc) {
@@ -322,11 +324,7 @@ void ListPaint(ListBox *lb, HDC dc) {
   UINT type, id;
   ListOwnerIds(lb, &owner, &type, &id, &item);
   HGDIOBJ oldFont = lb->font ? SelectObject(dc, lb->font) : 0;
-  HBRUSH ground = owner ? (HBRUSH)SendMessage(owner, WM_CTLCOLOR, (WPARAM)dc,
-                                              MAKELONG(lb->h, CTLCOLOR_LISTBOX))
-                        : 0;
-  if (!ground)
-    ground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+  HBRUSH ground = ListGround(owner, dc, lb->h);
   COLORREF ink = GetTextColor(dc);
   SIZE c = Client(lb);
   RECT all{0, 0, c.cx, c.cy};

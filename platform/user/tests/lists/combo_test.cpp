@@ -12,8 +12,6 @@ namespace {
 
 using Combos = ListFixture;
 
-LPARAM S(const char *s) { return (LPARAM)s; }
-
 HWND DropList(HWND combo) {
   for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
     char cls[32];
@@ -42,12 +40,7 @@ POINT Centre(HWND h) {
 TEST_F(Combos, MessagesAnswerAsDocumented) {
   HWND c = Make("COMBOBOX", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, 10, 10, 160, 120);
   RECT rc;
-  const struct {
-    UINT msg;
-    WPARAM wp;
-    LPARAM lp;
-    LRESULT want;
-  } steps[] = {
+  RunSteps(c, {
       {CB_GETCURSEL, 0, 0, CB_ERR},
       {CB_ADDSTRING, 0, S("pear"), 0},
       {CB_ADDSTRING, 0, S("Apple"), 0},
@@ -77,14 +70,16 @@ TEST_F(Combos, MessagesAnswerAsDocumented) {
       {CB_LIMITTEXT, 5, 0, CB_ERR},
       {CB_GETDROPPEDSTATE, 0, 0, FALSE},
       {CB_SETITEMHEIGHT, 0, MAKELPARAM(300, 0), CB_ERR},
+      {CB_SETITEMHEIGHT, 0, MAKELPARAM(17, 0), 0},
+      {CB_GETITEMHEIGHT, 0, 0, 17},
+      {CB_SETITEMHEIGHT, (WPARAM)-1, MAKELPARAM(19, 0), CB_OKAY},
+      {CB_GETITEMHEIGHT, (WPARAM)-1, 0, 19},
       {CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&rc, CB_OKAY},
       {WM_GETDLGCODE, 0, 0, DLGC_WANTARROWS | DLGC_WANTCHARS},
-  };
-  for (const auto &s : steps)
-    EXPECT_EQ(SendMessage(c, s.msg, s.wp, s.lp), s.want) << "message " << s.msg - WM_USER;
+  });
   RECT wr;
   GetWindowRect(c, &wr);
-  EXPECT_LT(wr.bottom - wr.top, 40) << "the window keeps the field's height";
+  EXPECT_EQ(wr.bottom - wr.top, 19 + 6) << "the window keeps the field's height";
   EXPECT_EQ(rc.top, wr.bottom);
   EXPECT_EQ(rc.left, wr.left);
   EXPECT_LE(rc.bottom, wr.top + 120) << "the list opens within the height given";

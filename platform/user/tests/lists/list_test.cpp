@@ -13,17 +13,10 @@ namespace {
 
 using Lists = ListFixture;
 
-LPARAM S(const char *s) { return (LPARAM)s; }
-
 TEST_F(Lists, MessagesAnswerAsDocumented) {
   HWND l = Make("LISTBOX", LBS_NOTIFY | WS_VSCROLL | WS_BORDER);
   int data[] = {40};
-  const struct {
-    UINT msg;
-    WPARAM wp;
-    LPARAM lp;
-    LRESULT want;
-  } steps[] = {
+  RunSteps(l, {
       {LB_GETCURSEL, 0, 0, LB_ERR},
       {LB_ADDSTRING, 0, S("pear"), 0},
       {LB_ADDSTRING, 0, S("apple"), 1},
@@ -67,10 +60,7 @@ TEST_F(Lists, MessagesAnswerAsDocumented) {
       {LB_RESETCONTENT, 0, 0, 0},
       {LB_GETCOUNT, 0, 0, 0},
       {LB_GETCURSEL, 0, 0, LB_ERR},
-  };
-  for (const auto &s : steps)
-    EXPECT_EQ(SendMessage(l, s.msg, s.wp, s.lp), s.want)
-        << "message WM_USER+" << (int)s.msg - WM_USER << " wp " << (int)(short)s.wp;
+  });
   EXPECT_TRUE(Notes().empty()) << "changes made by messages notify nothing";
 
   Fill(l, {"one", "two"});
@@ -175,15 +165,8 @@ TEST_F(Lists, MouseSelectionByStyle) {
     HWND l = Make("LISTBOX", c.style | LBS_NOTIFY | WS_VSCROLL, 10, 10, 160, 200);
     Fill(l, {"a", "b", "c", "d", "e", "f"});
     Log().clear();
-    for (const auto &[item, keys] : c.clicks) {
-      for (UINT k : keys)
-        lvt::KeyDown(k);
-      POINT p = OnItem(l, item);
-      lvt::Click(p.x, p.y);
-      for (UINT k : keys)
-        lvt::KeyUp(k);
-      lvt::AdvanceClock(1000);
-    }
+    for (const auto &[item, keys] : c.clicks)
+      ClickItem(l, item, keys);
     EXPECT_EQ(Selected(l), c.want);
     std::vector<int> notes = Notes();
     EXPECT_EQ(std::count(notes.begin(), notes.end(), LBN_SELCHANGE), c.changes);

@@ -16,6 +16,22 @@ namespace lt {
 
 constexpr int kId = 7;
 
+inline LPARAM S(const char *s) { return (LPARAM)s; }
+
+/* One message to a control and the answer it should give. */
+struct Step {
+  UINT msg;
+  WPARAM wp;
+  LPARAM lp;
+  LRESULT want;
+};
+
+inline void RunSteps(HWND h, const std::vector<Step> &steps) {
+  for (const Step &s : steps)
+    EXPECT_EQ(SendMessage(h, s.msg, s.wp, s.lp), s.want)
+        << "message WM_USER+" << (int)s.msg - WM_USER << " wp " << (int)(short)s.wp;
+}
+
 class ListFixture : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -51,7 +67,7 @@ protected:
     ClientToScreen(list, &p);
     return p;
   }
-  void ClickItem(HWND list, int i, std::initializer_list<UINT> keys = {}) {
+  void ClickItem(HWND list, int i, const std::vector<UINT> &keys = {}) {
     for (UINT k : keys)
       lvt::KeyDown(k);
     POINT p = OnItem(list, i);
