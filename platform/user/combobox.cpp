@@ -15,6 +15,7 @@
 #include "internal/lists.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -127,6 +128,14 @@ std::string ItemText(const Combo *c, int i) {
   return s;
 }
 
+std::string EditText(const Combo *c) {
+  int len = GetWindowTextLength(c->edit);
+  std::string t((size_t)len + 1, '\0');
+  GetWindowText(c->edit, t.data(), len + 1);
+  t.resize(std::strlen(t.c_str()));
+  return t;
+}
+
 void SetEditText(Combo *c, const std::string &text) {
   c->settingText = true;
   SetWindowText(c->edit, text.c_str());
@@ -150,6 +159,15 @@ void Drop(Combo *c) {
   Notify(c, CBN_DROPDOWN);
   if (!IsWindow(c->h))
     return;
+  if (c->edit && GetWindowTextLength(c->edit)) {
+    /* The list opens on the item the field names, or the first it starts. */
+    std::string t = EditText(c);
+    LRESULT i = SendMessage(c->list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)t.c_str());
+    if (i == LB_ERR)
+      i = SendMessage(c->list, LB_FINDSTRING, (WPARAM)-1, (LPARAM)t.c_str());
+    if (i != LB_ERR)
+      SendMessage(c->list, LB_SETCURSEL, (WPARAM)(int)i, 0);
+  }
   RECT r = DroppedRect(c);
   c->dropped = true;
   SetWindowPos(c->list, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
@@ -324,7 +342,8 @@ void Create(HWND h, const CREATESTRUCT *cs) {
                            (void *)(uintptr_t)h);
   }
   if (Kind(c) != CBS_DROPDOWNLIST) {
-    DWORD es = WS_CHILD | WS_VISIBLE | ((c->style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
+    DWORD es = WS_CHILD | WS_VISIBLE | ((c->style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0) |
+               ((c->style & CBS_OEMCONVERT) ? ES_OEMCONVERT : 0);
     c->edit = CreateWindow("EDIT", "", es, 1, 1, 10, 10, h, (HMENU)kEditId, cs->hInstance, nullptr);
     if (c->edit) {
       SetWindowPos(c->edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -463,10 +482,7 @@ LRESULT FromEdit(Combo *c, WORD code) {
     return 0;
   switch (code) {
   case EN_CHANGE: {
-    int len = GetWindowTextLength(c->edit);
-    std::string t((size_t)len + 1, '\0');
-    GetWindowText(c->edit, t.data(), len + 1);
-    t.resize((size_t)len);
+    std::string t = EditText(c);
     LRESULT i = t.empty() ? LB_ERR : SendMessage(c->list, LB_FINDSTRING, (WPARAM)-1, (LPARAM)t.c_str());
     SendMessage(c->list, LB_SETCURSEL, (WPARAM)(int)i, 0);
     Notify(c, CBN_EDITCHANGE);

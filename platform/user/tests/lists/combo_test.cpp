@@ -364,6 +364,14 @@ TEST_F(Combos, DropDownOpensFromTheButtonAndTheEdit) {
   EXPECT_TRUE(SendMessage(edit, WM_GETDLGCODE, VK_ESCAPE, (LPARAM)&m) & DLGC_WANTMESSAGE);
   SendMessage(c, CB_SHOWDROPDOWN, FALSE, 0);
   EXPECT_FALSE(SendMessage(edit, WM_GETDLGCODE, VK_ESCAPE, (LPARAM)&m) & DLGC_WANTMESSAGE);
+
+  /* The list opens on the item the field names. */
+  SetWindowText(c, "THREE");
+  EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 0);
+  SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 2);
+  SendMessage(c, CB_SHOWDROPDOWN, FALSE, 0);
+  EXPECT_EQ(EditText(edit), "THREE") << "opening and closing leaves the typed text";
 }
 
 TEST_F(Combos, SimpleListClicksFillTheField) {
