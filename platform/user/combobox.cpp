@@ -465,7 +465,11 @@ LRESULT FromList(Combo *c, WORD code) {
   switch (code) {
   case LBN_SELCHANGE:
     UpdateField(c);
-    Notify(c, CBN_SELCHANGE);
+    /* A simple combo box's choice is final at once. */
+    if (Kind(c) == CBS_SIMPLE)
+      Notify(c, CBN_SELENDOK);
+    if (ComboOf(c->h) == c)
+      Notify(c, CBN_SELCHANGE);
     break;
   case LBN_DBLCLK:
     Notify(c, CBN_DBLCLK);

@@ -308,7 +308,8 @@ TEST_F(Combos, EditFieldOfSimpleAndDropDown) {
     /* The arrows choose items and put them in the field. */
     ut::Log().clear();
     lvt::Key(VK_DOWN);
-    EXPECT_EQ(Notes(), (std::vector<int>{CBN_SELCHANGE}));
+    EXPECT_EQ(Notes(), kind == CBS_SIMPLE ? (std::vector<int>{CBN_SELENDOK, CBN_SELCHANGE})
+                                          : (std::vector<int>{CBN_SELCHANGE}));
     EXPECT_EQ(EditText(edit), "apple");
     lvt::Key(VK_DOWN);
     EXPECT_EQ(EditText(edit), "banana");
@@ -396,7 +397,9 @@ TEST_F(Combos, SimpleListClicksFillTheField) {
   POINT p = OnItem(list, 1);
   lvt::DoubleClick(p.x, p.y);
   EXPECT_EQ(EditText(edit), "green");
-  EXPECT_EQ(Notes(), (std::vector<int>{CBN_SETFOCUS, CBN_SELCHANGE, CBN_SELCHANGE, CBN_DBLCLK}));
+  EXPECT_EQ(Notes(), (std::vector<int>{CBN_SETFOCUS, CBN_SELENDOK, CBN_SELCHANGE, CBN_SELENDOK, CBN_SELCHANGE,
+                                       CBN_DBLCLK}))
+      << "a simple combo box ends each choice at once";
   EXPECT_FALSE(SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0) && SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
   SetFocus(parent_);
   lvt::RunUntilIdle();
