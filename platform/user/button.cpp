@@ -17,11 +17,42 @@ constexpr int kBox = 12; /* check box and radio circle size */
 UINT Kind(HWND h) { return (UINT)(GetWindowLong(h, GWL_STYLE) & 0x0F); }
 WORD State(HWND h) { return GetWindowWord(h, kState); }
 
+/* Asks the parent of an owner-drawn button to draw it. */
+void DrawItem(HWND h, HDC dc, UINT action) {
+  HWND parent = GetParent(h);
+  if (!parent)
+    return;
+  WORD s = State(h);
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_BUTTON;
+  dis.CtlID = (UINT)GetDlgCtrlID(h);
+  dis.itemAction = action;
+  dis.itemState = ((s & BST_PUSHED) ? ODS_SELECTED : 0) | ((s & BST_FOCUS) ? ODS_FOCUS : 0) |
+                  (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+  dis.hwndItem = h;
+  dis.hDC = dc;
+  GetClientRect(h, &dis.rcItem);
+  SendMessage(parent, WM_DRAWITEM, (WPARAM)dis.CtlID, (LPARAM)&dis);
+}
+
 void SetState(HWND h, WORD s) {
-  if (s != State(h)) {
-    SetWindowWord(h, kState, s);
+  WORD old = State(h);
+  if (s == old)
+    return;
+  SetWindowWord(h, kState, s);
+  if (Kind(h) != BS_OWNERDRAW) {
     InvalidateRect(h, nullptr, FALSE);
+    return;
   }
+  /* An owner-drawn button is told at once what changed. */
+  if (!IsWindowVisible(h))
+    return;
+  HDC dc = GetDC(h);
+  if ((s ^ old) & BST_PUSHED)
+    DrawItem(h, dc, ODA_SELECT);
+  if (((s ^ old) & BST_FOCUS) && IsWindow(h))
+    DrawItem(h, dc, ODA_FOCUS);
+  ReleaseDC(h, dc);
 }
 
 bool Checkable(UINT k) {
@@ -172,6 +203,7 @@ void Paint(HWND h) {
     Notify(h, BN_PAINT);
     break;
   case BS_OWNERDRAW:
+    DrawItem(h, dc, ODA_DRAWENTIRE);
     break;
   default:
     DrawCheck(h, dc, rc, state, kind, ground);

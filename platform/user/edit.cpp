@@ -59,26 +59,14 @@ int Vertical(const Edit *e, int lines) {
 }
 
 void SetText(Edit *e, const char *s) {
-  HWND h = e->h;
-  std::string t = s ? s : "";
-  DWORD style = EditStyle(e);
-  if (style & (ES_UPPERCASE | ES_LOWERCASE))
-    t = EditFilter(e, t.c_str(), t.size());
-  e->text.swap(t);
+  e->text = EditFold(e, s ? s : "");
   e->anchor = e->caret = 0;
   e->top = e->xoff = 0;
   e->undo = EditUndo{};
   e->did = EditDid::Other;
   e->modified = false;
   EditLayout(e);
-  if (!EditSyncHandle(e))
-    EditNotify(e, EN_ERRSPACE);
-  EditShowCaret(e);
-  EditNotify(e, EN_UPDATE);
-  if ((e = EditOf(h)))
-    EditRedraw(e);
-  if ((e = EditOf(h)))
-    EditNotify(e, EN_CHANGE);
+  EditChanged(e, false);
 }
 
 /* Selects the character before (dir -1) or after the caret and erases
@@ -284,9 +272,7 @@ LRESULT Create(HWND h, const CREATESTRUCT *cs) {
   if ((style & ES_PASSWORD) && !EditMulti(e.get()))
     e->password = '*';
   const char *text = cs && cs->lpszName && (uintptr_t)cs->lpszName >= 0x10000 ? cs->lpszName : "";
-  e->text = text;
-  if (style & (ES_UPPERCASE | ES_LOWERCASE))
-    e->text = EditFilter(e.get(), e->text.c_str(), e->text.size());
+  e->text = EditFold(e.get(), text);
   EditSetFont(e.get(), 0);
   return TRUE;
 }

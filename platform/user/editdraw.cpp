@@ -51,19 +51,20 @@ void DrawRun(const Edit *e, HDC dc, const EditLine &l, int from, int to, int x0,
 
 void EditSetFont(Edit *e, HFONT font) {
   e->font = font;
-  HDC dc = GetDC(e->h);
-  if (!dc)
-    return;
-  HGDIOBJ old = SelectObject(dc, font ? (HGDIOBJ)font : GetStockObject(SYSTEM_FONT));
-  TEXTMETRIC tm{};
-  if (GetTextMetrics(dc, &tm)) {
-    e->lineHeight = std::max(1, (int)tm.tmHeight);
-    e->aveChar = std::max(1, (int)tm.tmAveCharWidth);
+  bool measured = false;
+  if (HDC dc = GetDC(e->h)) {
+    HGDIOBJ old = SelectObject(dc, font ? (HGDIOBJ)font : GetStockObject(SYSTEM_FONT));
+    TEXTMETRIC tm{};
+    if (GetTextMetrics(dc, &tm)) {
+      e->lineHeight = std::max(1, (int)tm.tmHeight);
+      e->aveChar = std::max(1, (int)tm.tmAveCharWidth);
+    }
+    measured = GetCharWidth(dc, 0, 255, e->widths);
+    SelectObject(dc, old);
+    ReleaseDC(e->h, dc);
   }
-  if (!GetCharWidth(dc, 0, 255, e->widths))
+  if (!measured)
     std::fill(std::begin(e->widths), std::end(e->widths), e->aveChar);
-  SelectObject(dc, old);
-  ReleaseDC(e->h, dc);
   if (!e->fmtSet)
     EditResetRect(e);
   EditLayout(e);

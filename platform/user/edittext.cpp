@@ -153,6 +153,13 @@ void EditWordAt(const Edit *e, int pos, int *from, int *to) {
 int EditSelStart(const Edit *e) { return std::min(e->anchor, e->caret); }
 int EditSelEnd(const Edit *e) { return std::max(e->anchor, e->caret); }
 
+std::string EditFold(const Edit *e, std::string s) {
+  DWORD style = EditStyle(e);
+  for (char &c : s)
+    c = Fold(c, style);
+  return s;
+}
+
 std::string EditFilter(const Edit *e, const char *s, size_t n) {
   std::string out;
   DWORD style = EditStyle(e);
@@ -177,7 +184,6 @@ bool EditReplace(Edit *e, const std::string &in, EditDid kind) {
 }
 
 bool EditReplaceFrom(Edit *e, const std::string &in, EditDid kind, int oldAnchor, int oldCaret) {
-  HWND h = e->h;
   int from = EditSelStart(e), to = EditSelEnd(e);
   int len = (int)e->text.size();
   std::string s = in;
@@ -240,25 +246,29 @@ bool EditReplaceFrom(Edit *e, const std::string &in, EditDid kind, int oldAnchor
   e->did = kind;
   e->didAt = e->caret;
   e->modified = true;
+  EditChanged(e, maxed);
+  return true;
+}
+
+void EditChanged(Edit *e, bool maxed) {
+  HWND h = e->h;
   if (!EditSyncHandle(e))
     EditNotify(e, EN_ERRSPACE);
   if (maxed && (e = EditOf(h)))
     EditNotify(e, EN_MAXTEXT);
   if (!(e = EditOf(h)))
-    return true;
+    return;
   EditShowCaret(e);
   EditNotify(e, EN_UPDATE);
   if ((e = EditOf(h)))
     EditRedraw(e);
   if ((e = EditOf(h)))
     EditNotify(e, EN_CHANGE);
-  return true;
 }
 
 bool EditUndoLast(Edit *e) {
   if (!e->undo.valid)
     return false;
-  HWND h = e->h;
   e->text.swap(e->undo.text);
   std::swap(e->anchor, e->undo.anchor);
   std::swap(e->caret, e->undo.caret);
@@ -268,13 +278,7 @@ bool EditUndoLast(Edit *e) {
   e->did = EditDid::Other;
   e->modified = true;
   EditLayout(e);
-  EditSyncHandle(e);
-  EditShowCaret(e);
-  EditNotify(e, EN_UPDATE);
-  if ((e = EditOf(h)))
-    EditRedraw(e);
-  if ((e = EditOf(h)))
-    EditNotify(e, EN_CHANGE);
+  EditChanged(e, false);
   return true;
 }
 

@@ -1,6 +1,7 @@
 /* MessageBox: a dialog made on the fly from a template in memory, with
  * the text word-wrapped in the system font, an icon, the button set of
- * the type and its default button, owner-, task- or system-modal. */
+ * the type and its default button, owner-, task- or system-modal. The
+ * owner chooses the box's colours when it paints (CTLCOLOR_MSGBOX). */
 #include "internal/dialog.h"
 
 #include <algorithm>
@@ -92,6 +93,12 @@ BOOL CALLBACK BoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     lv::DlgFocusControl(h, GetDlgItem(h, box->buttons[def].id));
     return FALSE;
   }
+  case WM_CTLCOLOR:
+    /* The owner colours the box and its text as one: CTLCOLOR_MSGBOX. */
+    if (HIWORD(lp) == CTLCOLOR_DLG || HIWORD(lp) == CTLCOLOR_STATIC)
+      if (HWND owner = GetWindow(h, GW_OWNER))
+        return (BOOL)SendMessage(owner, WM_CTLCOLOR, wp, MAKELONG(h, CTLCOLOR_MSGBOX));
+    return FALSE;
   case WM_COMMAND: {
     int id = (int)wp;
     HWND c = GetDlgItem(h, id);

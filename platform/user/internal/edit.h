@@ -75,6 +75,8 @@ int EditSelEnd(const Edit *e);
 /* Text as the style wants it: case folded, line breaks made "\r\n" in
  * multi-line controls, cut at the first break in single-line ones. */
 std::string EditFilter(const Edit *e, const char *s, size_t n);
+/* Only the case folding, for text the program sets. */
+std::string EditFold(const Edit *e, std::string s);
 /* Replaces the selection by s; kind merges runs of typing for undo.
  * Checks the limit and, for controls that do not scroll, the room;
  * what does not fit is left out and the parent gets EN_MAXTEXT. False
@@ -83,6 +85,10 @@ bool EditReplace(Edit *e, const std::string &s, EditDid kind);
 /* The same, for a change that selected what it replaces itself: undo
  * puts back the selection before (anchor, caret). */
 bool EditReplaceFrom(Edit *e, const std::string &s, EditDid kind, int anchor, int caret);
+/* After a change of the text: the local block follows, the caret shows,
+ * and the parent hears of it: EN_MAXTEXT when input was cut short,
+ * EN_UPDATE, then the new text shows, then EN_CHANGE. */
+void EditChanged(Edit *e, bool maxed);
 /* Undoes the last change; undoing again redoes it. */
 bool EditUndoLast(Edit *e);
 /* Mirrors the text into the local block handed out by EM_GETHANDLE. */

@@ -19,9 +19,13 @@ void NcTrack(Wnd *w, UINT cmd, int ht, POINT start);
 /* A window scroll bar's mouse handling (HTHSCROLL, HTVSCROLL). */
 void ScrollTrack(Wnd *w, int bar, POINT start);
 /* The rectangle of a window scroll bar in window coordinates; empty when
- * it is not shown. */
+ * it is not shown. With SB_CTL, the bar of a scroll-bar control; also
+ * for ScrollTrack and ScrollBarDraw. */
 RECT ScrollBarRect(const Wnd *w, int bar);
 /* Draws a window scroll bar on a window DC. */
 void ScrollBarDraw(Wnd *w, HDC hdc, int bar);
+/* Where a scroll bar's thumb is, in window coordinates; empty when it
+ * has none. SB_CTL names a scroll-bar control's own bar. */
+RECT ScrollThumbRect(const Wnd *w, int bar);
 
 } // namespace lv

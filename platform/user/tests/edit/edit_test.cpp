@@ -250,6 +250,24 @@ TEST_F(Edit1, NotificationsInOrder) {
   }
 }
 
+TEST_F(Edit1, AParentMayDestroyTheFieldFromANotification) {
+  for (WORD code : {EN_UPDATE, EN_CHANGE, EN_MAXTEXT, EN_SETFOCUS}) {
+    HWND e = Make("EDIT", "ab", WS_BORDER | ES_AUTOHSCROLL);
+    SendMessage(e, EM_LIMITTEXT, 3, 0);
+    ut::Override() = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT *) {
+      if (m == WM_COMMAND && HIWORD(l) == code && IsWindow(e))
+        DestroyWindow(e);
+      return false;
+    };
+    SetFocus(e);
+    SetSel(e, 2, 2);
+    Type("cd");
+    SendMessage(e, WM_SETTEXT, 0, (LPARAM) "x");
+    EXPECT_FALSE(IsWindow(e)) << code;
+    ut::Override() = nullptr;
+  }
+}
+
 TEST_F(Edit1, AFieldThatDoesNotScrollTakesWhatFits) {
   HWND fixed = Make("EDIT", "", WS_BORDER, 10, 10, 60, 24);
   SetFocus(fixed);

@@ -167,6 +167,25 @@ TEST_F(EditMulti, ScrollsVerticallyAndItsScrollBarFollows) {
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 2);
 }
 
+TEST_F(EditMulti, ScrollsSidewaysWithItsHorizontalBar) {
+  HWND e = Make("EDIT", "a line far too long to be seen whole in so narrow a field",
+                kMulti | WS_HSCROLL, 10, 10, 120, 60);
+  EXPECT_EQ(GetScrollPos(e, SB_HORZ), 0);
+  Log().clear();
+  SendMessage(e, WM_HSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(Notes(e), std::vector<WORD>{EN_HSCROLL});
+  int page = GetScrollPos(e, SB_HORZ);
+  EXPECT_GT(page, 50);
+  SendMessage(e, WM_HSCROLL, SB_LINEUP, 0);
+  EXPECT_LT(GetScrollPos(e, SB_HORZ), page);
+  SendMessage(e, WM_HSCROLL, SB_TOP, 0);
+  EXPECT_EQ(GetScrollPos(e, SB_HORZ), 0);
+  /* The caret at the end of the line brings its end into view. */
+  SetFocus(e);
+  lvt::Key(VK_END);
+  EXPECT_GT(GetScrollPos(e, SB_HORZ), page);
+}
+
 TEST_F(EditMulti, WithoutAutoScrollTheLinesAreLimitedToTheView) {
   HWND e = Make("EDIT", "", kMulti, 10, 10, 200, 40);
   SetFocus(e);
@@ -251,6 +270,35 @@ TEST_F(EditMulti, InADialog) {
   EXPECT_EQ(SendMessage(name, WM_GETFONT, 0, 0), SendMessage(d, WM_GETFONT, 0, 0));
   EXPECT_TRUE(SendMessage(name, WM_GETFONT, 0, 0));
   DestroyWindow(d);
+}
+
+} // namespace
+
+namespace {
+
+/* The first column of a window's client area with a black pixel. */
+int FirstInk(HWND h) {
+  lvt::Pixels p = lvt::WindowPixels(h);
+  for (int x = 0; x < p.w; ++x)
+    for (int y = 0; y < p.h; ++y)
+      if (p.At(x, y) == 0)
+        return x;
+  return -1;
+}
+
+TEST_F(EditMulti, AlignmentStyles) {
+  const DWORD styles[] = {ES_LEFT, ES_CENTER, ES_RIGHT};
+  int at[3];
+  for (int i = 0; i < 3; ++i) {
+    HWND e = Make("EDIT", "short", ES_MULTILINE | styles[i], 10, 10, 300, 40);
+    lvt::RunUntilIdle();
+    at[i] = FirstInk(e);
+    DestroyWindow(e);
+  }
+  EXPECT_GE(at[0], 0);
+  EXPECT_LT(at[0], 10);
+  EXPECT_GT(at[1], at[0] + 100);
+  EXPECT_GT(at[2], at[1] + 100);
 }
 
 } // namespace
