@@ -1,8 +1,10 @@
 /* What lists and combo boxes look like: a dialog with a list holding a
  * selection and a scroll bar, an open drop-down combo box, a simple combo
- * box and an owner-drawn list, saved as a PNG to be looked at. */
+ * box and an owner-drawn list, saved as lists_dialog.png beside the tests
+ * for a person to look at, and read back with ImageMagick. */
 #include "listfix.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +13,26 @@ using namespace lt;
 namespace {
 
 using Look = ListFixture;
+
+/* "width height r,g,b" of a PNG and one of its pixels, as ImageMagick
+ * reads it. */
+std::string MagickProbe(const std::string &path, int x, int y) {
+  std::string px = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+  std::string cmd = "convert '" + path + "' -format '%w %h %[fx:int(255*" + px + ".r)],%[fx:int(255*" + px +
+                    ".g)],%[fx:int(255*" + px + ".b)]' info: 2>&1";
+  std::string out;
+  if (FILE *f = popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, f))
+      out += buf;
+    pclose(f);
+  }
+  return out;
+}
+
+std::string Rgb(COLORREF c) {
+  return std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," + std::to_string(GetBValue(c));
+}
 
 bool DrawSwatch(HWND, UINT m, WPARAM, LPARAM lp, LRESULT *r) {
   if (m == WM_MEASUREITEM) {
@@ -65,8 +87,10 @@ TEST_F(Look, ListsAndCombosOnScreen) {
   SendMessage(drop, CB_SHOWDROPDOWN, TRUE, 0);
   lvt::RunUntilIdle();
 
-  std::string out = std::string(getenv("LUMIVEX_HOME")) + "/lists.png";
-  EXPECT_TRUE(lvt::SaveScreenPng(out)) << out;
+  ASSERT_EQ(std::system("convert -version >/dev/null 2>&1"), 0)
+      << "ImageMagick is needed to read the picture back (scripts/deps.sh installs it)";
+  std::string png = std::string(getenv("LV_BIN_DIR")) + "/../tests/lists_dialog.png";
+  ASSERT_TRUE(lvt::SaveScreenPng(png)) << png;
 
   /* The selection is highlighted, the scroll bar is there, the open list
    * shows on top of what lies below the combo box. */
@@ -79,6 +103,12 @@ TEST_F(Look, ListsAndCombosOnScreen) {
   lvt::Pixels screen = lvt::ScreenPixels();
   EXPECT_EQ(screen.At(open.left, open.top + 2), 0u) << "the open list's black frame";
   EXPECT_EQ(lvt::PixelAt(owner, 10, 2 * 18 + 9), RGB(0, 0, 255)) << "the owner drew its swatch";
+  POINT at{sel.right - 4, (sel.top + sel.bottom) / 2};
+  ClientToScreen(list, &at);
+  EXPECT_EQ(MagickProbe(png, at.x, at.y), std::to_string(screen.w) + " " + std::to_string(screen.h) + " " +
+                                               Rgb(GetSysColor(COLOR_HIGHLIGHT)));
+  EXPECT_EQ(MagickProbe(png, open.left, open.top + 2), std::to_string(screen.w) + " " +
+                                                          std::to_string(screen.h) + " 0,0,0");
   SendMessage(drop, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
