@@ -74,7 +74,7 @@ void PaintGroup(HWND h) {
 bool Common(HWND h, UINT m, WPARAM w, LRESULT *r) {
   switch (m) {
   case WM_CREATE:
-    KvSet(h, kEnabled, 1);
+    KvSet(h, kEnabled, IsWindowEnabled(h) ? 1 : 0);
     *r = 0;
     return true;
   case WM_ENABLE:
