@@ -11,7 +11,7 @@ namespace {
 using namespace kvt;
 
 BOOL CALLBACK GreyDlgProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_CTLCOLOR) {
+  if (m == WM_CTLCOLOR && HIWORD(l) != CTLCOLOR_EDIT && HIWORD(l) != CTLCOLOR_LISTBOX) {
     SetBkColor((HDC)w, KV_LTGRAY);
     return (BOOL)GetStockObject(LTGRAY_BRUSH);
   }

@@ -51,7 +51,8 @@ TEST_F(Sliders, StartRangeAndPositions) {
     GetWindowText(buddy, t, sizeof t);
     EXPECT_STREQ(t, c.text) << c.value;
   }
-  EXPECT_TRUE(Notes().empty()) << "setting tells the parent nothing";
+  for (const Note &n : Notes())
+    EXPECT_TRUE(n.msg == WM_COMMAND && n.wp == 50) << "only the buddy's own notices, not the slider's";
   EXPECT_EQ(SendMessage(s, KVSLM_SETSPARE, 1234, 0), 0);
   EXPECT_EQ(SendMessage(s, KVSLM_GETSPARE, 0, 0), 1234);
   EXPECT_EQ(SendMessage(s, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
