@@ -243,6 +243,20 @@ TEST_F(Dlg, KeyboardAndClickMessage) {
   lvt::RunUntilIdle();
   EXPECT_EQ(SendMessage(check, KVBM_GETCHECK, 0, 0), 0);
   EXPECT_EQ(Of(WM_COMMAND).size(), 2u);
+  /* A mnemonic clicks through the dialog manager: the auto check box
+   * toggles from its own check, a radio button is checked. */
+  const struct {
+    WPARAM key;
+    int id;
+    LRESULT check;
+  } mnemonics[] = {{'k', 20, 1}, {'k', 20, 0}, {'g', 12, 1}, {'f', 11, 1}};
+  for (const auto &c : mnemonics) {
+    MSG m{GetFocus(), WM_SYSCHAR, c.key, 0, 0, {0, 0}};
+    EXPECT_TRUE(IsDialogMessage(d, &m));
+    lvt::RunUntilIdle();
+    EXPECT_EQ(SendDlgItemMessage(d, c.id, KVBM_GETCHECK, 0, 0), c.check) << (char)c.key;
+  }
+  EXPECT_EQ(SendDlgItemMessage(d, 12, KVBM_GETCHECK, 0, 0), 0) << "the group keeps one";
   EXPECT_EQ(SendMessage(GetDlgItem(d, 11), WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_RADIOBUTTON);
   EXPECT_EQ(SendMessage(check, WM_GETDLGCODE, 0, 0), DLGC_BUTTON);
 }
