@@ -5,6 +5,7 @@
 #include "kvtest.h"
 
 #include <cstring>
+#include <deque>
 
 namespace {
 
@@ -19,16 +20,7 @@ BOOL CALLBACK GreyDlgProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 struct Dlg : Fixture {
-  HWND Make(int id = 100) {
-    parent_ = MakeParent(640, 480);
-    HWND d = CreateDialogParam(TestModule(), MAKEINTRESOURCE(id), parent_, GreyDlgProc, 0);
-    EXPECT_TRUE(d);
-    ShowWindow(d, SW_SHOWNORMAL);
-    lvt::RunUntilIdle();
-    Notes().clear();
-    return d;
-  }
-  HWND parent_ = 0;
+  HWND Make(int id = 100) { return MakeDialog(id, GreyDlgProc); }
 };
 
 std::string ClassOf(HWND h) {
@@ -259,6 +251,35 @@ TEST_F(Dlg, KeyboardAndClickMessage) {
   EXPECT_EQ(SendDlgItemMessage(d, 12, KVBM_GETCHECK, 0, 0), 0) << "the group keeps one";
   EXPECT_EQ(SendMessage(GetDlgItem(d, 11), WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_RADIOBUTTON);
   EXPECT_EQ(SendMessage(check, WM_GETDLGCODE, 0, 0), DLGC_BUTTON);
+}
+
+} // namespace
+
+namespace {
+
+using namespace kvt;
+
+/* Arrow keys in a modal dialog: the dialog manager moves the focus and
+ * clicks an automatic radio button; on the key's release a plain radio
+ * button that got the focus takes the check from the checked member. */
+TEST_F(Dlg, ArrowKeysMoveTheCheckThroughTheGroup) {
+  HWND owner = MakeParent(640, 480);
+  std::deque<std::pair<UINT, WPARAM>> script = {
+      {WM_KEYDOWN, VK_DOWN}, {WM_KEYUP, VK_DOWN}, {WM_KEYDOWN, VK_DOWN},
+      {WM_KEYUP, VK_DOWN},   {WM_KEYDOWN, VK_ESCAPE},
+  };
+  OnIdle() = [&script](HWND) {
+    if (!script.empty()) {
+      PostMessage(GetFocus(), script.front().first, script.front().second, 0);
+      script.pop_front();
+    }
+  };
+  EXPECT_EQ(DialogBoxParam(TestModule(), MAKEINTRESOURCE(100), owner, GreyDlgProc, 0), IDCANCEL);
+  std::vector<WPARAM> clicked;
+  for (const Note &n : Of(WM_COMMAND))
+    if (HIWORD(n.lp) == BN_CLICKED && n.wp != IDCANCEL)
+      clicked.push_back(n.wp);
+  EXPECT_EQ(clicked, (std::vector<WPARAM>{12, 13}));
 }
 
 } // namespace

@@ -9,16 +9,7 @@ namespace {
 using namespace kvt;
 
 struct Icons : Fixture {
-  HWND Make() {
-    parent_ = MakeParent(640, 480);
-    HWND d = CreateDialogParam(TestModule(), MAKEINTRESOURCE(400), parent_, RecordDlgProc, 0);
-    EXPECT_TRUE(d);
-    ShowWindow(d, SW_SHOWNORMAL);
-    lvt::RunUntilIdle();
-    Notes().clear();
-    return d;
-  }
-  HWND parent_ = 0;
+  HWND Make() { return MakeDialog(400); }
 };
 
 WORD State(HWND b) { return (WORD)SendMessage(b, KVIBM_GETSTATE2, 0, 0); }
