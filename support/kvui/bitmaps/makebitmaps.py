@@ -43,6 +43,25 @@ def write_bmp(path, rows):
         f.write(header + info + table + data)
 
 
+def write_mono_bmp(path, rows):
+    """rows: top-down lists of 0 (black) and 1 (white)."""
+    h, w = len(rows), len(rows[0])
+    stride = ((w + 31) // 32) * 4
+    data = bytearray()
+    for row in reversed(rows):
+        line = bytearray(stride)
+        for x, v in enumerate(row):
+            if v:
+                line[x // 8] |= 0x80 >> (x % 8)
+        data += line
+    table = struct.pack("<BBBBBBBB", 0, 0, 0, 0, 255, 255, 255, 0)
+    offset = 14 + 40 + len(table)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 1, 0, len(data), 2835, 2835, 2, 2)
+    with open(path, "wb") as f:
+        f.write(header + info + table + data)
+
+
 def grid(w, h, fill=L):
     return [[fill] * w for _ in range(h)]
 
@@ -140,10 +159,13 @@ def spin(direction, w, h):
 def test_pictures(out):
     """8888: 104 x 24, each 8-pixel column band its own colour (never light
     grey), so that a test tells from a pixel which part of the bitmap was
-    copied."""
+    copied; 8889: 16 x 16 black and white, a black square in the middle of
+    white."""
     bands = [c for c in range(16) if c not in (L,)]
     g = [[bands[(x // 8) % len(bands)] for x in range(104)] for _ in range(24)]
     write_bmp(os.path.join(out, "strip8888.bmp"), g)
+    m = [[0 if 4 <= x < 12 and 4 <= y < 12 else 1 for x in range(16)] for y in range(16)]
+    write_mono_bmp(os.path.join(out, "mono8889.bmp"), m)
 
 
 def main():

@@ -231,6 +231,35 @@ TEST_F(Icons, MaskedFaces) {
   DeleteObject(bm);
 }
 
+/* A black-and-white picture loads as a monochrome bitmap; its black
+ * pixels are painted on the face, its white ones leave the face. */
+TEST_F(Icons, MonochromePictures) {
+  HBITMAP bm = LoadBitmap(TestModule(), MAKEINTRESOURCE(8889));
+  ASSERT_TRUE(bm);
+  BITMAP info{};
+  ASSERT_TRUE(GetObject(bm, sizeof info, &info));
+  EXPECT_EQ(info.bmPlanes * info.bmBitsPixel, 1);
+  HWND p = MakeParent();
+  const struct {
+    WORD flags;
+    COLORREF shape, ground;
+  } cases[] = {
+      {0, KV_BLACK, KV_LTGRAY},
+      {KVIF_DISABLED, KV_DKGRAY, KV_LTGRAY},
+  };
+  for (const auto &c : cases) {
+    HDC dc = GetDC(p);
+    RECT button{0, 0, 31, 31}, pic{0, 0, 16, 16};
+    DRAWICONBUTTON(dc, bm, &button, &pic, c.flags);
+    ReleaseDC(p, dc);
+    int x = (31 - 16 - 5) / 2 + 2;
+    EXPECT_EQ(lvt::PixelAt(p, x + 6, x + 6), c.shape) << c.flags;
+    EXPECT_EQ(lvt::PixelAt(p, x + 1, x + 1), c.ground) << c.flags;
+  }
+  DeleteObject(bm);
+  EXPECT_EQ(LoadBitmap(TestModule(), MAKEINTRESOURCE(1)), 0) << "no such bitmap";
+}
+
 /* A button without picture and text leaves its face to the parent. */
 TEST_F(Icons, FaceLeftToTheParent) {
   HWND d = Make();
