@@ -3,7 +3,10 @@
 #include "kvint.h"
 #include "kvtest.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -162,6 +165,56 @@ TEST(KvuiModule, BitmapsHaveTheirShapes) {
     KvBitmapSize(Kv.bitmaps[c.bm], &w, &h);
     EXPECT_EQ(w, c.w) << c.bm;
     EXPECT_EQ(h, c.h) << c.bm;
+  }
+}
+
+/* The resources as loaded equal the .bmp files as ImageMagick reads them. */
+struct Ppm {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+};
+
+bool ReadWithImageMagick(const std::string &path, Ppm *out) {
+  std::string cmd = "convert '" + path + "' -depth 8 ppm:- 2>/dev/null";
+  FILE *f = popen(cmd.c_str(), "r");
+  if (!f)
+    return false;
+  int maxval = 0;
+  bool ok = fscanf(f, "P6 %d %d %d", &out->w, &out->h, &maxval) == 3 && maxval == 255 &&
+            fgetc(f) != EOF;
+  if (ok) {
+    out->rgb.resize((size_t)out->w * out->h * 3);
+    ok = fread(out->rgb.data(), 1, out->rgb.size(), f) == out->rgb.size();
+  }
+  pclose(f);
+  return ok;
+}
+
+TEST(KvuiModule, BitmapsAreTheFilesAsImageMagickReadsThem) {
+  ASSERT_EQ(system("command -v convert >/dev/null 2>&1"), 0) << "ImageMagick's convert is missing";
+  const char *src = getenv("LV_SOURCE_DIR");
+  ASSERT_TRUE(src);
+  const char *names[KVBM_COUNT] = {"radiod", "radiou", "radious", "checkd", "checku",
+                                   "checku_g", "spind", "spinu", "spinl", "spinr"};
+  for (int i = 0; i < KVBM_COUNT; i++) {
+    SCOPED_TRACE(names[i]);
+    Ppm want;
+    ASSERT_TRUE(ReadWithImageMagick(std::string(src) + "/support/kvui/bitmaps/" + names[i] + ".bmp", &want));
+    HDC mem = CreateCompatibleDC(0);
+    HGDIOBJ old = SelectObject(mem, Kv.bitmaps[i]);
+    int w, h;
+    KvBitmapSize(Kv.bitmaps[i], &w, &h);
+    ASSERT_EQ(w, want.w);
+    ASSERT_EQ(h, want.h);
+    int differ = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        const unsigned char *p = &want.rgb[((size_t)y * w + x) * 3];
+        differ += GetPixel(mem, x, y) != RGB(p[0], p[1], p[2]);
+      }
+    EXPECT_EQ(differ, 0);
+    SelectObject(mem, old);
+    DeleteDC(mem);
   }
 }
 
