@@ -89,6 +89,8 @@ TEST_F(Fx, EachButtonSetAnswersItsValues) {
       {MB_YESNOCANCEL, {"&Yes", "&No", "Cancel"}, {tab, tab, ret}, IDCANCEL},
       {MB_YESNO, {"&Yes", "&No"}, {tab, ret}, IDNO},
       {MB_YESNO, {"&Yes", "&No"}, {esc}, IDCANCEL},
+      {MB_YESNO, {"&Yes", "&No"}, {{WM_CHAR, 'n'}}, IDNO},
+      {MB_ABORTRETRYIGNORE, {"&Abort", "&Retry", "&Ignore"}, {{WM_CHAR, 'i'}}, IDIGNORE},
       {MB_RETRYCANCEL, {"&Retry", "Cancel"}, {ret}, IDRETRY},
       {MB_RETRYCANCEL, {"&Retry", "Cancel"}, {tab, ret}, IDCANCEL},
       {(WORD)(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), {"&Yes", "&No"}, {ret}, IDYES},
