@@ -756,6 +756,11 @@ HICON LoadIcon(HINSTANCE hInstance, LPCSTR name);
 BOOL DestroyIcon(HICON icon);
 void MessageBeep(UINT type);
 
+/* A bitmap resource as a bitmap of the screen's format, or monochrome when
+ * it holds two colours, black and white; the caller deletes it. 0 when the
+ * module has no such bitmap or its data is damaged. */
+HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR name);
+
 /* Painting. */
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT *ps);
 void EndPaint(HWND hwnd, const PAINTSTRUCT *ps);
