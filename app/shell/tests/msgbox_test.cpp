@@ -415,49 +415,70 @@ TEST_F(MsgBoxTest, BusyStateHoldsRepaintsUntilTheBoxIsSeen) {
   EXPECT_EQ(Standins.invalBegins, 1);
 }
 
-/* Real boxes: a message filter reads the box's texts and presses a key. */
+/* Real boxes: a message filter reads the box's caption and the texts of
+ * its items, and presses a key. */
+std::string gBoxCaption;
 std::vector<std::string> gBoxTexts;
 WPARAM gBoxKey = VK_RETURN;
 
+bool gPressed;
+
 LRESULT CALLBACK AnswerBox(int code, WPARAM, LPARAM lp) {
-  const MSG *m = (const MSG *)lp;
-  if (code == MSGF_DIALOGBOX && m && gBoxTexts.empty()) {
-    HWND box = GetActiveWindow();
-    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-      char t[400];
-      GetWindowText(c, t, sizeof t);
-      gBoxTexts.push_back(t);
-    }
-    PostMessage(GetFocus(), WM_KEYDOWN, gBoxKey, 0);
+  if (code != MSGF_DIALOGBOX || !lp || gPressed)
+    return 0;
+  HWND box = GetActiveWindow();
+  HWND focus = GetFocus();
+  if (!box || !focus)
+    return 0;
+  char t[400];
+  GetWindowText(box, t, sizeof t);
+  gBoxCaption = t;
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    GetWindowText(c, t, sizeof t);
+    gBoxTexts.push_back(t);
   }
+  PostMessage(focus, WM_KEYDOWN, gBoxKey, 0);
+  gPressed = true;
   return 0;
 }
 
+bool Has(const std::vector<std::string> &v, const std::string &s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
 TEST_F(MsgBoxTest, RealBoxesShowTheTextAndAnswer) {
+  MakeWindow("Owner"); /* the task's queue, which takes the nudge below */
   HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, AnswerBox, 0, GetCurrentTask());
   MsgShowOverride = nullptr;
+  /* During start-up the platform's box, which shows the text as an item;
+   * afterwards the custom-control library's, which paints it. */
   const struct {
     BOOL startup;
     UINT id;
     WPARAM key;
     short result;
+    std::vector<std::string> items;
   } cases[] = {
-      {TRUE, 3995, VK_RETURN, IDOK},
-      {TRUE, 493, VK_RETURN, IDYES},
-      {FALSE, 3995, VK_RETURN, IDOK},
-      {FALSE, 643, VK_ESCAPE, IDCANCEL},
+      {TRUE, 3995, VK_RETURN, IDOK, {"File not found. [F004]", "OK"}},
+      {TRUE, 493, VK_RETURN, IDYES, {"Do you want to keep Windows clipboard data?", "&Yes", "&No"}},
+      {FALSE, 3995, VK_RETURN, IDOK, {"OK"}},
+      {FALSE, 643, VK_ESCAPE, IDCANCEL, {"&Yes", "&No", "Cancel"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.id);
     MsgSetStartupMode(c.startup);
+    gBoxCaption.clear();
     gBoxTexts.clear();
+    gPressed = false;
     gBoxKey = c.key;
     PostAppMessage(GetCurrentTask(), WM_NULL, 0, 0);
     EXPECT_EQ(MsgBoxById(0, c.id, 0, 0), c.result);
-    char want[200];
-    LoadString(AppInstance, c.id, want, sizeof want);
-    EXPECT_NE(std::find(gBoxTexts.begin(), gBoxTexts.end(), std::string(want)), gBoxTexts.end())
-        << "the box shows the message";
+    EXPECT_EQ(gBoxCaption, "Lumivex");
+    for (const std::string &item : c.items)
+      EXPECT_TRUE(Has(gBoxTexts, item)) << item;
+    char text[200];
+    LoadString(AppInstance, c.id, text, sizeof text);
+    EXPECT_EQ(Has(gBoxTexts, text), (bool)c.startup) << "which box showed it";
   }
   UnhookWindowsHookEx(hook);
 }
