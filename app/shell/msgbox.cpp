@@ -195,8 +195,13 @@ short MsgBoxShow(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
 short MsgFatalStartup(UINT id) {
   LoadTitle();
   char text[kFatalChars + 1];
-  LoadString(AppInstance, id, text, sizeof text);
-  MessageBox(GetActiveWindow(), text, gTitle, MB_SYSTEMMODAL | MB_ICONEXCLAMATION);
+  if (!LoadString(AppInstance, id, text, sizeof text))
+    text[0] = 0;
+  const UINT style = MB_SYSTEMMODAL | MB_ICONEXCLAMATION;
+  if (MsgShowOverride)
+    MsgShowOverride(GetActiveWindow(), text, gTitle, style);
+  else
+    MessageBox(GetActiveWindow(), text, gTitle, style);
   MsgResourceFlag = TRUE;
   return 0;
 }

@@ -4,6 +4,7 @@
  * and the two ways a box is put up. */
 #include "shellfixture.h"
 
+#include "../../res/resource.h"
 #include "bufstore.h"
 #include "msgboxint.h"
 
@@ -147,6 +148,12 @@ TEST_F(MsgBoxTest, SpecialCodes) {
   ErrShowCode(0, -78, 0, 0);
   EXPECT_EQ(LastBoxText(), "Image size is over the virtual memory limit (" + std::to_string(maxK / 1024) +
                                " MB) set at File/Preference/General.");
+  EXPECT_TRUE(MsgResourceFlag);
+
+  EXPECT_EQ(MsgFatalStartup(IDS_NORESOURCES), 0);
+  EXPECT_EQ(LastBoxText(), "Insufficient system resources. Please close other applications or close some "
+                           "image windows. [L002]");
+  EXPECT_EQ(Shown().back().style, (UINT)(MB_SYSTEMMODAL | MB_ICONEXCLAMATION));
   EXPECT_TRUE(MsgResourceFlag);
 
   /* A code without a text shows nothing and says so in the traces. */
