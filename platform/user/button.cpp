@@ -217,8 +217,9 @@ LRESULT DlgCode(UINT kind) {
 
 void ButtonClick(HWND h) {
   UINT kind = Kind(h);
-  WORD s = State(h);
-  WORD check = s & 3;
+  /* Asked, not read from the state word: the dialog manager clicks
+   * controls of other classes with button styles too. */
+  WORD check = (WORD)SendMessage(h, BM_GETCHECK, 0, 0);
   switch (kind) {
   case BS_AUTOCHECKBOX:
     SendMessage(h, BM_SETCHECK, !check, 0);

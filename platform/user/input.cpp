@@ -215,6 +215,15 @@ bool MouseMessage(MsgQueue *q, const RawEvent &e, HWND hwnd, UINT first, UINT la
   HWND h = w->h;
   LPARAM spt = MAKELPARAM(e.pt.x, e.pt.y);
   int ht = gCapture ? HTCLIENT : (int)(short)SendMessage(h, WM_NCHITTEST, 0, spt);
+  /* A window that is transparent to the mouse passes it to what lies
+   * beneath, among the windows of this queue. */
+  while (ht == HTTRANSPARENT && WndGet(h)) {
+    Wnd *b = WndBeneath(WndGet(h), e.pt);
+    if (!b || b->queue != q || (b->style & WS_DISABLED))
+      break;
+    h = b->h;
+    ht = (int)(short)SendMessage(h, WM_NCHITTEST, 0, spt);
+  }
   if (!(w = WndGet(h))) {
     *eaten = true;
     return false;

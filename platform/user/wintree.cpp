@@ -45,6 +45,31 @@ Wnd *ChildAt(Wnd *w, POINT pt) {
 
 } // namespace
 
+Wnd *WndBeneath(Wnd *w, POINT pt) {
+  Wnd *p = w ? w->parent : nullptr;
+  if (!p)
+    return nullptr;
+  bool below = false;
+  for (Wnd *c : p->children) {
+    if (c == w) {
+      below = true;
+      continue;
+    }
+    if (!below || !(c->style & WS_VISIBLE))
+      continue;
+    RECT r = WndScreenRect(c);
+    if (!PtInRect(&r, pt))
+      continue;
+    if (c->style & WS_DISABLED)
+      break;
+    if (c->style & WS_MINIMIZE)
+      return c;
+    RECT cl = WndScreenClient(c);
+    return PtInRect(&cl, pt) ? ChildAt(c, pt) : c;
+  }
+  return p->parent ? p : nullptr;
+}
+
 Wnd *WndGet(HWND h) { return h ? HandleAs<Wnd>(h, HandleKind::Window) : nullptr; }
 
 Wnd *WndTopOf(Wnd *w) {

@@ -212,7 +212,7 @@ LRESULT CALLBACK BUTTON3DWNDPROC(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
   case WM_CREATE:
     KvSet(h, kStyle, (WORD)(GetWindowLong(h, GWL_STYLE) & 0x0F));
-    KvSet(h, kEnabled, 1);
+    KvSet(h, kEnabled, IsWindowEnabled(h) ? 1 : 0);
     SetClassWord(h, 0, (WORD)DialogCode(h));
     return 0;
   case WM_PAINT:

@@ -32,7 +32,6 @@ struct KvShared {
   HFONT boldFont;  /* the controls' bold dialog font */
   HBRUSH checker;  /* light grey and white alternating pixels */
   int screenW, screenH, logPixelsY, captionH;
-  DWORD dialogBase; /* GetDialogBaseUnits at load */
   char buttonText[KV_BUTTON_TEXTS][KV_BUTTON_TEXT_SIZE];
 };
 

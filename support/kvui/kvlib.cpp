@@ -95,7 +95,6 @@ void ReadMetrics(void) {
   if (Kv.logPixelsY <= 0)
     Kv.logPixelsY = 96;
   Kv.captionH = GetSystemMetrics(SM_CYCAPTION);
-  Kv.dialogBase = GetDialogBaseUnits();
 }
 
 } // namespace

@@ -233,6 +233,8 @@ BOOL CALLBACK ERRMSGDLGPROC(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     Paint(dlg, s);
     return TRUE;
   case WM_CTLCOLOR:
+    if (HIWORD(lp) != CTLCOLOR_BTN && HIWORD(lp) != CTLCOLOR_DLG && HIWORD(lp) != CTLCOLOR_STATIC)
+      return FALSE;
     SetBkColor((HDC)wp, KV_LTGRAY);
     return (BOOL)GetStockObject(LTGRAY_BRUSH);
   case WM_COMMAND:

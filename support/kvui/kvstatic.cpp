@@ -70,26 +70,30 @@ void PaintGroup(HWND h) {
   EndPaint(h, &ps);
 }
 
-/* What the two classes answer alike. */
-bool Common(HWND h, UINT m, WPARAM w, LRESULT *r) {
+/* The two classes answer alike but for their paint. */
+LRESULT TextProc(HWND h, UINT m, WPARAM w, LPARAM l, void (*paint)(HWND)) {
   switch (m) {
   case WM_CREATE:
-    KvSet(h, kEnabled, 1);
-    *r = 0;
-    return true;
+    KvSet(h, kEnabled, IsWindowEnabled(h) ? 1 : 0);
+    return 0;
   case WM_ENABLE:
     KvSet(h, kEnabled, w ? 1 : 0);
     InvalidateRect(h, nullptr, TRUE);
-    *r = 0;
-    return true;
+    return 0;
   case WM_GETDLGCODE:
-    *r = DLGC_STATIC;
-    return true;
+    return DLGC_STATIC;
   case WM_NCHITTEST:
-    *r = HTTRANSPARENT;
-    return true;
+    return HTTRANSPARENT;
+  case WM_PAINT:
+    paint(h);
+    return 0;
+  case WM_SETTEXT: {
+    LRESULT r = DefWindowProc(h, m, w, l);
+    InvalidateRect(h, nullptr, TRUE);
+    return r;
   }
-  return false;
+  }
+  return DefWindowProc(h, m, w, l);
 }
 
 } // namespace
@@ -97,35 +101,11 @@ bool Common(HWND h, UINT m, WPARAM w, LRESULT *r) {
 extern "C" {
 
 LRESULT CALLBACK STATIC3DWNDPROC(HWND h, UINT m, WPARAM w, LPARAM l) {
-  LRESULT r;
-  if (Common(h, m, w, &r))
-    return r;
-  switch (m) {
-  case WM_PAINT:
-    PaintStatic(h);
-    return 0;
-  case WM_SETTEXT:
-    r = DefWindowProc(h, m, w, l);
-    InvalidateRect(h, nullptr, TRUE);
-    return r;
-  }
-  return DefWindowProc(h, m, w, l);
+  return TextProc(h, m, w, l, PaintStatic);
 }
 
 LRESULT CALLBACK GROUP3DWNDPROC(HWND h, UINT m, WPARAM w, LPARAM l) {
-  LRESULT r;
-  if (Common(h, m, w, &r))
-    return r;
-  switch (m) {
-  case WM_PAINT:
-    PaintGroup(h);
-    return 0;
-  case WM_SETTEXT:
-    r = DefWindowProc(h, m, w, l);
-    InvalidateRect(h, nullptr, TRUE);
-    return r;
-  }
-  return DefWindowProc(h, m, w, l);
+  return TextProc(h, m, w, l, PaintGroup);
 }
 
 } // extern "C"

@@ -89,6 +89,10 @@ inline bool WndIsTop(const Wnd *w) { return w->parent && !w->parent->parent; }
 inline bool WndIsChild(const Wnd *w) { return (w->style & WS_CHILD) && !WndIsTop(w); }
 /* The top-level window w belongs to (w itself when top-level). */
 Wnd *WndTopOf(Wnd *w);
+/* The window a mouse point reaches beneath w, when w answers the hit test
+ * with HTTRANSPARENT: the next lower sibling there (or what lies in it),
+ * else the parent; nullptr when that is the desktop. */
+Wnd *WndBeneath(Wnd *w, POINT pt);
 /* The client area's top-left on the screen, and the window's. */
 POINT WndClientOrigin(const Wnd *w);
 POINT WndOrigin(const Wnd *w);

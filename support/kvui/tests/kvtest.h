@@ -87,6 +87,20 @@ inline HWND MakeChild(HWND parent, LPCSTR cls, LPCSTR text, DWORD style, int x, 
   return c;
 }
 
+/* A modeless dialog from the test module's template id over a new
+ * parent, shown and painted. */
+inline HWND MakeDialog(int id, DLGPROC proc = RecordDlgProc, HWND *parent = nullptr) {
+  HWND p = MakeParent(640, 480);
+  if (parent)
+    *parent = p;
+  HWND d = CreateDialogParam(TestModule(), MAKEINTRESOURCE(id), p, proc, 0);
+  EXPECT_TRUE(d);
+  ShowWindow(d, SW_SHOWNORMAL);
+  lvt::RunUntilIdle();
+  Notes().clear();
+  return d;
+}
+
 /* A point of a window's client area in screen coordinates. */
 inline POINT ScreenAt(HWND h, int x, int y) {
   POINT p{x, y};
