@@ -122,6 +122,32 @@ int BuildText(UINT id, LPARAM arg1, LPARAM arg2) {
 
 } // namespace
 
+/* The library's box holds 255 characters of message and as many of
+ * detail: a longer text goes on in the detail from a blank, so that its
+ * end, with the bracketed code, is still shown. */
+void MsgSplitForBox(LPCSTR text, KVMSGBLOCK *block) {
+  const int room = (int)sizeof block->Text - 1;
+  int len = lstrlen(text);
+  block->DetailInstance = AppInstance;
+  if (len <= room) {
+    lstrcpyn(block->Text, text, sizeof block->Text);
+    block->DetailId = KV_NODETAIL;
+    return;
+  }
+  int cut = room;
+  while (cut > room / 2 && text[cut] != ' ')
+    --cut;
+  if (text[cut] != ' ')
+    cut = room;
+  memcpy(block->Text, text, (size_t)cut);
+  block->Text[cut] = 0;
+  const char *rest = text + cut;
+  while (*rest == ' ')
+    ++rest;
+  lstrcpyn(block->Detail, rest, sizeof block->Detail);
+  block->DetailId = 0;
+}
+
 short MsgInit(void) {
   LoadTitle();
   LoadNoMemory();
@@ -183,8 +209,7 @@ short MsgBoxShow(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   block.Buttons = (WORD)(style & 0x0F);
   lstrcpyn(block.Title, caption ? caption : "", sizeof block.Title);
   block.TextInstance = AppInstance;
-  lstrcpyn(block.Text, text ? text : "", sizeof block.Text);
-  block.DetailId = KV_NODETAIL;
+  MsgSplitForBox(text ? text : "", &block);
   short pressed = KV_SHOWMESSAGE(AppInstance, owner, &block);
   /* When the library cannot make its box the message is still shown. */
   if (pressed == 0)

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "kvui.h"
+
 /* The kind of one printf argument of a message. */
 enum MsgArgKind : BYTE {
   MA_NONE,  /* not used */
@@ -31,3 +33,7 @@ BOOL MsgIsResourceMessage(UINT id);
  * or of another kind print nothing; a text argument is cut so that the
  * format's own text behind it still fits. Answers the length. */
 int MsgFormat(LPSTR out, int cap, LPCSTR format, MsgArgKinds kinds, LPARAM arg1, LPARAM arg2);
+
+/* Puts a finished text into the custom-control library's box: what does
+ * not fit its message field goes on in the detail field, from a blank. */
+void MsgSplitForBox(LPCSTR text, KVMSGBLOCK *block);

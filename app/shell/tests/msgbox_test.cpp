@@ -320,6 +320,36 @@ TEST_F(MsgBoxTest, FormatterTakesOnlyDeclaredKinds) {
   }
 }
 
+TEST_F(MsgBoxTest, LongTextsGoOnInTheDetailOfTheLibrarysBox) {
+  std::string words;
+  while (words.size() < 370)
+    words += "word" + std::to_string(words.size()) + " ";
+  words += "[X001]";
+  const struct {
+    std::string text;
+    bool detail;
+  } cases[] = {
+      {"Short. [A001]", false},
+      {std::string(255, 'a'), false},
+      {words, true},
+      {std::string(300, 'b'), true}, /* no blank: cut where the field ends */
+  };
+  for (const auto &c : cases) {
+    KVMSGBLOCK b;
+    memset(&b, 0x55, sizeof b);
+    MsgSplitForBox(c.text.c_str(), &b);
+    ASSERT_LE(strlen(b.Text), 255u);
+    if (!c.detail) {
+      EXPECT_EQ(b.Text, c.text);
+      EXPECT_EQ(b.DetailId, KV_NODETAIL);
+      continue;
+    }
+    EXPECT_EQ(b.DetailId, 0);
+    std::string joined = std::string(b.Text) + (c.text[strlen(b.Text)] == ' ' ? " " : "") + b.Detail;
+    EXPECT_EQ(joined, c.text);
+  }
+}
+
 TEST_F(MsgBoxTest, PathHelpers) {
   const struct {
     const char *path;
