@@ -231,6 +231,18 @@ TEST_F(LvHelpTest, FunctionKeysOfTheMainWindow) {
   }
 }
 
+TEST_F(LvHelpTest, AKeyLookedAtFirstIsPassedOnOnceWhenTaken) {
+  lv::InputKey(VK_F5, true, 0); /* down, as the hook sees it */
+  const LPARAM data = 1 | (0x3F << 16);
+  F1KEYFILTER(HC_NOREMOVE, VK_F5, data);
+  EXPECT_TRUE(HelpKeys().empty()) << "a peek that leaves the key";
+  F1KEYFILTER(HC_ACTION, VK_F5, data);
+  EXPECT_EQ(HelpKeys(), std::vector<WPARAM>{VK_F5});
+  gSeen.clear();
+  lv::InputKey(VK_F5, false, 0);
+  lvt::RunUntilIdle();
+}
+
 TEST_F(LvHelpTest, FunctionKeysReachTheMainWindowUnderADialog) {
   gSteps = {Down(VK_F5), Up(VK_F5), Down(VK_F9), Up(VK_F9), Down(VK_F1), Up(VK_F1)};
   HGLOBAL t = DialogTemplate();
