@@ -167,6 +167,21 @@ TEST_F(Fx, TextsFromStringTablesAndTheirLayout) {
   }
 }
 
+TEST_F(Fx, SystemModalBox) {
+  HWND owner = MakeParent();
+  HWND modalSeen = 0;
+  OnIdle() = [&modalSeen](HWND box) {
+    modalSeen = GetSysModalWindow() == box ? box : (HWND)1;
+    PostMessage(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+  };
+  KVMSGBLOCK b = Block(MB_YESNO, MB_ICONQUESTION, "Replace?");
+  b.SystemModal = 1;
+  EXPECT_EQ(KV_SHOWMESSAGE(TestModule(), owner, &b), IDYES);
+  EXPECT_NE(modalSeen, (HWND)1) << "the box was the system-modal window";
+  EXPECT_NE(modalSeen, (HWND)0);
+  EXPECT_EQ(GetSysModalWindow(), 0) << "and is no longer";
+}
+
 TEST_F(Fx, RefusalsAnswerZero) {
   EXPECT_EQ(KV_SHOWMESSAGE(TestModule(), 0, nullptr), 0);
 }
@@ -209,6 +224,40 @@ TEST_F(Fx, BoxesNest) {
   short outer = KV_SHOWMESSAGE(0, g_owner, &b);
   EXPECT_EQ(g_inner, IDNO);
   EXPECT_EQ(outer, IDOK);
+}
+
+} // namespace
+
+namespace {
+
+using namespace kvt;
+
+/* Twenty boxes may be open at once; the twenty-first is refused. */
+std::vector<short> g_results;
+void CALLBACK DeepProc(WORD stage) {
+  if (stage != 0 || g_results.size() > 30)
+    return;
+  g_results.push_back(-1);
+  size_t mine = g_results.size() - 1;
+  KVMSGBLOCK b = Block(MB_OK, 0, "Deep");
+  b.Notify = DeepProc;
+  g_results[mine] = KV_SHOWMESSAGE(0, g_owner, &b);
+}
+
+TEST_F(Fx, TwentyBoxesAtOnce) {
+  g_owner = MakeParent();
+  g_results.clear();
+  OnIdle() = [](HWND) { PostMessage(GetFocus(), WM_KEYDOWN, VK_RETURN, 0); };
+  DeepProc(0);
+  ASSERT_EQ(g_results.size(), 21u);
+  for (size_t i = 0; i < 20; i++)
+    EXPECT_EQ(g_results[i], IDOK) << i;
+  EXPECT_EQ(g_results[20], 0) << "no state block was free";
+  /* All blocks are free again. */
+  Seen seen;
+  Drive(&seen, {{WM_KEYDOWN, VK_RETURN}}, g_owner);
+  KVMSGBLOCK b = Block(MB_OK, 0, "Again");
+  EXPECT_EQ(KV_SHOWMESSAGE(0, g_owner, &b), IDOK);
 }
 
 } // namespace
