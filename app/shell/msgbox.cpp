@@ -11,6 +11,7 @@
 #include "smallheap.h"
 #include "standins.h"
 
+#include <algorithm>
 #include <cstring>
 
 MsgShowProc MsgShowOverride;
@@ -217,19 +218,27 @@ short MsgBoxShow(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   return pressed;
 }
 
-short MsgFatalStartup(UINT id) {
+/* The start-up and closing refusals: a plain system-modal box that needs
+ * neither the custom controls nor the small-block heap. */
+static void ShowPlain(HWND owner, UINT id, int chars) {
   LoadTitle();
-  char text[kFatalChars + 1];
-  if (!LoadString(AppInstance, id, text, sizeof text))
+  char text[128];
+  if (!LoadString(AppInstance, id, text, std::min(chars + 1, (int)sizeof text)))
     text[0] = 0;
   const UINT style = MB_SYSTEMMODAL | MB_ICONEXCLAMATION;
   if (MsgShowOverride)
-    MsgShowOverride(GetActiveWindow(), text, gTitle, style);
+    MsgShowOverride(owner, text, gTitle, style);
   else
-    MessageBox(GetActiveWindow(), text, gTitle, style);
+    MessageBox(owner, text, gTitle, style);
+}
+
+short MsgFatalStartup(UINT id) {
+  ShowPlain(GetActiveWindow(), id, kFatalChars);
   MsgResourceFlag = TRUE;
   return 0;
 }
+
+void MsgFinishOperationFirst(void) { ShowPlain(WndActivateTopModal(), IDS_FINISHFIRST, kFatalChars); }
 
 void MsgSetFileContext(LPCSTR fileName) {
   gFileContext = TRUE;

@@ -32,6 +32,9 @@ short MsgBoxShow(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 /* The start-up refusals: a system-modal exclamation box with the text of
  * id; sets MsgResourceFlag; answers 0. */
 short MsgFatalStartup(UINT id);
+/* Why closing the program or ending Windows is refused: a system-modal
+ * box over the dialog or window that is brought forward. */
+void MsgFinishOperationFirst(void);
 
 /* The position (1 or 2) of the first "%s" among the first two
  * conversions of a format, 0 when neither is one. */

@@ -30,6 +30,14 @@ void StatusRefresh(void) { Standins.statusRefreshes++; }
 
 BOOL AppWindowsIsDebug(void) { return FALSE; }
 
+HWND WndActivateTopModal(void) {
+  if (IsWindow(AppFrameWindow))
+    SetActiveWindow(AppFrameWindow);
+  if (IsWindow(MsgPendingActive))
+    SetActiveWindow(MsgPendingActive);
+  return GetActiveWindow();
+}
+
 short ViewInvalListBegin(void) {
   Standins.invalBegins++;
   return 1;

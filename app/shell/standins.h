@@ -11,6 +11,7 @@
  *   ViewInvalListFlush,
  *   ViewInvalListFlushQuiet     the deferred view invalidations (imagestore)
  *   AppWindowsIsDebug           GetSystemMetrics(SM_DEBUG) of the windowing layer
+ *   WndActivateTopModal         the modal dialog runner (shell)
  */
 #pragma once
 
@@ -26,6 +27,9 @@ short VmCheckFileWritable(LPCSTR path);
 short DocUndoGetState(void);
 void DocUndoSetState(short state);
 void StatusRefresh(void);
+/* Brings the frame, then the innermost modal dialog, then the window that
+ * became active under a box forward; answers the active window. */
+HWND WndActivateTopModal(void);
 /* The list of view repaints held back while a box is up: opened, carried
  * out (keep: emptied, else freed), carried out without painting at once. */
 short ViewInvalListBegin(void);

@@ -420,6 +420,15 @@ TEST_F(MsgBoxTest, OwnerAndModality) {
   AppSetFrameWindow(0);
   MsgBoxById(0, 3997, 0, 0);
   EXPECT_TRUE(Shown().back().style & MB_SYSTEMMODAL) << "no frame window";
+
+  /* A refused close names the window it brings forward. */
+  AppSetFrameWindow(frame);
+  MsgSetPendingActive(other);
+  MsgFinishOperationFirst();
+  EXPECT_EQ(LastBoxText(), "Please finish the Lumivex operation first. [N004]");
+  EXPECT_EQ(Shown().back().owner, other);
+  EXPECT_EQ(Shown().back().style, (UINT)(MB_SYSTEMMODAL | MB_ICONEXCLAMATION));
+  MsgSetPendingActive(0);
 }
 
 /* The views' repaints wait while the box is up, until it is seen. */
