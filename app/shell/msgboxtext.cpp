@@ -108,10 +108,10 @@ int MsgFormat(LPSTR out, int cap, LPCSTR format, MsgArgKinds kinds, LPARAM arg1,
     }
     /* One conversion: %[flags][width][.precision][l|h]type. Only flags
      * and width go on to snprintf; the length comes from the kind. */
-    char spec[40] = "%";
-    int specLen = 1;
-    for (++p; *p && strchr("-+ #0", *p) && specLen < 8; ++p)
-      spec[specLen++] = *p;
+    char conv[40] = "%";
+    int convLen = 1;
+    for (++p; *p && strchr("-+ #0", *p) && convLen < 8; ++p)
+      conv[convLen++] = *p;
     int width = 0, precision = -1;
     for (; *p >= '0' && *p <= '9'; ++p)
       width = std::min(width * 10 + (*p - '0'), 999);
@@ -134,17 +134,17 @@ int MsgFormat(LPSTR out, int cap, LPCSTR format, MsgArgKinds kinds, LPARAM arg1,
       int room = std::max(0, cap - 1 - used - (int)strlen(p));
       if (precision >= 0)
         room = std::min(room, precision);
-      specLen += width ? snprintf(spec + specLen, 8, "%d", std::min(width, room)) : 0;
-      snprintf(spec + specLen, sizeof spec - (size_t)specLen, ".%ds", room);
-      n = snprintf(piece, sizeof piece, spec, a->value ? (const char *)a->value : "");
+      convLen += width ? snprintf(conv + convLen, 8, "%d", std::min(width, room)) : 0;
+      snprintf(conv + convLen, sizeof conv - (size_t)convLen, ".%ds", room);
+      n = snprintf(piece, sizeof piece, conv, a->value ? (const char *)a->value : "");
     } else if (strchr("diuxX", type) && a && IsNumber(a->kind)) {
-      specLen += width ? snprintf(spec + specLen, 8, "%d", width) : 0;
+      convLen += width ? snprintf(conv + convLen, 8, "%d", width) : 0;
       if (precision >= 0)
-        specLen += snprintf(spec + specLen, 8, ".%d", precision);
-      snprintf(spec + specLen, sizeof spec - (size_t)specLen, "ll%c", type);
+        convLen += snprintf(conv + convLen, 8, ".%d", precision);
+      snprintf(conv + convLen, sizeof conv - (size_t)convLen, "ll%c", type);
       long long v = NumberOf(*a);
-      n = strchr("di", type) ? snprintf(piece, sizeof piece, spec, v)
-                             : snprintf(piece, sizeof piece, spec, (unsigned long long)(DWORD)v);
+      n = strchr("di", type) ? snprintf(piece, sizeof piece, conv, v)
+                             : snprintf(piece, sizeof piece, conv, (unsigned long long)(DWORD)v);
     }
     if (n > 0)
       put(piece, std::min(n, (int)sizeof piece - 1));
