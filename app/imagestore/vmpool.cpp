@@ -2,6 +2,7 @@
  * system once and then handed out to strips and taken back by the store
  * itself. A resident strip owns exactly one block. */
 #include "bufint.h"
+#include "msgbox.h"
 #include "standins.h"
 
 #include <cstring>

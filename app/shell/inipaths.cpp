@@ -10,6 +10,7 @@
 #include "filecopy.h"
 #include "inihelpers.h"
 #include "smallheap.h"
+#include "msgbox.h"
 #include "standins.h"
 
 #include "../res/resource.h"

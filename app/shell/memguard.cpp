@@ -2,6 +2,7 @@
  * that the memory is there now. */
 #include "memguard.h"
 
+#include "msgbox.h"
 #include "standins.h"
 
 namespace {

@@ -1,31 +1,10 @@
 /* Least stand-ins; see standins.h. */
 #include "standins.h"
 
-StandinRecord Standins = {0, {0}, 0, 0, 100, 2, 0};
+#include "msgbox.h"
+#include "../res/resource.h"
 
-namespace {
-
-/* The message texts that take a text as their first argument. */
-bool TakesText(UINT id) { return id == 421 || id == 3993; }
-
-} // namespace
-
-short MsgBoxById(HWND, UINT id, LPARAM arg1, LPARAM) {
-  Standins.msgId = id;
-  Standins.msgArg[0] = 0;
-  if (TakesText(id) && arg1)
-    lstrcpyn(Standins.msgArg, (LPCSTR)arg1, sizeof Standins.msgArg);
-  Standins.msgCount++;
-  return 1;
-}
-
-short ErrShowCode(HWND hwnd, short code, LPARAM arg1, LPARAM arg2) {
-  if (code == -10)
-    return 0;
-  if (code == -1)
-    return MsgBoxById(hwnd, 9, 0, 0);
-  return MsgBoxById(hwnd, (UINT)(4000 + code), arg1, arg2);
-}
+StandinRecord Standins = {0, 100, 2, 0, 0, 0, 0};
 
 void DbgTrace(short code) { Standins.lastTrace = code; }
 
@@ -34,7 +13,9 @@ short VmLowResources(short percent) { return Standins.freeResources < percent ? 
 short VmCheckFileWritable(LPCSTR path) {
   HFILE f = _lopen(path, WRITE | OF_SHARE_DENY_NONE);
   if (f == HFILE_ERROR) {
-    MsgBoxById(0, 3993, (LPARAM)path, 0);
+    MsgSetFileContext(path);
+    MsgBoxById(0, IDS_CANNOTCREATE, 0, 0);
+    MsgClearFileContext();
     return 0;
   }
   _lclose(f);
@@ -48,6 +29,23 @@ void DocUndoSetState(short state) { Standins.undoState = state; }
 void StatusRefresh(void) { Standins.statusRefreshes++; }
 
 BOOL AppWindowsIsDebug(void) { return FALSE; }
+
+HWND WndActivateTopModal(void) {
+  if (IsWindow(AppFrameWindow))
+    SetActiveWindow(AppFrameWindow);
+  if (IsWindow(MsgPendingActive))
+    SetActiveWindow(MsgPendingActive);
+  return GetActiveWindow();
+}
+
+short ViewInvalListBegin(void) {
+  Standins.invalBegins++;
+  return 1;
+}
+
+void ViewInvalListFlush(BOOL, BOOL) { Standins.invalFlushes++; }
+
+void ViewInvalListFlushQuiet(BOOL) { Standins.invalQuiet++; }
 
 void StandinReset(void) {
   Standins = StandinRecord{};

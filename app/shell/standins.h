@@ -2,23 +2,21 @@
  * memory guards call before those areas exist. Each keeps the name and
  * result its callers rely on, and records what it was asked so that tests
  * can check it. They go when the real services land:
- *   MsgBoxById, ErrShowCode     message boxes and error codes (shell)
  *   DbgTrace, VmLowResources,
  *   VmCheckFileWritable         image memory settings (imagestore)
  *   DocUndoGetState,
  *   DocUndoSetState             the undo record (imagestore)
  *   StatusRefresh               the status bar (shell)
+ *   ViewInvalListBegin,
+ *   ViewInvalListFlush,
+ *   ViewInvalListFlushQuiet     the deferred view invalidations (imagestore)
  *   AppWindowsIsDebug           GetSystemMetrics(SM_DEBUG) of the windowing layer
+ *   WndActivateTopModal         the modal dialog runner (shell)
  */
 #pragma once
 
 #include <windows.h>
 
-/* Shows message id; records it and answers 1 (OK). */
-short MsgBoxById(HWND hwnd, UINT id, LPARAM arg1, LPARAM arg2);
-/* Shows error code: -10 shows nothing and answers 0; -1 shows message 9;
- * any other code message 4000 + code. */
-short ErrShowCode(HWND hwnd, short code, LPARAM arg1, LPARAM arg2);
 /* A numbered debug trace; recorded only. */
 void DbgTrace(short code);
 /* 1 when free system resources are below percent. */
@@ -29,18 +27,26 @@ short VmCheckFileWritable(LPCSTR path);
 short DocUndoGetState(void);
 void DocUndoSetState(short state);
 void StatusRefresh(void);
+/* Brings the frame, then the innermost modal dialog, then the window that
+ * became active under a box forward; answers the active window. */
+HWND WndActivateTopModal(void);
+/* The list of view repaints held back while a box is up: opened, carried
+ * out (keep: emptied, else freed), carried out without painting at once. */
+short ViewInvalListBegin(void);
+void ViewInvalListFlush(BOOL keep, BOOL update);
+void ViewInvalListFlushQuiet(BOOL keep);
 /* Nonzero on a debug build of Windows. */
 BOOL AppWindowsIsDebug(void);
 
 /* What the stand-ins were last asked, for tests. */
 struct StandinRecord {
-  UINT msgId;          /* last message shown, 0 when none */
-  char msgArg[260];    /* its first argument when it was a text */
-  int msgCount;        /* messages shown */
   short lastTrace;     /* last debug trace */
   short freeResources; /* free system resources in percent, 100 by default */
   short undoState;     /* the undo record's state */
   int statusRefreshes; /* StatusRefresh calls */
+  int invalBegins;     /* ViewInvalListBegin calls */
+  int invalFlushes;    /* ViewInvalListFlush calls */
+  int invalQuiet;      /* ViewInvalListFlushQuiet calls */
 };
 extern StandinRecord Standins;
 /* Back to the state at program start. */

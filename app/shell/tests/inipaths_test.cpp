@@ -83,7 +83,7 @@ TEST_F(IniPathsTest, SelectCopiesTheDefaultIntoANewFile) {
   ASSERT_EQ(IniSelectPrivate(Dos(chosen).c_str()), 1);
   EXPECT_EQ(Bytes(chosen), "[UI]\r\nUnit=2\r\n\x1a");
   EXPECT_EQ(std::string(IniPaths.privateIni), Lower(Dos(chosen)));
-  EXPECT_EQ(Standins.msgCount, 0);
+  EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(IniPathsTest, SelectCreatesAnEmptyFileWithoutADefault) {
@@ -102,9 +102,11 @@ TEST_F(IniPathsTest, SelectRefusesPathsItCannotUse) {
   lstrcpy(IniPaths.privateIni, "C:\\KEPT.INI");
   for (const std::string &path : bad) {
     SCOPED_TRACE(path);
-    StandinReset();
+    Shown().clear();
     EXPECT_EQ(IniSelectPrivate(path.c_str()), 0);
-    EXPECT_EQ(Standins.msgId, 421u);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(LastBoxText().rfind("Invalid private INI path name - ", 0), 0u) << LastBoxText();
+    EXPECT_NE(LastBoxText().find(". [E005]"), std::string::npos) << LastBoxText();
     EXPECT_STREQ(IniPaths.privateIni, "C:\\KEPT.INI");
   }
 }

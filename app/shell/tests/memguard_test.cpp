@@ -27,13 +27,15 @@ TEST_F(Guards, LowResourcesFailEveryResourceGuard) {
   for (const GuardCase &c : cases) {
     SCOPED_TRACE(c.name);
     StandinReset();
+    Shown().clear();
     EXPECT_EQ(c.guard(FALSE), 1);
     Standins.freeResources = 20;
     EXPECT_EQ(c.guard(FALSE), c.lowResult);
-    EXPECT_EQ(Standins.msgCount, 0);
+    EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(Standins.lastTrace, 79);
     EXPECT_EQ(c.guard(TRUE), c.lowResult);
-    EXPECT_EQ(Standins.msgId, 3936u); /* error -64 */
+    EXPECT_EQ(LastBoxText(), "Insufficient system resources. Please close other applications or close "
+                             "some image windows. [L002]"); /* error -64 */
     Standins.freeResources = 30;       /* the limit itself is enough */
     EXPECT_EQ(c.guard(FALSE), 1);
   }
@@ -42,7 +44,7 @@ TEST_F(Guards, LowResourcesFailEveryResourceGuard) {
 TEST_F(Guards, TrialAllocationsSucceedWhenMemoryIsThere) {
   EXPECT_EQ(AppCheckAlloc256K(TRUE), 1);
   EXPECT_EQ(AppCheckMemoryFor(TRUE, FALSE, 1u << 20), 1);
-  EXPECT_EQ(Standins.msgCount, 0);
+  EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(Guards, UndoDataIsKeptWhileMemoryIsEnough) {
@@ -58,7 +60,7 @@ TEST_F(Guards, UndoDataIsKeptWhileMemoryIsEnough) {
   EXPECT_EQ(AppCheckMemoryFreeUndo(TRUE), 0);
   EXPECT_EQ(Standins.undoState, 1); /* dropped, and still not enough */
   EXPECT_EQ(Standins.statusRefreshes, 1);
-  EXPECT_EQ(Standins.msgId, 3936u);
+  EXPECT_NE(LastBoxText().find("[L002]"), std::string::npos);
 }
 
 } // namespace

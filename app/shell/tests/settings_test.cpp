@@ -212,8 +212,10 @@ TEST_F(Settings, AReadOnlyPrivateFileIsLeftByteIdentical) {
   IniWriteVersion();
   WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(Bytes(progDir_ + "/LUMIVEX.INI"), ini);
-  EXPECT_EQ(Standins.msgId, 3993u);
-  EXPECT_EQ(std::string(Standins.msgArg), std::string(IniPaths.privateIni));
+  char name[46];
+  AppShortenPath(name, IniPaths.privateIni, sizeof name);
+  EXPECT_EQ(LastBoxText(), "File creation error. The file or directory may be write-protected or missing, "
+                           "or file is open on the network. [F002] [" + std::string(name) + "]");
 }
 
 int ReadBack(const char *key) {

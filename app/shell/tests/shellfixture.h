@@ -12,6 +12,7 @@
 #include "filesettings.h"
 #include "inipaths.h"
 #include "localesettings.h"
+#include "msgbox.h"
 #include "prefsettings.h"
 #include "printsettings.h"
 #include "smallheap.h"
@@ -32,6 +33,28 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
+
+/* The boxes the shell put up, read instead of shown, and the button each
+ * answers with. */
+struct ShownBox {
+  HWND owner;
+  std::string text, caption;
+  UINT style;
+};
+inline std::vector<ShownBox> &Shown() {
+  static std::vector<ShownBox> v;
+  return v;
+}
+inline short &BoxAnswer() {
+  static short a = IDOK;
+  return a;
+}
+inline short RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+  Shown().push_back(ShownBox{owner, text ? text : "", caption ? caption : "", style});
+  return BoxAnswer();
+}
+inline std::string LastBoxText() { return Shown().empty() ? std::string() : Shown().back().text; }
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -89,10 +112,14 @@ protected:
     LocaleSettings = r.locale;
     PrinterSettings = r.printer;
     StandinReset();
+    Shown().clear();
+    BoxAnswer() = IDOK;
+    MsgShowOverride = RecordBox;
     lstrcpy(IniPaths.programDir, Dos(progDir_).c_str());
   }
 
   void TearDown() override {
+    MsgRelease();
     AppHeapRelease();
     WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
     if (savedHome_.empty())
