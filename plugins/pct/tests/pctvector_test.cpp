@@ -1,0 +1,122 @@
+/* Vector pictures: a small hand-made drawing renders as its reviewed
+ * image at each screen format, with the image type the screen gives;
+ * images inside vector pictures land on their destination. */
+#include "pcttest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+/* Lines, rectangles, rounded rectangles, ovals, arcs, a polygon, regions
+ * and text, in colours, on a 120 x 80 frame. */
+std::string Drawing() {
+  PictBuilder b;
+  b.bottom = 80, b.right = 120;
+  b.Op(0x1E);
+  b.Op(0x1A, QdRgb(200, 0, 0));
+  b.Op(0x07, Be16(2) + Be16(2));
+  b.Op(0x20, Be16(4) + Be16(4) + Be16(20) + Be16(60));
+  b.Op(0x22, Be16(24) + Be16(4) + std::string{40, (char)0xF8});
+  b.Op(0x1A, QdRgb(0, 0, 200));
+  b.Op(0x07, Be16(1) + Be16(1));
+  b.Op(0x31, QdRect(30, 4, 50, 30));
+  b.Op(0x30, QdRect(28, 2, 52, 32));
+  b.Op(0x1A, QdRgb(0, 150, 0));
+  b.Op(0x0B, Be16(10) + Be16(10));
+  b.Op(0x41, QdRect(30, 40, 50, 70));
+  b.Op(0x1A, QdRgb(0, 0, 0));
+  b.Op(0x48);
+  b.Op(0x1A, QdRgb(200, 120, 0));
+  b.Op(0x51, QdRect(56, 4, 76, 34));
+  b.Op(0x1A, QdRgb(0, 0, 0));
+  b.Op(0x58);
+  b.Op(0x1A, QdRgb(150, 0, 150));
+  b.Op(0x61, QdRect(54, 40, 78, 64) + Be16(0) + Be16(90));
+  b.Op(0x60, QdRect(54, 40, 78, 64) + Be16(90) + Be16(180));
+  std::string pts = Be16(4) + Be16(80) + Be16(20) + Be16(116) + Be16(36) + Be16(84);
+  std::string poly = Be16(10 + (int)pts.size()) + QdRect(4, 80, 36, 116) + pts;
+  b.Op(0x1A, QdRgb(0, 120, 200));
+  b.Op(0x71, poly);
+  b.Op(0x1A, QdRgb(0, 0, 0));
+  b.Op(0x70, poly);
+  b.Op(0x1A, QdRgb(120, 120, 0));
+  b.Op(0x81, Be16(10) + QdRect(40, 80, 48, 100));
+  std::string scans = Be16(52) + Be16(80) + Be16(110) + Be16(0x7FFF) + Be16(56) + Be16(84) + Be16(106) +
+                      Be16(0x7FFF) + Be16(0x7FFF);
+  b.Op(0x1A, QdRgb(0, 0, 0));
+  b.Op(0x81, Be16(10 + (int)scans.size()) + QdRect(52, 80, 62, 110) + scans);
+  b.Op(0x03, Be16(22));
+  b.Op(0x0D, Be16(10));
+  b.Op(0x04, std::string(1, '\x01'));
+  b.Op(0x28, Be16(76) + Be16(70) + std::string(1, '\x04') + "Pict");
+  return b.Build();
+}
+
+TEST(PictVector, DrawingRendersAsItsReviewedImageAtEveryScreenFormat) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("pct_vector");
+  WriteBytes(dir + "/drawing.pct", Drawing());
+  const struct {
+    int bits;
+    const char *type, *out;
+  } screens[] = {{1, "1", "pbm"}, {4, "3", "ppm"}, {8, "4", "ppm"}, {24, "7", "ppm"}};
+  for (const auto &s : screens) {
+    SCOPED_TRACE(s.bits);
+    RunResult info = FioAt(s.bits, {"info", dir + "/drawing.pct"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(InfoValue(info.out, "type"), s.type);
+    EXPECT_EQ(InfoValue(info.out, "width"), "120");
+    EXPECT_EQ(InfoValue(info.out, "height"), "80");
+    std::string out = dir + "/drawing" + std::to_string(s.bits) + "." + s.out;
+    RunResult read = FioAt(s.bits, {"read", dir + "/drawing.pct", out});
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::string golden = std::string(PCT_GOLDEN_DIR) + "/drawing" + std::to_string(s.bits) + ".png";
+    ASSERT_TRUE(std::filesystem::exists(golden)) << "no reviewed image " << golden << "; this run's is " << out;
+    EXPECT_EQ(MagickRgb(out), MagickRgb(golden)) << "compare " << out << " with " << golden;
+  }
+}
+
+/* A one-bit bitmap, a pixmap smaller than the frame and a pattern fill:
+ * a vector picture whose images land on their destination rectangles. */
+TEST(PictVector, ImagesAndPatternsLandOnTheirDestinations) {
+  std::string dir = ScratchDir("pct_images");
+  PictBuilder b;
+  b.bottom = 20, b.right = 40;
+  /* Bitmap 16 x 2 (QuickDraw 1 = black) stretched to 16 x 4 at (0, 0). */
+  b.Op(0x90, Be16(2) + QdRect(0, 0, 2, 16) + QdRect(0, 0, 2, 16) + QdRect(0, 0, 4, 16) + Be16(0) +
+                 std::string("\xF0\x0F\x0F\xF0", 4));
+  /* An indexed pixmap 4 x 2 drawn twice as large at (20, 10). */
+  PixmapSpec s;
+  s.width = 4, s.height = 2, s.rowBytes = 8, s.pixelSize = 8;
+  s.table = std::string("\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF", 9);
+  s.rows = {std::string("\x01\x01\x02\x02\x00\x00\x00\x00", 8), std::string("\x02\x02\x01\x01\x00\x00\x00\x00", 8)};
+  s.dst = QdRect(10, 20, 14, 28);
+  b.Op(0x98, IndexedPixmap(s));
+  /* A fill pattern of alternate rows (black, white), painted. */
+  b.Op(0x0A, std::string("\xFF\x00\xFF\x00\xFF\x00\xFF\x00", 8));
+  b.Op(0x31, QdRect(16, 0, 20, 8));
+  WriteBytes(dir + "/in.pct", b.Build());
+  RunResult info = FioAt(24, {"info", dir + "/in.pct"});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_EQ(InfoValue(info.out, "type"), "7");
+  EXPECT_EQ(InfoValue(info.out, "compression"), "2");
+  RunResult read = FioAt(24, {"read", dir + "/in.pct", dir + "/out.ppm"});
+  ASSERT_EQ(read.status, 0) << read.err;
+  std::string rgb = MagickRgb(dir + "/out.ppm");
+  const struct {
+    int x, y;
+    const char *rgb;
+  } probes[] = {
+      {0, 0, "0,0,0"},       {4, 1, "255,255,255"}, {4, 2, "0,0,0"},     {0, 3, "255,255,255"},
+      {20, 10, "255,0,0"},   {23, 11, "255,0,0"},   {24, 10, "0,0,255"}, {20, 13, "0,0,255"},
+      {27, 13, "255,0,0"},   {30, 10, "255,255,255"}, {2, 16, "0,0,0"},  {2, 17, "255,255,255"},
+      {2, 18, "0,0,0"},      {12, 17, "255,255,255"},
+  };
+  for (const auto &p : probes)
+    EXPECT_EQ(PixelAt(rgb, 40, p.x, p.y), p.rgb) << p.x << "," << p.y;
+}
+
+} // namespace
