@@ -48,6 +48,10 @@ std::string IndexedPixmap(const PixmapSpec &s);
 /* Data of a direct pixmap opcode (0x9A) of 16 or 32 bits. */
 std::string DirectPixmap(const PixmapSpec &s);
 
+/* A 120 x 80 drawing in colours: lines, rectangles, rounded rectangles,
+ * ovals, arcs, a polygon, regions and text. */
+std::string PictDrawing();
+
 /* fio at a screen of depth bits (1, 4, 8 or 24). */
 RunResult FioAt(int bits, const std::vector<std::string> &args);
 /* The value of key in fio info's output, or empty. */

@@ -9,56 +9,11 @@
 
 namespace {
 
-/* Lines, rectangles, rounded rectangles, ovals, arcs, a polygon, regions
- * and text, in colours, on a 120 x 80 frame. */
-std::string Drawing() {
-  PictBuilder b;
-  b.bottom = 80, b.right = 120;
-  b.Op(0x1E);
-  b.Op(0x1A, QdRgb(200, 0, 0));
-  b.Op(0x07, Be16(2) + Be16(2));
-  b.Op(0x20, Be16(4) + Be16(4) + Be16(20) + Be16(60));
-  b.Op(0x22, Be16(24) + Be16(4) + std::string{40, (char)0xF8});
-  b.Op(0x1A, QdRgb(0, 0, 200));
-  b.Op(0x07, Be16(1) + Be16(1));
-  b.Op(0x31, QdRect(30, 4, 50, 30));
-  b.Op(0x30, QdRect(28, 2, 52, 32));
-  b.Op(0x1A, QdRgb(0, 150, 0));
-  b.Op(0x0B, Be16(10) + Be16(10));
-  b.Op(0x41, QdRect(30, 40, 50, 70));
-  b.Op(0x1A, QdRgb(0, 0, 0));
-  b.Op(0x48);
-  b.Op(0x1A, QdRgb(200, 120, 0));
-  b.Op(0x51, QdRect(56, 4, 76, 34));
-  b.Op(0x1A, QdRgb(0, 0, 0));
-  b.Op(0x58);
-  b.Op(0x1A, QdRgb(150, 0, 150));
-  b.Op(0x61, QdRect(54, 40, 78, 64) + Be16(0) + Be16(90));
-  b.Op(0x60, QdRect(54, 40, 78, 64) + Be16(90) + Be16(180));
-  std::string pts = Be16(4) + Be16(80) + Be16(20) + Be16(116) + Be16(36) + Be16(84);
-  std::string poly = Be16(10 + (int)pts.size()) + QdRect(4, 80, 36, 116) + pts;
-  b.Op(0x1A, QdRgb(0, 120, 200));
-  b.Op(0x71, poly);
-  b.Op(0x1A, QdRgb(0, 0, 0));
-  b.Op(0x70, poly);
-  b.Op(0x1A, QdRgb(120, 120, 0));
-  b.Op(0x81, Be16(10) + QdRect(40, 80, 48, 100));
-  std::string scans = Be16(52) + Be16(80) + Be16(110) + Be16(0x7FFF) + Be16(56) + Be16(84) + Be16(106) +
-                      Be16(0x7FFF) + Be16(0x7FFF);
-  b.Op(0x1A, QdRgb(0, 0, 0));
-  b.Op(0x81, Be16(10 + (int)scans.size()) + QdRect(52, 80, 62, 110) + scans);
-  b.Op(0x03, Be16(22));
-  b.Op(0x0D, Be16(10));
-  b.Op(0x04, std::string(1, '\x01'));
-  b.Op(0x28, Be16(76) + Be16(70) + std::string(1, '\x04') + "Pict");
-  return b.Build();
-}
-
 TEST(PictVector, DrawingRendersAsItsReviewedImageAtEveryScreenFormat) {
   if (!NeedTool("convert"))
     return;
   std::string dir = ScratchDir("pct_vector");
-  WriteBytes(dir + "/drawing.pct", Drawing());
+  WriteBytes(dir + "/drawing.pct", PictDrawing());
   const struct {
     int bits;
     const char *type, *out;
