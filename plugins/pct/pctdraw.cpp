@@ -92,7 +92,9 @@ const BYTE kSymbolChars[50] = {
 /* Characters of that range that stay in the current font. */
 bool KeepsFont(BYTE c) { return (c >= 191 && c <= 194) || (c >= 199 && c <= 201) || c == 208 || c == 209; }
 
-short Fail(WORD module, WORD place, WORD detail) { return PlugReportError(module, place, detail, PLUG_MSG_NOGLOBALMEM); }
+short Fail(WORD module, WORD place, WORD detail) {
+  return PlugReportError(module, place, detail, PLUG_MSG_NOGLOBALMEM);
+}
 
 void Replace(HDC dc, HGDIOBJ *slot, HGDIOBJ obj, bool select) {
   HGDIOBJ old = *slot;

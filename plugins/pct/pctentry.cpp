@@ -165,8 +165,7 @@ HGLOBAL KFPICTGETFILEDATA(HFILE file, LPCSTR, HGLOBAL, LPCSTR) {
   } else {
     return Refuse(h, fd, 3, PLUG_MSG_UNSUPPORTED, cursor);
   }
-  if (frame.right < 0 || frame.bottom < 0 || frame.left >= frame.right || frame.top >= frame.bottom ||
-      frame.right - frame.left > 0xFFFF || frame.bottom - frame.top > 0xFFFF)
+  if (frame.right < 0 || frame.bottom < 0 || frame.left >= frame.right || frame.top >= frame.bottom)
     return Refuse(h, fd, 4, PLUG_MSG_UNSUPPORTED, cursor);
   tail->frame[0] = frame.left, tail->frame[1] = frame.top;
   tail->frame[2] = frame.right, tail->frame[3] = frame.bottom;
@@ -266,12 +265,11 @@ short KFPICTFILEREAD(HFILE file, LPCSTR, HGLOBAL fileData, LPFILEREQUEST request
   if (!mem || !bandDc || !one) {
     result = PlugReportError(PICT_MOD_READ, 2, 5, PLUG_MSG_NOGLOBALMEM);
   } else {
-    DWORD free = GlobalCompact(0) / 3 * 2;
-    DWORD whole = r * (DWORD)height;
-    DWORD bytes = whole < free ? whole : free;
+    unsigned long long free = GlobalCompact(0) / 3 * 2, whole = (unsigned long long)r * height;
+    unsigned long long bytes = whole < free ? whole : free;
     if (bytes > kMaxBandBytes)
       bytes = kMaxBandBytes;
-    b = bytes / r;
+    b = (DWORD)(bytes / r);
     if (b > (DWORD)height)
       b = (DWORD)height;
     if (!b)

@@ -187,7 +187,7 @@ short Step(PICTRUN *run, WORD op) {
     return r == 1 ? Skip(run, len) : r;
   case kWordPlus:
   case kComment:
-    if ((r = PictWinFill(w, 4)) < 1)
+    if ((r = PictWinFill(w, info.form == kComment ? 4 : 2)) < 1)
       return r < 0 ? ReadFailed(6, 1) : 2;
     len = info.form == kComment ? 4 + (DWORD)PlugBe16(PictWinData(w) + 2) : 2 + (DWORD)PlugBe16(PictWinData(w));
     if (draw && op == 0x2E && (r = PictDrawOp(run, op, PictWinData(w), 0)) < 1)

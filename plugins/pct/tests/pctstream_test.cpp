@@ -123,7 +123,8 @@ TEST(PictStream, RefusedPicturesGetThePluginsText) {
     std::string file;
     const char *code;
   } cases[] = {
-      {"version 1 mark 0x11 0x02", std::string(512, '\0') + Be16(0) + QdRect(0, 0, 4, 4) + "\x11\x02\xFF" + std::string(16, '\0'),
+      {"version 1 mark 0x11 0x02",
+       std::string(512, '\0') + Be16(0) + QdRect(0, 0, 4, 4) + "\x11\x02\xFF" + std::string(16, '\0'),
        "[1101-1-3/7023]"},
       {"frame with left beyond right", patched(good, 514, QdRect(0, 50, 20, 40)), "[1101-1-4/7023]"},
       {"shorter than the picture header", good.substr(0, 520), "[1101-1-2/7021]"},
