@@ -107,6 +107,11 @@ inline LPBYTE PictWinData(PICTWINDOW *w) { return w->buf + w->pos; }
 
 void PictGetRect(const BYTE FAR *p, PICTRECT *r);
 
+/* A locked, zero-filled global block of n bytes, or null; PictFree
+ * unlocks and frees one (nothing for 0). */
+LPBYTE PictAlloc(HGLOBAL *h, DWORD n);
+void PictFree(HGLOBAL h);
+
 /* The interpreter: mode 2 identifies; mode 1 draws a vector picture into
  * a memory metafile (handed over through *metafile), or delivers a raster
  * picture's rows. 1 on success, 0 or below on failure (reported) or

@@ -438,13 +438,10 @@ short PolygonOp(PICTRUN *run, WORD op, const BYTE FAR *d, WORD size) {
   int count = (size - 10) / 4;
   if (count < 2)
     return 1;
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (DWORD)count * sizeof(POINT));
-  POINT *pts = h ? (POINT *)GlobalLock(h) : nullptr;
-  if (!pts) {
-    if (h)
-      GlobalFree(h);
+  HGLOBAL h;
+  POINT *pts = (POINT *)PictAlloc(&h, (DWORD)count * sizeof(POINT));
+  if (!pts)
     return Fail(PICT_MOD_SHAPES, 6, 1);
-  }
   for (int i = 0; i < count; i++) {
     pts[i].y = (short)PlugBe16(d + 10 + 4 * i);
     pts[i].x = (short)PlugBe16(d + 12 + 4 * i);
@@ -453,8 +450,7 @@ short PolygonOp(PICTRUN *run, WORD op, const BYTE FAR *d, WORD size) {
   a.pts = pts;
   a.count = count;
   DrawShape(run, op & 7, kPoly, a);
-  GlobalUnlock(h);
-  GlobalFree(h);
+  PictFree(h);
   return 1;
 }
 

@@ -39,23 +39,6 @@ short ReadFailed(WORD module, WORD place, WORD detail) {
 
 short Unsupported(WORD detail) { return PlugReportError(PICT_MOD_READ, 3, detail, PLUG_MSG_UNSUPPORTED); }
 
-LPBYTE Alloc(HGLOBAL *h, DWORD n) {
-  *h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n ? n : 1);
-  LPBYTE p = *h ? (LPBYTE)GlobalLock(*h) : nullptr;
-  if (!p && *h) {
-    GlobalFree(*h);
-    *h = 0;
-  }
-  return p;
-}
-
-void Free(HGLOBAL h) {
-  if (h) {
-    GlobalUnlock(h);
-    GlobalFree(h);
-  }
-}
-
 /* The picture's first colour table becomes the palette block: 16 entries
  * when it has at most 16, else 256, the rest black. A drawing run swaps
  * red and blue at once, so that the block serves as a DIB colour table. */
@@ -63,7 +46,7 @@ short TakeColorTable(PICTRUN *run, const BYTE (*rgb)[3], WORD n) {
   LPPICTTAIL tail = run->tail;
   WORD entries = n <= 16 ? 16 : 256;
   HGLOBAL h;
-  LPBYTE p = Alloc(&h, 4 + 4u * entries);
+  LPBYTE p = PictAlloc(&h, 4 + 4u * entries);
   if (!p)
     return PlugReportError(PICT_MOD_PIXMAP, 3, 1, PLUG_MSG_NOGLOBALMEM);
   PlugPutLe16(p, 0x300);
@@ -333,12 +316,12 @@ short Draw(PICTRUN *run, const ImageHdr &h, LPBYTE row, LPBYTE packed) {
     bandRows = (DWORD)h.height;
   WORD colors = bpp == 1 ? 2 : bpp == 8 ? 256 : 0;
   HGLOBAL hInfo, hBand;
-  LPBYTE info = Alloc(&hInfo, 40 + 4u * colors);
+  LPBYTE info = PictAlloc(&hInfo, 40 + 4u * colors);
   if (!info)
     return PlugReportError(PICT_MOD_PIXMAP, place, 2, PLUG_MSG_NOGLOBALMEM);
-  LPBYTE band = Alloc(&hBand, stride * bandRows);
+  LPBYTE band = PictAlloc(&hBand, stride * bandRows);
   if (!band) {
-    Free(hInfo);
+    PictFree(hInfo);
     return PlugReportError(PICT_MOD_PIXMAP, place, 3, PLUG_MSG_NOGLOBALMEM);
   }
   BITMAPINFOHEADER bh{};
@@ -414,8 +397,8 @@ short Draw(PICTRUN *run, const ImageHdr &h, LPBYTE row, LPBYTE packed) {
   }
   if (result == 1 && !flush())
     result = PlugReportError(PICT_MOD_PIXMAP, 5, 2, PLUG_MSG_NOGLOBALMEM);
-  Free(hBand);
-  Free(hInfo);
+  PictFree(hBand);
+  PictFree(hInfo);
   return result;
 }
 
@@ -428,7 +411,7 @@ short Deliver(PICTRUN *run, const ImageHdr &h, LPBYTE row, LPBYTE packed) {
   int width = fd->Image.Width, height = fd->Image.Height;
   DWORD outBytes = type == FIO_BW ? ((DWORD)width + 7) / 8 : type == FIO_TRUECOLOR ? 3u * width : (DWORD)width;
   HGLOBAL hOut;
-  LPBYTE out = Alloc(&hOut, outBytes);
+  LPBYTE out = PictAlloc(&hOut, outBytes);
   if (!out)
     return PlugReportError(PICT_MOD_RASTER, 3, 1, PLUG_MSG_NOGLOBALMEM);
   int first = h.bounds.top - tail->frame[1], last = first + h.height;
@@ -461,7 +444,7 @@ short Deliver(PICTRUN *run, const ImageHdr &h, LPBYTE row, LPBYTE packed) {
                         PlugRowFlags((DWORD)(y - first), (DWORD)(last - first), FALSE), -1, FIO_CH_COLOR,
                         PICT_MOD_RASTER, 7);
   }
-  Free(hOut);
+  PictFree(hOut);
   return result;
 }
 
@@ -479,14 +462,14 @@ short PictImageOp(PICTRUN *run, WORD op) {
     return Identify(run, h);
   }
   HGLOBAL hRow, hPacked = 0;
-  LPBYTE row = Alloc(&hRow, h.unpacked > h.rowBytes ? h.unpacked : h.rowBytes);
-  LPBYTE packed = row && h.packed ? Alloc(&hPacked, 65536) : nullptr;
+  LPBYTE row = PictAlloc(&hRow, h.unpacked > h.rowBytes ? h.unpacked : h.rowBytes);
+  LPBYTE packed = row && h.packed ? PictAlloc(&hPacked, 65536) : nullptr;
   if (!row || (h.packed && !packed)) {
-    Free(hRow);
+    PictFree(hRow);
     return PlugReportError(run->tail->rasterDirect ? PICT_MOD_RASTER : PICT_MOD_PIXMAP, 4, 4, PLUG_MSG_NOGLOBALMEM);
   }
   r = run->tail->rasterDirect ? Deliver(run, h, row, packed) : Draw(run, h, row, packed);
-  Free(hPacked);
-  Free(hRow);
+  PictFree(hPacked);
+  PictFree(hRow);
   return r;
 }

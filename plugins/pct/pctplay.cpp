@@ -14,6 +14,23 @@
 
 #include <cstring>
 
+LPBYTE PictAlloc(HGLOBAL *h, DWORD n) {
+  *h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n ? n : 1);
+  LPBYTE p = *h ? (LPBYTE)GlobalLock(*h) : nullptr;
+  if (!p && *h) {
+    GlobalFree(*h);
+    *h = 0;
+  }
+  return p;
+}
+
+void PictFree(HGLOBAL h) {
+  if (h) {
+    GlobalUnlock(h);
+    GlobalFree(h);
+  }
+}
+
 void PictGetRect(const BYTE FAR *p, PICTRECT *r) {
   r->top = (short)PlugBe16(p);
   r->left = (short)PlugBe16(p + 2);
@@ -202,20 +219,16 @@ short Step(PICTRUN *run, WORD op) {
     if (!draw || op == 0x01 || !info.vector)
       return Skip(run, size);
     /* A polygon or region of any size, in a buffer of its own. */
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
-    LPBYTE copy = h ? (LPBYTE)GlobalLock(h) : nullptr;
-    if (!copy) {
-      if (h)
-        GlobalFree(h);
+    HGLOBAL h;
+    LPBYTE copy = PictAlloc(&h, size);
+    if (!copy)
       return PlugReportError(PICT_MOD_SHAPES, 6, 1, PLUG_MSG_NOGLOBALMEM);
-    }
     r = PictWinRead(w, copy, size);
     if (r == 1)
       r = PictDrawOp(run, op, copy, size);
     else
       r = r < 0 ? ReadFailed(6, 1) : 2;
-    GlobalUnlock(h);
-    GlobalFree(h);
+    PictFree(h);
     return r;
   }
   case kCount:
@@ -276,13 +289,9 @@ short PictPlay(HFILE file, LPFILEDATA fd, LPPICTTAIL tail, LPFILEREQUEST request
   run.version = tail->version;
   run.kind = PICT_KIND_RASTER;
   run.win.file = file;
-  run.win.handle = GlobalAlloc(GMEM_MOVEABLE, PICT_WINDOW_SIZE);
-  run.win.buf = run.win.handle ? (LPBYTE)GlobalLock(run.win.handle) : nullptr;
-  if (!run.win.buf) {
-    if (run.win.handle)
-      GlobalFree(run.win.handle);
+  run.win.buf = PictAlloc(&run.win.handle, PICT_WINDOW_SIZE);
+  if (!run.win.buf)
     return PlugReportError(PICT_MOD_READ, 3, 1, PLUG_MSG_NOGLOBALMEM);
-  }
   run.win.base = tail->opcodeStart;
   short result = 1;
   if (!PlugSeek(file, tail->opcodeStart) || PictWinFill(&run.win, 1) < 0)
@@ -318,8 +327,7 @@ short PictPlay(HFILE file, LPFILEDATA fd, LPPICTTAIL tail, LPFILEREQUEST request
     w->pos = (WORD)(w->pos + opSize);
     result = Step(&run, op);
   }
-  GlobalUnlock(run.win.handle);
-  GlobalFree(run.win.handle);
+  PictFree(run.win.handle);
   HMETAFILE mf = 0;
   Finish(&run, result == 2, &mf);
   if (result != 2)
