@@ -409,6 +409,10 @@ short Deliver(PICTRUN *run, const ImageHdr &h, LPBYTE row, LPBYTE packed) {
   LPPICTTAIL tail = run->tail;
   FioType type = fd->Image.Type;
   int width = fd->Image.Width, height = fd->Image.Height;
+  /* The rows must be those identification found. */
+  FioType own = h.direct ? FIO_TRUECOLOR : h.pixelSize == 1 ? FIO_BW : h.pixelSize == 8 ? FIO_INDEX256 : FIO_INDEX16;
+  if (own != type || !h.pixmap)
+    return Unsupported(16);
   DWORD outBytes = type == FIO_BW ? ((DWORD)width + 7) / 8 : type == FIO_TRUECOLOR ? 3u * width : (DWORD)width;
   HGLOBAL hOut;
   LPBYTE out = PictAlloc(&hOut, outBytes);

@@ -74,4 +74,54 @@ TEST(PictVector, ImagesAndPatternsLandOnTheirDestinations) {
     EXPECT_EQ(PixelAt(rgb, 40, p.x, p.y), p.rgb) << p.x << "," << p.y;
 }
 
+/* What a picture holds decides its kind: one pixmap over the whole frame
+ * is raster and keeps its depth on any screen; anything else follows the
+ * screen. On a 256-colour screen a vector picture's pixmap colours enter
+ * the system palette first, so they come out exact. */
+TEST(PictVector, KindFollowsWhatThePictureHolds) {
+  std::string dir = ScratchDir("pct_kinds");
+  PixmapSpec s;
+  s.width = 8, s.height = 4, s.rowBytes = 8;
+  s.table = std::string("\x12\x34\x56\xFE\xDC\xBA", 6);
+  s.rows = std::vector<std::string>(4, std::string("\x00\x00\x00\x00\x01\x01\x01\x01", 8));
+  PixmapSpec half = s;
+  half.width = 4;
+  auto picture = [](std::vector<std::pair<int, std::string>> ops) {
+    PictBuilder b;
+    b.bottom = 4, b.right = 8;
+    for (const auto &[op, data] : ops)
+      b.Op(op, data);
+    return b.Build();
+  };
+  const struct {
+    const char *name;
+    std::string file;
+    int screen;
+    const char *type, *p00, *p70;
+  } cases[] = {
+      {"one pixmap over the frame", picture({{0x98, IndexedPixmap(s)}}), 24, "4", "18,52,86", "254,220,186"},
+      {"one pixmap over the frame, 1-bit screen", picture({{0x98, IndexedPixmap(s)}}), 1, "4", "18,52,86",
+       "254,220,186"},
+      {"the same pixmap twice", picture({{0x98, IndexedPixmap(s)}, {0x98, IndexedPixmap(s)}}), 24, "7", "18,52,86",
+       "254,220,186"},
+      {"a pixmap on part of the frame", picture({{0x98, IndexedPixmap(half)}}), 24, "7", "18,52,86", "255,255,255"},
+      {"two pixmaps, 256-colour screen", picture({{0x98, IndexedPixmap(s)}, {0x98, IndexedPixmap(s)}}), 8, "4",
+       "18,52,86", "254,220,186"},
+      {"a pixmap and a line", picture({{0x98, IndexedPixmap(s)}, {0x20, QdRect(3, 0, 3, 7)}}), 24, "7", "18,52,86",
+       "254,220,186"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(dir + "/in.pct", c.file);
+    RunResult info = FioAt(c.screen, {"info", dir + "/in.pct"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(InfoValue(info.out, "type"), c.type);
+    RunResult read = FioAt(c.screen, {"read", dir + "/in.pct", dir + "/out.ppm"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::string rgb = MagickRgb(dir + "/out.ppm");
+    EXPECT_EQ(PixelAt(rgb, 8, 0, 0), c.p00);
+    EXPECT_EQ(PixelAt(rgb, 8, 7, 0), c.p70);
+  }
+}
+
 } // namespace
