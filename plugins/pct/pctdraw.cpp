@@ -80,14 +80,21 @@ FontMap FontOf(WORD number) {
   }
 }
 
-/* Replacements of a first character from 167 to 216 (0: kept). */
-const BYTE kSymbolChars[50] = {
-    0x62, 0xE2, 0xE3, 0xE4, 0xA2, 0,    0xB9, 0,    0,    0xA5, /* 167-176 */
-    0,    0xA3, 0,    0,    0x6D, 0,    0,    0x53, 0x50, 0x70, /* 177-186 */
-    0xF2, 0,    0,    0x57, 0,    0xD8, 0xBF, 0xA1, 0xAC, 0,    /* 187-196 */
-    0xA6, 0xBB, 0x44, 0xAB, 0xBB, 0x85, 0,    0,    0,    0,    /* 197-206 */
-    0,    0,    0x96, 0x97, 0,    0,    0,    0,    0,    0xB8, /* 207-216 */
+/* Replacements of a first character from 167 to 216; characters not
+ * listed keep their code. */
+const BYTE kSymbolChars[][2] = {
+    {167, 0x62}, {168, 0xE2}, {169, 0xE3}, {170, 0xE4}, {171, 0xA2}, {173, 0xB9}, {176, 0xA5},
+    {178, 0xA3}, {181, 0x6D}, {183, 0x53}, {184, 0x50}, {185, 0x70}, {186, 0xF2}, {189, 0x57},
+    {191, 0xD8}, {192, 0xBF}, {193, 0xA1}, {194, 0xAC}, {196, 0xA6}, {197, 0xBB}, {198, 0x44},
+    {199, 0xAB}, {200, 0xBB}, {201, 0x85}, {208, 0x96}, {209, 0x97}, {214, 0xB8}, {215, 0xE0},
 };
+
+BYTE SymbolChar(BYTE c) {
+  for (const BYTE *e : kSymbolChars)
+    if (e[0] == c)
+      return e[1];
+  return c;
+}
 
 /* Characters of that range that stay in the current font. */
 bool KeepsFont(BYTE c) { return (c >= 191 && c <= 194) || (c >= 199 && c <= 201) || c == 208 || c == 209; }
@@ -275,8 +282,7 @@ short Text(PICTRUN *run, const BYTE FAR *chars, int count) {
   BYTE first = (BYTE)buf[0];
   bool symbol = false;
   if (first >= 167 && first <= 216) {
-    if (kSymbolChars[first - 167])
-      buf[0] = (char)kSymbolChars[first - 167];
+    buf[0] = (char)SymbolChar(first);
     symbol = !KeepsFont(first);
   }
   int top = s->y - (s->textSize ? s->textSize : 12);

@@ -52,19 +52,25 @@ protected:
     readVector = (decltype(readVector))GetProcAddress(library,
                                                       (LPCSTR)(uintptr_t)MAKELONG(base + KF_OP_FILEREADVECTOR, 0));
     ASSERT_TRUE(read && readVector);
-    /* Red left half, blue right half of a 20 x 10 frame. */
-    PictBuilder b;
-    b.bottom = 10, b.right = 20;
-    b.Op(0x1A, QdRgb(255, 0, 0));
-    b.Op(0x31, QdRect(0, 0, 10, 10));
-    b.Op(0x1A, QdRgb(0, 0, 255));
-    b.Op(0x31, QdRect(0, 10, 10, 20));
     dir = ScratchDir("pct_entry");
+  }
+  /* Identifies a picture written from bytes. */
+  void Open(const std::string &bytes) {
+    std::string error;
     path = dir + "/in.pct";
-    WriteBytes(path, b.Build());
+    WriteBytes(path, bytes);
     fileData = FioIdentify(formats, path, &error);
     ASSERT_NE(fileData, 0) << error;
     dos = lv::LinuxToDos(std::filesystem::absolute(path).string());
+  }
+  HMETAFILE Vector() {
+    HFILE file = _lopen(dos.c_str(), READ);
+    EXPECT_NE(file, HFILE_ERROR);
+    WORD out = 0;
+    HMETAFILE mf = readVector(file, dos.c_str(), fileData, &out, nullptr, 0, 0, 0);
+    _lclose(file);
+    EXPECT_EQ(out, mf);
+    return mf;
   }
   void TearDown() override {
     if (fileData)
@@ -81,7 +87,19 @@ protected:
   std::string dir, path, dos;
 };
 
+/* Red left half, blue right half of a 20 x 10 frame. */
+std::string TwoRects() {
+  PictBuilder b;
+  b.bottom = 10, b.right = 20;
+  b.Op(0x1A, QdRgb(255, 0, 0));
+  b.Op(0x31, QdRect(0, 0, 10, 10));
+  b.Op(0x1A, QdRgb(0, 0, 255));
+  b.Op(0x31, QdRect(0, 10, 10, 20));
+  return b.Build();
+}
+
 TEST_F(PictEntry, RequestOfAnotherSizeRendersAtThatSize) {
+  Open(TwoRects());
   gRows.clear();
   FILEREQUEST request{};
   request.Main = 1;
@@ -105,13 +123,9 @@ TEST_F(PictEntry, RequestOfAnotherSizeRendersAtThatSize) {
 }
 
 TEST_F(PictEntry, VectorReadAnswersTheMetafileOfTheDrawing) {
-  HFILE file = _lopen(dos.c_str(), READ);
-  ASSERT_NE(file, HFILE_ERROR);
-  WORD out = 0;
-  HMETAFILE mf = readVector(file, dos.c_str(), fileData, &out, nullptr, 0, 0, 0);
-  _lclose(file);
+  Open(TwoRects());
+  HMETAFILE mf = Vector();
   ASSERT_NE(mf, 0);
-  EXPECT_EQ(out, mf);
   HDC screen = GetDC(0);
   HDC mem = CreateCompatibleDC(screen);
   HBITMAP bm = CreateCompatibleBitmap(screen, 20, 10);
@@ -125,6 +139,47 @@ TEST_F(PictEntry, VectorReadAnswersTheMetafileOfTheDrawing) {
   DeleteDC(mem);
   ReleaseDC(0, screen);
   DeleteMetaFile(mf);
+}
+
+/* Text in the metafile: size 0 is 12 points (font height 14); a first
+ * character that stands for a symbol is drawn in the "Symbol" font, or
+ * for a few of them in the current font, with its replacement. */
+TEST_F(PictEntry, SymbolCharactersAndTextSize) {
+  PictBuilder b;
+  b.bottom = 40, b.right = 60;
+  b.Op(0x0D, Be16(0));
+  b.Op(0x28, Be16(20) + Be16(2) + std::string("\x03\xB0" "ab", 4));
+  b.Op(0x28, Be16(30) + Be16(2) + std::string("\x02\xC9" "x", 3));
+  Open(b.Build());
+  HMETAFILE mf = Vector();
+  ASSERT_NE(mf, 0);
+  HGLOBAL bits = GetMetaFileBits(mf);
+  ASSERT_NE(bits, 0);
+  const BYTE *p = (const BYTE *)GlobalLock(bits);
+  DWORD size = GlobalSize(bits);
+  /* Font faces and heights created and texts drawn, in order. */
+  std::vector<std::string> events;
+  for (DWORD at = 18; at + 6 <= size;) {
+    DWORD words = p[at] | p[at + 1] << 8 | (DWORD)p[at + 2] << 16;
+    WORD fn = (WORD)(p[at + 4] | p[at + 5] << 8);
+    if (words < 3 || fn == 0 || at + 2 * words > size)
+      break;
+    const BYTE *d = p + at + 6;
+    if (fn == 0x02FB)
+      events.push_back(std::string("font ") + (const char *)(d + 18) + " " + std::to_string((short)(d[0] | d[1] << 8)));
+    else if (fn == 0x0521)
+      events.push_back("text " + std::string((const char *)d + 2, d[0]));
+    at += 2 * words;
+  }
+  GlobalUnlock(bits);
+  GlobalFree(bits);
+  std::vector<std::string> drawn;
+  for (size_t i = 0; i < events.size(); i++)
+    if (events[i].rfind("text", 0) == 0)
+      drawn.push_back((i ? events[i - 1] + " | " : "") + events[i]);
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0], "font Symbol 14 | text \xA5" "ab");
+  EXPECT_EQ(drawn[1], "font Times New Roman 14 | text \x85" "x");
 }
 
 } // namespace
