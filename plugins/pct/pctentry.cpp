@@ -55,10 +55,10 @@ bool RealizeOnDisplay(HPALETTE pal) {
   if (!dc)
     return false;
   HPALETTE old = SelectPalette(dc, pal, FALSE);
-  if (old)
+  if (old) {
     RealizePalette(dc);
-  if (old)
     SelectPalette(dc, old, FALSE);
+  }
   ReleaseDC(focus, dc);
   return old != 0;
 }

@@ -74,6 +74,24 @@ TEST(PictVector, ImagesAndPatternsLandOnTheirDestinations) {
     EXPECT_EQ(PixelAt(rgb, 40, p.x, p.y), p.rgb) << p.x << "," << p.y;
 }
 
+/* On a 16-colour screen the palette is the screen's own colours in the
+ * order of its pixel values: both greys come out as they were drawn. */
+TEST(PictVector, SixteenColourScreenGivesItsOwnColours) {
+  std::string dir = ScratchDir("pct_vga");
+  PictBuilder b;
+  b.bottom = 4, b.right = 8;
+  b.Op(0x1A, QdRgb(192, 192, 192));
+  b.Op(0x31, QdRect(0, 0, 4, 4));
+  b.Op(0x1A, QdRgb(128, 128, 128));
+  b.Op(0x31, QdRect(0, 4, 4, 8));
+  WriteBytes(dir + "/in.pct", b.Build());
+  RunResult read = FioAt(4, {"read", dir + "/in.pct", dir + "/out.ppm"});
+  ASSERT_EQ(read.status, 0) << read.err;
+  std::string rgb = MagickRgb(dir + "/out.ppm");
+  EXPECT_EQ(PixelAt(rgb, 8, 1, 1), "192,192,192");
+  EXPECT_EQ(PixelAt(rgb, 8, 5, 1), "128,128,128");
+}
+
 /* What a picture holds decides its kind: one pixmap over the whole frame
  * is raster and keeps its depth on any screen; anything else follows the
  * screen. On a 256-colour screen a vector picture's pixmap colours enter
