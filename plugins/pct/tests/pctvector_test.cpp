@@ -25,6 +25,7 @@ TEST(PictVector, DrawingRendersAsItsReviewedImageAtEveryScreenFormat) {
     EXPECT_EQ(InfoValue(info.out, "type"), s.type);
     EXPECT_EQ(InfoValue(info.out, "width"), "120");
     EXPECT_EQ(InfoValue(info.out, "height"), "80");
+    EXPECT_EQ(InfoValue(info.out, "xres"), "720000");
     std::string out = dir + "/drawing" + std::to_string(s.bits) + "." + s.out;
     RunResult read = FioAt(s.bits, {"read", dir + "/drawing.pct", out});
     ASSERT_EQ(read.status, 0) << read.err;
@@ -58,6 +59,9 @@ TEST(PictVector, ImagesAndPatternsLandOnTheirDestinations) {
   ASSERT_EQ(info.status, 0) << info.err;
   EXPECT_EQ(InfoValue(info.out, "type"), "7");
   EXPECT_EQ(InfoValue(info.out, "compression"), "2");
+  /* 72 dots per inch drawn twice as large. */
+  EXPECT_EQ(InfoValue(info.out, "xres"), "360000");
+  EXPECT_EQ(InfoValue(info.out, "yres"), "360000");
   RunResult read = FioAt(24, {"read", dir + "/in.pct", dir + "/out.ppm"});
   ASSERT_EQ(read.status, 0) << read.err;
   std::string rgb = MagickRgb(dir + "/out.ppm");
