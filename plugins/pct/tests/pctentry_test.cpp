@@ -88,18 +88,10 @@ protected:
 };
 
 /* Red left half, blue right half of a 20 x 10 frame. */
-std::string TwoRects() {
-  PictBuilder b;
-  b.bottom = 10, b.right = 20;
-  b.Op(0x1A, QdRgb(255, 0, 0));
-  b.Op(0x31, QdRect(0, 0, 10, 10));
-  b.Op(0x1A, QdRgb(0, 0, 255));
-  b.Op(0x31, QdRect(0, 10, 10, 20));
-  return b.Build();
-}
+std::string RedBlue() { return TwoRects(20, 10, QdRgb(255, 0, 0), QdRgb(0, 0, 255)); }
 
 TEST_F(PictEntry, RequestOfAnotherSizeRendersAtThatSize) {
-  Open(TwoRects());
+  Open(RedBlue());
   gRows.clear();
   FILEREQUEST request{};
   request.Main = 1;
@@ -123,7 +115,7 @@ TEST_F(PictEntry, RequestOfAnotherSizeRendersAtThatSize) {
 }
 
 TEST_F(PictEntry, VectorReadAnswersTheMetafileOfTheDrawing) {
-  Open(TwoRects());
+  Open(RedBlue());
   HMETAFILE mf = Vector();
   ASSERT_NE(mf, 0);
   HDC screen = GetDC(0);

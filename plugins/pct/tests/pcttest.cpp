@@ -153,6 +153,16 @@ std::string PictDrawing() {
   return b.Build();
 }
 
+std::string TwoRects(int width, int height, const std::string &left, const std::string &right) {
+  PictBuilder b;
+  b.bottom = height, b.right = width;
+  b.Op(0x1A, left);
+  b.Op(0x31, QdRect(0, 0, height, width / 2));
+  b.Op(0x1A, right);
+  b.Op(0x31, QdRect(0, width / 2, height, width));
+  return b.Build();
+}
+
 RunResult FioAt(int bits, const std::vector<std::string> &args) {
   std::vector<std::string> argv{"env", "LUMIVEX_SCREEN=1024x768x" + std::to_string(bits), FioPath()};
   argv.insert(argv.end(), args.begin(), args.end());

@@ -52,6 +52,10 @@ std::string DirectPixmap(const PixmapSpec &s);
  * ovals, arcs, a polygon, regions and text. */
 std::string PictDrawing();
 
+/* A width x height picture whose left and right halves are painted in
+ * two colours (QdRgb data). */
+std::string TwoRects(int width, int height, const std::string &left, const std::string &right);
+
 /* fio at a screen of depth bits (1, 4, 8 or 24). */
 RunResult FioAt(int bits, const std::vector<std::string> &args);
 /* The value of key in fio info's output, or empty. */

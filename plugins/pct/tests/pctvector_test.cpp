@@ -82,13 +82,7 @@ TEST(PictVector, ImagesAndPatternsLandOnTheirDestinations) {
  * order of its pixel values: both greys come out as they were drawn. */
 TEST(PictVector, SixteenColourScreenGivesItsOwnColours) {
   std::string dir = ScratchDir("pct_vga");
-  PictBuilder b;
-  b.bottom = 4, b.right = 8;
-  b.Op(0x1A, QdRgb(192, 192, 192));
-  b.Op(0x31, QdRect(0, 0, 4, 4));
-  b.Op(0x1A, QdRgb(128, 128, 128));
-  b.Op(0x31, QdRect(0, 4, 4, 8));
-  WriteBytes(dir + "/in.pct", b.Build());
+  WriteBytes(dir + "/in.pct", TwoRects(8, 4, QdRgb(192, 192, 192), QdRgb(128, 128, 128)));
   RunResult read = FioAt(4, {"read", dir + "/in.pct", dir + "/out.ppm"});
   ASSERT_EQ(read.status, 0) << read.err;
   std::string rgb = MagickRgb(dir + "/out.ppm");
