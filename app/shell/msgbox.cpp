@@ -59,11 +59,29 @@ HWND ChooseOwner(HWND) {
 
 bool AnywhereModal() { return InSendMessage() || !IsWindow(AppFrameWindow); }
 
+/* While a box is up the active view's marquee stops: its document's
+ * marquee-shown mark is cleared for the box's time. */
+struct MarqueeHeld {
+  HWND paint = 0;
+  MarqueeHeld() {
+    HWND v = ViewActivePaintWindow();
+    if (IsWindow(v) && ViewHasSelection(v)) {
+      paint = v;
+      MarqueeMarkHidden(v, 0);
+    }
+  }
+  ~MarqueeHeld() {
+    if (paint && IsWindow(paint))
+      MarqueeMarkShown(paint);
+  }
+};
+
 /* The one box that needs no memory: the text loaded at start-up. */
 short OutOfMemoryBox(HWND owner) {
   MsgResourceFlag = MsgOutOfMemoryFlag = TRUE;
   LoadNoMemory();
   UINT style = MB_OK | MB_ICONEXCLAMATION | (AnywhereModal() ? MB_SYSTEMMODAL : 0);
+  MarqueeHeld held;
   MsgBusyBegin();
   MsgBoxShow(owner, gNoMemory, gTitle, style);
   MsgBusyEnd();
@@ -182,10 +200,15 @@ short MsgBoxById(HWND hwnd, UINT id, LPARAM arg1, LPARAM arg2) {
     DbgTrace((short)id);
     return IDCANCEL;
   }
+  MarqueeHeld held;
   MsgBusyBegin();
   short pressed = MsgBoxShow(owner, gMessage, gTitle, style);
   MsgBusyEnd();
   return pressed;
+}
+
+short MsgToolNotForType(short doc) {
+  return MsgBoxById(0, DocGetType(doc) == 4 ? IDS_TOOLNOTFORBW : IDS_TOOLNOTFORINDEXED, 0, 0);
 }
 
 BOOL MsgAskYes(HWND hwnd, UINT id, LPARAM arg1, LPARAM arg2) {

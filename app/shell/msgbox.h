@@ -35,6 +35,9 @@ short MsgFatalStartup(UINT id);
 /* Why closing the program or ending Windows is refused: a system-modal
  * box over the dialog or window that is brought forward. */
 void MsgFinishOperationFirst(void);
+/* A tool refused on the document's type: the black-and-white text for a
+ * black-and-white document, the indexed-colour text otherwise. */
+short MsgToolNotForType(short doc);
 
 /* The position (1 or 2) of the first "%s" among the first two
  * conversions of a format, 0 when neither is one. */

@@ -4,7 +4,7 @@
 #include "msgbox.h"
 #include "../res/resource.h"
 
-StandinRecord Standins = {0, 100, 2, 0, 0, 0, 0};
+StandinRecord Standins = {0, 100, 2, 0, 0, 0, 0, 0, 0, FALSE, 0, 0};
 
 void DbgTrace(short code) { Standins.lastTrace = code; }
 
@@ -46,6 +46,22 @@ short ViewInvalListBegin(void) {
 void ViewInvalListFlush(BOOL, BOOL) { Standins.invalFlushes++; }
 
 void ViewInvalListFlushQuiet(BOOL) { Standins.invalQuiet++; }
+
+short DocGetType(short) { return Standins.docType; }
+
+HWND ViewActivePaintWindow(void) { return Standins.activeView; }
+
+BOOL ViewHasSelection(HWND) { return Standins.viewSelection; }
+
+short MarqueeMarkHidden(HWND, short) {
+  Standins.marqueeHidden++;
+  return 0;
+}
+
+short MarqueeMarkShown(HWND) {
+  Standins.marqueeShown++;
+  return 0;
+}
 
 void StandinReset(void) {
   Standins = StandinRecord{};

@@ -12,6 +12,11 @@
  *   ViewInvalListFlushQuiet     the deferred view invalidations (imagestore)
  *   AppWindowsIsDebug           GetSystemMetrics(SM_DEBUG) of the windowing layer
  *   WndActivateTopModal         the modal dialog runner (shell)
+ *   DocGetType                  the document table (imagestore)
+ *   ViewActivePaintWindow,
+ *   ViewHasSelection            the view table (imagestore)
+ *   MarqueeMarkHidden,
+ *   MarqueeMarkShown            the selection marquee (select)
  */
 #pragma once
 
@@ -37,6 +42,16 @@ void ViewInvalListFlush(BOOL keep, BOOL update);
 void ViewInvalListFlushQuiet(BOOL keep);
 /* Nonzero on a debug build of Windows. */
 BOOL AppWindowsIsDebug(void);
+/* A document's DocType (4: black and white, 3: indexed, ...). */
+short DocGetType(short doc);
+/* The paint window of the active image view, 0 when there is none, and
+ * whether that view's document has a selection. */
+HWND ViewActivePaintWindow(void);
+BOOL ViewHasSelection(HWND paint);
+/* The marquee-shown mark of the view's document: cleared while a box is
+ * up so that the outline stops, set again after it. */
+short MarqueeMarkHidden(HWND paint, short timer);
+short MarqueeMarkShown(HWND paint);
 
 /* What the stand-ins were last asked, for tests. */
 struct StandinRecord {
@@ -47,6 +62,11 @@ struct StandinRecord {
   int invalBegins;     /* ViewInvalListBegin calls */
   int invalFlushes;    /* ViewInvalListFlush calls */
   int invalQuiet;      /* ViewInvalListFlushQuiet calls */
+  short docType;       /* what DocGetType answers */
+  HWND activeView;     /* what ViewActivePaintWindow answers */
+  BOOL viewSelection;  /* what ViewHasSelection answers */
+  int marqueeHidden;   /* MarqueeMarkHidden calls */
+  int marqueeShown;    /* MarqueeMarkShown calls */
 };
 extern StandinRecord Standins;
 /* Back to the state at program start. */

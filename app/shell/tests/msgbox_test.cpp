@@ -213,6 +213,31 @@ TEST_F(MsgBoxTest, NestedBoxesAreRefused) {
   EXPECT_EQ(MsgBoxDepth, 0);
 }
 
+TEST_F(MsgBoxTest, ToolsRefusedByTypeAndTheMarqueeStopsWhileABoxIsUp) {
+  const struct {
+    short docType;
+    const char *starts;
+  } cases[] = {{4, "This tool cannot be used on black and white images."},
+               {3, "This tool cannot be used on indexed color images."}};
+  for (const auto &c : cases) {
+    Standins.docType = c.docType;
+    MsgToolNotForType(1);
+    EXPECT_EQ(LastBoxText().rfind(c.starts, 0), 0u) << c.docType;
+  }
+  EXPECT_EQ(Standins.marqueeHidden, 0) << "no active view";
+  HWND view = MakeWindow("View");
+  Standins.activeView = view;
+  Standins.viewSelection = TRUE;
+  MsgBoxById(0, 3997, 0, 0);
+  MsgBoxById(0, IDS_NOMEMORY, 0, 0);
+  EXPECT_EQ(Standins.marqueeHidden, 2);
+  EXPECT_EQ(Standins.marqueeShown, 2);
+  Standins.viewSelection = FALSE;
+  MsgBoxById(0, 3997, 0, 0);
+  EXPECT_EQ(Standins.marqueeHidden, 2) << "no selection, no marquee";
+  Standins.activeView = 0;
+}
+
 TEST_F(MsgBoxTest, FileNameContextIsAppendedToTextsWithoutArguments) {
   MsgSetFileContext("C:\\PHOTOS\\CAT.TIF");
   MsgBoxById(0, 3993, 0, 0);
