@@ -103,6 +103,17 @@ SDL_AudioDeviceID OpenAudio() {
   return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
 }
 
+/* The Linux clipboard's text, for the desktop to take (SDL's thread). */
+void TakeLinuxText() {
+  if (!SDL_HasClipboardText())
+    return;
+  char *t = SDL_GetClipboardText();
+  std::lock_guard<std::mutex> g(S().m);
+  S().inText = t ? t : "";
+  S().textIn = true;
+  SDL_free(t);
+}
+
 /* Text and drops waiting on either side of the bridge. */
 void ServiceExchange() {
   std::vector<Shared::DropBatch> drops;
@@ -219,13 +230,7 @@ void Loop() {
   }
   SDL_ShowCursor(SDL_DISABLE);
   SDL_AudioDeviceID audio = OpenAudio();
-  if (SDL_HasClipboardText()) {
-    char *t = SDL_GetClipboardText();
-    std::lock_guard<std::mutex> g(S().m);
-    S().inText = t ? t : "";
-    S().textIn = true;
-    SDL_free(t);
-  }
+  TakeLinuxText();
   SDL_Texture *tex = nullptr;
   int tw = 0, th = 0;
   Shared::DropBatch dropping;
@@ -248,13 +253,7 @@ void Loop() {
     if (SDL_WaitEventTimeout(&e, 15)) {
       switch (e.type) {
       case SDL_CLIPBOARDUPDATE:
-        if (SDL_HasClipboardText()) {
-          char *t = SDL_GetClipboardText();
-          std::lock_guard<std::mutex> g(S().m);
-          S().inText = t ? t : "";
-          S().textIn = true;
-          SDL_free(t);
-        }
+        TakeLinuxText();
         break;
       case SDL_DROPBEGIN:
         dropping.paths.clear();

@@ -64,7 +64,7 @@ void Notify(Combo *c, int code) {
     SendMessage(parent, WM_COMMAND, (WPARAM)GetDlgCtrlID(c->h), MAKELONG(c->h, (WORD)code));
 }
 
-int ItemHeight(HFONT font) { return std::max(1, (int)ListFontMetrics(font).tmHeight); }
+int ItemHeight(HFONT font) { return std::max(1, (int)FontMetricsOf(font).tmHeight); }
 
 int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 

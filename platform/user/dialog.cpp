@@ -162,13 +162,7 @@ Dlg *DlgOf(HWND h) {
 }
 
 void CharSize(HFONT font, int *cx, int *cy) {
-  HDC dc = GetDC(0);
-  HGDIOBJ old = font ? SelectObject(dc, font) : 0;
-  TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
-  if (old)
-    SelectObject(dc, old);
-  ReleaseDC(0, dc);
+  TEXTMETRIC tm = FontMetricsOf(font);
   *cx = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
   *cy = tm.tmHeight > 0 ? tm.tmHeight : 16;
 }

@@ -6,6 +6,17 @@
 
 namespace lv {
 
+TEXTMETRIC FontMetricsOf(HFONT font) {
+  HDC dc = GetDC(0);
+  HGDIOBJ old = font ? SelectObject(dc, font) : 0;
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  if (old)
+    SelectObject(dc, old);
+  ReleaseDC(0, dc);
+  return tm;
+}
+
 void DialogRegisterClasses() {
   struct Sys {
     LPCSTR name;

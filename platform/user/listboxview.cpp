@@ -4,6 +4,7 @@
  *
  * The window's scroll bars are the list's: the vertical one is hidden
  * while every item fits, or shown disabled with LBS_DISABLENOSCROLL. */
+#include "internal/dialog.h"
 #include "internal/lists.h"
 
 #include <algorithm>
@@ -243,7 +244,7 @@ void ListInvalidate(ListBox *lb) {
 void ListScrollMsg(ListBox *lb, UINT msg, WPARAM code, int pos) {
   bool columns = MultiColumn(lb) && msg == WM_HSCROLL;
   if (msg == WM_HSCROLL && !columns) {
-    int step = std::max(1, (int)ListFontMetrics(lb->font).tmAveCharWidth), page = (int)Client(lb).cx;
+    int step = std::max(1, (int)FontMetricsOf(lb->font).tmAveCharWidth), page = (int)Client(lb).cx;
     int x = lb->xoff;
     switch (code) {
     case SB_LINEUP: x -= step; break;
@@ -300,23 +301,12 @@ void ListSetFont(ListBox *lb, HFONT font) {
   lb->font = font;
   if (ListOwnerDraw(lb) && lb->measured)
     return;
-  lb->itemHeight = std::max(1, (int)ListFontMetrics(font).tmHeight);
+  lb->itemHeight = std::max(1, (int)FontMetricsOf(font).tmHeight);
 }
 
 HBRUSH ListGround(HWND owner, HDC dc, HWND ctl) {
   HBRUSH b = owner ? (HBRUSH)SendMessage(owner, WM_CTLCOLOR, (WPARAM)dc, MAKELONG(ctl, CTLCOLOR_LISTBOX)) : 0;
   return b ? b : (HBRUSH)GetStockObject(WHITE_BRUSH);
-}
-
-TEXTMETRIC ListFontMetrics(HFONT font) {
-  HDC dc = GetDC(0);
-  HGDIOBJ old = font ? SelectObject(dc, font) : 0;
-  TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
-  if (old)
-    SelectObject(dc, old);
-  ReleaseDC(0, dc);
-  return tm;
 }
 
 void ListPaint(ListBox *lb, HDC dc) {

@@ -10,6 +10,9 @@ namespace lv {
 /* Registers BUTTON, STATIC and the dialog class "#32770". */
 void DialogRegisterClasses();
 
+/* The metrics of a font as the screen realises it (the system font for 0). */
+TEXTMETRIC FontMetricsOf(HFONT font);
+
 LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);

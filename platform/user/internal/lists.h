@@ -82,8 +82,6 @@ void ListSetFont(ListBox *lb, HFONT font);
 /* The brush the owner gives for a list's ground (WM_CTLCOLOR with
  * CTLCOLOR_LISTBOX, which also sets the DC's colours); white without one. */
 HBRUSH ListGround(HWND owner, HDC dc, HWND ctl);
-/* The metrics of a font (0: the system font) on the screen. */
-TEXTMETRIC ListFontMetrics(HFONT font);
 
 /* Selection and input (listboxinput.cpp). */
 void ListNotify(ListBox *lb, int code);
