@@ -14,7 +14,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 struct PICTSTATE {
   HPEN pen, bgPen, nullPen;
@@ -460,9 +463,70 @@ short PolygonOp(PICTRUN *run, WORD op, const BYTE FAR *d, WORD size) {
   return 1;
 }
 
-/* A region: its box when it has no scan data, else each x pair of each
- * scan line as a line (frame: the pair's end pixel). Every scan stays
- * inside the region's size word. */
+/* A region's scan data as bands of rows with the spans [a, b) they hold.
+ * Each scan line lists x values where the region's inside turns over from
+ * that row down (QuickDraw's inversion points): the spans of a band are
+ * what all the scan lines above it turned on and off. Every scan stays
+ * inside the region's size word; the last band ends at the box's bottom. */
+struct RegionBand {
+  short top, bottom;
+  std::vector<std::pair<short, short>> spans;
+};
+
+std::vector<RegionBand> RegionBands(const BYTE FAR *d, WORD size, short boxBottom) {
+  std::vector<RegionBand> bands;
+  std::vector<short> points; /* sorted inversion points in force */
+  WORD at = 10;
+  while (at + 2 <= size) {
+    short y = (short)PlugBe16(d + at);
+    at += 2;
+    if (y == 0x7FFF)
+      break;
+    while (at + 2 <= size) {
+      short x = (short)PlugBe16(d + at);
+      at += 2;
+      if (x == 0x7FFF)
+        break;
+      auto it = std::lower_bound(points.begin(), points.end(), x);
+      if (it != points.end() && *it == x)
+        points.erase(it);
+      else
+        points.insert(it, x);
+    }
+    if (!bands.empty())
+      bands.back().bottom = std::max(bands.back().top, y);
+    RegionBand b{y, y, {}};
+    for (size_t i = 0; i + 1 < points.size(); i += 2)
+      b.spans.push_back({points[i], points[i + 1]});
+    bands.push_back(std::move(b));
+  }
+  if (!bands.empty())
+    bands.back().bottom = std::max(bands.back().top, boxBottom);
+  return bands;
+}
+
+/* What of spans a is not in spans b, both sorted and apart. */
+std::vector<std::pair<short, short>> SpansMinus(const std::vector<std::pair<short, short>> &a,
+                                                const std::vector<std::pair<short, short>> &b) {
+  std::vector<std::pair<short, short>> out;
+  for (auto [x1, x2] : a) {
+    short from = x1;
+    for (auto [y1, y2] : b) {
+      if (y2 <= from || y1 >= x2)
+        continue;
+      if (y1 > from)
+        out.push_back({from, y1});
+      from = std::max(from, y2);
+    }
+    if (from < x2)
+      out.push_back({from, x2});
+  }
+  return out;
+}
+
+/* A region: its box when it has no scan data, else its bands. Painting
+ * verbs fill each band's spans; frame draws the pixels on the region's
+ * edge with the pen. */
 short RegionOp(PICTRUN *run, WORD op, const BYTE FAR *d, WORD size) {
   PICTSTATE *s = run->state;
   HDC dc = run->dc;
@@ -475,38 +539,39 @@ short RegionOp(PICTRUN *run, WORD op, const BYTE FAR *d, WORD size) {
     DrawShape(run, verb, kRect, a);
     return 1;
   }
-  switch (verb) {
-  case 0: SetROP2(dc, R2_XORPEN); break;
-  case 2: SelectObject(dc, s->bgPen); SetROP2(dc, R2_COPYPEN); break;
-  case 3: SetROP2(dc, R2_NOT); break;
-  case 4: SetROP2(dc, R2_COPYPEN); break;
-  default: break;
-  }
-  WORD at = 10;
-  while (at + 2 <= size) {
-    short y = (short)PlugBe16(d + at);
-    at += 2;
-    if (y == 0x7FFF)
-      break;
-    while (at + 2 <= size) {
-      short x1 = (short)PlugBe16(d + at);
-      at += 2;
-      if (x1 == 0x7FFF || at + 2 > size)
-        break;
-      short x2 = (short)PlugBe16(d + at);
-      at += 2;
-      if (verb == 0) {
-        SetPixel(dc, x2, y, s->fore);
-      } else {
-        MoveTo(dc, x1, y);
-        LineTo(dc, x2, y);
+  std::vector<RegionBand> bands = RegionBands(d, size, a.r.bottom);
+  static const std::vector<std::pair<short, short>> kNone;
+  for (size_t i = 0; i < bands.size(); ++i) {
+    const RegionBand &b = bands[i];
+    if (b.bottom <= b.top)
+      continue;
+    if (verb != 0) {
+      /* Pen-less fills leave out their last row and column. */
+      int grow = verb == 1 || verb == 4 ? 1 : 0;
+      for (auto [x1, x2] : b.spans) {
+        ShapeArgs band{};
+        band.r = PICTRECT{b.top, x1, (short)(b.bottom + grow), (short)(x2 + grow)};
+        DrawShape(run, verb, kRect, band);
       }
-      if (x2 == 0x7FFF)
-        break;
+      continue;
+    }
+    const auto &above = i > 0 ? bands[i - 1].spans : kNone;
+    const auto &below = i + 1 < bands.size() ? bands[i + 1].spans : kNone;
+    for (auto [x1, x2] : SpansMinus(b.spans, above)) {
+      MoveTo(dc, x1, b.top);
+      LineTo(dc, x2, b.top);
+    }
+    for (auto [x1, x2] : SpansMinus(b.spans, below)) {
+      MoveTo(dc, x1, b.bottom - 1);
+      LineTo(dc, x2, b.bottom - 1);
+    }
+    for (auto [x1, x2] : b.spans) {
+      MoveTo(dc, x1, b.top);
+      LineTo(dc, x1, b.bottom);
+      MoveTo(dc, x2 - 1, b.top);
+      LineTo(dc, x2 - 1, b.bottom);
     }
   }
-  if (verb == 2)
-    SelectObject(dc, s->pen);
   MoveTo(dc, s->x, s->y);
   return 1;
 }

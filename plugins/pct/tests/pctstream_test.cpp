@@ -44,7 +44,8 @@ TEST(PictStream, LongDataArePassedOrDrawnWhole) {
   }
   std::string poly = Be16(10 + (int)pts.size()) + QdRect(2, 2, 18, 20) + pts;
   /* A region of 30,000 bytes whose scans have no terminator: its size
-   * word ends them. */
+   * word ends them. Its one scan line turns 1, 3 and 5 over 4,998 times
+   * each, so nothing of it is inside. */
   std::string scans;
   while (scans.size() < 30000 - 10)
     scans += Be16(5) + Be16(1) + Be16(3);
@@ -64,7 +65,8 @@ TEST(PictStream, LongDataArePassedOrDrawnWhole) {
       {"0xD0 with 20,000 bytes", {{0xD0, Be32(20000) + std::string(20000, '\x31')}}, 5, 5, "255,255,255"},
       {"0x0150 with 2 bytes", {{0x0150, std::string("\x00\x31", 2)}}, 5, 5, "255,255,255"},
       {"polygon of 20,010 bytes", {{0x1A, QdRgb(0, 0, 255)}, {0x71, poly}}, 5, 10, "0,0,255"},
-      {"region of 30,000 bytes without terminators", {{0x1A, QdRgb(0, 0, 255)}, {0x81, region}}, 1, 5, "0,0,255"},
+      {"region of 30,000 bytes without terminators", {{0x1A, QdRgb(0, 0, 255)}, {0x81, region}}, 1, 5,
+       "255,255,255"},
       {"text of odd length, then an aligned opcode", {{0x28, Be16(15) + Be16(2) + std::string("\x02" "ab", 3)}}, 38,
        2, "255,255,255"},
   };

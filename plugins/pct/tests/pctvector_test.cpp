@@ -141,3 +141,38 @@ TEST(PictVector, KindFollowsWhatThePictureHolds) {
 }
 
 } // namespace
+
+namespace {
+
+/* A region's scan lines turn its inside over from their row down: a bar
+ * over two legs is painted whole, and framed along its edge only. */
+TEST(PictVector, RegionsArePaintedAndFramedByTheirInversionPoints) {
+  std::string dir = ScratchDir("pct_region");
+  std::string scans = Be16(2) + Be16(2) + Be16(12) + Be16(0x7FFF) + Be16(5) + Be16(5) + Be16(9) + Be16(0x7FFF) +
+                      Be16(0x7FFF);
+  std::string region = Be16(10 + (int)scans.size()) + QdRect(2, 2, 10, 12) + scans;
+  const struct {
+    int op;
+    std::vector<std::pair<int, int>> black, white;
+  } cases[] = {
+      {0x81, {{2, 2}, {11, 2}, {6, 4}, {2, 9}, {4, 9}, {10, 9}}, {{5, 5}, {8, 9}, {1, 1}, {12, 2}, {2, 10}}},
+      {0x80, {{2, 2}, {11, 2}, {6, 4}, {4, 7}, {2, 9}, {11, 9}}, {{6, 3}, {3, 6}, {5, 5}, {1, 1}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.op);
+    PictBuilder b;
+    b.bottom = 14, b.right = 16;
+    b.Op(0x1A, QdRgb(0, 0, 0));
+    b.Op(c.op, region);
+    WriteBytes(dir + "/in.pct", b.Build());
+    RunResult read = FioAt(24, {"read", dir + "/in.pct", dir + "/out.ppm"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::string rgb = MagickRgb(dir + "/out.ppm");
+    for (auto [x, y] : c.black)
+      EXPECT_EQ(PixelAt(rgb, 16, x, y), "0,0,0") << x << "," << y;
+    for (auto [x, y] : c.white)
+      EXPECT_EQ(PixelAt(rgb, 16, x, y), "255,255,255") << x << "," << y;
+  }
+}
+
+} // namespace
