@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 BOOL VmTempBuffers;
 short VmCreating;
@@ -56,9 +57,16 @@ void FreeTables(BUFHEADER *h) {
 }
 
 /* Takes pool blocks for the strips of a new paged buffer, or swap storage
- * when they do not all fit. */
+ * when they do not all fit. Blocks the lazy-slot reserve may need to be
+ * read back into are held back. */
 short VmReserveStrips(BUFHEADER *h) {
-  if ((long)h->strips > VmFreeBlocks())
+  if (VmTempBuffers && (DWORD)h->strips * h->stripBytes <= 0x50000)
+    h->prefersShared = TRUE;
+  long held = VmSharedSwap.reserveTarget - VmSharedSwap.reserve;
+  if (held > 4)
+    held = 4;
+  long usable = VmFreeBlocks() - held;
+  if ((long)h->strips > usable)
     return VmAttachSwap(h);
   for (short i = 0; i < h->strips; i++) {
     h->a[i].block = VmTakeBlock(&h->a[i].addr);
@@ -175,6 +183,7 @@ short BufCreateEx(HINSTANCE, short bits, short width, short height, short planes
   h->rowsLast = (short)(height - (strips - 1) * rps);
   h->srcId = 0;
   h->lastLocked = -1;
+  h->rangeFirst = h->rangeLast = -1;
   h->pinFirst = h->pinEnd = -1;
   h->swapFile = -1;
   if (!(flags & BUF_CREATE_UNIFORM) && !AllocTables(h)) {
@@ -196,6 +205,7 @@ short BufCreateEx(HINSTANCE, short bits, short width, short height, short planes
     h->kind = BUF_KIND_UNIFORM;
     VmBufCount++;
     BufUnlockHdr(id);
+    BufNotify(id, TRUE, TRUE);
     return id;
   }
   VmCreating = id;
@@ -210,6 +220,7 @@ short BufCreateEx(HINSTANCE, short bits, short width, short height, short planes
   }
   VmBufCount++;
   BufUnlockHdr(id);
+  BufNotify(id, TRUE, FALSE);
   if (flags & BUF_CREATE_ZERO) {
     BYTE zero[6] = {0};
     r = BufFill(id, zero);
@@ -239,25 +250,63 @@ short BufDestroy(short id) {
   BUFHEADER *h = BufLockHdr(id);
   if (!h)
     return -52;
+  BufNotify(id, FALSE, h->kind == BUF_KIND_UNIFORM);
   if (h->kind == BUF_KIND_UNIFORM) {
     FreeLocked(&h->valueRow, &h->valueAddr);
     FreeLocked(&h->tempStrip, &h->tempAddr);
   } else {
+    VmReleaseRowRange(h);
+    h->rowTableInUse = FALSE;
     VmDetachShares(h);
+    if (h->sharedSlots || h->lazySlots)
+      for (short i = 0; i < h->strips; i++)
+        VmReleaseSlot(h, i);
     for (short i = 0; i < h->strips; i++)
       BufGiveBlock(h, i);
     VmDetachSwap(h);
     FreeTables(h);
     FreeLocked(&h->fillStrip, &h->fillAddr);
     FreeLocked(&h->pinTable, nullptr);
+    FreeLocked(&h->planarBlock, &h->planarAddr);
   }
+  FreeLocked(&h->rowTable, nullptr);
+  h->rowAddr = nullptr;
   VmBufCount--;
   BufUnlockHdr(id);
   SlotFree(SlotBufTable, id);
   return 1;
 }
 
-short BufFree(short id) { return BufDestroy(id); }
+short BufFree(short id) {
+  VmCancelPasteIntoFor(id);
+  return BufDestroy(id);
+}
+
+void BufNotify(short, BOOL, BOOL) {}
+
+void FAR *BufLockHeader(short id) { return BufLockHdr(id); }
+
+short BufUnlockHeader(short id) {
+  if (!VmReady)
+    return 0;
+  BufUnlockHdr(id);
+  return 1;
+}
+
+short VmSettleHandles(short a, short b, short c) {
+  for (short id : {a, b, c}) {
+    if (id <= 0)
+      continue;
+    BUFHEADER *h = BufLockHdr(id);
+    if (!h)
+      return -51;
+    short r = h->resident == 0 && h->kind != BUF_KIND_UNIFORM ? BufSettlePending(h, BUF_READ) : 1;
+    BufUnlockHdr(id);
+    if (r < 0)
+      return -1;
+  }
+  return 1;
+}
 
 short BufGetInfo(short id, short index) {
   if (!VmReady)
@@ -406,6 +455,7 @@ short BufFill(short id, const BYTE FAR *value) {
     BufUnlockHdr(id);
     return BufUniformColor(id, 0, const_cast<BYTE *>(value));
   }
+  VmDropRowTable(h);
   VmDetachShares(h);
   BYTE v[6] = {0};
   memcpy(v, value, h->bits == 1 ? 1 : (size_t)(h->bits / 8));
@@ -429,16 +479,22 @@ short BufFill(short id, const BYTE FAR *value) {
     memcpy(h->fillValue, v, sizeof v);
   }
   h->materialised = 0;
+  if (h->swapFile <= 0 && h->prefersShared)
+    VmTakeSharedSlots(h);
   if (h->swapFile <= 0)
-    VmEnsureSwap(h);
+    VmEnsureSwap(h, TRUE);
+  if (h->lazySlots)
+    for (short i = 0; i < h->strips; i++)
+      VmReleaseSlot(h, i);
   /* A strip locked by someone keeps its block and its count, so that the
    * address handed out stays its own until the matching unlock. */
   for (short i = 0; i < h->strips; i++) {
     h->b[i].content = STRIP_FILL;
     h->a[i].swapState = SWAP_NONE;
-    if (h->swapFile > 0 && h->b[i].locks == 0)
+    if (h->swapFile > 0 && !h->lazySlots && h->b[i].locks == 0)
       BufGiveBlock(h, i);
   }
+  FreeLocked(&h->planarBlock, &h->planarAddr);
   BufUnlockHdr(id);
   return 1;
 }
@@ -451,16 +507,25 @@ short BufFillByte(short id, BYTE value) {
   return BufFill(id, v);
 }
 
-short BufSettlePending(BUFHEADER *h, short) {
-  if (!h->fillPending)
-    return 1;
-  BYTE v[6];
-  memcpy(v, h->fillValue, sizeof v);
-  h->fillPending = FALSE;
-  short r = BufFill(h->id, v);
-  if (r < 0)
-    BufTrace(93);
-  return r;
+short BufSettlePending(BUFHEADER *h, short mode) {
+  if (h->fillPending) {
+    BYTE v[6];
+    memcpy(v, h->fillValue, sizeof v);
+    h->fillPending = FALSE;
+    short r = BufFill(h->id, v);
+    if (r < 0) {
+      BufTrace(93);
+      return r;
+    }
+  }
+  if (mode != BUF_READ && h->fillStrip && h->resident == 0 && h->swapFile <= 0) {
+    short r = VmReserveStrips(h);
+    if (r <= 0) {
+      BufTrace(94);
+      return r < 0 ? r : -2;
+    }
+  }
+  return 1;
 }
 
 short BufUniformColor(short id, short mode, BYTE FAR *value) {

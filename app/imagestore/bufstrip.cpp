@@ -75,7 +75,13 @@ LPBYTE BufLockStripAt(BUFHEADER *h, short strip, short mode, short *err) {
       }
     }
   }
-  if (b.content == STRIP_FILL) {
+  if (b.content & STRIP_PLANAR) {
+    short r = BufConvertPlanarStrip(h, strip);
+    if (r != 1) {
+      *err = r;
+      return nullptr;
+    }
+  } else if (b.content == STRIP_FILL) {
     if (mode != BUF_WRITEONLY)
       memcpy(a.addr, h->fillAddr, BufStripSize(h, strip));
     b.content = STRIP_DATA;

@@ -67,6 +67,7 @@ short VmPoolCreate(void) {
     BufTrace(31);
     return -1;
   }
+  VmPool.ram = (LONG)bytes;
   long got = 0;
   while (got < n && (VmPool.entries[got] = NewBlock()) != 0)
     got++;

@@ -55,7 +55,8 @@ protected:
     short n = SlotBufTable ? SlotListUsed(SlotBufTable, ids) : 0;
     for (short i = 0; i < n && i < 512; i++)
       BufDestroy(ids[i]);
-    VmFreePool();
+    /* The next test starts the store afresh in its own directories. */
+    VmShutdown();
   }
 
   void Ini(const char *key, const std::string &value) {
@@ -81,12 +82,24 @@ protected:
     return upper;
   }
 
-  /* Swap files now in the swap directory. */
+  /* The DOS name's last component. */
+  static std::string LastName(const char *dos) {
+    const char *s = strrchr(dos, '\\');
+    return s ? s + 1 : dos;
+  }
+
+  /* Swap files of buffers now in the swap directory: the shared swap file
+   * and the placeholder files are the store's own, made at start. */
   std::vector<std::string> SwapFiles() const {
     std::vector<std::string> out;
-    for (const auto &e : std::filesystem::directory_iterator(swapLinux_))
-      if (e.path().filename().string().rfind("~KLX", 0) == 0)
-        out.push_back(e.path().filename().string());
+    for (const auto &e : std::filesystem::directory_iterator(swapLinux_)) {
+      std::string n = e.path().filename().string();
+      bool own = VmSharedSwap.file > 0 && strcasecmp(n.c_str(), LastName(VmSharedSwap.path).c_str()) == 0;
+      for (short i = 0; i < 4; i++)
+        own = own || (VmPlaceholderPath(i)[0] && strcasecmp(n.c_str(), LastName(VmPlaceholderPath(i)).c_str()) == 0);
+      if (n.rfind("~KLX", 0) == 0 && !own)
+        out.push_back(n);
+    }
     return out;
   }
 
