@@ -268,6 +268,7 @@ short BufDestroy(short id) {
     FreeLocked(&h->fillStrip, &h->fillAddr);
     FreeLocked(&h->pinTable, nullptr);
     FreeLocked(&h->planarBlock, &h->planarAddr);
+    BufFreePaintBlock(h);
   }
   FreeLocked(&h->rowTable, nullptr);
   h->rowAddr = nullptr;

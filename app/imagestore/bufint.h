@@ -103,6 +103,9 @@ struct tagBUFHEADER {
   /* planar strips: one strip-sized block for the interleaving */
   HGLOBAL planarBlock;
   LPBYTE planarAddr;
+  /* a strip read for painting without taking a pool block */
+  HGLOBAL paintBlock;
+  LPBYTE paintAddr;
   /* the row range kept locked by BufLockRowRange, -1 none */
   short rangeFirst;
   short rangeLast;
@@ -199,6 +202,8 @@ DWORD BufStripSize(const BUFHEADER *h, short strip);
 short BufRowsIn(const BUFHEADER *h, short strip);
 short BufSettlePending(BUFHEADER *h, short mode);
 short BufMakePaged(BUFHEADER *h);
+/* Frees the block of painting's temporary reads. */
+void BufFreePaintBlock(BUFHEADER *h);
 void BufGiveBlock(BUFHEADER *h, short strip);
 
 /* Swap storage (swapfile.cpp, swapshared.cpp, tempreg.cpp). Creation

@@ -212,7 +212,8 @@ short BufPinBegin(short main, short other, short bandRows, LPBYTE FAR *FAR *main
     first = of > first ? of : first;
     end = oe < end ? oe : end;
   }
-  if (end - first < c || end <= first) {
+  if (end - first < c || !VmPinCovers(m, (short)first, (short)end) ||
+      (o && !VmPinCovers(o, (short)first, (short)end))) {
     BufTrace(9099);
     VmPinRelease(m, o);
     return -82;
@@ -277,11 +278,9 @@ short BufPinNext(short main, short other, short overlap, short FAR *firstRow, sh
   VmPinning = FALSE;
   long cf, ce;
   Covered(m, &cf, &ce);
-  bool ok = !failed && cf <= first && ce >= end;
-  if (ok && o) {
+  if (o)
     Covered(o, &cf, &ce);
-    ok = cf <= first && ce >= end;
-  }
+  bool ok = !failed && VmPinCovers(m, (short)first, (short)end) && (!o || VmPinCovers(o, (short)first, (short)end));
   if (!ok) {
     BufTrace(9009);
     VmPinRelease(m, o);

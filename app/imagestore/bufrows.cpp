@@ -254,6 +254,7 @@ short BufCloseRows(ROWCURSOR FAR *c) {
     GlobalFree(c->scratch);
     c->scratch = 0;
   }
+  BufFreePaintBlock(h);
   c->id = -1;
   EndAccess(h);
   return r;

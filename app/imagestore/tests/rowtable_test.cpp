@@ -215,16 +215,32 @@ TEST_F(Resident, PaintingAnotherViewReusesItsOwnBlocks) {
   short id = BufCreate(8, 1000, 1000, 1, 4, 0);
   Write(id, 9);
   short before = (short)BufGetResidentPercent(other, nullptr, nullptr);
+  short own = (short)BufGetResidentPercent(id, nullptr, nullptr);
   VmSetPaintMode(2);
+  /* Reads of swapped-out strips go through a temporary block. */
   for (short s = 0; s < Strips(id); s++) {
     const BYTE *p = BufLockStrip(id, s, BUF_READ);
     ASSERT_EQ(BufLockError(p), 0);
     ASSERT_EQ(p[5], Pattern(5, s * 65, 9));
     BufUnlockStrip(id, s);
   }
+  EXPECT_EQ(BufGetResidentPercent(id, nullptr, nullptr), own) << "no pool block taken for reading";
+  /* A lock that takes a block takes one of the buffer's own. */
+  for (short s = 0; s < Strips(id); s++) {
+    LPBYTE p = BufLockStrip(id, s, BUF_READWRITE);
+    ASSERT_EQ(BufLockError(p), 0);
+    ASSERT_EQ(p[5], Pattern(5, s * 65, 9));
+    p[6] = 1;
+    BufUnlockStrip(id, s);
+  }
   VmSetPaintMode(0);
   EXPECT_EQ(BufGetResidentPercent(other, nullptr, nullptr), before) << "the other image was left alone";
   EXPECT_EQ(BadRows(other, 8), 0);
+  ROWCURSOR c;
+  ASSERT_EQ(BufOpenRows(id, 0, BUF_READ, -1, &c), 1);
+  for (short y = 0; y < 1000; y++)
+    ASSERT_EQ(BufNextRow(&c)[6], y % 65 ? Pattern(6, y, 9) : 1) << y;
+  BufCloseRows(&c);
 }
 
 TEST(RowRects, BytesBetweenStrides) {
