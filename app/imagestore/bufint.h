@@ -234,7 +234,6 @@ short VmPutStrip(BUFHEADER *h, short strip);
 void VmTrackCompressedDrive(BUFHEADER *h);
 short VmReadStrip(BUFHEADER *h, short strip);
 short VmWriteStrip(BUFHEADER *h, short strip);
-short VmHasRoom(DWORD bytes);
 short VmNewSwapFileName(LPSTR dir, DWORD bytes);
 short VmTempRegistryOp(short op, LPCSTR name);
 void VmCleanLeftovers(void);

@@ -128,11 +128,6 @@ short VmCreateSwapFile(LPSTR path, DWORD bytes, short mode) {
   return -2;
 }
 
-short VmHasRoom(DWORD bytes) {
-  char path[120];
-  return VmCreateSwapFile(path, bytes, 0);
-}
-
 short VmOpenPrivateSwap(BUFHEADER *h) {
   if (!VmConfig.enable)
     return -7;
@@ -165,7 +160,8 @@ short VmAttachSwap(BUFHEADER *h) {
     return 1;
   if (!VmConfig.enable)
     return r;
-  r = VmHasRoom((DWORD)h->strips * h->stripBytes);
+  char room[120];
+  r = VmCreateSwapFile(room, (DWORD)h->strips * h->stripBytes, 0);
   if (r != 1)
     return r;
   r = VmOpenPrivateSwap(h);
