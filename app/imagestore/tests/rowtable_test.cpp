@@ -4,6 +4,7 @@
 #include "storefixture.h"
 
 #include <dpmi.h>
+#include "standins.h"
 
 #include <cstring>
 #include <fstream>
@@ -352,6 +353,38 @@ TEST_F(Services, PasteIntoEndsWithItsBuffers) {
   EXPECT_EQ(BufFree(image), 1);
   EXPECT_FALSE(VmPasteInto.pending);
   EXPECT_LT(BufGetInfo(mask, 0), 0) << "its mask copy is freed";
+}
+
+} // namespace
+
+namespace {
+
+TEST(Settings, NumberFieldsOfTheVirtualMemoryDialog) {
+  WNDCLASS wc = {};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "VmFieldTest";
+  RegisterClass(&wc);
+  HWND dlg = CreateWindow("VmFieldTest", "", WS_POPUP, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  ASSERT_NE(dlg, 0);
+  struct Case {
+    const char *text;
+    LONG result;
+    UINT message;
+  } cases[] = {
+      {"5", 5, 0}, {"10", 10, 0}, {"", -1, 2003}, {"12a", -1, 2003}, {"-3", -1, 2003},
+      {"0", -1, 2014}, {"11", -1, 2014}, {"99999999999", -1, 2014},
+  };
+  for (const Case &c : cases) {
+    HWND field = CreateWindow("VmFieldTest", c.text, WS_CHILD, 0, 0, 10, 10, dlg, (HMENU)77, 0, nullptr);
+    StandinReset();
+    EXPECT_EQ(VmReadULongField(dlg, 77, 1, 10, TRUE), c.result) << c.text;
+    EXPECT_EQ(Standins.msgId, c.message) << c.text;
+    StandinReset();
+    VmReadULongField(dlg, 77, 1, 10, FALSE);
+    EXPECT_EQ(Standins.msgCount, 0) << "silent without the report flag";
+    DestroyWindow(field);
+  }
+  DestroyWindow(dlg);
 }
 
 } // namespace
