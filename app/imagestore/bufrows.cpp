@@ -14,7 +14,8 @@ namespace {
 bool Writes(WORD mode) { return (mode & 3) == BUF_READWRITE || (mode & 3) == BUF_WRITEONLY; }
 
 /* Steps shared by every open: the header locked, export states and the
- * recycle mark cleared, a pending fill settled, write access counted. */
+ * recycle mark cleared, then the access begun (a pending fill settled,
+ * write access counted, one more accessor, the row table tried). */
 BUFHEADER *BeginAccess(short id, WORD mode, short *err) {
   BUFHEADER *h = BufLockHdr(id);
   if (!h) {
@@ -33,20 +34,14 @@ BUFHEADER *BeginAccess(short id, WORD mode, short *err) {
       return nullptr;
     }
   }
-  if (h->resident == 0) {
-    short r = BufSettlePending(h, (short)(mode & 3));
-    if (r < 0) {
-      BufUnlockHdr(id);
-      *err = r;
-      return nullptr;
-    }
-  }
-  if (Writes(mode)) {
-    h->changes++;
-    h->openedForWrite = TRUE;
-  }
   if (!h->evictFirst)
     h->keep = TRUE;
+  short r = BufBeginAccess(h, (short)(mode & 3));
+  if (r < 0) {
+    BufUnlockHdr(id);
+    *err = r;
+    return nullptr;
+  }
   *err = 0;
   return h;
 }
@@ -131,7 +126,6 @@ short BufOpenRows(short id, short firstRow, WORD mode, short channel, ROWCURSOR 
   c->direct = c->flags == 0 && c->channel < 0;
   c->scratch = 0;
   c->scratchRow = nullptr;
-  h->opens++;
   if (!c->direct) {
     DWORD size = (DWORD)c->stride + 8;
     if (c->flags & ROWCUR_WIDEN)
@@ -282,7 +276,7 @@ short BufOpenRect(short id, short firstRow, short count, WORD mode, ROWWINDOW FA
     return err;
   if (firstRow < 0 || firstRow >= h->height || count < 1) {
     BufTrace(56);
-    BufUnlockHdr(id);
+    EndAccess(h);
     return -52;
   }
   long n = count / h->rowsPerStrip + 2;
@@ -290,13 +284,13 @@ short BufOpenRect(short id, short firstRow, short count, WORD mode, ROWWINDOW FA
     n = h->strips;
   if (4L * h->rowsPerStrip * n + 54 > 65536) {
     BufTrace(100);
-    BufUnlockHdr(id);
+    EndAccess(h);
     return -36;
   }
   w->table = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (DWORD)(n * sizeof(LPBYTE)));
   if (!w->table) {
     BufTrace(77);
-    BufUnlockHdr(id);
+    EndAccess(h);
     return -1;
   }
   w->held = static_cast<LPBYTE *>(GlobalLock(w->table));
@@ -318,13 +312,12 @@ short BufOpenRect(short id, short firstRow, short count, WORD mode, ROWWINDOW FA
       BufTrace(40);
       GlobalUnlock(w->table);
       GlobalFree(w->table);
-      BufUnlockHdr(id);
+      EndAccess(h);
       return -1;
     }
     h->locked = (short)(h->locked + n);
   }
   w->reserved = n > 1 && !table ? (short)n : 0;
-  h->opens++;
   w->stride = h->stride;
   w->strips = h->strips;
   w->width = h->width;
@@ -448,13 +441,12 @@ short BufOpenRowPair(short id, WORD mode, ROWPAIR FAR *p) {
         BufTrace(43);
         BufUnlockStripAt(h, 0);
       }
-      BufUnlockHdr(id);
+      EndAccess(h);
       return err;
     }
     p->strip[k] = want[k];
     p->first[k] = (short)(want[k] * h->rowsPerStrip);
   }
-  h->opens++;
   p->stride = h->stride;
   p->mode = mode;
   p->header = h;
