@@ -3,6 +3,7 @@
 #include "bufint.h"
 #include "slottable.h"
 #include "standins.h"
+#include "appinstance.h"
 
 #include <dpmi.h>
 
@@ -83,7 +84,7 @@ void Line(HWND, LPSTR text, short size, LPCSTR line) {
 
 void Say(HWND list, LPSTR text, short size, UINT id, unsigned long a, unsigned long b = 0) {
   char format[128], line[160];
-  if (!LoadString(GetModuleHandle(nullptr), id, format, sizeof format))
+  if (!LoadString(AppInstance, id, format, sizeof format))
     return;
   wsprintf(line, format, a, b);
   Line(list, text, size, line);
@@ -98,6 +99,7 @@ short VmListDpmiInfo(HWND list, LPSTR text, short size, DWORD FAR *physical) {
     text[0] = '\0';
   if (!DpmiGetPageSize(&page) || !DpmiGetFreeMemInfo(&info))
     return 0;
+  char path[260];
   auto kb = [page](DWORD pages) { return (unsigned long)((unsigned long long)pages * page / 1024); };
   Say(list, text, size, 6046, 0);
   Say(list, text, size, 6047, page);
@@ -109,9 +111,10 @@ short VmListDpmiInfo(HWND list, LPSTR text, short size, DWORD FAR *physical) {
     Say(list, text, size, (UINT)(6049 + i), kb(counts[i]), counts[i]);
   Say(list, text, size, 6059, (unsigned long)((VmPool.ram ? VmPool.ram : VmEstimatePool()) / 1024));
   Say(list, text, size, 6060, (unsigned long)(VmPool.blocks * 64));
-  Say(list, text, size, 6003, 0);
-  char path[260];
-  GetModuleFileName(GetModuleHandle(nullptr), path, sizeof path);
+  if (!LoadString(AppInstance, 6003, path, sizeof path))
+    lstrcpy(path, "       "); /* the separating line of seven blanks */
+  Line(list, text, size, path);
+  GetModuleFileName(AppInstance, path, sizeof path);
   char dir[260];
   lstrcpy(dir, path);
   char *cut = strrchr(dir, '\\');

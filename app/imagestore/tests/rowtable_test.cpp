@@ -327,6 +327,7 @@ TEST_F(Services, DpmiReport) {
   ASSERT_TRUE(DpmiGetPageSize(&page) && DpmiGetFreeMemInfo(&info));
   EXPECT_EQ(physical, info.dwTotalPhysicalPages * page);
   EXPECT_EQ(VmGetDpmiMemory(), physical);
+  EXPECT_NE(strstr(text, "       \r\n"), nullptr) << "the line between the figures and the paths";
 }
 
 TEST_F(Services, RegistryAtAnyPath) {
