@@ -389,3 +389,31 @@ TEST(Settings, NumberFieldsOfTheVirtualMemoryDialog) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Frames, XorFrameInvertsTheOutlineAndComesOffAgain) {
+  WNDCLASS wc = {};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "VmFrameTest";
+  RegisterClass(&wc);
+  HWND w = CreateWindow("VmFrameTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 40, 0, 0, 0, nullptr);
+  HDC dc = GetDC(w);
+  PatBlt(dc, 0, 0, 50, 40, WHITENESS);
+  RECT r = {5, 6, 100, 100}; /* right and bottom stay inside the client area */
+  struct Probe {
+    int x, y;
+    bool inverted;
+  } probes[] = {{5, 6, true}, {30, 6, true}, {49, 20, true}, {5, 39, true}, {49, 39, true}, {20, 20, false},
+                {4, 6, false}, {5, 5, false}};
+  RenderXorFrame(w, dc, &r);
+  for (const Probe &p : probes)
+    EXPECT_EQ(GetPixel(dc, p.x, p.y) == RGB(0, 0, 0), p.inverted) << p.x << "," << p.y;
+  RenderXorFrame(w, dc, &r);
+  for (const Probe &p : probes)
+    EXPECT_EQ(GetPixel(dc, p.x, p.y), RGB(255, 255, 255)) << "gone again at " << p.x << "," << p.y;
+  ReleaseDC(w, dc);
+  DestroyWindow(w);
+}
+
+} // namespace
