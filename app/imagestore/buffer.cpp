@@ -21,23 +21,13 @@ LPBYTE AllocLocked(DWORD bytes, HGLOBAL *h, bool zero) {
   return *h ? static_cast<LPBYTE>(GlobalLock(*h)) : nullptr;
 }
 
-void FreeLocked(HGLOBAL *h, LPBYTE *addr) {
-  if (*h) {
-    GlobalUnlock(*h);
-    GlobalFree(*h);
-  }
-  *h = 0;
-  if (addr)
-    *addr = nullptr;
-}
-
 /* Strip tables A and B for every strip; false when there is no memory. */
 bool AllocTables(BUFHEADER *h) {
   LPBYTE a = AllocLocked((DWORD)h->strips * sizeof(STRIPA), &h->tableA, true);
   LPBYTE b = AllocLocked((DWORD)h->strips * sizeof(STRIPB), &h->tableB, true);
   if (!a || !b) {
-    FreeLocked(&h->tableA, nullptr);
-    FreeLocked(&h->tableB, nullptr);
+    VmFreeLocked(&h->tableA, nullptr);
+    VmFreeLocked(&h->tableB, nullptr);
     return false;
   }
   h->a = reinterpret_cast<STRIPA *>(a);
@@ -50,8 +40,8 @@ bool AllocTables(BUFHEADER *h) {
 }
 
 void FreeTables(BUFHEADER *h) {
-  FreeLocked(&h->tableA, nullptr);
-  FreeLocked(&h->tableB, nullptr);
+  VmFreeLocked(&h->tableA, nullptr);
+  VmFreeLocked(&h->tableB, nullptr);
   h->a = nullptr;
   h->b = nullptr;
 }
@@ -95,6 +85,16 @@ void FillRow(const BUFHEADER *h, LPBYTE row, const BYTE *value) {
 
 } // namespace
 
+void VmFreeLocked(HGLOBAL *h, LPBYTE *addr) {
+  if (*h) {
+    GlobalUnlock(*h);
+    GlobalFree(*h);
+  }
+  *h = 0;
+  if (addr)
+    *addr = nullptr;
+}
+
 BUFHEADER *BufLockHdr(short id) {
   if (!VmReady || id <= 0)
     return nullptr;
@@ -108,6 +108,8 @@ DWORD BufStripSize(const BUFHEADER *h, short strip) { return (DWORD)BufRowsIn(h,
 short BufRowsIn(const BUFHEADER *h, short strip) {
   return strip == h->strips - 1 ? h->rowsLast : h->rowsPerStrip;
 }
+
+void BufDropFillStrip(BUFHEADER *h) { VmFreeLocked(&h->fillStrip, &h->fillAddr); }
 
 void BufGiveBlock(BUFHEADER *h, short strip) {
   STRIPA &a = h->a[strip];
@@ -252,8 +254,8 @@ short BufDestroy(short id) {
     return -52;
   BufNotify(id, FALSE, h->kind == BUF_KIND_UNIFORM);
   if (h->kind == BUF_KIND_UNIFORM) {
-    FreeLocked(&h->valueRow, &h->valueAddr);
-    FreeLocked(&h->tempStrip, &h->tempAddr);
+    VmFreeLocked(&h->valueRow, &h->valueAddr);
+    VmFreeLocked(&h->tempStrip, &h->tempAddr);
   } else {
     VmReleaseRowRange(h);
     h->rowTableInUse = FALSE;
@@ -265,12 +267,12 @@ short BufDestroy(short id) {
       BufGiveBlock(h, i);
     VmDetachSwap(h);
     FreeTables(h);
-    FreeLocked(&h->fillStrip, &h->fillAddr);
-    FreeLocked(&h->pinTable, nullptr);
-    FreeLocked(&h->planarBlock, &h->planarAddr);
+    VmFreeLocked(&h->fillStrip, &h->fillAddr);
+    VmFreeLocked(&h->pinTable, nullptr);
+    VmFreeLocked(&h->planarBlock, &h->planarAddr);
     BufFreePaintBlock(h);
   }
-  FreeLocked(&h->rowTable, nullptr);
+  VmFreeLocked(&h->rowTable, nullptr);
   h->rowAddr = nullptr;
   VmBufCount--;
   BufUnlockHdr(id);
@@ -495,7 +497,7 @@ short BufFill(short id, const BYTE FAR *value) {
     if (h->swapFile > 0 && !h->lazySlots && h->b[i].locks == 0)
       BufGiveBlock(h, i);
   }
-  FreeLocked(&h->planarBlock, &h->planarAddr);
+  VmFreeLocked(&h->planarBlock, &h->planarAddr);
   BufUnlockHdr(id);
   return 1;
 }
@@ -542,7 +544,7 @@ short BufUniformColor(short id, short mode, BYTE FAR *value) {
     memcpy(value, h->valueAddr, h->bits == 1 ? 1 : (size_t)(h->bits / 8));
   } else {
     FillRow(h, h->valueAddr, value); /* a 1-bit value sets every bit or none */
-    FreeLocked(&h->tempStrip, &h->tempAddr);
+    VmFreeLocked(&h->tempStrip, &h->tempAddr);
   }
   BufUnlockHdr(id);
   return r;
@@ -625,7 +627,7 @@ short BufMakePaged(BUFHEADER *h) {
     h->kind = BUF_KIND_UNIFORM;
     return r;
   }
-  FreeLocked(&h->valueRow, &h->valueAddr);
-  FreeLocked(&h->tempStrip, &h->tempAddr);
+  VmFreeLocked(&h->valueRow, &h->valueAddr);
+  VmFreeLocked(&h->tempStrip, &h->tempAddr);
   return BufFill(h->id, v);
 }

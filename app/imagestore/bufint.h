@@ -205,6 +205,9 @@ short BufMakePaged(BUFHEADER *h);
 /* Frees the block of painting's temporary reads. */
 void BufFreePaintBlock(BUFHEADER *h);
 void BufGiveBlock(BUFHEADER *h, short strip);
+void BufDropFillStrip(BUFHEADER *h);
+/* Unlocks and frees a locked block; the handle (and address) become 0. */
+void VmFreeLocked(HGLOBAL *h, LPBYTE *addr);
 
 /* Swap storage (swapfile.cpp, swapshared.cpp, tempreg.cpp). Creation
  * modes: -1 always (shared file, placeholders), 0 only check for room,

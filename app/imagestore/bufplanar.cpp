@@ -37,12 +37,7 @@ short BufMarkPlanar(short id) {
   for (short i = 0; i < h->strips; i++)
     h->b[i].content = STRIP_DATA | STRIP_PLANAR;
   h->materialised = h->strips;
-  if (h->fillStrip) {
-    GlobalUnlock(h->fillStrip);
-    GlobalFree(h->fillStrip);
-    h->fillStrip = 0;
-    h->fillAddr = nullptr;
-  }
+  BufDropFillStrip(h);
   h->fillPending = FALSE;
   BufUnlockHdr(id);
   return 1;
@@ -61,9 +56,6 @@ short BufConvertPlanarStrip(BUFHEADER *h, short strip) {
   for (short i = 0; i < h->strips; i++)
     if (h->b[i].content & STRIP_PLANAR)
       return 1;
-  GlobalUnlock(h->planarBlock);
-  GlobalFree(h->planarBlock);
-  h->planarBlock = 0;
-  h->planarAddr = nullptr;
+  VmFreeLocked(&h->planarBlock, &h->planarAddr);
   return 1;
 }

@@ -30,12 +30,8 @@ bool FillStripCanGo(BUFHEADER *h) {
 } // namespace
 
 void VmFreeFillStrip(BUFHEADER *h) {
-  if (!h->fillStrip || h->materialised < h->strips || h->opens > 1)
-    return;
-  GlobalUnlock(h->fillStrip);
-  GlobalFree(h->fillStrip);
-  h->fillStrip = 0;
-  h->fillAddr = nullptr;
+  if (h->fillStrip && h->materialised >= h->strips && h->opens <= 1)
+    BufDropFillStrip(h);
 }
 
 short VmBuildRowTable(BUFHEADER *h, short mode, BOOL *flag, LPBYTE **table) {
@@ -93,11 +89,7 @@ void VmDropRowTable(BUFHEADER *h) {
       if (h->a[i].block)
         h->a[i].swapState = SWAP_DIRTY;
   h->rowWritten = FALSE;
-  if (h->rowTable) {
-    GlobalUnlock(h->rowTable);
-    GlobalFree(h->rowTable);
-  }
-  h->rowTable = 0;
+  VmFreeLocked(&h->rowTable, nullptr);
   h->rowAddr = nullptr;
 }
 

@@ -208,12 +208,7 @@ short BufShareRect(short source, short target, short left, short top, short widt
   /* Rows written through a row table would pass the copy-on-write. */
   VmDropRowTable(t);
   VmDropRowTable(s);
-  if (t->fillStrip) {
-    GlobalUnlock(t->fillStrip);
-    GlobalFree(t->fillStrip);
-    t->fillStrip = 0;
-    t->fillAddr = nullptr;
-  }
+  BufDropFillStrip(t);
   t->fillPending = FALSE;
   for (short i = 0; i < t->strips; i++) {
     if (t->b[i].locks == 0)

@@ -43,14 +43,7 @@ LPBYTE PaintRead(BUFHEADER *h, short strip) {
 
 } // namespace
 
-void BufFreePaintBlock(BUFHEADER *h) {
-  if (h->paintBlock) {
-    GlobalUnlock(h->paintBlock);
-    GlobalFree(h->paintBlock);
-  }
-  h->paintBlock = 0;
-  h->paintAddr = nullptr;
-}
+void BufFreePaintBlock(BUFHEADER *h) { VmFreeLocked(&h->paintBlock, &h->paintAddr); }
 
 LPBYTE BufLockStripAt(BUFHEADER *h, short strip, short mode, short *err) {
   *err = 0;

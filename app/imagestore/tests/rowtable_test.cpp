@@ -6,6 +6,7 @@
 #include <dpmi.h>
 #include "standins.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -17,36 +18,8 @@ protected:
 
   static short Strips(short id) { return BufGetInfo(id, 7); }
 
-  static void Write(short id, int seed) {
-    ROWCURSOR c;
-    ASSERT_EQ(BufOpenRows(id, 0, BUF_WRITEONLY, -1, &c), 1);
-    for (int y = 0; y < c.height; y++) {
-      LPBYTE row = BufNextRow(&c);
-      ASSERT_NE(row, nullptr);
-      for (int x = 0; x < c.stride; x++)
-        row[x] = Pattern(x, y, seed);
-    }
-    BufCloseRows(&c);
-  }
-
-  static int BadRows(short id, int seed) {
-    ROWCURSOR c;
-    if (BufOpenRows(id, 0, BUF_READ, -1, &c) != 1)
-      return -1;
-    int bad = 0;
-    for (int y = 0; y < c.height; y++) {
-      const BYTE *row = BufNextRow(&c);
-      if (!row)
-        return -1;
-      for (int x = 0; x < c.stride; x++)
-        if (row[x] != Pattern(x, y, seed)) {
-          bad++;
-          break;
-        }
-    }
-    BufCloseRows(&c);
-    return bad;
-  }
+  static void Write(short id, int seed) { WritePatternRows(id, seed); }
+  static int BadRows(short id, int seed) { return BadPatternRows(id, seed); }
 };
 
 TEST_F(Resident, RowTableGivesEveryRowWithoutLocks) {
@@ -360,12 +333,20 @@ TEST_F(Services, PasteIntoEndsWithItsBuffers) {
 
 namespace {
 
+/* A plain window of a class that does nothing of its own. */
+HWND PlainWindow(LPCSTR text, DWORD style, int w, int h, HWND parent = 0, int id = 0) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "VmPlainTest";
+    registered = RegisterClass(&wc) != 0;
+  }
+  return CreateWindow("VmPlainTest", text, style, 0, 0, w, h, parent, (HMENU)(uintptr_t)id, 0, nullptr);
+}
+
 TEST(Settings, NumberFieldsOfTheVirtualMemoryDialog) {
-  WNDCLASS wc = {};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.lpszClassName = "VmFieldTest";
-  RegisterClass(&wc);
-  HWND dlg = CreateWindow("VmFieldTest", "", WS_POPUP, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  HWND dlg = PlainWindow("", WS_POPUP, 100, 100);
   ASSERT_NE(dlg, 0);
   struct Case {
     const char *text;
@@ -376,7 +357,7 @@ TEST(Settings, NumberFieldsOfTheVirtualMemoryDialog) {
       {"0", -1, 2014}, {"11", -1, 2014}, {"99999999999", -1, 2014},
   };
   for (const Case &c : cases) {
-    HWND field = CreateWindow("VmFieldTest", c.text, WS_CHILD, 0, 0, 10, 10, dlg, (HMENU)77, 0, nullptr);
+    HWND field = PlainWindow(c.text, WS_CHILD, 10, 10, dlg, 77);
     StandinReset();
     EXPECT_EQ(VmReadULongField(dlg, 77, 1, 10, TRUE), c.result) << c.text;
     EXPECT_EQ(Standins.msgId, c.message) << c.text;
@@ -388,16 +369,8 @@ TEST(Settings, NumberFieldsOfTheVirtualMemoryDialog) {
   DestroyWindow(dlg);
 }
 
-} // namespace
-
-namespace {
-
 TEST(Frames, XorFrameInvertsTheOutlineAndComesOffAgain) {
-  WNDCLASS wc = {};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.lpszClassName = "VmFrameTest";
-  RegisterClass(&wc);
-  HWND w = CreateWindow("VmFrameTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 40, 0, 0, 0, nullptr);
+  HWND w = PlainWindow("", WS_POPUP | WS_VISIBLE, 50, 40);
   HDC dc = GetDC(w);
   PatBlt(dc, 0, 0, 50, 40, WHITENESS);
   RECT r = {5, 6, 100, 100}; /* right and bottom stay inside the client area */

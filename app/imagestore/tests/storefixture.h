@@ -129,3 +129,37 @@ private:
 /* A byte of a test pattern that differs between neighbouring rows,
  * columns and buffers. */
 inline BYTE Pattern(int x, int y, int seed = 0) { return (BYTE)(x * 7 + y * 13 + seed * 31 + (y >> 8)); }
+
+/* Writes the pattern into every row through a write-only cursor. */
+inline void WritePatternRows(short id, int seed) {
+  ROWCURSOR c;
+  ASSERT_EQ(BufOpenRows(id, 0, BUF_WRITEONLY, -1, &c), 1);
+  for (int y = 0; y < c.height; y++) {
+    LPBYTE row = BufNextRow(&c);
+    ASSERT_NE(row, nullptr) << "row " << y;
+    for (int x = 0; x < c.stride; x++)
+      row[x] = Pattern(x, y, seed);
+  }
+  BufCloseRows(&c);
+}
+
+/* Rows that differ from the pattern, read through a cursor; -1 when the
+ * rows cannot be had. */
+inline int BadPatternRows(short id, int seed) {
+  ROWCURSOR c;
+  if (BufOpenRows(id, 0, BUF_READ, -1, &c) != 1)
+    return -1;
+  int bad = 0;
+  for (int y = 0; y < c.height; y++) {
+    const BYTE *row = BufNextRow(&c);
+    if (!row)
+      return -1;
+    for (int x = 0; x < c.stride; x++)
+      if (row[x] != Pattern(x, y, seed)) {
+        bad++;
+        break;
+      }
+  }
+  BufCloseRows(&c);
+  return bad;
+}

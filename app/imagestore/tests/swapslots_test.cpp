@@ -12,37 +12,8 @@ class Slots : public StoreTest {
 protected:
   void SetUp() override { Configure(768); } /* 12 blocks */
 
-  /* Writes and checks the pattern through row cursors. */
-  static void Write(short id, int seed) {
-    ROWCURSOR c;
-    ASSERT_EQ(BufOpenRows(id, 0, BUF_WRITEONLY, -1, &c), 1);
-    for (int y = 0; y < c.height; y++) {
-      LPBYTE row = BufNextRow(&c);
-      ASSERT_NE(row, nullptr) << "row " << y;
-      for (int x = 0; x < c.stride; x++)
-        row[x] = Pattern(x, y, seed);
-    }
-    BufCloseRows(&c);
-  }
-
-  static int BadRows(short id, int seed) {
-    ROWCURSOR c;
-    if (BufOpenRows(id, 0, BUF_READ, -1, &c) != 1)
-      return -1;
-    int bad = 0;
-    for (int y = 0; y < c.height; y++) {
-      const BYTE *row = BufNextRow(&c);
-      if (!row)
-        return -1;
-      for (int x = 0; x < c.stride; x++)
-        if (row[x] != Pattern(x, y, seed)) {
-          bad++;
-          break;
-        }
-    }
-    BufCloseRows(&c);
-    return bad;
-  }
+  static void Write(short id, int seed) { WritePatternRows(id, seed); }
+  static int BadRows(short id, int seed) { return BadPatternRows(id, seed); }
 
   static std::set<LONG> Offsets(short id) {
     BUFHEADER *h = BufLockHdr(id);
