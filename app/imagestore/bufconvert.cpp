@@ -160,3 +160,53 @@ short BufCropCentered(short id, short width, short height) {
     height = h;
   return BufShareRect(id, 0, (short)((w - width) / 2), (short)((h - height) / 2), width, height);
 }
+
+BOOL RenderFrameHandles;
+
+void RenderXorFrame(HWND hwnd, HDC hdc, const RECT FAR *rect) {
+  if (!hdc || !rect)
+    return;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  int left = rect->left, top = rect->top;
+  int right = rect->right < client.right - 1 ? rect->right : client.right - 1;
+  int bottom = rect->bottom < client.bottom - 1 ? rect->bottom : client.bottom - 1;
+  int old = SetROP2(hdc, R2_NOT);
+  HGDIOBJ pen = SelectObject(hdc, GetStockObject(BLACK_PEN));
+  MoveTo(hdc, left, top);
+  LineTo(hdc, right, top);
+  LineTo(hdc, right, bottom);
+  LineTo(hdc, left, bottom);
+  LineTo(hdc, left, top);
+  SelectObject(hdc, pen);
+  SetROP2(hdc, old);
+  if (!RenderFrameHandles)
+    return;
+  /* Eight 9 x 9 handles on the corners and the middles of the sides. */
+  const int xs[3] = {left, (left + right) / 2, right}, ys[3] = {top, (top + bottom) / 2, bottom};
+  for (int j = 0; j < 3; j++)
+    for (int i = 0; i < 3; i++)
+      if (i != 1 || j != 1)
+        PatBlt(hdc, xs[i] - 4, ys[j] - 4, 9, 9, DSTINVERT);
+}
+
+PASTEINTO VmPasteInto;
+WORD VmCurrentCommand;
+
+void VmCancelPasteInto(void) {
+  if (VmPasteInto.cursorOpen)
+    BufCloseRows(&VmPasteInto.cursor);
+  short mask = VmPasteInto.maskCopy;
+  VmPasteInto = PASTEINTO{};
+  if (mask > 0)
+    BufFree(mask);
+}
+
+short VmCancelPasteIntoFor(short id) {
+  const WORD kUndo = 8208;
+  if (!VmPasteInto.pending || VmCurrentCommand == kUndo || id <= 0 ||
+      (id != VmPasteInto.image && id != VmPasteInto.pasted))
+    return 0;
+  VmCancelPasteInto();
+  return 1;
+}

@@ -5,74 +5,48 @@
 #include "bufint.h"
 #include "slottable.h"
 
-#include <new>
+#include <cstring>
 
 BOOL VmPinning;
+short VmPaintMode;
 
 namespace {
 
-constexpr int kListGrowth = 24;
+constexpr short kListGrowth = 24;
 
-struct Candidate {
-  short id;
-  long priority; /* lower goes first */
-};
-
-Candidate *gList;
-int gListSize;
+HGLOBAL gListBlock;
+EVICTCANDIDATE *gList;
+short gListSize;
 bool gStealing; /* re-entry guard */
 
-bool EnsureList(int n) {
-  if (n <= gListSize)
-    return true;
-  int size = gListSize ? gListSize : 80;
-  while (size < n)
-    size += kListGrowth;
-  Candidate *l = new (std::nothrow) Candidate[size];
-  if (!l)
+bool GrowList(short n) {
+  HGLOBAL b = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (DWORD)n * sizeof(EVICTCANDIDATE));
+  if (!b)
     return false;
-  delete[] gList;
+  auto *l = static_cast<EVICTCANDIDATE *>(GlobalLock(b));
+  if (gList) {
+    memcpy(l, gList, (size_t)gListSize * sizeof(EVICTCANDIDATE));
+    GlobalUnlock(gListBlock);
+    GlobalFree(gListBlock);
+  }
+  gListBlock = b;
   gList = l;
-  gListSize = size;
+  gListSize = n;
   return true;
 }
 
-/* Buffers that may give a block in this pass, sorted by priority. Passes
- * 1 and 2 spare buffers marked keep resident. */
-int Collect(int pass) {
-  int placed = 0;
-  HGLOBAL rec;
-  for (short id = SlotNext(SLOT_KIND_BUFFERS, 0, &rec); id > 0 && placed < gListSize;
-       id = SlotNext(SLOT_KIND_BUFFERS, id, &rec)) {
-    BUFHEADER *h = BufLockHdr(id);
-    if (!h)
-      continue;
-    bool skip = id == VmCreating || h->resident == 0 || h->kind != BUF_KIND_PAGED ||
-                h->resident <= h->locked || (pass <= 2 && h->keep);
-    long prio = h->evictFirst ? 0 : 1000 - (1000L * h->resident) / h->strips;
-    BufUnlockHdr(id);
-    if (skip)
-      continue;
-    int at = 0;
-    while (at < placed && gList[at].priority < prio)
-      at++;
-    for (int j = placed; j > at; j--)
-      gList[j] = gList[j - 1];
-    gList[at] = {id, prio};
-    placed++;
-  }
-  return placed;
-}
-
 /* Takes the block of one strip of h: from strip 0 upward when recent work
- * lies in the second half, else from the last strip down, so that the
- * area of recent work stays resident. */
+ * lies in the second half (or the buffer is lazily swapped), else from the
+ * last strip down, so that the area of recent work stays resident. A lazy
+ * strip first gets a slot of the reserve. */
 HGLOBAL EvictOne(BUFHEADER *h) {
-  bool up = h->strips / 2 < h->lastLocked;
+  bool up = h->strips / 2 < h->lastLocked || h->lazySlots;
   for (short k = 0; k < h->strips; k++) {
     short i = up ? k : (short)(h->strips - 1 - k);
     STRIPA &a = h->a[i];
     if (!a.block || h->b[i].locks)
+      continue;
+    if (h->lazySlots && h->b[i].offset < 0 && !VmAssignLazySlot(h, i))
       continue;
     if (VmWriteStrip(h, i) != 1) {
       BufTrace(6);
@@ -88,13 +62,66 @@ HGLOBAL EvictOne(BUFHEADER *h) {
   return 0;
 }
 
-HGLOBAL EvictFromList(int count) {
-  for (int c = 0; c < count; c++) {
+} // namespace
+
+short VmInitEvictList(void) { return gList || GrowList(80) ? 1 : -1; }
+
+void VmFreeEvictList(void) {
+  if (gListBlock) {
+    GlobalUnlock(gListBlock);
+    GlobalFree(gListBlock);
+  }
+  gListBlock = 0;
+  gList = nullptr;
+  gListSize = 0;
+}
+
+const EVICTCANDIDATE *VmCandidates(void) { return gList; }
+
+/* Buffers that may give a block in this pass, sorted by priority. Passes
+ * 1 and 2 spare buffers marked keep resident; passes 1 and 3 take plain
+ * buffers, 2 and 4 lazily swapped ones. */
+short VmCollectVictims(short, short pass, short listSize) {
+  if (!gList)
+    return 0;
+  if (listSize > gListSize)
+    listSize = gListSize;
+  memset(gList, 0, (size_t)gListSize * sizeof(EVICTCANDIDATE));
+  short placed = 0;
+  HGLOBAL rec;
+  for (short id = SlotNext(SLOT_KIND_BUFFERS, 0, &rec); id > 0 && placed < listSize;
+       id = SlotNext(SLOT_KIND_BUFFERS, id, &rec)) {
+    BUFHEADER *h = BufLockHdr(id);
+    if (!h)
+      continue;
+    bool skip = id == VmCreating || (h->rowTableInUse && h->opens > 0) || h->resident == 0 ||
+                h->kind != BUF_KIND_PAGED || h->resident <= h->locked || (pass <= 2 && h->keep) ||
+                (h->lazySlots != 0) != (pass % 2 == 0);
+    short prio = h->evictFirst || h->lazySlots ? 0 : (short)(1000 - (1000L * h->resident) / h->strips);
+    BufUnlockHdr(id);
+    if (skip)
+      continue;
+    short at = 0;
+    while (at < placed && gList[at].priority < prio)
+      at++;
+    for (short j = placed; j > at; j--)
+      gList[j] = gList[j - 1];
+    gList[at] = {id, prio};
+    placed++;
+  }
+  return placed;
+}
+
+HGLOBAL VmEvictFromList(short, short count, BOOL) {
+  for (short c = 0; c < count; c++) {
     short id = gList[c].id;
     BUFHEADER *h = BufLockHdr(id);
     if (!h)
       continue;
-    if (h->swapFile <= 0 && VmEnsureSwap(h) != 1) {
+    VmDropRowTable(h);
+    if (h->swapFile <= 0 && h->prefersShared && VmTakeSharedSlots(h) != 1)
+      BufTrace(47);
+    if (h->swapFile <= 0 && VmEnsureSwap(h, FALSE) != 1) {
       BufUnlockHdr(id);
       return 0;
     }
@@ -112,9 +139,7 @@ HGLOBAL EvictFromList(int count) {
   return 0;
 }
 
-} // namespace
-
-HGLOBAL VmStealBlock(short, BOOL allowExtra) {
+HGLOBAL VmStealBlock(short requester, BOOL allowExtra) {
   if (VmBufCount <= 0) {
     BufTrace(34);
     return 0;
@@ -124,14 +149,14 @@ HGLOBAL VmStealBlock(short, BOOL allowExtra) {
     return 0;
   }
   gStealing = true;
-  EnsureList(VmBufCount);
+  if (VmBufCount > gListSize)
+    GrowList((short)(gListSize + kListGrowth));
+  short size = VmBufCount < gListSize ? VmBufCount : gListSize;
   HGLOBAL b = 0;
-  /* Passes 2 and 4 visit buffers on shared-file slots, which this store
-   * does not make: passes 1 and 3 are the ones that can find a block. */
-  for (int pass = 1; pass <= 3 && !b; pass += 2) {
-    int n = Collect(pass);
+  for (short pass = 1; pass <= 4 && !b; pass++) {
+    short n = VmCollectVictims(requester, pass, size);
     if (n)
-      b = EvictFromList(n);
+      b = VmEvictFromList(requester, n, allowExtra);
   }
   if (!b && allowExtra && !VmCreating && !VmPinning) {
     BufTrace(48);
@@ -146,6 +171,11 @@ HGLOBAL VmStealBlock(short, BOOL allowExtra) {
 short VmGetBlockFor(BUFHEADER *h, short strip) {
   STRIPA &a = h->a[strip];
   a.block = VmTakeBlock(&a.addr);
+  if (!a.block && VmPaintMode == 2 && h->resident > 0 && h->swapFile > 0 && VmStealOwnBlock(h, strip) == 1) {
+    /* Painting a view that is not active reuses the buffer's own blocks. */
+    h->recycle = !h->noRecycle;
+    return 1;
+  }
   if (!a.block) {
     a.block = VmStealBlock(h->id, TRUE);
     if (!a.block) {
@@ -160,8 +190,10 @@ short VmGetBlockFor(BUFHEADER *h, short strip) {
 }
 
 short VmFlushSomeStrips(BUFHEADER *h, short most, BOOL giveBack) {
-  if (h->swapFile <= 0 || h->resident == 0)
+  if (h->swapFile <= 0 || h->lazySlots || h->resident == 0)
     return 0;
+  if (most > h->strips)
+    most = h->strips;
   if (most > h->resident)
     most = h->resident;
   short freed = 0;
@@ -205,6 +237,82 @@ short VmRecycleBlock(BUFHEADER *h, short from, short to, short mode) {
   return 1;
 }
 
+short VmStealOwnBlock(BUFHEADER *h, short strip) {
+  for (short i = 0; i < h->strips; i++) {
+    STRIPA &a = h->a[i];
+    if (i == strip || !a.block || h->b[i].locks || (h->lazySlots && h->b[i].offset < 0))
+      continue;
+    if (VmWriteStrip(h, i) != 1)
+      continue;
+    h->a[strip].block = a.block;
+    h->a[strip].addr = a.addr;
+    a.block = 0;
+    a.addr = nullptr;
+    return 1;
+  }
+  return -1;
+}
+
+short VmSetPaintMode(short mode) {
+  VmPaintMode = mode;
+  return 1;
+}
+
+short VmPoolHasSpare(short requester) {
+  long spare = VmFreeBlocks();
+  if (spare >= 4)
+    return 1;
+  if (VmPaintMode)
+    return 0;
+  HGLOBAL rec;
+  for (short id = SlotNext(SLOT_KIND_BUFFERS, 0, &rec); id > 0 && spare < 4;
+       id = SlotNext(SLOT_KIND_BUFFERS, id, &rec)) {
+    if (id == requester)
+      continue;
+    BUFHEADER *h = BufLockHdr(id);
+    if (!h)
+      continue;
+    if (h->kind == BUF_KIND_PAGED && !(h->rowTableInUse && h->opens > 0))
+      for (short i = 0; i < h->strips; i++)
+        if (h->a[i].block && !h->b[i].locks)
+          spare++;
+    BufUnlockHdr(id);
+  }
+  return spare >= 4 ? 1 : 0;
+}
+
+short VmGiveAllBlocks(BUFHEADER *h) {
+  if (h->rowTableInUse)
+    return 1;
+  if ((long)h->strips >= VmPool.blocks - 4)
+    return 0;
+  short was = VmCreating;
+  VmCreating = h->id;
+  bool all = true;
+  for (short i = 0; i < h->strips && all; i++) {
+    STRIPA &a = h->a[i];
+    if (a.block)
+      continue;
+    a.block = VmTakeBlock(&a.addr);
+    if (!a.block) {
+      a.block = VmStealBlock(h->id, FALSE);
+      if (a.block)
+        a.addr = static_cast<LPBYTE>(GlobalLock(a.block));
+    }
+    if (!a.block) {
+      all = false;
+      break;
+    }
+    h->resident++;
+    if (h->b[i].content != STRIP_FILL && VmReadStrip(h, i) != 1) {
+      BufGiveBlock(h, i);
+      all = false;
+    }
+  }
+  VmCreating = was;
+  return all ? 1 : 0;
+}
+
 short BufSetKeep(short id, short mode) {
   BUFHEADER *h = BufLockHdr(id);
   if (!h)
@@ -218,8 +326,10 @@ short BufSetKeep(short id, short mode) {
   } else {
     h->keep = FALSE;
   }
-  if (h->evictFirst)
+  if (h->evictFirst) {
     VmEndSharesOf(h);
+    VmDropRowTable(h);
+  }
   BufUnlockHdr(id);
   return 1;
 }

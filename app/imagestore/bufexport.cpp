@@ -3,6 +3,7 @@
  * write-back that leaves clean strips for eviction to drop. */
 #include "bufint.h"
 #include "slottable.h"
+#include "standins.h"
 
 short BufPrepareExternal(short id) {
   BUFHEADER *h = BufLockHdr(id);
@@ -15,6 +16,9 @@ short BufPrepareExternal(short id) {
     BufTrace(50);
   } else if (h->resident == h->strips) {
     h->kind = BUF_KIND_EXPORT_RESIDENT;
+  } else if (h->lazySlots) {
+    BufTrace(51);
+    r = -1;
   } else if (h->swapFile > 0 && h->swapPath[0]) {
     /* Every strip goes to the file: dirty ones are written, fill-equal and
      * shared ones get their content first. */
@@ -65,14 +69,36 @@ short BufGetSwapPath(short id, LPSTR out) {
   return r;
 }
 
+short BufGetHeaderAndSwapPath(short id, LPBYTE out) {
+  if (!out)
+    return -52;
+  BUFHEADER *h = BufLockHdr(id);
+  if (!h)
+    return -52;
+  /* Written word by word, little-endian, as partner programs read it. */
+  const WORD *words = reinterpret_cast<const WORD *>(h);
+  for (int i = 0; i < 14; i++) {
+    WORD w = i == 13 ? 0 : words[i];
+    out[2 * i] = LOBYTE(w);
+    out[2 * i + 1] = HIBYTE(w);
+  }
+  if (h->kind != BUF_KIND_UNIFORM)
+    lstrcpy(reinterpret_cast<LPSTR>(out + 36), h->swapPath);
+  BufUnlockHdr(id);
+  return 1;
+}
+
 short VmIdleFlush(void) {
-  VmPool.changed = FALSE;
+  if (VmPool.changed) {
+    VmPool.changed = FALSE;
+    StatusRefresh();
+  }
   HGLOBAL rec;
   for (short id = SlotNext(SLOT_KIND_BUFFERS, 0, &rec); id > 0; id = SlotNext(SLOT_KIND_BUFFERS, id, &rec)) {
     BUFHEADER *h = BufLockHdr(id);
     if (!h)
       continue;
-    if (h->swapFile > 0 && h->resident > 0 && h->openedForWrite) {
+    if (h->swapFile > 0 && !h->lazySlots && h->resident > 0 && h->openedForWrite) {
       for (short i = 0; i < h->strips; i++) {
         if (h->a[i].block && !h->b[i].locks && h->a[i].swapState == SWAP_DIRTY) {
           VmWriteStrip(h, i);

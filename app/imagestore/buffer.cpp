@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 BOOL VmTempBuffers;
 short VmCreating;
@@ -20,23 +21,13 @@ LPBYTE AllocLocked(DWORD bytes, HGLOBAL *h, bool zero) {
   return *h ? static_cast<LPBYTE>(GlobalLock(*h)) : nullptr;
 }
 
-void FreeLocked(HGLOBAL *h, LPBYTE *addr) {
-  if (*h) {
-    GlobalUnlock(*h);
-    GlobalFree(*h);
-  }
-  *h = 0;
-  if (addr)
-    *addr = nullptr;
-}
-
 /* Strip tables A and B for every strip; false when there is no memory. */
 bool AllocTables(BUFHEADER *h) {
   LPBYTE a = AllocLocked((DWORD)h->strips * sizeof(STRIPA), &h->tableA, true);
   LPBYTE b = AllocLocked((DWORD)h->strips * sizeof(STRIPB), &h->tableB, true);
   if (!a || !b) {
-    FreeLocked(&h->tableA, nullptr);
-    FreeLocked(&h->tableB, nullptr);
+    VmFreeLocked(&h->tableA, nullptr);
+    VmFreeLocked(&h->tableB, nullptr);
     return false;
   }
   h->a = reinterpret_cast<STRIPA *>(a);
@@ -49,16 +40,23 @@ bool AllocTables(BUFHEADER *h) {
 }
 
 void FreeTables(BUFHEADER *h) {
-  FreeLocked(&h->tableA, nullptr);
-  FreeLocked(&h->tableB, nullptr);
+  VmFreeLocked(&h->tableA, nullptr);
+  VmFreeLocked(&h->tableB, nullptr);
   h->a = nullptr;
   h->b = nullptr;
 }
 
 /* Takes pool blocks for the strips of a new paged buffer, or swap storage
- * when they do not all fit. */
+ * when they do not all fit. Blocks the lazy-slot reserve may need to be
+ * read back into are held back. */
 short VmReserveStrips(BUFHEADER *h) {
-  if ((long)h->strips > VmFreeBlocks())
+  if (VmTempBuffers && (DWORD)h->strips * h->stripBytes <= 0x50000)
+    h->prefersShared = TRUE;
+  long held = VmSharedSwap.reserveTarget - VmSharedSwap.reserve;
+  if (held > 4)
+    held = 4;
+  long usable = VmFreeBlocks() - held;
+  if ((long)h->strips > usable)
     return VmAttachSwap(h);
   for (short i = 0; i < h->strips; i++) {
     h->a[i].block = VmTakeBlock(&h->a[i].addr);
@@ -87,6 +85,16 @@ void FillRow(const BUFHEADER *h, LPBYTE row, const BYTE *value) {
 
 } // namespace
 
+void VmFreeLocked(HGLOBAL *h, LPBYTE *addr) {
+  if (*h) {
+    GlobalUnlock(*h);
+    GlobalFree(*h);
+  }
+  *h = 0;
+  if (addr)
+    *addr = nullptr;
+}
+
 BUFHEADER *BufLockHdr(short id) {
   if (!VmReady || id <= 0)
     return nullptr;
@@ -100,6 +108,8 @@ DWORD BufStripSize(const BUFHEADER *h, short strip) { return (DWORD)BufRowsIn(h,
 short BufRowsIn(const BUFHEADER *h, short strip) {
   return strip == h->strips - 1 ? h->rowsLast : h->rowsPerStrip;
 }
+
+void BufDropFillStrip(BUFHEADER *h) { VmFreeLocked(&h->fillStrip, &h->fillAddr); }
 
 void BufGiveBlock(BUFHEADER *h, short strip) {
   STRIPA &a = h->a[strip];
@@ -175,6 +185,7 @@ short BufCreateEx(HINSTANCE, short bits, short width, short height, short planes
   h->rowsLast = (short)(height - (strips - 1) * rps);
   h->srcId = 0;
   h->lastLocked = -1;
+  h->rangeFirst = h->rangeLast = -1;
   h->pinFirst = h->pinEnd = -1;
   h->swapFile = -1;
   if (!(flags & BUF_CREATE_UNIFORM) && !AllocTables(h)) {
@@ -196,6 +207,7 @@ short BufCreateEx(HINSTANCE, short bits, short width, short height, short planes
     h->kind = BUF_KIND_UNIFORM;
     VmBufCount++;
     BufUnlockHdr(id);
+    BufNotify(id, TRUE, TRUE);
     return id;
   }
   VmCreating = id;
@@ -210,6 +222,7 @@ short BufCreateEx(HINSTANCE, short bits, short width, short height, short planes
   }
   VmBufCount++;
   BufUnlockHdr(id);
+  BufNotify(id, TRUE, FALSE);
   if (flags & BUF_CREATE_ZERO) {
     BYTE zero[6] = {0};
     r = BufFill(id, zero);
@@ -239,25 +252,64 @@ short BufDestroy(short id) {
   BUFHEADER *h = BufLockHdr(id);
   if (!h)
     return -52;
+  BufNotify(id, FALSE, h->kind == BUF_KIND_UNIFORM);
   if (h->kind == BUF_KIND_UNIFORM) {
-    FreeLocked(&h->valueRow, &h->valueAddr);
-    FreeLocked(&h->tempStrip, &h->tempAddr);
+    VmFreeLocked(&h->valueRow, &h->valueAddr);
+    VmFreeLocked(&h->tempStrip, &h->tempAddr);
   } else {
+    VmReleaseRowRange(h);
+    h->rowTableInUse = FALSE;
     VmDetachShares(h);
+    if (h->sharedSlots || h->lazySlots)
+      for (short i = 0; i < h->strips; i++)
+        VmReleaseSlot(h, i);
     for (short i = 0; i < h->strips; i++)
       BufGiveBlock(h, i);
     VmDetachSwap(h);
     FreeTables(h);
-    FreeLocked(&h->fillStrip, &h->fillAddr);
-    FreeLocked(&h->pinTable, nullptr);
+    VmFreeLocked(&h->fillStrip, &h->fillAddr);
+    VmFreeLocked(&h->pinTable, nullptr);
+    VmFreeLocked(&h->planarBlock, &h->planarAddr);
+    BufFreePaintBlock(h);
   }
+  VmFreeLocked(&h->rowTable, nullptr);
+  h->rowAddr = nullptr;
   VmBufCount--;
   BufUnlockHdr(id);
   SlotFree(SlotBufTable, id);
   return 1;
 }
 
-short BufFree(short id) { return BufDestroy(id); }
+short BufFree(short id) {
+  VmCancelPasteIntoFor(id);
+  return BufDestroy(id);
+}
+
+void BufNotify(short, BOOL, BOOL) {}
+
+void FAR *BufLockHeader(short id) { return BufLockHdr(id); }
+
+short BufUnlockHeader(short id) {
+  if (!VmReady)
+    return 0;
+  BufUnlockHdr(id);
+  return 1;
+}
+
+short VmSettleHandles(short a, short b, short c) {
+  for (short id : {a, b, c}) {
+    if (id <= 0)
+      continue;
+    BUFHEADER *h = BufLockHdr(id);
+    if (!h)
+      return -51;
+    short r = h->resident == 0 && h->kind != BUF_KIND_UNIFORM ? BufSettlePending(h, BUF_READ) : 1;
+    BufUnlockHdr(id);
+    if (r < 0)
+      return -1;
+  }
+  return 1;
+}
 
 short BufGetInfo(short id, short index) {
   if (!VmReady)
@@ -406,6 +458,7 @@ short BufFill(short id, const BYTE FAR *value) {
     BufUnlockHdr(id);
     return BufUniformColor(id, 0, const_cast<BYTE *>(value));
   }
+  VmDropRowTable(h);
   VmDetachShares(h);
   BYTE v[6] = {0};
   memcpy(v, value, h->bits == 1 ? 1 : (size_t)(h->bits / 8));
@@ -429,16 +482,22 @@ short BufFill(short id, const BYTE FAR *value) {
     memcpy(h->fillValue, v, sizeof v);
   }
   h->materialised = 0;
+  if (h->swapFile <= 0 && h->prefersShared)
+    VmTakeSharedSlots(h);
   if (h->swapFile <= 0)
-    VmEnsureSwap(h);
+    VmEnsureSwap(h, TRUE);
+  if (h->lazySlots)
+    for (short i = 0; i < h->strips; i++)
+      VmReleaseSlot(h, i);
   /* A strip locked by someone keeps its block and its count, so that the
    * address handed out stays its own until the matching unlock. */
   for (short i = 0; i < h->strips; i++) {
     h->b[i].content = STRIP_FILL;
     h->a[i].swapState = SWAP_NONE;
-    if (h->swapFile > 0 && h->b[i].locks == 0)
+    if (h->swapFile > 0 && !h->lazySlots && h->b[i].locks == 0)
       BufGiveBlock(h, i);
   }
+  VmFreeLocked(&h->planarBlock, &h->planarAddr);
   BufUnlockHdr(id);
   return 1;
 }
@@ -451,16 +510,25 @@ short BufFillByte(short id, BYTE value) {
   return BufFill(id, v);
 }
 
-short BufSettlePending(BUFHEADER *h, short) {
-  if (!h->fillPending)
-    return 1;
-  BYTE v[6];
-  memcpy(v, h->fillValue, sizeof v);
-  h->fillPending = FALSE;
-  short r = BufFill(h->id, v);
-  if (r < 0)
-    BufTrace(93);
-  return r;
+short BufSettlePending(BUFHEADER *h, short mode) {
+  if (h->fillPending) {
+    BYTE v[6];
+    memcpy(v, h->fillValue, sizeof v);
+    h->fillPending = FALSE;
+    short r = BufFill(h->id, v);
+    if (r < 0) {
+      BufTrace(93);
+      return r;
+    }
+  }
+  if (mode != BUF_READ && h->fillStrip && h->resident == 0 && h->swapFile <= 0) {
+    short r = VmReserveStrips(h);
+    if (r <= 0) {
+      BufTrace(94);
+      return r < 0 ? r : -2;
+    }
+  }
+  return 1;
 }
 
 short BufUniformColor(short id, short mode, BYTE FAR *value) {
@@ -476,7 +544,7 @@ short BufUniformColor(short id, short mode, BYTE FAR *value) {
     memcpy(value, h->valueAddr, h->bits == 1 ? 1 : (size_t)(h->bits / 8));
   } else {
     FillRow(h, h->valueAddr, value); /* a 1-bit value sets every bit or none */
-    FreeLocked(&h->tempStrip, &h->tempAddr);
+    VmFreeLocked(&h->tempStrip, &h->tempAddr);
   }
   BufUnlockHdr(id);
   return r;
@@ -559,7 +627,7 @@ short BufMakePaged(BUFHEADER *h) {
     h->kind = BUF_KIND_UNIFORM;
     return r;
   }
-  FreeLocked(&h->valueRow, &h->valueAddr);
-  FreeLocked(&h->tempStrip, &h->tempAddr);
+  VmFreeLocked(&h->valueRow, &h->valueAddr);
+  VmFreeLocked(&h->tempStrip, &h->tempAddr);
   return BufFill(h->id, v);
 }

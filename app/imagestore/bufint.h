@@ -13,6 +13,7 @@
 /* Content flags (strip table B). */
 #define STRIP_FILL 0     /* still equals the fill value */
 #define STRIP_DATA 2     /* holds data of its own */
+#define STRIP_PLANAR 1   /* holds three planes still to be interleaved */
 
 typedef struct tagSTRIPA {
   WORD swapState;   /* SWAP_... */
@@ -89,10 +90,30 @@ struct tagBUFHEADER {
   LPBYTE *pinAddr;      /* one address per row, null outside the band */
   BYTE *pinFlags;       /* 1 for a strip the pin holds locked */
   short pinBudget;      /* strips that may be locked for a band */
+  /* swap storage kinds besides a private file */
+  BOOL sharedSlots;     /* every strip has a slot of the shared swap file */
+  BOOL lazySlots;       /* shared-file slots taken only when a strip leaves */
+  BOOL prefersShared;   /* a small temporary buffer: shared slots first */
+  BOOL onOverflow;      /* strips live in slots of the overflow file */
+  /* whole-buffer row table: every row's address while all strips stay */
+  BOOL rowTableInUse;
+  HGLOBAL rowTable;
+  LPBYTE *rowAddr;
+  BOOL rowWritten;      /* handed out for writing: strips count as dirty */
+  /* planar strips: one strip-sized block for the interleaving */
+  HGLOBAL planarBlock;
+  LPBYTE planarAddr;
+  /* a strip read for painting without taking a pool block */
+  HGLOBAL paintBlock;
+  LPBYTE paintAddr;
+  /* the row range kept locked by BufLockRowRange, -1 none */
+  short rangeFirst;
+  short rangeLast;
 };
 
 /* The strip pool. */
 typedef struct tagSTRIPPOOL {
+  LONG ram;             /* bytes of memory the report shows for the pool */
   HGLOBAL table;        /* block handles; 0 = handed out */
   HGLOBAL *entries;     /* the table, locked */
   long capacity;        /* entries */
@@ -115,12 +136,46 @@ typedef struct tagVMCONFIG {
 } VMCONFIG;
 extern VMCONFIG VmConfig;
 
+/* The shared swap file, open from start to exit: 64 K slots handed to
+ * small temporary buffers at once, or to lazily swapped buffers one
+ * evicted strip at a time out of a reserve. */
+#define VM_SLOT_BYTES 65536L
+typedef struct tagSWAPFILE {
+  char path[100];
+  HFILE file;           /* above 0 while open */
+  short slots;          /* S */
+  LONG map[64];         /* offset while free, -1 taken */
+  short freeSlots;
+  short reserveTarget;  /* R */
+  short reserve;        /* slots still promised to lazy buffers */
+} SWAPFILE;
+extern SWAPFILE VmSharedSwap;
+
+/* The overflow file: 64 K slots shared by buffers of fewer than 5 strips,
+ * grown slot by slot, deleted with its last slot. */
+#define VM_OVERFLOW_SLOTS 256
+typedef struct tagOVERFLOWSWAPFILE {
+  char path[100];
+  HFILE file;           /* 0 when none */
+  LONG map[VM_OVERFLOW_SLOTS];
+  short freeSlots;
+  short usedSlots;
+} OVERFLOWSWAPFILE;
+extern OVERFLOWSWAPFILE VmOverflow;
+
+/* One entry of the eviction candidate list. */
+typedef struct tagEVICTCANDIDATE {
+  short id;             /* buffer, 0 for an empty entry */
+  short priority;       /* lower is evicted first */
+} EVICTCANDIDATE;
+
 /* Program-wide switches. */
 extern BOOL VmReady;          /* the buffer table is made */
 extern BOOL VmTempBuffers;    /* new buffers are temporary buffers */
 extern short VmCreating;      /* buffer being created or made resident */
 extern BOOL VmPinning;        /* a band is being locked */
 extern short VmBufCount;
+extern short VmPaintMode;     /* 0 normal, 1 painting the active view, 2 another view */
 
 /* Pool (vmpool.cpp). */
 short VmPoolCreate(void);
@@ -147,16 +202,41 @@ DWORD BufStripSize(const BUFHEADER *h, short strip);
 short BufRowsIn(const BUFHEADER *h, short strip);
 short BufSettlePending(BUFHEADER *h, short mode);
 short BufMakePaged(BUFHEADER *h);
+/* Frees the block of painting's temporary reads. */
+void BufFreePaintBlock(BUFHEADER *h);
 void BufGiveBlock(BUFHEADER *h, short strip);
+void BufDropFillStrip(BUFHEADER *h);
+/* Unlocks and frees a locked block; the handle (and address) become 0. */
+void VmFreeLocked(HGLOBAL *h, LPBYTE *addr);
 
-/* Swap storage (swapfile.cpp, tempreg.cpp). */
-short VmCreateSwapFile(LPSTR path, DWORD bytes, BOOL create);
+/* Swap storage (swapfile.cpp, swapshared.cpp, tempreg.cpp). Creation
+ * modes: -1 always (shared file, placeholders), 0 only check for room,
+ * 1 a private swap file. */
+short VmCreateSwapFile(LPSTR path, DWORD bytes, short mode);
 short VmAttachSwap(BUFHEADER *h);
-short VmEnsureSwap(BUFHEADER *h);
+short VmEnsureSwap(BUFHEADER *h, BOOL noLazy);
+short VmOpenPrivateSwap(BUFHEADER *h);
 void VmDetachSwap(BUFHEADER *h);
+short VmOpenSharedSwap(void);
+short VmTakeSharedSlots(BUFHEADER *h);
+short VmUseLazySlots(BUFHEADER *h);
+HGLOBAL VmAssignLazySlot(BUFHEADER *h, short strip);
+void VmClearLazySlots(BUFHEADER *h);
+void VmReleaseSlot(BUFHEADER *h, short strip);
+short VmAdoptOverflowFile(BUFHEADER *h);
+short VmUseOverflowFile(BUFHEADER *h);
+void VmReturnOverflowSlots(BUFHEADER *h);
+void VmCloseSwapFiles(void);
+LONG VmReadBlock(HFILE file, LPBYTE memory, LONG bytes);
+LONG VmWriteBlock(HFILE file, const BYTE *memory, LONG bytes);
+void VmCreatePlaceholders(void);
+void VmForgetPlaceholders(void);
+LPCSTR VmPlaceholderPath(short n);
+/* Writes a resident strip at its offset whatever its swap state. */
+short VmPutStrip(BUFHEADER *h, short strip);
+void VmTrackCompressedDrive(BUFHEADER *h);
 short VmReadStrip(BUFHEADER *h, short strip);
 short VmWriteStrip(BUFHEADER *h, short strip);
-short VmHasRoom(DWORD bytes);
 short VmNewSwapFileName(LPSTR dir, DWORD bytes);
 short VmTempRegistryOp(short op, LPCSTR name);
 void VmCleanLeftovers(void);
@@ -164,6 +244,15 @@ void VmCleanLeftovers(void);
 /* Eviction (bufevict.cpp). */
 short VmGetBlockFor(BUFHEADER *h, short strip);
 HGLOBAL VmStealBlock(short requester, BOOL allowExtra);
+short VmCollectVictims(short requester, short pass, short listSize);
+HGLOBAL VmEvictFromList(short requester, short count, BOOL allowExtra);
+short VmStealOwnBlock(BUFHEADER *h, short strip);
+short VmPoolHasSpare(short requester);
+short VmGiveAllBlocks(BUFHEADER *h);
+/* The candidate list, for tests: its entries after the last collection. */
+const EVICTCANDIDATE *VmCandidates(void);
+short VmInitEvictList(void);
+void VmFreeEvictList(void);
 short VmFlushSomeStrips(BUFHEADER *h, short most, BOOL giveBack);
 short VmRecycleBlock(BUFHEADER *h, short from, short to, short mode);
 
@@ -175,6 +264,25 @@ short VmEndShare(BUFHEADER *h);
 void VmEndSharesIfCopied(BUFHEADER *h);
 /* Every share h takes part in ends with its own copies made. */
 void VmEndSharesOf(BUFHEADER *h);
+
+/* Whole-buffer row tables and access counting (bufrowtab.cpp). */
+short VmBuildRowTable(BUFHEADER *h, short mode, BOOL *flag, LPBYTE **table);
+void VmDropRowTable(BUFHEADER *h);
+LPBYTE BufLockStripFast(BUFHEADER *h, short strip, short mode, short *err);
+short BufBeginAccess(BUFHEADER *h, short mode);
+void BufEndAccess(BUFHEADER *h);
+void BufCheckCounters(BUFHEADER *h);
+void VmReleaseRowRange(BUFHEADER *h);
+void VmFreeFillStrip(BUFHEADER *h);
+
+/* Pinned bands (bufpin.cpp). */
+void VmBuildPinTable(BUFHEADER *h, short *first, short *end);
+short VmPinCovers(BUFHEADER *h, short first, short end);
+void VmPinReset(BUFHEADER *h, BUFHEADER *other, BOOL freeTables);
+void VmPinRelease(BUFHEADER *h, BUFHEADER *other);
+
+/* Planar strips (bufplanar.cpp). */
+short BufConvertPlanarStrip(BUFHEADER *h, short strip);
 
 /* Traces of the image memory; recorded only. */
 void BufTrace(short code);

@@ -19,6 +19,7 @@ void Reset(BUFHEADER *h, bool freeTables) {
   if (!h)
     return;
   h->recycle = FALSE;
+  VmDropRowTable(h);
   if (h->pinFlags) {
     for (short i = 0; i < h->strips; i++)
       if (h->pinFlags[i]) {
@@ -37,7 +38,16 @@ void Reset(BUFHEADER *h, bool freeTables) {
   }
 }
 
-void Release(BUFHEADER *m, BUFHEADER *o) {
+} // namespace
+
+void VmPinReset(BUFHEADER *h, BUFHEADER *other, BOOL freeTables) {
+  Reset(h, freeTables);
+  Reset(other, freeTables);
+}
+
+/* Everything a pin took goes back: its locks, its tables and the one open
+ * count it added to each buffer; other holders keep theirs. */
+void VmPinRelease(BUFHEADER *m, BUFHEADER *o) {
   for (BUFHEADER *h : {m, o}) {
     if (!h)
       continue;
@@ -48,6 +58,8 @@ void Release(BUFHEADER *m, BUFHEADER *o) {
   }
   VmPinning = FALSE;
 }
+
+namespace {
 
 bool AllocTable(BUFHEADER *h) {
   if (h->pinTable)
@@ -61,32 +73,70 @@ bool AllocTable(BUFHEADER *h) {
   return true;
 }
 
-/* Pins one strip: a fill-equal strip points at the fill strip and takes no
- * block. Answers whether it counts against the budget, or -1 on failure. */
+/* Pins one strip: a fill-equal strip takes no block. Answers whether it
+ * counts against the budget, or -1 on failure. */
 int PinStrip(BUFHEADER *h, short s) {
+  if (h->pinFlags[s])
+    return 1;
   bool fill = h->b[s].content == STRIP_FILL && h->fillAddr;
   short err;
-  LPBYTE p = BufLockStripAt(h, s, BUF_READ, &err);
-  if (!p)
+  if (!BufLockStripAt(h, s, BUF_READ, &err))
     return -1;
   if (!fill)
     h->pinFlags[s] = 1;
-  short rows = BufRowsIn(h, s);
-  for (short j = 0; j < rows; j++)
-    h->pinAddr[s * h->rowsPerStrip + j] = fill ? h->fillAddr : p + (size_t)j * h->stride;
   return fill ? 0 : 1;
 }
 
-/* The run of rows with addresses that starts at the first such row. */
-void Covered(const BUFHEADER *h, long *first, long *end) {
-  long r = 0;
-  while (r < h->height && !h->pinAddr[r])
-    r++;
-  *first = r;
-  while (r < h->height && h->pinAddr[r])
-    r++;
-  *end = r;
+/* The pin table and its run of rows with addresses. */
+void Covered(BUFHEADER *h, long *first, long *end) {
+  short f, e;
+  VmBuildPinTable(h, &f, &e);
+  *first = f < 0 ? h->height : f;
+  *end = e < 0 ? h->height : e;
 }
+
+} // namespace
+
+/* Rows of strips the pin holds point into their blocks, rows of fill-equal
+ * strips at the fill strip, all others are null. The band is the run of
+ * rows with addresses from the first strip that has them to the first
+ * gap after it. */
+void VmBuildPinTable(BUFHEADER *h, short *first, short *end) {
+  *first = *end = -1;
+  bool gapAfter = false;
+  for (short s = 0; s < h->strips; s++) {
+    LPBYTE base = nullptr;
+    size_t step = h->stride;
+    if (h->b[s].content == STRIP_FILL && h->fillAddr) {
+      base = h->fillAddr;
+      step = 0;
+    } else if (h->pinFlags[s] && h->a[s].addr) {
+      base = h->a[s].addr;
+    }
+    short rows = BufRowsIn(h, s);
+    for (short j = 0; j < rows; j++)
+      h->pinAddr[s * h->rowsPerStrip + j] = base ? base + j * step : nullptr;
+    if (!base) {
+      gapAfter = *first >= 0;
+      continue;
+    }
+    if (*first < 0)
+      *first = (short)(s * h->rowsPerStrip);
+    if (!gapAfter)
+      *end = (short)(s * h->rowsPerStrip + rows);
+  }
+}
+
+short VmPinCovers(BUFHEADER *h, short first, short end) {
+  if (!h->pinAddr || first >= end || first < 0 || end > h->height)
+    return 0;
+  for (short r = first; r < end; r++)
+    if (!h->pinAddr[r])
+      return 0;
+  return 1;
+}
+
+namespace {
 
 short StripsFor(const BUFHEADER *h, long first, long end) {
   return h ? (short)((end - 1) / h->rowsPerStrip - first / h->rowsPerStrip + 1) : 0;
@@ -119,7 +169,7 @@ short BufPinBegin(short main, short other, short bandRows, LPBYTE FAR *FAR *main
   if (o)
     o->opens++;
   if (m->height > kMaxPinRows || !AllocTable(m) || (o && !AllocTable(o))) {
-    Release(m, o);
+    VmPinRelease(m, o);
     return -1;
   }
   long c = bandRows < m->height ? bandRows : m->height;
@@ -162,9 +212,10 @@ short BufPinBegin(short main, short other, short bandRows, LPBYTE FAR *FAR *main
     first = of > first ? of : first;
     end = oe < end ? oe : end;
   }
-  if (end - first < c || end <= first) {
+  if (end - first < c || !VmPinCovers(m, (short)first, (short)end) ||
+      (o && !VmPinCovers(o, (short)first, (short)end))) {
     BufTrace(9099);
-    Release(m, o);
+    VmPinRelease(m, o);
     return -82;
   }
   if (mainTable)
@@ -200,11 +251,10 @@ short BufPinNext(short main, short other, short overlap, short FAR *firstRow, sh
   }
   long pf = m->pinFirst, pe = m->pinEnd;
   if (pe >= m->height) {
-    Release(m, o);
+    VmPinRelease(m, o);
     return 0;
   }
-  Reset(m, false);
-  Reset(o, false);
+  VmPinReset(m, o, FALSE);
   long c = overlap;
   long first = pe - c - 1 > 0 ? pe - c - 1 : 0;
   long end = 2 * pe - pf < m->height ? 2 * pe - pf : m->height;
@@ -228,14 +278,12 @@ short BufPinNext(short main, short other, short overlap, short FAR *firstRow, sh
   VmPinning = FALSE;
   long cf, ce;
   Covered(m, &cf, &ce);
-  bool ok = !failed && cf <= first && ce >= end;
-  if (ok && o) {
+  if (o)
     Covered(o, &cf, &ce);
-    ok = cf <= first && ce >= end;
-  }
+  bool ok = !failed && VmPinCovers(m, (short)first, (short)end) && (!o || VmPinCovers(o, (short)first, (short)end));
   if (!ok) {
     BufTrace(9009);
-    Release(m, o);
+    VmPinRelease(m, o);
     return -1;
   }
   for (BUFHEADER *h : {m, o})
@@ -257,6 +305,6 @@ short BufPinEnd(short main, short other) {
   BUFHEADER *m = Lock(main);
   if (!m)
     return -52;
-  Release(m, Lock(other));
+  VmPinRelease(m, Lock(other));
   return 1;
 }

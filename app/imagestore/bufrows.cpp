@@ -14,7 +14,8 @@ namespace {
 bool Writes(WORD mode) { return (mode & 3) == BUF_READWRITE || (mode & 3) == BUF_WRITEONLY; }
 
 /* Steps shared by every open: the header locked, export states and the
- * recycle mark cleared, a pending fill settled, write access counted. */
+ * recycle mark cleared, then the access begun (a pending fill settled,
+ * write access counted, one more accessor, the row table tried). */
 BUFHEADER *BeginAccess(short id, WORD mode, short *err) {
   BUFHEADER *h = BufLockHdr(id);
   if (!h) {
@@ -33,40 +34,26 @@ BUFHEADER *BeginAccess(short id, WORD mode, short *err) {
       return nullptr;
     }
   }
-  if (h->resident == 0) {
-    short r = BufSettlePending(h, (short)(mode & 3));
-    if (r < 0) {
-      BufUnlockHdr(id);
-      *err = r;
-      return nullptr;
-    }
-  }
-  if (Writes(mode)) {
-    h->changes++;
-    h->openedForWrite = TRUE;
-  }
   if (!h->evictFirst)
     h->keep = TRUE;
+  short r = BufBeginAccess(h, (short)(mode & 3));
+  if (r < 0) {
+    BufUnlockHdr(id);
+    *err = r;
+    return nullptr;
+  }
   *err = 0;
   return h;
 }
 
-/* After the last accessor closes: the counts are checked, and a target
- * whose strips all have their own copies leaves its source. Lock counts
- * are never reset here: they belong to whoever took them. */
-void CheckCounters(BUFHEADER *h) {
-  if (h->opens < 0 || h->opens > 2)
-    BufTrace(h->opens < 0 ? 41 : 42);
-  if (h->resident < 0 || h->resident > h->strips)
-    BufTrace(h->resident < 0 ? 21 : 20);
-  if (h->opens <= 0)
-    VmEndSharesIfCopied(h);
-}
-
 void EndAccess(BUFHEADER *h) {
-  h->opens--;
-  CheckCounters(h);
-  h->recycle = FALSE;
+  BufEndAccess(h);
+  if (!VmPaintMode) {
+    if (!h->rowTableInUse)
+      VmReleaseRowRange(h);
+    BufCheckCounters(h);
+    h->recycle = FALSE;
+  }
   BufUnlockHdr(h->id);
 }
 
@@ -139,7 +126,6 @@ short BufOpenRows(short id, short firstRow, WORD mode, short channel, ROWCURSOR 
   c->direct = c->flags == 0 && c->channel < 0;
   c->scratch = 0;
   c->scratchRow = nullptr;
-  h->opens++;
   if (!c->direct) {
     DWORD size = (DWORD)c->stride + 8;
     if (c->flags & ROWCUR_WIDEN)
@@ -155,12 +141,21 @@ short BufOpenRows(short id, short firstRow, WORD mode, short channel, ROWCURSOR 
     c->scratchRow = static_cast<LPBYTE>(GlobalLock(c->scratch));
   }
   c->id = id;
+  c->rowTable = FALSE;
+  c->rowAddr = nullptr;
   if (c->flags & ROWCUR_UNIFORM) {
     c->row = h->valueAddr;
     PrepareRow(c, c->row);
     return 1;
   }
-  if (firstRow >= 0 && firstRow < h->height) {
+  BOOL table = FALSE;
+  LPBYTE *rows = nullptr;
+  VmBuildRowTable(h, (short)(mode & 3), &table, &rows);
+  c->rowTable = table;
+  c->rowAddr = rows;
+  if (firstRow >= 0 && firstRow < h->height && c->rowTable) {
+    c->row = c->rowAddr[firstRow];
+  } else if (firstRow >= 0 && firstRow < h->height) {
     short strip = (short)(firstRow / h->rowsPerStrip);
     LPBYTE s = BufLockStripAt(h, strip, StripMode(c), &err);
     if (!s) {
@@ -189,6 +184,14 @@ LPBYTE BufSeekRow(ROWCURSOR FAR *c, short row) {
   BUFHEADER *h = static_cast<BUFHEADER *>(c->header);
   WriteBack(c);
   short strip = (short)(row / c->rowsPerStrip);
+  if (c->rowTable) {
+    c->row = c->rowAddr[row];
+    if (c->direct)
+      return c->row;
+    PrepareRow(c, c->row);
+    c->handedRow = row;
+    return c->scratchRow;
+  }
   if (strip != c->strip) {
     short old = c->strip;
     if (old >= 0)
@@ -237,7 +240,7 @@ short BufCloseRows(ROWCURSOR FAR *c) {
   short r = 1;
   if (!(c->flags & ROWCUR_UNIFORM)) {
     WriteBack(c);
-    if (c->strip >= 0)
+    if (c->strip >= 0 && !c->rowTable)
       r = BufUnlockStripAt(h, c->strip);
   }
   if (c->scratch) {
@@ -245,6 +248,7 @@ short BufCloseRows(ROWCURSOR FAR *c) {
     GlobalFree(c->scratch);
     c->scratch = 0;
   }
+  BufFreePaintBlock(h);
   c->id = -1;
   EndAccess(h);
   return r;
@@ -272,7 +276,7 @@ short BufOpenRect(short id, short firstRow, short count, WORD mode, ROWWINDOW FA
     return err;
   if (firstRow < 0 || firstRow >= h->height || count < 1) {
     BufTrace(56);
-    BufUnlockHdr(id);
+    EndAccess(h);
     return -52;
   }
   long n = count / h->rowsPerStrip + 2;
@@ -280,17 +284,23 @@ short BufOpenRect(short id, short firstRow, short count, WORD mode, ROWWINDOW FA
     n = h->strips;
   if (4L * h->rowsPerStrip * n + 54 > 65536) {
     BufTrace(100);
-    BufUnlockHdr(id);
+    EndAccess(h);
     return -36;
   }
   w->table = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (DWORD)(n * sizeof(LPBYTE)));
   if (!w->table) {
     BufTrace(77);
-    BufUnlockHdr(id);
+    EndAccess(h);
     return -1;
   }
   w->held = static_cast<LPBYTE *>(GlobalLock(w->table));
-  if (n > 1) {
+  BOOL table = FALSE;
+  LPBYTE *rows = nullptr;
+  VmBuildRowTable(h, (short)(mode & 3), &table, &rows);
+  w->rowTable = table;
+  w->rowAddr = rows;
+  w->recycleCount = 0;
+  if (n > 1 && !table) {
     /* Proves that n strips fit the pool at once, then keeps room for them. */
     short i = 0;
     for (; i < n; i++)
@@ -302,13 +312,12 @@ short BufOpenRect(short id, short firstRow, short count, WORD mode, ROWWINDOW FA
       BufTrace(40);
       GlobalUnlock(w->table);
       GlobalFree(w->table);
-      BufUnlockHdr(id);
+      EndAccess(h);
       return -1;
     }
     h->locked = (short)(h->locked + n);
   }
-  w->reserved = n > 1 ? (short)n : 0;
-  h->opens++;
+  w->reserved = n > 1 && !table ? (short)n : 0;
   w->stride = h->stride;
   w->strips = h->strips;
   w->width = h->width;
@@ -334,13 +343,28 @@ short BufGetRowPtrs(ROWWINDOW FAR *w, short first, LPBYTE FAR *out) {
     hi = w->height - 1;
   if (lo > hi)
     lo = hi;
+  if (w->rowTable) {
+    for (short i = 0; i < w->count; i++) {
+      long row = (long)first + i;
+      out[i] = w->rowAddr[row < 0 ? 0 : row >= w->height ? w->height - 1 : row];
+    }
+    return 1;
+  }
   short s0 = (short)(lo / w->rowsPerStrip), s1 = (short)(hi / w->rowsPerStrip);
   if (w->firstStrip < 0 || s0 < w->firstStrip || s1 > w->lastStrip) {
-    for (short s = w->firstStrip; s >= 0 && s <= w->lastStrip; s++)
+    /* The strips let go may lend their blocks to the ones taken next when
+     * the buffer lost blocks to eviction. */
+    w->recycleCount = 0;
+    for (short s = w->firstStrip; s >= 0 && s <= w->lastStrip; s++) {
       BufUnlockStripAt(h, s);
+      if (w->recycleCount < 16 && (s < s0 || s > s1))
+        w->recyclable[w->recycleCount++] = s;
+    }
     w->firstStrip = w->lastStrip = -1;
     for (short s = s0; s <= s1; s++) {
       short err;
+      if (h->recycle && !h->a[s].block && w->recycleCount > 0)
+        VmRecycleBlock(h, w->recyclable[--w->recycleCount], s, (short)(w->mode & 3));
       LPBYTE p = BufLockStripAt(h, s, (short)(w->mode & 3), &err);
       if (!p) {
         for (short t = s0; t < s; t++)
@@ -361,6 +385,12 @@ short BufGetRowPtrs(ROWWINDOW FAR *w, short first, LPBYTE FAR *out) {
   return 1;
 }
 
+short BufGetRowPtrsChecked(ROWWINDOW FAR *w, short first, LPBYTE FAR *out) {
+  if (w && w->id >= 0 && (long)first + w->count > w->height)
+    BufTrace(57);
+  return BufGetRowPtrs(w, first, out);
+}
+
 short BufNextRowPtrs(ROWWINDOW FAR *w, LPBYTE FAR *out) {
   if (!w)
     return 0;
@@ -375,7 +405,7 @@ short BufCloseRect(ROWWINDOW FAR *w) {
   if (!w || w->id < 0)
     return -52;
   BUFHEADER *h = static_cast<BUFHEADER *>(w->header);
-  for (short s = w->firstStrip; s >= 0 && s <= w->lastStrip; s++)
+  for (short s = w->firstStrip; !w->rowTable && s >= 0 && s <= w->lastStrip; s++)
     BufUnlockStripAt(h, s);
   GlobalUnlock(w->table);
   GlobalFree(w->table);
@@ -394,7 +424,14 @@ short BufOpenRowPair(short id, WORD mode, ROWPAIR FAR *p) {
   if (!h)
     return err;
   p->strip[0] = p->strip[1] = -1;
-  short want[2] = {0, (short)(h->strips > 1 ? h->strips - 1 : -1)};
+  BOOL table = FALSE;
+  LPBYTE *rows = nullptr;
+  VmBuildRowTable(h, (short)(mode & 3), &table, &rows);
+  p->rowTable = table;
+  p->rowAddr = rows;
+  short want[2] = {0, (short)(h->strips > 1 && !table ? h->strips - 1 : -1)};
+  if (table)
+    want[0] = -1;
   for (int k = 0; k < 2; k++) {
     if (want[k] < 0)
       continue;
@@ -404,13 +441,12 @@ short BufOpenRowPair(short id, WORD mode, ROWPAIR FAR *p) {
         BufTrace(43);
         BufUnlockStripAt(h, 0);
       }
-      BufUnlockHdr(id);
+      EndAccess(h);
       return err;
     }
     p->strip[k] = want[k];
     p->first[k] = (short)(want[k] * h->rowsPerStrip);
   }
-  h->opens++;
   p->stride = h->stride;
   p->mode = mode;
   p->header = h;
@@ -430,6 +466,12 @@ short BufGetRowPair(short rowA, short rowB, LPBYTE FAR *a, LPBYTE FAR *b, ROWPAI
   for (int k = 0; k < 2; k++) {
     rows[k] = rows[k] < 0 ? 0 : rows[k] >= p->height ? (short)(p->height - 1) : rows[k];
     need[k] = (short)(rows[k] / p->rowsPerStrip);
+  }
+  if (p->rowTable) {
+    for (int k = 0; k < 2; k++)
+      if (outs[k])
+        *outs[k] = p->rowAddr[rows[k]];
+    return 1;
   }
   for (int k = 0; k < 2; k++) {
     int slot = p->strip[0] == need[k] ? 0 : p->strip[1] == need[k] ? 1 : -1;

@@ -4,6 +4,7 @@
  * them. A source has at most two targets; a target shares from one source;
  * a buffer is never source and target at once. */
 #include "bufint.h"
+#include "slottable.h"
 
 #include <cstring>
 
@@ -204,12 +205,10 @@ short BufShareRect(short source, short target, short left, short top, short widt
       BufUnlockHdr(second->id);
     }
   }
-  if (t->fillStrip) {
-    GlobalUnlock(t->fillStrip);
-    GlobalFree(t->fillStrip);
-    t->fillStrip = 0;
-    t->fillAddr = nullptr;
-  }
+  /* Rows written through a row table would pass the copy-on-write. */
+  VmDropRowTable(t);
+  VmDropRowTable(s);
+  BufDropFillStrip(t);
   t->fillPending = FALSE;
   for (short i = 0; i < t->strips; i++) {
     if (t->b[i].locks == 0)
@@ -380,4 +379,17 @@ short BufIsPristineShare(short source, short target) {
   if (r)
     BufSetKeep(source, 1);
   return r;
+}
+
+short VmEndAllShares(void) {
+  HGLOBAL rec;
+  for (short id = SlotNext(SLOT_KIND_BUFFERS, 0, &rec); id > 0; id = SlotNext(SLOT_KIND_BUFFERS, id, &rec)) {
+    BUFHEADER *h = BufLockHdr(id);
+    if (!h)
+      continue;
+    if (h->srcId)
+      VmEndShare(h);
+    BufUnlockHdr(id);
+  }
+  return 1;
 }

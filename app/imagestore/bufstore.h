@@ -40,9 +40,12 @@
 #define BUF_MAX_STRIP_ROWS 8000
 #define BUF_MAX_STRIPS 8192
 
-/* Program start and exit of image memory. */
+/* Program start and exit of image memory. VmInitTables and VmFreeTables
+ * are their cores: tables, settings, the shared swap file, placeholders. */
 short VmInit(void);
 short VmShutdown(void);
+short VmInitTables(void);
+short VmFreeTables(void);
 
 /* The strip pool and the [VirMem] settings of KORVA.INI. */
 LONG VmEstimatePool(void);
@@ -62,6 +65,19 @@ short VmWriteSwapDir(LPCSTR dir, short n);
 /* Mode 1 writes the four 128-byte entries, mode 2 reads them (switched-off
  * and unusable directories read as ""); -52 for another mode. */
 short VmSwapDirs(short mode, LPSTR dirs);
+/* Operation 1 writes the swap directories (data: four 128-byte strings),
+ * 2 reads them, 4 runs the Virtual Memory dialog; else -52. */
+short VmSettings(HWND owner, short op, LPSTR data);
+/* The Windows directory, a backslash unless it is a root, and name. */
+void VmWinDirPath(LPSTR out, LPCSTR name);
+/* A dialog field of digits only, not 0, within min..max; else -1 (with
+ * message 2003 or 2014 when reporting). */
+LONG VmReadULongField(HWND dialog, short item, LONG min, LONG max, BOOL report);
+/* Physical memory in bytes. */
+DWORD VmGetDpmiMemory(void);
+/* The DPMI memory report for the system information dialog; 1, or 0 when
+ * DPMI fails. The lines go into text, each ended by CR LF. */
+short VmListDpmiInfo(HWND list, LPSTR text, short size, DWORD FAR *physical);
 
 /* Buffers. */
 short BufCreateEx(HINSTANCE instance, short bits, short width, short height, short planes, short align,
@@ -114,8 +130,33 @@ short BufTakeOrigin(short id);
 short BufPrepareExternal(short id);
 short BufClearExternal(short id);
 short BufGetSwapPath(short id, LPSTR out);
+/* The 14 public words at byte 0 of out and, unless uniform, the private
+ * swap path as a string at byte 36. */
+short BufGetHeaderAndSwapPath(short id, LPBYTE out);
+/* Idle step: lazily swapped buffers give their shared slots back. */
+short VmRefillSlotReserve(void);
+/* Free bytes of drive 1..26, -1 for an invalid drive. */
+LONG VmGetDiskFree(short drive);
+/* Whether a drive has room for bytes of swap besides its margins. */
+short VmDriveHasRoom(short drive, DWORD bytes);
+LONG VmBytesOnDrive(short drive);
+/* No drive of this system is compressed: 0, and the check always passes. */
+short VmIsCompressedDrive(short drive);
+short VmCheckCompressedDrives(void);
+/* 1 when resources and file handles allow one more swap file. */
+short VmCheckFileHandles(void);
+/* A temporary file pre-sized to size bytes; its name in path (260). */
+short VmCreateTempFile(LPSTR path, short unused, DWORD size);
+/* The temporary-file registry at path: operations 1 add, 2 remove, 3
+ * remove and delete, 4 delete every listed file. */
+short VmTempRegistry(LPCSTR path, short op, LPCSTR name);
+/* The program's registry path. */
+void VmRegistryPath(LPSTR out);
 /* One idle step: writes one dirty strip back. */
 short VmIdleFlush(void);
+
+/* Painting: 0 normal, 1 the active view, 2 another view. */
+short VmSetPaintMode(short mode);
 
 /* Eviction marks. */
 short BufSetKeep(short id, short mode);
@@ -144,6 +185,8 @@ typedef struct tagROWCURSOR {
   BOOL direct;         /* rows handed out in place */
   short stripFirst;    /* first row of the locked strip */
   short handedRow;     /* row of the scratch row handed out, -1 none */
+  BOOL rowTable;       /* every row's address comes from the row table */
+  LPBYTE FAR *rowAddr;
   void FAR *header;    /* the buffer's header, locked while open */
 } ROWCURSOR;
 #define ROWCUR_UNIFORM 1
@@ -156,6 +199,24 @@ LPBYTE BufPrevRow(ROWCURSOR FAR *cursor);
 LPBYTE BufSeekRow(ROWCURSOR FAR *cursor, short row);
 short BufCloseRows(ROWCURSOR FAR *cursor);
 short BufAdjustOpenCount(short id, short increase);
+/* Every row's address when all strips are resident (built when it can
+ * be, with the cursor's mode), else null. */
+LPBYTE FAR *BufGetRowTable(short id, ROWCURSOR FAR *cursor);
+/* Gives every strip a block and builds the row table; 1 when it exists. */
+short BufMakeResident(short id, short mode);
+/* Keeps the strips of rows first..last locked; first >= last releases. */
+short BufLockRowRange(short id, short first, short last, short mode);
+/* The header of a buffer, locked; null for a bad id. */
+void FAR *BufLockHeader(short id);
+short BufUnlockHeader(short id);
+/* Settles pending fills of up to three buffers (0 or less skipped). */
+short VmSettleHandles(short a, short b, short c);
+/* Hook after creation and before release. */
+void BufNotify(short id, BOOL created, BOOL uniform);
+/* Planar file data: every strip holds three planes, interleaved on first
+ * access. */
+short BufMarkPlanar(short id);
+void RowPlanarToRgb(LPBYTE dst, WORD dstStride, const BYTE FAR *src, WORD width, WORD rows, DWORD planeBytes);
 
 /* Row windows: the addresses of count consecutive rows at once. */
 typedef struct tagROWWINDOW {
@@ -172,6 +233,10 @@ typedef struct tagROWWINDOW {
   short firstStrip;  /* strips held, -1 none */
   short lastStrip;
   short reserved;    /* strips counted against eviction at open */
+  BOOL rowTable;     /* rows come from the whole-buffer row table */
+  LPBYTE FAR *rowAddr;
+  short recyclable[16]; /* strips last held, whose blocks may be reused */
+  short recycleCount;
   void FAR *header;
   HGLOBAL table;     /* addresses of the held strips */
   LPBYTE FAR *held;
@@ -179,6 +244,8 @@ typedef struct tagROWWINDOW {
 short BufOpenRect(short id, short firstRow, short count, WORD mode, ROWWINDOW FAR *window);
 short BufGetRowPtrs(ROWWINDOW FAR *window, short firstRow, LPBYTE FAR *out);
 short BufNextRowPtrs(ROWWINDOW FAR *window, LPBYTE FAR *out);
+/* BufGetRowPtrs with a trace when the rows pass the image's end. */
+short BufGetRowPtrsChecked(ROWWINDOW FAR *window, short firstRow, LPBYTE FAR *out);
 short BufCloseRect(ROWWINDOW FAR *window);
 
 /* Row pairs: two arbitrary rows at once. */
@@ -192,6 +259,8 @@ typedef struct tagROWPAIR {
   short strip[2];      /* held strips, -1 none */
   short first[2];      /* their first rows */
   LPBYTE data[2];      /* their addresses */
+  BOOL rowTable;       /* rows come from the whole-buffer row table */
+  LPBYTE FAR *rowAddr;
 } ROWPAIR;
 short BufOpenRowPair(short id, WORD mode, ROWPAIR FAR *pair);
 short BufGetRowPair(short rowA, short rowB, LPBYTE FAR *a, LPBYTE FAR *b, ROWPAIR FAR *pair);
@@ -225,6 +294,22 @@ short BufWriteRect(short id, short left, short top, const BYTE FAR *memory, shor
 short BufCopyRect(short target, short tx, short ty, short source, short sx, short sy, short width,
                   short height);
 
+/* Ends every copy-on-write share, each target with its own copies. */
+short VmEndAllShares(void);
+/* Byte rectangles between rows of two strides. */
+void RowCopyRect(LPBYTE dst, WORD dstStride, const BYTE FAR *src, WORD srcStride, WORD srcX, WORD dstX,
+                 WORD bytes, WORD rows);
+void RowAddSaturate(const BYTE FAR *src, WORD srcStride, LPBYTE dst, WORD dstStride, WORD dstX, WORD srcX,
+                    WORD bytes, WORD rows, BYTE limit);
+void RowSubtractFloor(const BYTE FAR *src, WORD srcStride, LPBYTE dst, WORD dstStride, WORD dstX, WORD srcX,
+                      WORD bytes, WORD rows, BYTE limit);
+/* Every step-th byte from offset of each source row into a packed row,
+ * and back. */
+void RowGatherColumn(LPBYTE dst, WORD dstStride, const BYTE FAR *src, WORD srcStride, WORD count, WORD step,
+                     WORD offset, WORD rows);
+void RowScatterColumn(LPBYTE dst, WORD dstStride, const BYTE FAR *src, WORD srcStride, WORD count, WORD step,
+                      WORD offset, WORD rows);
+
 /* Conversions and small services. */
 void MemCopyHuge(void FAR *dst, const void FAR *src, LONG count);
 /* A new movable block, locked; null when there is none. */
@@ -236,6 +321,29 @@ short BufBytesToBits(short target, short source, BOOL freeSource, BYTE threshold
 short BufReduce(short source, DWORD factors, DWORD size);
 void RowReduce(LPBYTE dst, const BYTE FAR *src, short count, short bits, short factor);
 short BufCropCentered(short id, short width, short height);
+/* The outline of rect inverted in the window (drawn twice it is gone);
+ * with RenderFrameHandles also eight 9 x 9 handles. */
+extern BOOL RenderFrameHandles;
+void RenderXorFrame(HWND hwnd, HDC hdc, const RECT FAR *rect);
+
+/* The paste-into operation of Paste Inside and Outside: its cursor, its
+ * copy of the selection mask and its buffers, ended when one of them is
+ * freed. */
+typedef struct tagPASTEINTO {
+  BOOL pending;
+  short image;         /* the document's image */
+  short pasted;        /* the pasted image */
+  short maskCopy;      /* kept copy of the selection mask, 0 none */
+  BOOL cursorOpen;
+  ROWCURSOR cursor;
+  WORD flags;
+  WORD state;
+} PASTEINTO;
+extern PASTEINTO VmPasteInto;
+/* The command being carried out (8208 is Undo). */
+extern WORD VmCurrentCommand;
+void VmCancelPasteInto(void);
+short VmCancelPasteIntoFor(short id);
 
 /* Pinned bands. */
 short BufPinBegin(short main, short other, short bandRows, LPBYTE FAR *FAR *mainTable,

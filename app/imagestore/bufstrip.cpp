@@ -22,7 +22,28 @@ LPBYTE UniformStrip(BUFHEADER *h) {
   return h->tempAddr;
 }
 
+/* While a view is painted and the pool is full, a swapped-out strip is
+ * read into the buffer's own temporary block instead of pushing another
+ * image's strip out. Null when the read fails: the normal path follows. */
+LPBYTE PaintRead(BUFHEADER *h, short strip) {
+  if (!h->paintBlock) {
+    h->paintBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_NOCOMPACT, (DWORD)h->stripBytes + 8);
+    if (!h->paintBlock)
+      return nullptr;
+    h->paintAddr = static_cast<LPBYTE>(GlobalLock(h->paintBlock));
+  }
+  LONG off = h->b[strip].offset, n = (LONG)BufStripSize(h, strip);
+  if (_llseek(h->swapFile, off, 0) != off || VmReadBlock(h->swapFile, h->paintAddr, n) != n) {
+    BufTrace(91);
+    return nullptr;
+  }
+  VmStats.bytesIn += n;
+  return h->paintAddr;
+}
+
 } // namespace
+
+void BufFreePaintBlock(BUFHEADER *h) { VmFreeLocked(&h->paintBlock, &h->paintAddr); }
 
 LPBYTE BufLockStripAt(BUFHEADER *h, short strip, short mode, short *err) {
   *err = 0;
@@ -59,6 +80,13 @@ LPBYTE BufLockStripAt(BUFHEADER *h, short strip, short mode, short *err) {
   h->accesses++;
   if (mode != BUF_READ)
     h->changes++;
+  /* Only reads: what is written there would be lost with the block. */
+  if (!a.block && VmPaintMode && mode == BUF_READ && VmFreeBlocks() == 0 && !(b.content & STRIP_PLANAR) &&
+      a.swapState == SWAP_CLEAN && !h->tgtId[0] && !h->tgtId[1] && h->swapFile > 0 && b.offset >= 0) {
+    LPBYTE p = PaintRead(h, strip);
+    if (p)
+      return p;
+  }
   if (!a.block) {
     short r = VmGetBlockFor(h, strip);
     if (r != 1) {
@@ -75,7 +103,13 @@ LPBYTE BufLockStripAt(BUFHEADER *h, short strip, short mode, short *err) {
       }
     }
   }
-  if (b.content == STRIP_FILL) {
+  if (b.content & STRIP_PLANAR) {
+    short r = BufConvertPlanarStrip(h, strip);
+    if (r != 1) {
+      *err = r;
+      return nullptr;
+    }
+  } else if (b.content == STRIP_FILL) {
     if (mode != BUF_WRITEONLY)
       memcpy(a.addr, h->fillAddr, BufStripSize(h, strip));
     b.content = STRIP_DATA;

@@ -47,15 +47,6 @@ bool HeaderValid(const BYTE *img) {
   return true;
 }
 
-/* The registry's DOS path: beside the Windows directory, in the desktop's
- * own home. */
-void RegistryPath(LPSTR out) {
-  GetWindowsDirectory(out, 200);
-  char *cut = strrchr(out, '\\');
-  if (cut && cut - out > 2)
-    *cut = '\0';
-  lstrcat(out, "\\~KLXREG.DAT");
-}
 
 bool SameStart(const char *a, const char *b, size_t n) {
   for (size_t i = 0; i < n; i++)
@@ -77,9 +68,9 @@ bool OwnName(const char *n) {
     return true;
   if (lstrlen(n) != 12 || n[0] != '~' || lstrcmpi(n + 8, ".TMP") != 0)
     return false;
-  if (SameStart(n + 1, "KLX", 3) == 0)
+  if (SameStart(n + 1, "KLX", 3))
     return Digits(n + 4, 4, false);
-  return (SameStart(n + 1, "WBF", 3) == 0 || SameStart(n + 1, "BUD", 3) == 0) && Digits(n + 4, 4, true);
+  return (SameStart(n + 1, "WBF", 3) || SameStart(n + 1, "BUD", 3)) && Digits(n + 4, 4, true);
 }
 
 bool SameDir(const char *a, int alen, const char *dir) {
@@ -125,6 +116,14 @@ bool Save(LPCSTR path) {
       BufTrace(80);
       return false;
     }
+    if (_lwrite(f, gImage, kFileBytes) != (UINT)kFileBytes) {
+      _lclose(f);
+      DosDeleteFile(path);
+      BufTrace(83);
+      return false;
+    }
+    _lclose(f);
+    return true;
   }
   bool ok = _lwrite(f, gImage, kFileBytes) == (UINT)kFileBytes;
   _lclose(f);
@@ -154,11 +153,27 @@ void DeleteFile(const char *path) {
 
 } // namespace
 
-/* Operations: 1 add, 2 remove, 3 remove and delete the file, 4 delete every
- * listed file that may be deleted. 1, or 0 for an empty name. */
+/* The registry lives in the desktop's own home, beside the Windows
+ * directory, so that only this user's runs read it. */
+void VmRegistryPath(LPSTR out) {
+  GetWindowsDirectory(out, 200);
+  char *cut = strrchr(out, '\\');
+  if (cut && cut - out > 2)
+    *cut = '\0';
+  lstrcat(out, "\\~KLXREG.DAT");
+}
+
 short VmTempRegistryOp(short op, LPCSTR name) {
   char path[260];
-  RegistryPath(path);
+  VmRegistryPath(path);
+  return VmTempRegistry(path, op, name);
+}
+
+/* Operations: 1 add, 2 remove, 3 remove and delete the file, 4 delete every
+ * listed file that may be deleted. 1, or 0 for an empty path or name. */
+short VmTempRegistry(LPCSTR path, short op, LPCSTR name) {
+  if (!path || !path[0])
+    return 0;
   if (!gLoaded)
     Load(path);
   char *names = reinterpret_cast<char *>(gImage + kNamesAt);

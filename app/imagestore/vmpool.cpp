@@ -68,6 +68,7 @@ short VmPoolCreate(void) {
     BufTrace(31);
     return -1;
   }
+  VmPool.ram = (LONG)bytes;
   long got = 0;
   while (got < n && (VmPool.entries[got] = NewBlock()) != 0)
     got++;
@@ -142,7 +143,11 @@ short VmResizePool(long target, BOOL report) {
   if (target < VmPool.blocks) {
     long toGo = VmPool.blocks - target;
     long gone = 0;
-    for (long i = 0; i < VmPool.blocks && gone < toGo; i++) {
+    /* Free blocks the lazy-slot reserve may need to be read back into
+     * stay; what must go beyond them comes by eviction. */
+    long held = VmSharedSwap.reserveTarget - VmSharedSwap.reserve;
+    long atOnce = VmPool.blocks - (held < 4 ? held : 4) - VmPool.inUse;
+    for (long i = 0; i < VmPool.blocks && gone < toGo && gone < atOnce; i++) {
       if (VmPool.entries[i]) {
         GlobalFree(VmPool.entries[i]);
         VmPool.entries[i] = 0;

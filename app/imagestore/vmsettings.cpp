@@ -1,6 +1,7 @@
 /* The [VirMem] settings of KORVA.INI: swap files allowed, their size
  * limit, the disk margin, the pool size and the four swap directories. */
 #include "bufint.h"
+#include "standins.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,11 +31,45 @@ void WriteString(LPCSTR key, LPCSTR value) {
 
 } // namespace
 
-void VmGetIniPath(LPSTR out) {
+void VmWinDirPath(LPSTR out, LPCSTR name) {
   UINT n = GetWindowsDirectory(out, 200);
   if (n > 3 && out[n - 1] != '\\')
     lstrcat(out, "\\");
-  lstrcat(out, "KORVA.INI");
+  lstrcat(out, name);
+}
+
+void VmGetIniPath(LPSTR out) { VmWinDirPath(out, "KORVA.INI"); }
+
+short VmSettings(HWND, short op, LPSTR data) {
+  if (op == 1 || op == 2)
+    return data ? VmSwapDirs(op, data) : -52;
+  /* Operation 4, the Virtual Memory dialog, is not offered yet. */
+  return -52;
+}
+
+LONG VmReadULongField(HWND dialog, short item, LONG min, LONG max, BOOL report) {
+  char text[32];
+  GetDlgItemText(dialog, item, text, sizeof text);
+  const char *p = text;
+  while (*p == ' ')
+    p++;
+  bool digits = *p != '\0';
+  for (const char *q = p; *q && digits; q++)
+    digits = *q >= '0' && *q <= '9';
+  if (!digits) {
+    if (report)
+      MsgBoxById(dialog, 2003, 0, 0);
+    return -1;
+  }
+  unsigned long long v = 0;
+  for (const char *q = p; *q && v <= 0x7FFFFFFF; q++)
+    v = v * 10 + (unsigned)(*q - '0');
+  if (v == 0 || v < (unsigned long long)min || v > (unsigned long long)max) {
+    if (report)
+      MsgBoxById(dialog, 2014, (LPARAM)min, (LPARAM)max);
+    return -1;
+  }
+  return (LONG)v;
 }
 
 short VmReadSwapDir(LPSTR out, short n) {

@@ -55,7 +55,8 @@ protected:
     short n = SlotBufTable ? SlotListUsed(SlotBufTable, ids) : 0;
     for (short i = 0; i < n && i < 512; i++)
       BufDestroy(ids[i]);
-    VmFreePool();
+    /* The next test starts the store afresh in its own directories. */
+    VmShutdown();
   }
 
   void Ini(const char *key, const std::string &value) {
@@ -81,12 +82,24 @@ protected:
     return upper;
   }
 
-  /* Swap files now in the swap directory. */
+  /* The DOS name's last component. */
+  static std::string LastName(const char *dos) {
+    const char *s = strrchr(dos, '\\');
+    return s ? s + 1 : dos;
+  }
+
+  /* Swap files of buffers now in the swap directory: the shared swap file
+   * and the placeholder files are the store's own, made at start. */
   std::vector<std::string> SwapFiles() const {
     std::vector<std::string> out;
-    for (const auto &e : std::filesystem::directory_iterator(swapLinux_))
-      if (e.path().filename().string().rfind("~KLX", 0) == 0)
-        out.push_back(e.path().filename().string());
+    for (const auto &e : std::filesystem::directory_iterator(swapLinux_)) {
+      std::string n = e.path().filename().string();
+      bool own = VmSharedSwap.file > 0 && strcasecmp(n.c_str(), LastName(VmSharedSwap.path).c_str()) == 0;
+      for (short i = 0; i < 4; i++)
+        own = own || (VmPlaceholderPath(i)[0] && strcasecmp(n.c_str(), LastName(VmPlaceholderPath(i)).c_str()) == 0);
+      if (n.rfind("~KLX", 0) == 0 && !own)
+        out.push_back(n);
+    }
     return out;
   }
 
@@ -116,3 +129,37 @@ private:
 /* A byte of a test pattern that differs between neighbouring rows,
  * columns and buffers. */
 inline BYTE Pattern(int x, int y, int seed = 0) { return (BYTE)(x * 7 + y * 13 + seed * 31 + (y >> 8)); }
+
+/* Writes the pattern into every row through a write-only cursor. */
+inline void WritePatternRows(short id, int seed) {
+  ROWCURSOR c;
+  ASSERT_EQ(BufOpenRows(id, 0, BUF_WRITEONLY, -1, &c), 1);
+  for (int y = 0; y < c.height; y++) {
+    LPBYTE row = BufNextRow(&c);
+    ASSERT_NE(row, nullptr) << "row " << y;
+    for (int x = 0; x < c.stride; x++)
+      row[x] = Pattern(x, y, seed);
+  }
+  BufCloseRows(&c);
+}
+
+/* Rows that differ from the pattern, read through a cursor; -1 when the
+ * rows cannot be had. */
+inline int BadPatternRows(short id, int seed) {
+  ROWCURSOR c;
+  if (BufOpenRows(id, 0, BUF_READ, -1, &c) != 1)
+    return -1;
+  int bad = 0;
+  for (int y = 0; y < c.height; y++) {
+    const BYTE *row = BufNextRow(&c);
+    if (!row)
+      return -1;
+    for (int x = 0; x < c.stride; x++)
+      if (row[x] != Pattern(x, y, seed)) {
+        bad++;
+        break;
+      }
+  }
+  BufCloseRows(&c);
+  return bad;
+}

@@ -272,14 +272,15 @@ TEST_F(Swap, ARegistryDeletesOnlyTheStoresOwnFiles) {
   /* A forged registry: an entry outside the swap directories, one with a
    * foreign name, and a real leftover. */
   std::string keep1 = home_ + "/~KLX0001.TMP", keep2 = swapLinux_ + "/notes.txt";
-  std::string gone = swapLinux_ + "/~KLX0042.TMP";
-  for (const std::string &f : {keep1, keep2, gone})
+  std::string gone = swapLinux_ + "/~KLX0042.TMP", keep3 = swapLinux_ + "/~ABC0042.TMP";
+  for (const std::string &f : {keep1, keep2, keep3, gone})
     std::ofstream(f).put('x');
   std::vector<char> reg(16528, 0);
   memcpy(reg.data(), "KORVA", 6);
   reg[6] = 0x24, reg[7] = 0x10, reg[8] = (char)0x91, reg[9] = 0x19;
-  const std::string names[] = {"C:" + keep1, swapDos_ + "\\notes.txt", swapDos_ + "\\~KLX0042.TMP"};
-  for (int i = 0; i < 3; i++) {
+  const std::string names[] = {"C:" + keep1, swapDos_ + "\\notes.txt", swapDos_ + "\\~ABC0042.TMP",
+                               swapDos_ + "\\~KLX0042.TMP"};
+  for (int i = 0; i < 4; i++) {
     reg[16 + i] = 1;
     std::string n = names[i];
     for (char &ch : n)
@@ -291,6 +292,7 @@ TEST_F(Swap, ARegistryDeletesOnlyTheStoresOwnFiles) {
   VmCleanLeftovers();
   EXPECT_TRUE(std::filesystem::exists(keep1));
   EXPECT_TRUE(std::filesystem::exists(keep2));
+  EXPECT_TRUE(std::filesystem::exists(keep3)) << "a name of another program's pattern";
   EXPECT_FALSE(std::filesystem::exists(gone));
 
   /* A damaged header: nothing listed is trusted. */
