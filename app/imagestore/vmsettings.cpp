@@ -1,6 +1,7 @@
 /* The [VirMem] settings of KORVA.INI: swap files allowed, their size
  * limit, the disk margin, the pool size and the four swap directories. */
 #include "bufint.h"
+#include "msgbox.h"
 #include "standins.h"
 
 #include <cstdio>

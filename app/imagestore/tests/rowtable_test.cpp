@@ -4,11 +4,16 @@
 #include "storefixture.h"
 
 #include <dpmi.h>
+#include "appinstance.h"
+#include "appmodule.h"
+#include "msgbox.h"
 #include "standins.h"
 
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -345,27 +350,58 @@ HWND PlainWindow(LPCSTR text, DWORD style, int w, int h, HWND parent = 0, int id
   return CreateWindow("VmPlainTest", text, style, 0, 0, w, h, parent, (HMENU)(uintptr_t)id, 0, nullptr);
 }
 
+/* The boxes the store shows, read instead of put up. */
+std::vector<std::string> &Boxes() {
+  static std::vector<std::string> v;
+  return v;
+}
+
+short RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
+  Boxes().push_back(text ? text : "");
+  return IDOK;
+}
+
 TEST(Settings, NumberFieldsOfTheVirtualMemoryDialog) {
   HWND dlg = PlainWindow("", WS_POPUP, 100, 100);
   ASSERT_NE(dlg, 0);
+  HINSTANCE saved = AppInstance;
+  AppInstance = TestAppInstance();
+  ASSERT_NE(AppInstance, 0);
+  MsgSetStartupMode(FALSE);
+  MsgShowOverride = RecordBox;
   struct Case {
     const char *text;
     LONG result;
-    UINT message;
+    const char *message;
   } cases[] = {
-      {"5", 5, 0}, {"10", 10, 0}, {"", -1, 2003}, {"12a", -1, 2003}, {"-3", -1, 2003},
-      {"0", -1, 2014}, {"11", -1, 2014}, {"99999999999", -1, 2014},
+      {"5", 5, nullptr},
+      {"10", 10, nullptr},
+      {"", -1, "Invalid number. [I003]"},
+      {"12a", -1, "Invalid number. [I003]"},
+      {"-3", -1, "Invalid number. [I003]"},
+      {"0", -1, "The value must be within range (1..10). [M005]"},
+      {"11", -1, "The value must be within range (1..10). [M005]"},
+      {"99999999999", -1, "The value must be within range (1..10). [M005]"},
   };
   for (const Case &c : cases) {
     HWND field = PlainWindow(c.text, WS_CHILD, 10, 10, dlg, 77);
-    StandinReset();
+    Boxes().clear();
     EXPECT_EQ(VmReadULongField(dlg, 77, 1, 10, TRUE), c.result) << c.text;
-    EXPECT_EQ(Standins.msgId, c.message) << c.text;
-    StandinReset();
+    if (c.message) {
+      ASSERT_EQ(Boxes().size(), 1u) << c.text;
+      EXPECT_EQ(Boxes()[0], c.message) << c.text;
+    } else {
+      EXPECT_TRUE(Boxes().empty()) << c.text;
+    }
+    Boxes().clear();
     VmReadULongField(dlg, 77, 1, 10, FALSE);
-    EXPECT_EQ(Standins.msgCount, 0) << "silent without the report flag";
+    EXPECT_TRUE(Boxes().empty()) << "silent without the report flag";
     DestroyWindow(field);
   }
+  MsgShowOverride = nullptr;
+  MsgSetStartupMode(TRUE);
+  MsgRelease();
+  AppInstance = saved;
   DestroyWindow(dlg);
 }
 

@@ -8,6 +8,7 @@
 
 #include "adjustsettings.h"
 #include "appinstance.h"
+#include "appmodule.h"
 #include "colorsettings.h"
 #include "filesettings.h"
 #include "inipaths.h"
@@ -78,14 +79,7 @@ protected:
 
   void SetUp() override {
     Records &r = Initial();
-    static const lv::ModuleDescriptor desc = {"LUMIVEX", lv::ModuleKind::Library, nullptr, 0,
-                                              &lv_module_resources, nullptr, 0};
-    static bool registered = false;
-    if (!registered) {
-      lv::RegisterModule(&desc, &desc);
-      registered = true;
-    }
-    AppInstance = GetModuleHandle("LUMIVEX");
+    AppInstance = TestAppInstance();
     ASSERT_NE(AppInstance, 0);
 
     const char *home = getenv("LUMIVEX_HOME");
