@@ -85,24 +85,8 @@ void DrawPush(HWND h, HDC dc, RECT rc, WORD state, UINT kind) {
   }
   RECT in = rc;
   InflateRect(&in, -1, -1);
-  HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-  HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
   bool down = state & BST_PUSHED;
-  HGDIOBJ old = SelectObject(dc, down ? dark : light);
-  MoveTo(dc, in.left, in.bottom - 1);
-  LineTo(dc, in.left, in.top);
-  LineTo(dc, in.right, in.top);
-  if (!down) {
-    SelectObject(dc, dark);
-    for (int i = 0; i < 2; ++i) {
-      MoveTo(dc, in.left + i, in.bottom - 1 - i);
-      LineTo(dc, in.right - 1 - i, in.bottom - 1 - i);
-      LineTo(dc, in.right - 1 - i, in.top + i - 1);
-    }
-  }
-  SelectObject(dc, old);
-  DeleteObject(light);
-  DeleteObject(dark);
+  ButtonBevel(dc, in, down);
   char text[256];
   GetWindowText(h, text, sizeof text);
   RECT tr = in;
@@ -246,6 +230,26 @@ LRESULT DlgCode(UINT kind) {
 }
 
 } // namespace
+
+void ButtonBevel(HDC dc, RECT in, bool down) {
+  HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+  HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  HGDIOBJ old = SelectObject(dc, down ? dark : light);
+  MoveTo(dc, in.left, in.bottom - 1);
+  LineTo(dc, in.left, in.top);
+  LineTo(dc, in.right, in.top);
+  if (!down) {
+    SelectObject(dc, dark);
+    for (int i = 0; i < 2; ++i) {
+      MoveTo(dc, in.left + i, in.bottom - 1 - i);
+      LineTo(dc, in.right - 1 - i, in.bottom - 1 - i);
+      LineTo(dc, in.right - 1 - i, in.top + i - 1);
+    }
+  }
+  SelectObject(dc, old);
+  DeleteObject(light);
+  DeleteObject(dark);
+}
 
 void ButtonClick(HWND h) {
   UINT kind = Kind(h);

@@ -26,6 +26,11 @@ void DlgFocusControl(HWND hDlg, HWND ctl);
 /* Called by a button that got the focus some other way (a click). */
 void DlgFocusChanged(HWND hDlg, HWND ctl);
 
+/* The raised edge inside a push button's frame (in: the rectangle inside
+ * the frame), or its sunken edge while pushed; the combo box's button
+ * wears it too. */
+void ButtonBevel(HDC dc, RECT in, bool down);
+
 /* What a click or the space bar does to a button: its check changes by
  * style and the parent gets BN_CLICKED. */
 void ButtonClick(HWND h);
