@@ -18,6 +18,11 @@ std::map<HTASK, DWORD> &Errors() {
 
 void SetError(DWORD code) { Errors()[GetCurrentTask()] = code; }
 
+bool CheckRecord(DWORD size, DWORD want, bool hookFlag, const void *hook) {
+  SetError(size != want ? CDERR_STRUCTSIZE : hookFlag && !hook ? CDERR_NOHOOK : 0);
+  return size == want && (!hookFlag || hook);
+}
+
 UINT Registered(const char *name) { return RegisterWindowMessage(name); }
 
 int RunDialog(LPCSTR standard, bool byName, bool byHandle, HINSTANCE inst, LPCSTR name,

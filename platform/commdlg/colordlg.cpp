@@ -459,16 +459,9 @@ BOOL CALLBACK ColorDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 extern "C" BOOL WINAPI ChooseColor(CHOOSECOLOR FAR *cc) {
   cd::SetError(0);
-  if (!cc)
+  if (!cc || !cd::CheckRecord(cc->lStructSize, sizeof(CHOOSECOLOR), cc->Flags & CC_ENABLEHOOK,
+                              (const void *)cc->lpfnHook))
     return FALSE;
-  if (cc->lStructSize != sizeof(CHOOSECOLOR)) {
-    cd::SetError(CDERR_STRUCTSIZE);
-    return FALSE;
-  }
-  if ((cc->Flags & CC_ENABLEHOOK) && !cc->lpfnHook) {
-    cd::SetError(CDERR_NOHOOK);
-    return FALSE;
-  }
   cd::ColorDlg d;
   d.cc = cc;
   int r = cd::RunDialog("COLORDLG", cc->Flags & CC_ENABLETEMPLATE,

@@ -462,6 +462,11 @@ void Ok(FileDlg *d) {
       EndDialog(d->hwnd, 0);
       return;
     }
+    const char *defExt = ofn->lpstrDefExt;
+    if (defExt && *defExt && (!ext || lstrcmpi(full.c_str() + ext, defExt) != 0))
+      ofn->Flags |= OFN_EXTENSIONDIFFERENT;
+    else
+      ofn->Flags &= ~(DWORD)OFN_EXTENSIONDIFFERENT;
     if (ofn->lpstrFileTitle && title.size() < ofn->nMaxFileTitle)
       std::memcpy(ofn->lpstrFileTitle, title.c_str(), title.size() + 1);
   }
@@ -611,16 +616,9 @@ struct SavedDirs {
 
 BOOL Run(OPENFILENAME *ofn, bool save) {
   SetError(0);
-  if (!ofn)
+  if (!ofn || !CheckRecord(ofn->lStructSize, sizeof(OPENFILENAME), ofn->Flags & OFN_ENABLEHOOK,
+                           (const void *)ofn->lpfnHook))
     return FALSE;
-  if (ofn->lStructSize != sizeof(OPENFILENAME)) {
-    SetError(CDERR_STRUCTSIZE);
-    return FALSE;
-  }
-  if ((ofn->Flags & OFN_ENABLEHOOK) && !ofn->lpfnHook) {
-    SetError(CDERR_NOHOOK);
-    return FALSE;
-  }
   if (!ofn->lpstrFile || ofn->nMaxFile == 0) {
     SetError(CDERR_INITIALIZATION);
     return FALSE;

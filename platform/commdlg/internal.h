@@ -22,6 +22,10 @@ int RunDialog(LPCSTR standard, bool byName, bool byHandle, HINSTANCE inst, LPCST
 /* A question or warning owned by the dialog, captioned as the dialog is. */
 int Ask(HWND dlg, const char *text, UINT type);
 
+/* The checks of a record before any dialog: its size and a hook that the
+ * flags promise. False with the extended error set. */
+bool CheckRecord(DWORD size, DWORD want, bool hookFlag, const void *hook);
+
 /* "commdlg_..." messages, registered on first use. */
 UINT Registered(const char *name);
 

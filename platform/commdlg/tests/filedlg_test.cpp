@@ -390,6 +390,9 @@ TEST_F(FileDialogs, PromptsAnsweredByKeys) {
     EXPECT_EQ(Open(c.steps, c.save), c.result);
     EXPECT_STREQ(file_.data(), c.file);
     EXPECT_EQ(CommDlgExtendedError(), 0u);
+    std::string got = c.file;
+    bool other = c.result && got.substr(got.size() - 4) != ".tga";
+    EXPECT_EQ((ofn_.Flags & OFN_EXTENSIONDIFFERENT) != 0, other) << "extension against the default";
   }
 }
 
