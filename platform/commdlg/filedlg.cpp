@@ -137,10 +137,14 @@ const Filter *FilterAt(FileDlg *d, int i) {
   return k < d->filters.size() ? &d->filters[k] : nullptr;
 }
 
+/* The pattern of the custom filter, read within its buffer. */
 std::string CustomPattern(const OPENFILENAME *ofn) {
-  if (!ofn->lpstrCustomFilter)
+  const char *f = ofn->lpstrCustomFilter;
+  size_t max = ofn->nMaxCustFilter;
+  if (!f || max == 0)
     return "";
-  return ofn->lpstrCustomFilter + std::strlen(ofn->lpstrCustomFilter) + 1;
+  size_t lead = strnlen(f, max) + 1;
+  return lead >= max ? "" : std::string(f + lead, strnlen(f + lead, max - lead));
 }
 
 void TypeChosen(FileDlg *d, int item) {
@@ -221,7 +225,8 @@ void Init(FileDlg *d) {
       }
 
   /* The first directory: the initial one, else one the given name holds. */
-  std::string name = ofn->lpstrFile ? ofn->lpstrFile : "";
+  /* The caller's name is read no further than its buffer. */
+  std::string name(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
   if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir)
     ChangeTo(ofn->lpstrInitialDir);
   std::string dir = DirPart(name);
@@ -376,7 +381,7 @@ void PatternTyped(FileDlg *d, const std::string &text) {
   d->pattern = NamePart(text);
   OPENFILENAME *ofn = d->ofn;
   if (ofn->lpstrCustomFilter) {
-    size_t lead = std::strlen(ofn->lpstrCustomFilter) + 1;
+    size_t lead = strnlen(ofn->lpstrCustomFilter, ofn->nMaxCustFilter) + 1;
     if (lead + d->pattern.size() + 2 <= ofn->nMaxCustFilter) {
       std::memcpy(ofn->lpstrCustomFilter + lead, d->pattern.c_str(), d->pattern.size() + 1);
       ofn->lpstrCustomFilter[lead + d->pattern.size() + 1] = '\0';
@@ -526,6 +531,10 @@ void Command(FileDlg *d, WPARAM id, WORD code) {
   case pshHelp:
     if (d->ofn->hwndOwner)
       SendMessage(d->ofn->hwndOwner, Registered(HELPMSGSTRING), (WPARAM)d->hwnd, (LPARAM)d->ofn);
+    break;
+  case chx1: /* a plain check box in the templates: the dialog turns it */
+    if (code == BN_CLICKED && (GetWindowLong(GetDlgItem(d->hwnd, chx1), GWL_STYLE) & 0x0F) == BS_CHECKBOX)
+      CheckDlgButton(d->hwnd, chx1, !IsDlgButtonChecked(d->hwnd, chx1));
     break;
   case lst1:
     if (code == LBN_SELCHANGE)

@@ -440,3 +440,42 @@ TEST_F(FileDialogs, DrivesAreTheMappedLetters) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileDialogs, ReadOnlyBoxAndHelpButton) {
+  const UINT help = RegisterWindowMessage(HELPMSGSTRING);
+  const struct {
+    DWORD flags;
+    std::deque<Step> steps;
+    bool readOnly;
+    int helps;
+  } cases[] = {
+      {OFN_SHOWHELP, {Alt('R'), Enter("b.tif")}, true, 0},
+      {OFN_READONLY, {Enter("b.tif")}, true, 0},
+      {OFN_READONLY, {Alt('R'), Enter("b.tif")}, false, 0},
+      {OFN_SHOWHELP, {Alt('H'), Alt('H'), Enter("b.tif")}, false, 2},
+      {OFN_HIDEREADONLY | OFN_READONLY, {Look([](HWND d) {
+         EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, chx1)));
+         EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, pshHelp)));
+       }),
+       Enter("b.tif")},
+       true, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.flags);
+    ut::Log().clear();
+    ofn_.Flags = c.flags;
+    ASSERT_TRUE(Open(c.steps));
+    EXPECT_EQ((ofn_.Flags & OFN_READONLY) != 0, c.readOnly);
+    int helps = 0;
+    for (const ut::Logged &l : ut::Log())
+      if (l.hwnd == owner_ && l.msg == help) {
+        ++helps;
+        EXPECT_EQ(l.lp, (LPARAM)&ofn_);
+      }
+    EXPECT_EQ(helps, c.helps);
+  }
+}
+
+} // namespace
