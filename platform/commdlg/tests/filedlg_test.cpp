@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 using namespace cdt;
@@ -297,6 +298,20 @@ TEST_F(FileDialogs, AProgramsTemplateAndHook) {
   EXPECT_EQ(CommDlgExtendedError(), (DWORD)CDERR_NOHOOK);
   ofn_.lStructSize = 12;
   EXPECT_FALSE(GetOpenFileName(&ofn_));
+  EXPECT_EQ(CommDlgExtendedError(), (DWORD)CDERR_STRUCTSIZE);
+
+  /* The error belongs to the task: another one has its own. */
+  DWORD before = 1, after = 1;
+  std::thread([&] {
+    before = CommDlgExtendedError();
+    CHOOSECOLOR cc{};
+    cc.lStructSize = sizeof cc;
+    cc.Flags = CC_ENABLEHOOK;
+    ChooseColor(&cc);
+    after = CommDlgExtendedError();
+  }).join();
+  EXPECT_EQ(before, 0u);
+  EXPECT_EQ(after, (DWORD)CDERR_NOHOOK);
   EXPECT_EQ(CommDlgExtendedError(), (DWORD)CDERR_STRUCTSIZE);
 }
 
