@@ -284,13 +284,21 @@ void OpenDirEntry(FileDlg *d) {
   LRESULT data = SendMessage(list, LB_GETITEMDATA, (WPARAM)i, 0);
   std::string path;
   if (data & 0x100) {
-    for (int k = 0; k <= i; ++k) {
-      char s[260] = "";
-      SendMessage(list, LB_GETTEXT, (WPARAM)k, (LPARAM)s);
-      path += s;
-      if (k && k < i)
-        path += "\\";
+    /* The open directories down to this one, by depth: a template's list
+     * may sort its entries. */
+    int depth = (int)(data & 0xFF);
+    std::vector<std::string> parts((size_t)depth + 1);
+    int n = (int)SendMessage(list, LB_GETCOUNT, 0, 0);
+    for (int k = 0; k < n; ++k) {
+      LRESULT kd = SendMessage(list, LB_GETITEMDATA, (WPARAM)k, 0);
+      if ((kd & 0x100) && (kd & 0xFF) <= depth) {
+        char s[260] = "";
+        SendMessage(list, LB_GETTEXT, (WPARAM)k, (LPARAM)s);
+        parts[(size_t)(kd & 0xFF)] = s;
+      }
     }
+    for (size_t k = 0; k < parts.size(); ++k)
+      path += (k > 1 ? "\\" : "") + parts[k];
   } else {
     char s[260] = "";
     SendMessage(list, LB_GETTEXT, (WPARAM)i, (LPARAM)s);

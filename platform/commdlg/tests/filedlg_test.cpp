@@ -268,6 +268,16 @@ TEST_F(FileDialogs, AProgramsTemplateAndHook) {
           GetDlgItemText(d, 121, s, sizeof s);
           EXPECT_STREQ(s, "info shown");
         }),
+        /* The template's directory list sorts; the path still reads right. */
+        ClickItem(lst2, "photos", true),
+        ClickItem(lst2, "cats", true),
+        ClickItem(lst2, "photos", true),
+        Look([](HWND d) {
+          char s[32];
+          GetDlgItemText(d, stc1, s, sizeof s);
+          EXPECT_STREQ(s, "x:\\photos");
+        }),
+        ClickItem(lst2, "x:\\", true),
         ClickItem(lst1, "c.tif"),
         Key(VK_RETURN)};
     for (int i = 0; i < c.vetoes; ++i)
