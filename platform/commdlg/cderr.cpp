@@ -23,6 +23,11 @@ bool CheckRecord(DWORD size, DWORD want, bool hookFlag, const void *hook) {
   return size == want && (!hookFlag || hook);
 }
 
+void Help(HWND owner, HWND dlg, const void *record) {
+  if (owner)
+    SendMessage(owner, Registered(HELPMSGSTRING), (WPARAM)dlg, (LPARAM)record);
+}
+
 UINT Registered(const char *name) { return RegisterWindowMessage(name); }
 
 int RunDialog(LPCSTR standard, bool byName, bool byHandle, HINSTANCE inst, LPCSTR name,

@@ -382,8 +382,7 @@ void Command(ColorDlg *d, WPARAM id, WORD code) {
     EndDialog(d->hwnd, 0);
     break;
   case pshHelp:
-    if (d->cc->hwndOwner)
-      SendMessage(d->cc->hwndOwner, Registered(HELPMSGSTRING), (WPARAM)d->hwnd, (LPARAM)d->cc);
+    Help(d->cc->hwndOwner, d->hwnd, d->cc);
     break;
   case COLOR_MIX:
     Expand(d);

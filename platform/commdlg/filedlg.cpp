@@ -537,8 +537,7 @@ void Command(FileDlg *d, WPARAM id, WORD code) {
     Finish(d, false);
     break;
   case pshHelp:
-    if (d->ofn->hwndOwner)
-      SendMessage(d->ofn->hwndOwner, Registered(HELPMSGSTRING), (WPARAM)d->hwnd, (LPARAM)d->ofn);
+    Help(d->ofn->hwndOwner, d->hwnd, d->ofn);
     break;
   case chx1: /* a plain check box in the templates: the dialog turns it */
     if (code == BN_CLICKED && (GetWindowLong(GetDlgItem(d->hwnd, chx1), GWL_STYLE) & 0x0F) == BS_CHECKBOX)

@@ -26,6 +26,9 @@ int Ask(HWND dlg, const char *text, UINT type);
  * flags promise. False with the extended error set. */
 bool CheckRecord(DWORD size, DWORD want, bool hookFlag, const void *hook);
 
+/* The Help button: the owner hears "commdlg_help" with the record. */
+void Help(HWND owner, HWND dlg, const void *record);
+
 /* "commdlg_..." messages, registered on first use. */
 UINT Registered(const char *name);
 
