@@ -150,8 +150,8 @@ std::vector<std::string> ListFiles(const std::string &dir, const std::string &pa
     if (p.empty())
       continue;
     DOSFINDDATA f;
-    std::string spec = dir + p;
-    for (WORD err = DosFindFirst(spec.c_str(), 0, &f); !err; err = DosFindNext(&f)) {
+    std::string search = dir + p;
+    for (WORD err = DosFindFirst(search.c_str(), 0, &f); !err; err = DosFindNext(&f)) {
       if (f.attrib & (DOSATTR_DIRECTORY | DOSATTR_VOLUME))
         continue;
       std::string n = Lower(f.name);
