@@ -121,9 +121,18 @@ bool ChangeTo(const std::string &dir) {
   std::string full = FullPath(dir);
   if (full.empty() || !IsDirectory(full))
     return false;
+  BYTE drive = (BYTE)(full[0] - 'a' + 1);
+  char was[64] = "", now[64] = "";
+  DosGetCurrentDir(drive, was);
   if (DosChangeDir(full.c_str()) != 0)
     return false;
-  DosSelectDisk((WORD)(full[0] - 'a'));
+  /* A directory deeper than DOS can name as current is refused, so that
+   * no name is ever taken relative to the wrong one. */
+  if (DosGetCurrentDir(drive, now) != 0) {
+    DosChangeDir((full.substr(0, 3) + was).c_str());
+    return false;
+  }
+  DosSelectDisk((WORD)(drive - 1));
   return true;
 }
 
@@ -456,7 +465,11 @@ void Ok(FileDlg *d) {
       return;
     }
     if (full.size() <= kMaxPath && IsDirectory(full)) {
-      ChangeTo(full);
+      if (!ChangeTo(full)) {
+        Ask(d->hwnd, (text + "\nThe path is too long.\nPlease choose a shorter name.").c_str(),
+            MB_OK | MB_ICONEXCLAMATION);
+        return;
+      }
       Refill(d);
       SetName(d, d->pattern);
       return;

@@ -27,6 +27,7 @@ protected:
     std::filesystem::remove_all(host_);
     std::filesystem::create_directories(host_ + "/x/photos/cats");
     std::filesystem::create_directories(host_ + "/x/work");
+    std::filesystem::create_directories(host_ + "/x/photos/" + std::string(60, 'g'));
     std::filesystem::create_directories(host_ + "/y/disk");
     for (const char *f : {"a.tga", "b.tif", "c.tif", "notes.txt", "photos/cat.tif",
                           "photos/dog.tif", "photos/eel.tif"})
@@ -333,6 +334,7 @@ TEST_F(FileDialogs, DirectoriesChangeAsTheyAreChosen) {
   } cases[] = {
       {0, {Enter("photos"), Enter("cat.tif")}, "x:\\photos\\cat.tif", "X:\\photos"},
       {OFN_NOCHANGEDIR, {Enter("photos"), Enter("cat.tif")}, "x:\\photos\\cat.tif", "X:\\"},
+      {0, {Alt('D'), Key(VK_DOWN), Key(VK_RETURN), Enter("cat.tif")}, "x:\\photos\\cat.tif", "X:\\photos"},
       {0, {ClickItem(lst2, "photos", true), ClickItem(lst2, "cats", true), ClickItem(lst2, "x:\\", true),
            Look([](HWND d) {
              char s[64];
@@ -404,6 +406,15 @@ TEST_F(FileDialogs, PromptsAnsweredByKeys) {
       {true, 0, {Enter("b.tif")}, TRUE, "x:\\b.tif"},
       {true, 0, {Enter("bad|name.tif"), Answer("not valid", VK_RETURN), Key(VK_ESCAPE)}, FALSE, ""},
       {true, 0, {Enter(longName), Answer("too long", VK_RETURN), Key(VK_ESCAPE)}, FALSE, ""},
+      /* A directory DOS cannot hold as the current one is not entered. */
+      {true, 0, {Enter("photos\\" + std::string(60, 'g')), Answer("too long", VK_RETURN),
+                 Look([](HWND d) {
+                   char s[64];
+                   GetDlgItemText(d, stc1, s, sizeof s);
+                   EXPECT_STREQ(s, "x:\\");
+                 }),
+                 Key(VK_ESCAPE)},
+       FALSE, ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.file);
