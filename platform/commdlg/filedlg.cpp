@@ -62,6 +62,31 @@ void SetName(FileDlg *d, const std::string &s) {
   SendDlgItemMessage(d->hwnd, edt1, EM_SETSEL, 0, MAKELONG(0, 0x7FFF));
 }
 
+/* The current directory as the path text can show it: the directories
+ * next to the root give way to "..." until the rest fits. */
+std::string FitPath(HWND text, const std::string &path) {
+  RECT rc;
+  GetClientRect(text, &rc);
+  HDC dc = GetDC(text);
+  HGDIOBJ old = SelectObject(dc, (HFONT)SendMessage(text, WM_GETFONT, 0, 0));
+  auto fits = [&](const std::string &t) {
+    SIZE sz{0, 0};
+    GetTextExtentPoint(dc, t.c_str(), (int)t.size(), &sz);
+    return sz.cx <= rc.right;
+  };
+  std::string out = path;
+  for (size_t cut = 3; !fits(out);) {
+    size_t next = path.find('\\', cut);
+    if (next == std::string::npos)
+      break;
+    cut = next + 1;
+    out = path.substr(0, 3) + "...\\" + path.substr(cut);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(text, dc);
+  return out;
+}
+
 /* The directory list: the drive's root, each directory down to the
  * current one, then its subdirectories. Item data is the depth, with
  * 0x100 on the open directories so that they draw open. */
@@ -91,7 +116,8 @@ void FillDirs(FileDlg *d) {
     SendMessage(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
   }
-  SetDlgItemText(d->hwnd, stc1, cur.c_str());
+  if (HWND text = GetDlgItem(d->hwnd, stc1))
+    SetWindowText(text, FitPath(text, cur).c_str());
   if (HWND drives = GetDlgItem(d->hwnd, cmb2)) {
     std::string drive = cur.substr(0, 2);
     SendMessage(drives, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)drive.c_str());

@@ -26,7 +26,7 @@ protected:
     host_ = lv::HomeDir() + "/scratch/" + t->test_suite_name() + "." + t->name();
     std::filesystem::remove_all(host_);
     std::filesystem::create_directories(host_ + "/x/photos/cats");
-    std::filesystem::create_directories(host_ + "/x/work");
+    std::filesystem::create_directories(host_ + "/x/work/aaaaaaaa/bbbbbbbb/cccccccc");
     std::filesystem::create_directories(host_ + "/x/photos/" + std::string(60, 'g'));
     std::filesystem::create_directories(host_ + "/y/disk");
     for (const char *f : {"a.tga", "b.tif", "c.tif", "notes.txt", "photos/cat.tif",
@@ -352,6 +352,16 @@ TEST_F(FileDialogs, DirectoriesChangeAsTheyAreChosen) {
            Enter("disk\\z.tif")},
        "y:\\disk\\z.tif", "Y:\\"},
       {OFN_NOCHANGEDIR, {Enter("y:disk"), Enter("z.tif")}, "y:\\disk\\z.tif", "X:\\"},
+      /* A path too wide for its text gives up the directories near the root. */
+      {0, {Enter("work\\" + std::string(8, 'a') + "\\" + std::string(8, 'b') + "\\" + std::string(8, 'c')),
+           Look([](HWND d) {
+             char s[64];
+             GetDlgItemText(d, stc1, s, sizeof s);
+             EXPECT_EQ(std::string(s).substr(0, 6), "x:\\...") << s;
+             EXPECT_EQ(std::string(s).substr(std::strlen(s) - 9), "\\" + std::string(8, 'c')) << s;
+           }),
+           Enter("d.tif")},
+       "x:\\work\\aaaaaaaa\\bbbbbbbb\\cccccccc\\d.tif", "X:\\work\\aaaaaaaa\\bbbbbbbb\\cccccccc"},
       {0, {Alt('V'), Key(VK_DOWN), Look([](HWND d) {
              char s[64];
              GetDlgItemText(d, stc1, s, sizeof s);
