@@ -383,7 +383,7 @@ bool Acceptable(FileDlg *d, const std::string &full) {
   std::string msg;
   if (full.size() > kMaxPath) {
     msg = full.substr(0, 60) + "...\nThe path is too long.\nPlease choose a shorter name.";
-  } else if (!ValidName(NamePart(full))) {
+  } else if (!(fl & OFN_NOVALIDATE) && !ValidName(NamePart(full))) {
     msg = full + "\nThis filename is not valid.";
   } else if (!IsDirectory(DirPart(full))) {
     if (fl & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST))

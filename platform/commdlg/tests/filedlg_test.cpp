@@ -415,6 +415,7 @@ TEST_F(FileDialogs, PromptsAnsweredByKeys) {
       {true, OFN_OVERWRITEPROMPT, {Enter("fresh.tif")}, TRUE, "x:\\fresh.tif"},
       {true, 0, {Enter("b.tif")}, TRUE, "x:\\b.tif"},
       {true, 0, {Enter("bad|name.tif"), Answer("not valid", VK_RETURN), Key(VK_ESCAPE)}, FALSE, ""},
+      {true, OFN_NOVALIDATE, {Enter("odd,name.tif")}, TRUE, "x:\\odd,name.tif"},
       {true, 0, {Enter(longName), Answer("too long", VK_RETURN), Key(VK_ESCAPE)}, FALSE, ""},
       /* A directory DOS cannot hold as the current one is not entered. */
       {true, 0, {Enter("photos\\" + std::string(60, 'g')), Answer("too long", VK_RETURN),
