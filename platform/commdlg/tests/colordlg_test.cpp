@@ -92,6 +92,45 @@ TEST_F(ColorDialog, ChosenColorsComeBack) {
   EXPECT_EQ(CommDlgExtendedError(), 0u);
 }
 
+/* A click at a fraction of a place's width and height (0 to 1). */
+Step ClickPlace(int id, double fx, double fy) {
+  return [=] {
+    HWND d = Active();
+    RECT rc;
+    GetWindowRect(GetDlgItem(d, id), &rc);
+    MapWindowPoints(0, d, (POINT *)&rc, 2);
+    ClickIn(d, rc.left + (int)((rc.right - rc.left - 1) * fx), rc.top + (int)((rc.bottom - rc.top - 1) * fy));
+  };
+}
+
+TEST_F(ColorDialog, TheFieldAndTheLuminanceBar) {
+  const struct {
+    COLORREF start;
+    std::deque<Step> steps;
+    COLORREF result;
+    int hue, sat, lum;
+  } cases[] = {
+      {RGB(128, 128, 128), {ClickPlace(COLOR_RAINBOW, 0, 0)}, RGB(255, 0, 0), 0, 240, 120},
+      {RGB(128, 128, 128), {ClickPlace(COLOR_RAINBOW, 0, 0), ClickPlace(COLOR_LUMSCROLL, 0.5, 1)}, RGB(0, 0, 0), 0, 240, 0},
+      {RGB(255, 0, 0), {ClickPlace(COLOR_LUMSCROLL, 0.5, 0)}, RGB(255, 255, 255), 0, 240, 240},
+      {RGB(255, 0, 0), {ClickPlace(COLOR_RAINBOW, 0, 1)}, RGB(128, 128, 128), 0, 0, 120},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.result);
+    cc_.Flags = CC_FULLOPEN | CC_RGBINIT;
+    cc_.rgbResult = c.start;
+    std::deque<Step> steps = c.steps;
+    steps.push_back(Look([&](HWND d) {
+      EXPECT_EQ((int)GetDlgItemInt(d, COLOR_HUE, nullptr, FALSE), c.hue);
+      EXPECT_EQ((int)GetDlgItemInt(d, COLOR_SAT, nullptr, FALSE), c.sat);
+      EXPECT_EQ((int)GetDlgItemInt(d, COLOR_LUM, nullptr, FALSE), c.lum);
+    }));
+    steps.push_back(Key(VK_RETURN));
+    ASSERT_TRUE(Run(steps));
+    EXPECT_EQ(cc_.rgbResult, c.result);
+  }
+}
+
 TEST_F(ColorDialog, CustomColorsAreAddedAndKept) {
   custom_[3] = RGB(9, 9, 9);
   cc_.Flags = CC_FULLOPEN;
