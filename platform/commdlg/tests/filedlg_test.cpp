@@ -486,6 +486,24 @@ TEST_F(FileDialogs, DrivesAreTheMappedLetters) {
   EXPECT_FALSE(Open({Look([&](HWND d) { EXPECT_EQ(Items(d, cmb2, true), want); }), Key(VK_ESCAPE)}));
 }
 
+TEST_F(FileDialogs, CaptionsByKindAndByTitle) {
+  const struct {
+    bool save;
+    LPCSTR title;
+    const char *caption;
+  } cases[] = {{false, nullptr, "Open"}, {true, nullptr, "Save As"}, {true, "Load Palette File", "Load Palette File"}};
+  for (const auto &c : cases) {
+    ofn_.lpstrTitle = c.title;
+    EXPECT_FALSE(Open({Look([&](HWND d) {
+                         char s[64];
+                         GetWindowText(d, s, sizeof s);
+                         EXPECT_STREQ(s, c.caption);
+                       }),
+                       Key(VK_ESCAPE)},
+                      c.save));
+  }
+}
+
 } // namespace
 
 namespace {
