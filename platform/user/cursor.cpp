@@ -159,7 +159,18 @@ CursorImage SystemIcon(WORD id) {
       if (in)
         img.px[(size_t)y * 32 + (size_t)x] = edge ? (id == 32512 ? 0xFF000080 : kBlack) : ground;
     }
-  /* The sign: a bar with a dot for "!", "i" and "?", a cross for the hand. */
+  /* The sign: a hook with a dot for "?", a bar with a dot for "!" and
+   * "i" (upside down), a white bar for the hand. */
+  if (id == 32514) {
+    static const char *const kHook[] = {"  XXXXXX  ", " XXXXXXXX ", "XXX    XXX", "XXX    XXX",
+                                        "      XXX ", "     XXX  ", "    XXX   ", "    XXX   ",
+                                        "    XXX   ", "          ", "    XXX   ", "    XXX   "};
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 10; ++x)
+        if (kHook[y][x] == 'X')
+          img.px[(size_t)(10 + y) * 32 + (size_t)(11 + x)] = kBlack;
+    return img;
+  }
   for (int y = 9; y < 23; ++y)
     for (int x = 14; x < 18; ++x) {
       if (id == 32512)
