@@ -169,6 +169,13 @@ bool AncestorPaintsFirst(const Wnd *w, HWND hwnd) {
 }
 
 Wnd *PaintNext(MsgQueue *q, HWND hwnd) {
+  /* The desktop shows its colour from the first look at the queues on,
+   * not only where windows have been. */
+  static bool desktopShown = false;
+  if (!desktopShown) {
+    desktopShown = true;
+    PaintDesktop(RectRgn(WndDesktop()->rc));
+  }
   for (HWND h : WndAll()) {
     Wnd *w = WndGet(h);
     if (!w || w->queue != q || !w->redraw || !WndReallyVisible(w))

@@ -96,6 +96,22 @@ TEST_F(Painting, AChildShownLaterKeepsItsFrame) {
   }
 }
 
+/* Nothing drawn through the DC of a hidden window reaches the screen. */
+TEST_F(Painting, HiddenWindowsDrawNothing) {
+  HWND back = Filled(0, RGB(0, 0, 255), 0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  lvt::RunUntilIdle();
+  HWND hidden = Filled(0, RGB(255, 0, 0), 0, 0, 60, 60, WS_POPUP);
+  for (bool whole : {false, true}) {
+    HDC dc = whole ? GetWindowDC(hidden) : GetDC(hidden);
+    RECT r{0, 0, 60, 60};
+    FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    ReleaseDC(hidden, dc);
+    EXPECT_EQ(lvt::PixelAt(back, 10, 10), RGB(0, 0, 255)) << whole;
+  }
+  DestroyWindow(hidden);
+  DestroyWindow(back);
+}
+
 TEST_F(Painting, UpdateRegionsAndBeginPaint) {
   HWND h = CreateWindow("Log", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
   lvt::RunUntilIdle();

@@ -113,3 +113,23 @@ TEST_F(Look, ListsAndCombosOnScreen) {
 }
 
 } // namespace
+
+namespace {
+
+/* Making, filling, dropping and closing a combo box's list leaves the
+ * screen outside the combo box as it was. */
+TEST_F(Look, TheDropDownListLeavesNothingBehind) {
+  lvt::Pixels before = lvt::ScreenPixels();
+  HWND drop = Make("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, 170, 10, 140, 110);
+  Fill(drop, {"Full Image", "Crop", "Selection", "Layer"}, CB_ADDSTRING);
+  lvt::Pixels made = lvt::ScreenPixels();
+  EXPECT_EQ(made.At(3, 3), before.At(3, 3)) << "after making";
+  SendMessage(drop, CB_SHOWDROPDOWN, TRUE, 0);
+  lvt::RunUntilIdle();
+  SendMessage(drop, CB_SHOWDROPDOWN, FALSE, 0);
+  lvt::RunUntilIdle();
+  lvt::Pixels after = lvt::ScreenPixels();
+  EXPECT_EQ(after.At(3, 3), before.At(3, 3)) << "after dropping down";
+}
+
+} // namespace
