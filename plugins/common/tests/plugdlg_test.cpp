@@ -118,6 +118,8 @@ const InfoCase kInfoCases[] = {
      "28 Pixels/Cm", "100 bytes", nullptr, "101,376 bytes", nullptr, nullptr},
     {"metric 0 dpi", FIO_GRAY, 8, 10, 10, 0, "0", "C:\\E.TGA", 101377, 0, 1, nullptr, "0 Pixels/Cm", nullptr, nullptr,
      "99 KB", nullptr, "1 Pixels/Cm"},
+    {"a width above 32767 is shown whole", FIO_TRUECOLOR, 24, 40000, 1, 720000, nullptr, "C:\\W.TGA", 0, 0, 1,
+     "40000 Pixels", nullptr, "117 KB", nullptr, nullptr, nullptr, nullptr},
     {"a long path loses its first directories", FIO_TRUECOLOR, 24, 1, 1, 0, nullptr,
      "C:\\IMAGES\\SCANS\\1994\\MARCH\\PORTRAIT.TGA", 1000000, 0, 1, nullptr, nullptr, "3 bytes",
      "c:\\...\\1994\\march\\portrait.tga", "977 KB", nullptr, nullptr},
