@@ -321,6 +321,33 @@ TEST(PlugDialogTable, TwentyNestedDialogsAndNoMore) {
   FreeLibrary(lib);
 }
 
+/* The save-options dialogs report a dialog that cannot be made with
+ * their writer's module. */
+TEST(PlugSaveOptionsFailure, ADialogThatCannotBeMadeIsReported) {
+  HWND gone = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  DestroyWindow(gone);
+  struct {
+    const char *file;
+    WORD tail, module, place, detail;
+  } cases[] = {{"KF2TGA.FIO", 13, 1013, 1, 3}, {"KF2PSD.FIO", 26, 1035, 1, 2}, {"KF2BMP.FIO", 10, 813, 1, 2}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    HINSTANCE lib = plugt::LoadPlugin(c.file);
+    ASSERT_NE(lib, 0);
+    auto options = (KFSHOWDLGSAVEOPTIONPROC)plugt::Entry(lib, KF_OP_SHOWDLGSAVEOPTION);
+    HGLOBAL record = plugt::NewRecord(c.tail);
+    plugt::ClearError();
+    EXPECT_EQ(options(0, gone, record, "", 0), 0);
+    ERRINFO e = plugt::LastError();
+    EXPECT_EQ(e.MessageId, 7018);
+    EXPECT_EQ(e.Module, c.module);
+    EXPECT_EQ(e.Place, c.place);
+    EXPECT_EQ(e.Detail, c.detail);
+    GlobalFree(record);
+    FreeLibrary(lib);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Plugins, PlugDialogs, testing::ValuesIn(kPlugins),
                          [](const testing::TestParamInfo<Plugin> &i) { return std::string(i.param.file).substr(3, 3); });
 
