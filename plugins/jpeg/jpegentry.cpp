@@ -19,13 +19,6 @@ short KFDLLGETFILEFMTNUM(void) { return 1; }
 
 HGLOBAL KFJPEGGETFORMATINFO(void) { return PlugGetFormatInfo(); }
 
-/* The dialogs wait for the window layer. */
-short KFJPEGSHOWDLGFORMATINFO(WORD, HWND, WORD) {
-  return PlugReportError(JPEG_MOD_SKELETON, 9, 2, PLUG_MSG_NODIALOG);
-}
-
-short KFJPEGSHOWDLGFILEDATA(WORD, HWND, HGLOBAL, WORD, WORD, WORD) { return 0; }
-
 short KFJPEGSHOWDLGOPENOPTION(void) { return 0; }
 short KFJPEGFILEREADVECTOR(void) { return 0; }
 short KFJPEGFILEWRITEVECTOR(void) { return 0; }

@@ -1,0 +1,11 @@
+/* The format-info and Information dialogs. */
+#include "jpeg.h"
+
+#include "plugskel.h"
+
+extern "C" {
+short KFJPEGSHOWDLGFORMATINFO(WORD, HWND, WORD) { return PlugReportError(JPEG_MOD_SKELETON, 9, 2, PLUG_MSG_NODIALOG); }
+short KFJPEGSHOWDLGFILEDATA(WORD, HWND, HGLOBAL, WORD, WORD, WORD) { return 0; }
+BOOL CALLBACK DLGPROCJPEGFORMATINFO(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+BOOL CALLBACK DLGPROCJPEGFILEINFO(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+}
