@@ -1,7 +1,7 @@
 /* KF2JPEG's entry, format record and the entries without a format job. */
 #include "jpeg.h"
 
-#include "plugskel.h"
+#include "plugdlg.h"
 
 namespace {
 const PLUGDESC kDesc = {
@@ -11,7 +11,10 @@ const PLUGDESC kDesc = {
 
 extern "C" {
 
-int PASCAL LibMain(HINSTANCE instance, WORD, WORD, LPSTR) { return PlugLibEntry(instance, &kDesc); }
+int PASCAL LibMain(HINSTANCE instance, WORD, WORD, LPSTR) {
+  PlugSetGreyDialogs(TRUE);
+  return PlugLibEntry(instance, &kDesc);
+}
 
 int WEP(int) { return 1; }
 

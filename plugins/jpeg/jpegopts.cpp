@@ -7,7 +7,7 @@
 
 #include "kmisc.h"
 #include "kvui.h"
-#include "plugskel.h"
+#include "plugdlg.h"
 
 #include <cstring>
 
@@ -189,13 +189,7 @@ extern "C" BOOL CALLBACK DLGPROCJPEGSAVEOPTION(HWND dialog, UINT message, WPARAM
     case IDCANCEL: EndDialog(dialog, 0); return TRUE;
     }
     return FALSE;
-  case WM_CTLCOLOR: {
-    WORD kind = HIWORD(lParam);
-    if (kind != CTLCOLOR_BTN && kind != CTLCOLOR_DLG && kind != CTLCOLOR_STATIC)
-      return FALSE;
-    SetBkColor((HDC)wParam, RGB(192, 192, 192));
-    return (BOOL)(WORD)GetStockObject(LTGRAY_BRUSH);
-  }
+  case WM_CTLCOLOR: return PlugDlgCtlColor(wParam, lParam);
   case WM_MOVE:
   case WM_NCLBUTTONDOWN:
   case WM_LBUTTONDOWN: JpegCloseComboList(); return FALSE;
