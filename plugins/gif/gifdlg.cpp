@@ -8,25 +8,19 @@ namespace {
 
 const UINT kFormatInfoDialog = 103;
 const WORD kFormatInfoPlace = 10;
-const int kCompressionField = 128;
-const UINT kNoneId = 111, kLzwId = 112;
 
 const PLUGINFOTYPE kTypes[] = {
     {FIO_BW, 104},       {FIO_RGB8, 105},    {FIO_INDEX16, 106},   {FIO_INDEX256, 107},
     {FIO_GRAY, 108},     {FIO_HICOLOR, 109}, {FIO_TRUECOLOR, 110},
 };
 
-void FillCompression(HWND dialog, LPFILEDATA fd, HGLOBAL) {
-  PlugSetDlgString(dialog, kCompressionField, fd->Compression == FIO_COMP_NONE ? kNoneId : kLzwId);
-}
-
 const PLUGINFODESC kInfo = {
-    104, GIF_MOD_FILEDATA, 2, 150, 151,
-    {121, 122, 123, 124, 125, 126, 127, 0, 129, 130, 131},
-    123, 120, 121, 122, 124, 102, 103, kNoneId, 0, 101,
+    104, {GIF_MOD_FILEDATA, 2, 1, 2}, 150, 151,
+    {121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131},
+    123, 120, 121, 122, 124, 102, 103, 111, 112, 101,
     kTypes, sizeof kTypes / sizeof kTypes[0],
-    PLUG_RES_TRUNCATED, PLUG_SHORTEN_ANSI, PLUG_COMPTEXT_NONE, PLUG_SIZE_TRUNCATED, FALSE,
-    FillCompression,
+    PLUG_RES_TRUNCATED, PLUG_SHORTEN_ANSI, PLUG_COMPTEXT_NONZERO, PLUG_SIZE_TRUNCATED, FALSE,
+    nullptr,
 };
 
 } // namespace

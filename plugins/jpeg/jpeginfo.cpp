@@ -68,7 +68,7 @@ void FillJpegLines(HWND dialog, LPFILEDATA fd, HGLOBAL fileData) {
 }
 
 const PLUGINFODESC kInfo = {
-    102, JPEG_MOD_READ, 2, 201, 202,
+    102, {JPEG_MOD_READ, 2, 1, 2}, 201, 202,
     {0, 122, 123, 124, 125, 126, 0, 0, 131, 132, 133},
     131, 128, 129, 130, 132, 109, 110, 133, 0, 115,
     nullptr, 0,

@@ -209,16 +209,9 @@ short KFJPEGSHOWDLGSAVEOPTION(WORD callerWord, HWND parent, HGLOBAL fileData, LP
     gCaption[0] = 0;
   block->callerWord = callerWord;
   block->fileData = fileData;
-  DLGPROC proc = (DLGPROC)MakeProcInstance((FARPROC)DLGPROCJPEGSAVEOPTION, PlugInstance());
-  if (!proc) {
-    PlugDlgParamFree(block);
-    return PlugReportError(JPEG_MOD_WRITE, 1, 2, PLUG_MSG_NOGLOBALMEM);
-  }
-  int result = DialogBoxParam(PlugInstance(), MAKEINTRESOURCE(kDialog), parent, proc, (LPARAM)block);
-  FreeProcInstance((FARPROC)proc);
+  const PLUGDLGREPORT report = {JPEG_MOD_WRITE, 1, 2, 3};
+  int result = PlugDialogBox(kDialog, parent, DLGPROCJPEGSAVEOPTION, block, &report);
   PlugDlgParamFree(block);
-  if (result == -1)
-    return PlugReportError(JPEG_MOD_WRITE, 1, 3, PLUG_MSG_NODIALOG);
   if (result != 1)
     return 0;
   return StoreChoice(fileData);

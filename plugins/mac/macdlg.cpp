@@ -14,7 +14,7 @@ const UINT kBlackWhiteId = 123;
 void FillType(HWND dialog, LPFILEDATA, HGLOBAL) { PlugSetDlgString(dialog, kTypeField, kBlackWhiteId); }
 
 const PLUGINFODESC kInfo = {
-    110, MAC_MOD_FILEDATA, 2, 201, 202,
+    110, {MAC_MOD_FILEDATA, 2, 1, 2}, 201, 202,
     {0, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131},
     134, 131, 132, 133, 136, 121, 122, 135, 137, 111,
     nullptr, 0,

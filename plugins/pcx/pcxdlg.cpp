@@ -31,7 +31,7 @@ void FillType(HWND dialog, LPFILEDATA fd, HGLOBAL fileData) {
 }
 
 const PLUGINFODESC kInfo = {
-    104, PCX_MOD_FILEDATA, 2, 201, 202,
+    104, {PCX_MOD_FILEDATA, 2, 1, 2}, 201, 202,
     {0, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131},
     121, 118, 119, 120, 125, 105, 106, 122, 124, 104,
     nullptr, 0,

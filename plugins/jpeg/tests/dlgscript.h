@@ -3,100 +3,74 @@
  * next step of a script (a step sees the dialog window), then pokes the
  * loop so that the next step comes. A script that runs out cancels the
  * dialog; one that never ends it is ended with -2 after a hundred idles. */
+/* Plays the user in a plug-in's modal dialog, run as the host runs it
+ * (over plugt's owner window): a script is a list of steps that run in
+ * turn at the dialog's first idle, each seeing the dialog window; the
+ * last one ends the dialog. Dialogs that come up inside a step (a message
+ * box) get the nested handler, which by default cancels them. */
 #pragma once
 
-#include "kfio.h"
-#include "kmisc.h"
-
-#include "internal/dospath.h"
-#include "lvtest/desktop.h"
+#include "plugdlgtest.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace dlgscript {
 
 using Step = std::function<void(HWND dialog)>;
+using plugt::ItemText;
 
-inline std::vector<Step> &Steps() {
-  static std::vector<Step> s;
-  return s;
-}
-inline size_t &Next() {
-  static size_t n;
+/* A box that a dialog opens over itself is owned by the dialog, not by
+ * the host's window: the dialog's own WM_ENTERIDLE hands it to the nested
+ * handler, once per box. */
+struct Nested {
+  WNDPROC dialogProc = nullptr;
+  Step handler;
+  std::set<HWND> seen;
+};
+inline Nested &TheNested() {
+  static Nested n;
   return n;
 }
 
-inline LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+inline LRESULT CALLBACK WatchNested(HWND h, UINT m, WPARAM w, LPARAM l) {
+  Nested &n = TheNested();
   if (m == WM_ENTERIDLE && w == MSGF_DIALOGBOX) {
-    HWND dialog = (HWND)LOWORD(l);
-    size_t i = Next()++;
-    if (i < Steps().size())
-      Steps()[i](dialog);
-    else if (i == Steps().size())
-      PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-    else if (i > Steps().size() + 100)
-      EndDialog(dialog, -2);
-    PostMessage(dialog, WM_NULL, 0, 0);
+    HWND box = (HWND)LOWORD(l);
+    if (n.seen.insert(box).second && n.handler)
+      n.handler(box);
     return 0;
   }
-  return DefWindowProc(h, m, w, l);
-}
-
-/* The host's frame: a visible top-level window that owns the dialogs. */
-inline HWND Owner() {
-  static HWND owner;
-  if (!owner || !IsWindow(owner)) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.lpszClassName = "DlgScriptOwner";
-    RegisterClass(&wc);
-    owner = CreateWindow("DlgScriptOwner", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
-    lvt::RunUntilIdle();
-  }
-  return owner;
+  return CallWindowProc(n.dialogProc, h, m, w, l);
 }
 
 /* Sets the script for the next dialog. */
-inline void Play(std::vector<Step> steps) {
-  Steps() = std::move(steps);
-  Next() = 0;
+inline void Play(std::vector<Step> steps, Step nested = [](HWND box) { plugt::End(box, IDCANCEL); }) {
+  plugt::OnDialog([steps = std::move(steps), nested](HWND dialog) {
+    Nested &n = TheNested();
+    n.handler = nested;
+    n.seen.clear();
+    n.dialogProc = SetWindowProc(dialog, WatchNested);
+    for (const Step &s : steps)
+      s(dialog);
+  });
 }
 
-/* A module of the build's bin directory, by its DOS path. */
-inline HINSTANCE LoadModule(const std::string &relative) {
-  return LoadLibrary(lv::LinuxToDos(std::string(getenv("LV_BIN_DIR")) + "/" + relative).c_str());
-}
-
-/* The support library the host links: its controls stay registered while
- * plug-ins come and go. */
-inline void HostModules() {
-  static HINSTANCE kvui = LoadModule("KVUI.DLL");
-  (void)kvui;
-}
-
-inline FARPROC Ordinal(HINSTANCE lib, WORD op) { return GetProcAddress(lib, (LPCSTR)(uintptr_t)KF_ORDINAL(0, op)); }
-
-inline std::string ItemText(HWND dialog, int id) {
-  char buf[300] = {};
-  GetDlgItemText(dialog, id, buf, sizeof buf);
-  return buf;
-}
-
-/* A step that posts a click of a button. */
+/* A step that clicks a button: the dialog ends, or goes on, once the
+ * steps are done. */
 inline Step Press(int id) {
-  return [id](HWND dialog) { PostMessage(dialog, WM_COMMAND, (WPARAM)id, MAKELONG(GetDlgItem(dialog, id), BN_CLICKED)); };
+  return [id](HWND dialog) { plugt::End(dialog, id); };
 }
 
 /* A step that saves the dialog as a PNG in the tests' directory. */
 inline Step Shot(const std::string &name) {
-  return [name](HWND dialog) { lvt::SaveWindowPng(dialog, name + ".png"); };
+  return [name](HWND dialog) { plugt::Screenshot(dialog, name); };
 }
 
 /* What an Information dialog shows. */
@@ -116,9 +90,7 @@ inline RECT ItemRect(HWND dialog, int id) {
 
 inline Step LookInfo(InfoSeen *seen, int lastField, int prev, int next) {
   return [=](HWND dialog) {
-    char caption[64] = {};
-    GetWindowText(dialog, caption, sizeof caption);
-    seen->caption = caption;
+    seen->caption = plugt::Text(dialog);
     for (int id = 121; id <= lastField; id++)
       seen->texts[id] = ItemText(dialog, id);
     seen->prevShown = IsWindowVisible(GetDlgItem(dialog, prev));
@@ -160,24 +132,15 @@ inline HGLOBAL MakeRecord(const Record &r) {
 
 inline LPBYTE TailOf(HGLOBAL h) { return (LPBYTE)GlobalLock(h) + FILEDATA_SIZE; }
 
-/* The user's measure in WIN.INI: metric or not; restored by Restore. */
-struct Measure {
-  explicit Measure(bool metric) { WriteProfileString("intl", "iMeasure", metric ? "0" : "1"); }
-  ~Measure() { WriteProfileString("intl", "iMeasure", nullptr); }
+/* The user's measure in WIN.INI, metric or not, while it lives. */
+struct Measure : plugt::IntlSetting {
+  explicit Measure(bool metric) : plugt::IntlSetting("iMeasure", metric ? "0" : "1") {}
 };
-
-inline ERRINFO LastError() {
-  ERRINFO e;
-  memset(&e, 0, sizeof e);
-  KXERRGETERRINFO(&e);
-  return e;
-}
 
 /* Takes a support-library class away while it lives, so that a template
  * that names it cannot be made. */
 struct WithoutClass {
   explicit WithoutClass(const char *name) : name(name) {
-    HostModules();
     kvui = GetModuleHandle("KVUI");
     had = GetClassInfo(kvui, name, &wc) && UnregisterClass(name, kvui);
     wc.lpszClassName = this->name.c_str();
@@ -195,25 +158,24 @@ struct WithoutClass {
 /* A plug-in's two dialog entries, loaded as the host loads them. */
 struct Plugin {
   explicit Plugin(const char *file) {
-    HostModules();
-    lib = LoadModule(std::string("PLUG_IN2/") + file);
-    if (lib >= 32) {
-      formatInfo = (KFSHOWDLGFORMATINFOPROC)Ordinal(lib, KF_OP_SHOWDLGFORMATINFO);
-      fileData = (KFSHOWDLGFILEDATAPROC)Ordinal(lib, KF_OP_SHOWDLGFILEDATA);
+    lib = plugt::LoadPlugin(file);
+    if (lib) {
+      formatInfo = (KFSHOWDLGFORMATINFOPROC)plugt::Entry(lib, KF_OP_SHOWDLGFORMATINFO);
+      fileData = (KFSHOWDLGFILEDATAPROC)plugt::Entry(lib, KF_OP_SHOWDLGFILEDATA);
     }
   }
   ~Plugin() {
-    if (lib >= 32)
+    if (lib)
       FreeLibrary(lib);
   }
-  bool Ok() const { return lib >= 32 && formatInfo && fileData; }
+  bool Ok() const { return lib && formatInfo && fileData; }
   short FormatInfo(std::vector<Step> steps) {
     Play(std::move(steps));
-    return formatInfo(0, Owner(), 0);
+    return formatInfo(0, plugt::Owner(), 0);
   }
   short Info(HGLOBAL fd, WORD prev, WORD next, std::vector<Step> steps) {
     Play(std::move(steps));
-    return fileData(0, Owner(), fd, 1, prev, next);
+    return fileData(0, plugt::Owner(), fd, 1, prev, next);
   }
   HINSTANCE lib = 0;
   KFSHOWDLGFORMATINFOPROC formatInfo = nullptr;
@@ -230,11 +192,7 @@ inline void CheckCommonBehaviour(Plugin &p, const char *formatCaption, int prev,
     SCOPED_TRACE(button);
     std::string caption;
     std::vector<Step> steps;
-    steps.push_back([&](HWND dialog) {
-      char buf[64] = {};
-      GetWindowText(dialog, buf, sizeof buf);
-      caption = buf;
-    });
+    steps.push_back([&](HWND dialog) { caption = plugt::Text(dialog); });
     if (button == IDOK)
       steps.push_back(Shot(shotName + "_formatinfo"));
     steps.push_back(Press(button));
@@ -276,16 +234,18 @@ inline void CheckCommonBehaviour(Plugin &p, const char *formatCaption, int prev,
 inline void CheckNoDialog(Plugin &p, WORD skeletonModule, WORD formatPlace, WORD infoModule) {
   WithoutClass gone("KV_Group");
   ASSERT_TRUE(gone.had);
+  plugt::ClearError();
   EXPECT_EQ(p.FormatInfo({}), 0);
-  ERRINFO e = LastError();
+  ERRINFO e = plugt::LastError();
   EXPECT_EQ(e.Module, skeletonModule);
   EXPECT_EQ(e.Place, formatPlace);
   EXPECT_EQ(e.Detail, 2);
   EXPECT_EQ(e.MessageId, 7018);
   EXPECT_STREQ(e.Text, "Cannot create dialog.");
   HGLOBAL fd = MakeRecord(Record{});
+  plugt::ClearError();
   EXPECT_EQ(p.Info(fd, 1, 1, {}), 0);
-  e = LastError();
+  e = plugt::LastError();
   EXPECT_EQ(e.Module, infoModule);
   EXPECT_EQ(e.Place, 2);
   EXPECT_EQ(e.Detail, 2);

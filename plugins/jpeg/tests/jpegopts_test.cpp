@@ -37,9 +37,7 @@ Step Look(Seen *seen) {
     }
     seen->selected = (int)SendMessage(combo, CB_GETCURSEL, 0, 0);
     seen->comboEnabled = IsWindowEnabled(combo);
-    char caption[64] = {};
-    GetWindowText(dialog, caption, sizeof caption);
-    seen->caption = caption;
+    seen->caption = plugt::Text(dialog);
   };
 }
 
@@ -106,16 +104,18 @@ Tail TailOf(HGLOBAL fd) {
 class JpegSaveOptions : public testing::Test {
 protected:
   void SetUp() override {
-    HostModules();
-    lib = LoadModule("PLUG_IN2/KF2JPEG.FIO");
-    ASSERT_GE(lib, 32);
-    options = (KFSHOWDLGSAVEOPTIONPROC)Ordinal(lib, KF_OP_SHOWDLGSAVEOPTION);
+    lib = plugt::LoadPlugin("KF2JPEG.FIO");
+    ASSERT_NE(lib, 0);
+    options = (KFSHOWDLGSAVEOPTIONPROC)plugt::Entry(lib, KF_OP_SHOWDLGSAVEOPTION);
     ASSERT_NE(options, nullptr);
   }
-  void TearDown() override { FreeLibrary(lib); }
-  short Run(HGLOBAL fd, std::vector<Step> steps) {
-    Play(std::move(steps));
-    return options(0, Owner(), fd, "", 0);
+  void TearDown() override {
+    if (lib)
+      FreeLibrary(lib);
+  }
+  short Run(HGLOBAL fd, std::vector<Step> steps, Step nested = [](HWND box) { plugt::End(box, IDCANCEL); }) {
+    Play(std::move(steps), nested);
+    return options(0, plugt::Owner(), fd, "", 0);
   }
   HINSTANCE lib = 0;
   KFSHOWDLGSAVEOPTIONPROC options = nullptr;
@@ -218,25 +218,6 @@ TEST_F(JpegSaveOptions, TheScrollBarAndTheEditFollowEachOther) {
   }
 }
 
-/* The message box that a level out of range brings up: the JPEG dialog
- * owns it, so the dialog's own WM_ENTERIDLE tells us it is there. */
-WNDPROC gDialogProc;
-std::vector<std::string> gBoxes;
-
-LRESULT CALLBACK WatchBoxes(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_ENTERIDLE && w == MSGF_DIALOGBOX) {
-    HWND box = (HWND)LOWORD(l);
-    char caption[64] = {};
-    GetWindowText(box, caption, sizeof caption);
-    if (gBoxes.empty())
-      lvt::SaveWindowPng(box, "jpeg_levelmessage.png");
-    gBoxes.push_back(caption);
-    PostMessage(box, WM_COMMAND, IDCANCEL, 0);
-    return 0;
-  }
-  return CallWindowProc(gDialogProc, h, m, w, l);
-}
-
 TEST_F(JpegSaveOptions, ALevelOutOfRangeKeepsTheDialogOpen) {
   struct Case {
     const char *typed;
@@ -246,23 +227,31 @@ TEST_F(JpegSaveOptions, ALevelOutOfRangeKeepsTheDialogOpen) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.typed);
     HGLOBAL fd = Record(FIO_TRUECOLOR, false);
-    gBoxes.clear();
+    std::vector<std::string> boxes;
     bool stillOpen = false;
     DWORD sel = 0;
     HWND focus = 0, edit = 0;
-    short r = Run(fd, {[](HWND dialog) { gDialogProc = SetWindowProc(dialog, WatchBoxes); },
-                       Type(c.typed), Press(IDOK),
-                       [&](HWND dialog) {
-                         stillOpen = IsWindow(dialog);
-                         focus = GetFocus();
-                         edit = GetDlgItem(dialog, kEdit);
-                         sel = (DWORD)SendMessage(edit, EM_GETSEL, 0, 0);
-                       },
-                       Press(IDCANCEL)});
+    /* OK is clicked synchronously, so that the message box comes and goes
+     * inside the step and the dialog can be looked at afterwards. */
+    short r = Run(fd,
+                  {Type(c.typed), [](HWND dialog) { plugt::Click(dialog, IDOK); },
+                   [&](HWND dialog) {
+                     stillOpen = IsWindow(dialog);
+                     focus = GetFocus();
+                     edit = GetDlgItem(dialog, kEdit);
+                     sel = (DWORD)SendMessage(edit, EM_GETSEL, 0, 0);
+                   },
+                   Press(IDCANCEL)},
+                  [&](HWND box) {
+                    if (boxes.empty())
+                      plugt::Screenshot(box, "jpeg_levelmessage");
+                    boxes.push_back(plugt::Text(box));
+                    plugt::End(box, IDCANCEL);
+                  });
     EXPECT_EQ(r, c.result);
-    EXPECT_EQ(gBoxes.size(), c.boxes);
+    EXPECT_EQ(boxes.size(), c.boxes);
     if (c.boxes) {
-      EXPECT_EQ(gBoxes[0], "JPEG Image Compression");
+      EXPECT_EQ(boxes[0], "JPEG Image Compression");
       EXPECT_TRUE(stillOpen);
       EXPECT_EQ(focus, edit) << "the edit gets the focus back";
       EXPECT_EQ(sel, MAKELONG(0, strlen(c.typed))) << "with its text selected";
