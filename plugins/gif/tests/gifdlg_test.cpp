@@ -9,17 +9,6 @@ namespace {
 
 using namespace dlgscript;
 
-struct Lines {
-  const char *type, *width, *height, *res, *size, *name, *format, *compression, *preview, *fileSize, *readable;
-};
-
-void ExpectLines(const InfoSeen &s, const Lines &l) {
-  const char *want[] = {l.type,   l.width,       l.height,  l.res,      l.size,    l.name,
-                        l.format, l.compression, l.preview, l.fileSize, l.readable};
-  for (int i = 0; i < 11; i++)
-    EXPECT_EQ(s.texts.at(121 + i), want[i]) << "field " << 121 + i;
-}
-
 TEST(GifDialogs, InformationLines) {
   Plugin p("KF2GIF.FIO");
   ASSERT_TRUE(p.Ok());
@@ -29,7 +18,7 @@ TEST(GifDialogs, InformationLines) {
     const char *name;
     Record r;
     bool metric;
-    Lines lines;
+    std::vector<std::string> lines;
   } cases[] = {
       {"1-bit 7 wide: size 0, LZW, shortened path",
        {"C:\\IMAGES\\SCANS\\1994\\MARCH\\PORTRAIT.GIF", FIO_BW, 1, 7, 10, 720000, 1, 1, 1234567},
@@ -54,16 +43,9 @@ TEST(GifDialogs, InformationLines) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    Measure m(c.metric);
-    HGLOBAL fd = MakeRecord(c.r);
-    InfoSeen seen;
-    EXPECT_EQ(p.Info(fd, 0, 0, {LookInfo(&seen, 131, 150, 151), Press(IDOK)}), 1);
-    ExpectLines(seen, c.lines);
-    GlobalFree(fd);
+    ExpectInfoLines(p, MakeRecord(c.r), c.metric, 150, 151, c.lines);
   }
-  HGLOBAL fd = MakeRecord(cases[0].r);
-  p.Info(fd, 1, 1, {Shot("gif_information"), Press(IDOK)});
-  GlobalFree(fd);
+  InfoShot(p, MakeRecord(cases[0].r), 1, 1, "gif_information");
 }
 
 TEST(GifDialogs, ButtonsAndFormatInfo) {

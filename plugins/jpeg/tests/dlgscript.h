@@ -182,6 +182,25 @@ struct Plugin {
   KFSHOWDLGFILEDATAPROC fileData = nullptr;
 };
 
+/* Shows the record's Information dialog (freeing the record after) and
+ * expects the lines from field 121 on. */
+inline void ExpectInfoLines(Plugin &p, HGLOBAL fd, bool metric, int prev, int next,
+                            const std::vector<std::string> &lines) {
+  Measure m(metric);
+  InfoSeen seen;
+  int last = 121 + (int)lines.size() - 1;
+  EXPECT_EQ(p.Info(fd, 0, 0, {LookInfo(&seen, last, prev, next), Press(IDOK)}), 1);
+  for (int id = 121; id <= last; id++)
+    EXPECT_EQ(seen.texts.at(id), lines[(size_t)(id - 121)]) << "field " << id;
+  GlobalFree(fd);
+}
+
+/* The record's Information dialog with Prev and Next, as a PNG. */
+inline void InfoShot(Plugin &p, HGLOBAL fd, WORD prev, WORD next, const std::string &name) {
+  p.Info(fd, prev, next, {Shot(name), Press(IDOK)});
+  GlobalFree(fd);
+}
+
 /* What every plug-in's two dialogs share: the format-info dialog closes
  * with 1 on OK and on Cancel; the Information dialog answers 1, 2 and 3
  * for OK or Cancel, Prev and Next, shows Prev and Next by the host's

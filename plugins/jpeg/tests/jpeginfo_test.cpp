@@ -80,17 +80,9 @@ TEST(JpegDialogs, InformationLines) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    Measure m(c.metric);
-    HGLOBAL fd = JpegRecord(c.r, c.tail);
-    InfoSeen seen;
-    EXPECT_EQ(p.Info(fd, 0, 0, {LookInfo(&seen, 133, 201, 202), Press(IDOK)}), 1);
-    for (int i = 0; i < 13; i++)
-      EXPECT_EQ(seen.texts.at(121 + i), c.lines[(size_t)i]) << "field " << 121 + i;
-    GlobalFree(fd);
+    ExpectInfoLines(p, JpegRecord(c.r, c.tail), c.metric, 201, 202, c.lines);
   }
-  HGLOBAL fd = JpegRecord(cases[0].r, &yuv422);
-  p.Info(fd, 1, 1, {Shot("jpeg_information"), Press(IDOK)});
-  GlobalFree(fd);
+  InfoShot(p, JpegRecord(cases[0].r, &yuv422), 1, 1, "jpeg_information");
 }
 
 TEST(JpegDialogs, ButtonsAndFormatInfo) {

@@ -9,17 +9,6 @@ namespace {
 
 using namespace dlgscript;
 
-struct Lines {
-  const char *type, *width, *height, *res, *size, *name, *format, *compression, *preview, *fileSize, *readable;
-};
-
-void ExpectLines(const InfoSeen &s, const Lines &l) {
-  const char *want[] = {l.type,   l.width,       l.height,  l.res,      l.size,    l.name,
-                        l.format, l.compression, l.preview, l.fileSize, l.readable};
-  for (int i = 0; i < 11; i++)
-    EXPECT_EQ(s.texts.at(121 + i), want[i]) << "field " << 121 + i;
-}
-
 TEST(MacDialogs, InformationLines) {
   Plugin p("KF2MAC.FIO");
   ASSERT_TRUE(p.Ok());
@@ -29,7 +18,7 @@ TEST(MacDialogs, InformationLines) {
     const char *name;
     Record r;
     bool metric;
-    Lines lines;
+    std::vector<std::string> lines;
   } cases[] = {
       {"a picture of 576 x 720", {"C:\\IMAGES\\SCANS\\1994\\MARCH\\PORTRAIT.MAC", FIO_BW, 1, 576, 720, 719000, 2, 1, 51840},
        false,
@@ -44,16 +33,9 @@ TEST(MacDialogs, InformationLines) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    Measure m(c.metric);
-    HGLOBAL fd = MakeRecord(c.r);
-    InfoSeen seen;
-    EXPECT_EQ(p.Info(fd, 0, 0, {LookInfo(&seen, 131, 201, 202), Press(IDOK)}), 1);
-    ExpectLines(seen, c.lines);
-    GlobalFree(fd);
+    ExpectInfoLines(p, MakeRecord(c.r), c.metric, 201, 202, c.lines);
   }
-  HGLOBAL fd = MakeRecord(cases[0].r);
-  p.Info(fd, 0, 0, {Shot("mac_information"), Press(IDOK)});
-  GlobalFree(fd);
+  InfoShot(p, MakeRecord(cases[0].r), 0, 0, "mac_information");
 }
 
 TEST(MacDialogs, ButtonsAndFormatInfo) {

@@ -11,17 +11,6 @@ namespace {
 
 using namespace dlgscript;
 
-struct Lines {
-  const char *type, *width, *height, *res, *size, *name, *format, *compression, *preview, *fileSize, *readable;
-};
-
-void ExpectLines(const InfoSeen &s, const Lines &l) {
-  const char *want[] = {l.type,   l.width,       l.height,  l.res,      l.size,    l.name,
-                        l.format, l.compression, l.preview, l.fileSize, l.readable};
-  for (int i = 0; i < 11; i++)
-    EXPECT_EQ(s.texts.at(121 + i), want[i]) << "field " << 121 + i;
-}
-
 HGLOBAL PcxRecord(Record r, short kind) {
   r.tailSize = sizeof(PCXTAIL);
   HGLOBAL h = MakeRecord(r);
@@ -40,7 +29,7 @@ TEST(PcxDialogs, InformationLines) {
     Record r;
     short kind;
     bool metric;
-    Lines lines;
+    std::vector<std::string> lines;
   } cases[] = {
       {"1-bit 7 wide: a byte a pixel, rounded resolution, 8.3 shortener",
        {"C:\\IMAGES\\SCANS\\1994\\MARCH\\PORTRAIT.PCX", FIO_BW, 1, 7, 10, 719000, 2, 1, 1234567}, PCX_KIND_BW, false,
@@ -66,16 +55,9 @@ TEST(PcxDialogs, InformationLines) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    Measure m(c.metric);
-    HGLOBAL fd = PcxRecord(c.r, c.kind);
-    InfoSeen seen;
-    EXPECT_EQ(p.Info(fd, 0, 0, {LookInfo(&seen, 131, 201, 202), Press(IDOK)}), 1);
-    ExpectLines(seen, c.lines);
-    GlobalFree(fd);
+    ExpectInfoLines(p, PcxRecord(c.r, c.kind), c.metric, 201, 202, c.lines);
   }
-  HGLOBAL fd = PcxRecord(cases[0].r, PCX_KIND_16);
-  p.Info(fd, 1, 0, {Shot("pcx_information"), Press(IDOK)});
-  GlobalFree(fd);
+  InfoShot(p, PcxRecord(cases[0].r, PCX_KIND_16), 1, 0, "pcx_information");
 }
 
 TEST(PcxDialogs, ButtonsAndFormatInfo) {
