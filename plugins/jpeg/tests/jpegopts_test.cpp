@@ -3,10 +3,12 @@
  * the range check on OK, and the choice written to the record's tail. */
 #include "dlgscript.h"
 #include "jepapi.h"
+#include "toolrun.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -258,6 +260,42 @@ TEST_F(JpegSaveOptions, ALevelOutOfRangeKeepsTheDialogOpen) {
     }
     GlobalFree(fd);
   }
+}
+
+/* The first luminance quantiser of a JPEG file, as djpeg lists it. */
+int FirstQuantiser(const std::string &path) {
+  std::string err = RunTool({"djpeg", "-verbose", "-verbose", "-outfile", "/dev/null", path}).err;
+  size_t at = err.find("Define Quantization Table 0");
+  return at == std::string::npos ? -1 : atoi(err.c_str() + err.find('\n', at) + 1);
+}
+
+/* What the user picks reaches the file: the sampling factors as
+ * ImageMagick reads them, and the level as the quantisers djpeg lists
+ * (finer levels, smaller steps). */
+TEST_F(JpegSaveOptions, TheChoiceReachesTheWrittenFile) {
+  std::vector<FioFormat> formats;
+  size_t jpg = plugt::HostFormat("JPG", &formats);
+  ASSERT_LT(jpg, formats.size());
+  std::string dir = testing::TempDir();
+  struct Case {
+    int select;
+    const char *level;
+    const char *sampling;
+  } cases[] = {{0, "50", "1x1,1x1,1x1"}, {1, "50", "2x1,1x1,1x1"}, {2, "50", "2x2,1x1,1x1"}, {2, "1", "2x2,1x1,1x1"},
+               {2, "100", "2x2,1x1,1x1"}};
+  ASSERT_TRUE(NeedTool("djpeg"));
+  std::map<std::string, int> step;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.select << " " << c.level);
+    HGLOBAL fd = Record(FIO_TRUECOLOR, false);
+    ASSERT_EQ(Run(fd, {Type(c.level), Select(c.select), Press(IDOK)}), 1);
+    EXPECT_EQ(plugt::WrittenAs(formats, jpg, fd, dir + "/out.jpg", "%[jpeg:sampling-factor]"), c.sampling);
+    step[c.level] = FirstQuantiser(dir + "/out.jpg");
+    GlobalFree(fd);
+  }
+  EXPECT_GT(step["1"], 0);
+  EXPECT_LT(step["1"], step["50"]);
+  EXPECT_LT(step["50"], step["100"]);
 }
 
 TEST_F(JpegSaveOptions, Screenshot) {
