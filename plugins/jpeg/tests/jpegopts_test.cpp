@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -296,6 +297,35 @@ TEST_F(JpegSaveOptions, TheChoiceReachesTheWrittenFile) {
   EXPECT_GT(step["1"], 0);
   EXPECT_LT(step["1"], step["50"]);
   EXPECT_LT(step["50"], step["100"]);
+}
+
+/* Failures answer 0 and leave their report: a type the writer refuses
+ * (before any dialog), and a template that cannot be made. */
+TEST_F(JpegSaveOptions, FailuresAreReported) {
+  struct Case {
+    const char *name;
+    FioType type;
+    const char *missingClass;
+    WORD detail, id;
+  } cases[] = {{"256 colours", FIO_INDEX256, nullptr, 1, 7026}, {"no KV_Edit class", FIO_TRUECOLOR, "KV_Edit", 3, 7018}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<WithoutClass> gone;
+    if (c.missingClass) {
+      gone = std::make_unique<WithoutClass>(c.missingClass);
+      ASSERT_TRUE(gone->had);
+    }
+    HGLOBAL fd = Record(c.type, false);
+    plugt::ClearError();
+    EXPECT_EQ(Run(fd, {}), 0);
+    ERRINFO e = plugt::LastError();
+    EXPECT_EQ(e.Module, 383);
+    EXPECT_EQ(e.Place, 1);
+    EXPECT_EQ(e.Detail, c.detail);
+    EXPECT_EQ(e.MessageId, c.id);
+    EXPECT_EQ(TailOf(fd).size, 0) << "the record stays as it was";
+    GlobalFree(fd);
+  }
 }
 
 TEST_F(JpegSaveOptions, Screenshot) {
