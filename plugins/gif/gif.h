@@ -7,6 +7,7 @@
 
 /* Module numbers of the reports. */
 enum {
+  GIF_MOD_SKELETON = 1000,
   GIF_MOD_FILEDATA = 1001,
   GIF_MOD_ROWS = 1002,
   GIF_MOD_WRITE = 1003,

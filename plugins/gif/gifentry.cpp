@@ -5,7 +5,7 @@
 
 namespace {
 const PLUGDESC kDesc = {
-    100, 101, 0x07, 0x07, 0, 0, 0, 0, GIF_MOD_FILEDATA, 1001, 6, 4, 7, 8, 9,
+    100, 101, 0x07, 0x07, 0, 0, 0, 0, GIF_MOD_SKELETON, GIF_MOD_SKELETON, 6, 4, 7, 8, 9,
 };
 }
 
@@ -18,13 +18,6 @@ int WEP(int) { return 1; }
 short KFDLLGETFILEFMTNUM(void) { return 1; }
 
 HGLOBAL KFGIFGETFORMATINFO(void) { return PlugGetFormatInfo(); }
-
-/* The dialogs wait for the window layer. */
-short KFGIFSHOWDLGFORMATINFO(WORD, HWND, WORD) {
-  return PlugReportError(GIF_MOD_FILEDATA, 10, 2, PLUG_MSG_NODIALOG);
-}
-
-short KFGIFSHOWDLGFILEDATA(WORD, HWND, HGLOBAL, WORD, WORD, WORD) { return 0; }
 
 /* There are no save options. */
 short KFGIFSHOWDLGSAVEOPTION(WORD, HWND, HGLOBAL, LPCSTR, WORD) { return 1; }

@@ -50,11 +50,30 @@ short KFJPEGFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNW
 short KFJPEGSHOWDLGSAVEOPTION(WORD callerWord, HWND parent, HGLOBAL fileData, LPCSTR iniPath, WORD word);
 }
 
+/* The sampling options: RGB without subsampling, 2 x 1 and 2 x 2 luminance
+ * sampling, grayscale, CMYK with the 2 x 2 scheme, CMYK without. */
+enum {
+  JPEG_OPT_NONE,
+  JPEG_OPT_YUV422,
+  JPEG_OPT_YUV411,
+  JPEG_OPT_GRAY,
+  JPEG_OPT_CMYK4114,
+  JPEG_OPT_CMYKNONE,
+  JPEG_OPT_COUNT
+};
+
 /* The save choice: level 1..100 and sampling option 0..5. */
 extern WORD gJpegLevel, gJpegOption;
 extern WORD gJpegOptionSupported[6];
 /* The quality factor of level 1..100. */
 WORD JpegLevelFactor(WORD level);
+/* Sets the block's sampling factors to those of an option. */
+void JpegSetOption(JpegParams &p, WORD option);
 void JpegLoadSaveChoice(HGLOBAL fileData);
+/* Shows text in the support library's message box; style holds the icon
+ * and button bits of a message-box style. The button pressed. */
+short JpegShowMessage(HWND owner, LPCSTR text, LPCSTR caption, WORD style);
+/* Closes the drop-down list of the combo box that has the focus. */
+void JpegCloseComboList(void);
 /* 0, JPEG_MSG_NOGRAYCOMPRESS, PLUG_MSG_NOWRITETYPE or a codec status. */
 short JpegPrepareCompress(HGLOBAL fileData);

@@ -1,7 +1,7 @@
 /* KF2JPEG's entry, format record and the entries without a format job. */
 #include "jpeg.h"
 
-#include "plugskel.h"
+#include "plugdlg.h"
 
 namespace {
 const PLUGDESC kDesc = {
@@ -11,20 +11,16 @@ const PLUGDESC kDesc = {
 
 extern "C" {
 
-int PASCAL LibMain(HINSTANCE instance, WORD, WORD, LPSTR) { return PlugLibEntry(instance, &kDesc); }
+int PASCAL LibMain(HINSTANCE instance, WORD, WORD, LPSTR) {
+  PlugSetGreyDialogs(TRUE);
+  return PlugLibEntry(instance, &kDesc);
+}
 
 int WEP(int) { return 1; }
 
 short KFDLLGETFILEFMTNUM(void) { return 1; }
 
 HGLOBAL KFJPEGGETFORMATINFO(void) { return PlugGetFormatInfo(); }
-
-/* The dialogs wait for the window layer. */
-short KFJPEGSHOWDLGFORMATINFO(WORD, HWND, WORD) {
-  return PlugReportError(JPEG_MOD_SKELETON, 9, 2, PLUG_MSG_NODIALOG);
-}
-
-short KFJPEGSHOWDLGFILEDATA(WORD, HWND, HGLOBAL, WORD, WORD, WORD) { return 0; }
 
 short KFJPEGSHOWDLGOPENOPTION(void) { return 0; }
 short KFJPEGFILEREADVECTOR(void) { return 0; }

@@ -19,16 +19,10 @@ const BYTE kLevelFactors[100] = {
     104, 109, 115, 122, 129, 136, 143, 150, 157, 164, 173, 182, 191, 200, 209, 218, 227, 236, 245, 255,
 };
 
-enum { OPT_NONE, OPT_YUV422, OPT_YUV411, OPT_GRAY, OPT_CMYK4114, OPT_CMYKNONE, OPT_COUNT };
 
 /* Sampling factors of components 0..3 of each option. */
-const WORD kOptionH[OPT_COUNT][4] = {{1, 1, 1, 0}, {2, 1, 1, 0}, {2, 1, 1, 0}, {1, 0, 0, 0}, {2, 1, 1, 2}, {1, 1, 1, 1}};
-const WORD kOptionV[OPT_COUNT][4] = {{1, 1, 1, 0}, {1, 1, 1, 0}, {2, 1, 1, 0}, {1, 0, 0, 0}, {2, 1, 1, 2}, {1, 1, 1, 1}};
-
-void SetOption(JpegParams &p, WORD option) {
-  memcpy(p.hSampling, kOptionH[option], sizeof p.hSampling);
-  memcpy(p.vSampling, kOptionV[option], sizeof p.vSampling);
-}
+const WORD kOptionH[JPEG_OPT_COUNT][4] = {{1, 1, 1, 0}, {2, 1, 1, 0}, {2, 1, 1, 0}, {1, 0, 0, 0}, {2, 1, 1, 2}, {1, 1, 1, 1}};
+const WORD kOptionV[JPEG_OPT_COUNT][4] = {{1, 1, 1, 0}, {1, 1, 1, 0}, {2, 1, 1, 0}, {1, 0, 0, 0}, {2, 1, 1, 2}, {1, 1, 1, 1}};
 
 /* The block's fields that depend on the record, as both preparation and
  * FILEWRITE set them. */
@@ -66,7 +60,7 @@ short QueryOptions(WORD first, WORD last) {
   short firstStatus = 0;
   bool any = false;
   for (WORD o = first; o <= last; o++) {
-    SetOption(gJpegParams, o);
+    JpegSetOption(gJpegParams, o);
     short s = APPJEPQUERYSUPPORT(1, &gJpegParams);
     gJpegOptionSupported[o] = s == JEP_OK;
     any |= s == JEP_OK;
@@ -83,25 +77,30 @@ short WriteFail(WORD detail, short id) { return JpegReport(JPEG_MOD_WRITE, 7, de
 WORD gJpegLevel, gJpegOption;
 WORD gJpegOptionSupported[6];
 
+void JpegSetOption(JpegParams &p, WORD option) {
+  memcpy(p.hSampling, kOptionH[option], sizeof p.hSampling);
+  memcpy(p.vSampling, kOptionV[option], sizeof p.vSampling);
+}
+
 WORD JpegLevelFactor(WORD level) { return kLevelFactors[(level < 1 ? 1 : level > 100 ? 100 : level) - 1]; }
 
 void JpegLoadSaveChoice(HGLOBAL fileData) {
   LPFILEDATA fd = PlugLockFileData(fileData);
   gJpegLevel = 15;
-  gJpegOption = OPT_GRAY;
+  gJpegOption = JPEG_OPT_GRAY;
   if (!fd)
     return;
   FioType type = fd->Image.Type;
-  gJpegOption = type == FIO_TRUECOLOR ? OPT_YUV422 : type == FIO_CMYK ? OPT_CMYK4114 : OPT_GRAY;
+  gJpegOption = type == FIO_TRUECOLOR ? JPEG_OPT_YUV422 : type == FIO_CMYK ? JPEG_OPT_CMYK4114 : JPEG_OPT_GRAY;
   const JpegParams *tail = (const JpegParams *)PlugTail(fileData, fd, JPEG_TAIL_SIZE);
   if (tail) {
     WORD h = tail->hSampling[0], v = tail->vSampling[0];
     if (type == FIO_TRUECOLOR && h == 2 && v == 2)
-      gJpegOption = OPT_YUV411;
+      gJpegOption = JPEG_OPT_YUV411;
     else if (type == FIO_TRUECOLOR && h == 1 && v == 1)
-      gJpegOption = OPT_NONE;
+      gJpegOption = JPEG_OPT_NONE;
     else if (type == FIO_CMYK && h == 1 && v == 1)
-      gJpegOption = OPT_CMYKNONE;
+      gJpegOption = JPEG_OPT_CMYKNONE;
     gJpegLevel = 100;
     for (WORD l = 1; l <= 100; l++) {
       if (kLevelFactors[l - 1] >= tail->quality) {
@@ -125,20 +124,11 @@ short JpegPrepareCompress(HGLOBAL fileData) {
   if (!SetTypeFields(type, &bpp))
     return PLUG_MSG_NOWRITETYPE;
   if (type == FIO_GRAY) {
-    SetOption(gJpegParams, OPT_GRAY);
-    gJpegOptionSupported[OPT_GRAY] = APPJEPQUERYSUPPORT(1, &gJpegParams) == JEP_OK;
-    return gJpegOptionSupported[OPT_GRAY] ? 0 : JPEG_MSG_NOGRAYCOMPRESS;
+    JpegSetOption(gJpegParams, JPEG_OPT_GRAY);
+    gJpegOptionSupported[JPEG_OPT_GRAY] = APPJEPQUERYSUPPORT(1, &gJpegParams) == JEP_OK;
+    return gJpegOptionSupported[JPEG_OPT_GRAY] ? 0 : JPEG_MSG_NOGRAYCOMPRESS;
   }
-  return type == FIO_TRUECOLOR ? QueryOptions(OPT_NONE, OPT_YUV411) : QueryOptions(OPT_CMYK4114, OPT_CMYKNONE);
-}
-
-/* The save-options dialog waits for the support controls; a save takes
- * the choice in the record's tail, or the defaults. */
-short KFJPEGSHOWDLGSAVEOPTION(WORD, HWND, HGLOBAL fileData, LPCSTR, WORD) {
-  short r = JpegPrepareCompress(fileData);
-  if (r)
-    return JpegReport(JPEG_MOD_WRITE, 1, 1, r);
-  return PlugReportError(JPEG_MOD_WRITE, 1, 3, PLUG_MSG_NODIALOG);
+  return type == FIO_TRUECOLOR ? QueryOptions(JPEG_OPT_NONE, JPEG_OPT_YUV411) : QueryOptions(JPEG_OPT_CMYK4114, JPEG_OPT_CMYKNONE);
 }
 
 short KFJPEGFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWRITELINE callback) {
@@ -149,8 +139,8 @@ short KFJPEGFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNW
   if (r)
     return WriteFail(1, r);
   if (!gJpegOptionSupported[gJpegOption]) {
-    gJpegOption = OPT_CMYK4114;
-    for (WORD o = OPT_NONE; o <= OPT_GRAY; o++) {
+    gJpegOption = JPEG_OPT_CMYK4114;
+    for (WORD o = JPEG_OPT_NONE; o <= JPEG_OPT_GRAY; o++) {
       if (gJpegOptionSupported[o]) {
         gJpegOption = o;
         break;
@@ -181,7 +171,7 @@ short KFJPEGFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNW
   if (!SetTypeFields(type, &bpp)) {
     result = WriteFail(4, PLUG_MSG_NOWRITETYPE);
   } else {
-    SetOption(gJpegParams, type == FIO_GRAY ? (WORD)OPT_GRAY : gJpegOption);
+    JpegSetOption(gJpegParams, type == FIO_GRAY ? (WORD)JPEG_OPT_GRAY : gJpegOption);
     gJpegParams.bandWidth = 0xFFFF;
     gJpegParams.bandHeight = 16;
     gJpegParams.restartInterval = 0;

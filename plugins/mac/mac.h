@@ -6,6 +6,7 @@
 
 /* Module numbers of the reports. */
 enum {
+  MAC_MOD_SKELETON = 710,
   MAC_MOD_FILEDATA = 711,
   MAC_MOD_READ = 712,
   MAC_MOD_WRITE = 713

@@ -7,6 +7,7 @@
 
 /* Module numbers of the reports. */
 enum {
+  PCX_MOD_SKELETON = 820,
   PCX_MOD_FILEDATA = 821,
   PCX_MOD_READ = 822,
   PCX_MOD_WRITE = 823

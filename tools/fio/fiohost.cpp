@@ -3,6 +3,7 @@
 
 #include "internal/dospath.h"
 #include "kmisc.h"
+#include "kvui.h"
 #include "plugpal.h"
 
 #include <algorithm>
@@ -135,6 +136,10 @@ std::string FioErrInfoText() {
 }
 
 bool FioLoadFormats(const std::string &dir, std::vector<FioFormat> *formats, std::string *error) {
+  /* As the program does at its start: the support controls stay loaded
+   * while the plug-ins that use them come and go. */
+  static short uiClient = UIREGISTER(0);
+  (void)uiClient;
   std::vector<std::string> files;
   if (DIR *d = opendir(dir.c_str())) {
     while (dirent *e = readdir(d)) {
