@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,9 @@
 namespace lv {
 
 namespace {
+
+/* Set once the process has begun to exit. */
+std::atomic<bool> gExiting{false};
 
 struct Reg {
   std::mutex lock;
@@ -68,6 +72,10 @@ std::string ResolvedPath(const std::string &path) {
 }
 
 void RegisterModule(const ModuleDescriptor *desc, const void *anchor) {
+  /* Runs before the libraries' own destructors at exit (they are
+   * registered earlier, by the dynamic loader). */
+  static bool watching = (std::atexit([] { gExiting = true; }), true);
+  (void)watching;
   Dl_info info{};
   link_map *map = nullptr;
   if (!desc || !dladdr1(anchor, &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP) || !map)
@@ -103,6 +111,20 @@ void RegisterModule(const ModuleDescriptor *desc, const void *anchor) {
 }
 
 void UnregisterModule(const ModuleDescriptor *desc) {
+  /* A library linked into another one goes when that one is freed: its
+   * WEP runs now, as FreeLibrary runs it for the library it frees. Not
+   * when the process ends, when the desktop has told every library
+   * already (ShutdownLibraries) or is being torn down. */
+  HINSTANCE wepOf = 0;
+  {
+    std::lock_guard<std::mutex> g(R().lock);
+    for (ModuleRec *rec : R().recs)
+      if (rec->desc == desc && rec->kind == RecKind::Library && rec->loadTime && !gExiting)
+        wepOf = rec->handle;
+  }
+  if (wepOf)
+    if (auto wep = reinterpret_cast<int (*)(int)>(GetProcAddress(wepOf, "WEP")))
+      wep(WEP_FREE_DLL);
   std::lock_guard<std::mutex> g(R().lock);
   for (ModuleRec *rec : R().recs) {
     if (rec->desc == desc) {

@@ -77,6 +77,27 @@ TEST(Module, ReferenceCountsAndWep) {
   EXPECT_EQ(TestLogTake(), "");
 }
 
+/* A library that another one links at load time goes with it, and its
+ * WEP runs then, so that it can take back what it registered. */
+TEST(Module, ALibraryLinkedIntoALoadedOneEndsWithIt) {
+  TestLogTake();
+  HINSTANCE h = LoadLibrary("tlouter");
+  ASSERT_GE(h, 32) << "error " << h;
+  EXPECT_EQ(TestLogTake(), "inner LibMain\n");
+  HINSTANCE inner = GetModuleHandle("TLINNER");
+  ASSERT_NE(inner, 0);
+  FreeLibrary(inner); /* linked: it stays for as long as its importer */
+  EXPECT_EQ(GetModuleHandle("TLINNER"), inner);
+  FreeLibrary(h);
+  EXPECT_EQ(TestLogTake(), "outer WEP 0\ninner WEP 0\n");
+  EXPECT_EQ(GetModuleHandle("TLINNER"), 0);
+  h = LoadLibrary("tlouter");
+  ASSERT_GE(h, 32) << "loads again";
+  EXPECT_EQ(TestLogTake(), "inner LibMain\n");
+  FreeLibrary(h);
+  TestLogTake();
+}
+
 TEST(Module, LinkedAtLoadTimeHasAHandleAndOneUse) {
   HMODULE h = GetModuleHandle("TLLINKED");
   ASSERT_GE(h, 32);
