@@ -4,7 +4,7 @@
 #include "pcd.h"
 
 #include "kmisc.h"
-#include "plugskel.h"
+#include "plugdlg.h"
 
 #include <cstdio>
 
@@ -121,13 +121,7 @@ extern "C" BOOL CALLBACK DLGPROCOPENOPTIONPCD(HWND dialog, UINT message, WPARAM 
   if (!PlugDlgParamFind((WORD)dialog, 0))
     return FALSE;
   switch (message) {
-  case WM_CTLCOLOR: {
-    WORD kind = HIWORD(lParam);
-    if (kind != CTLCOLOR_BTN && kind != CTLCOLOR_DLG && kind != CTLCOLOR_STATIC)
-      return FALSE;
-    SetBkColor((HDC)wParam, RGB(192, 192, 192));
-    return (BOOL)(WORD)GetStockObject(LTGRAY_BRUSH);
-  }
+  case WM_CTLCOLOR: return PlugDlgCtlColor(wParam, lParam);
   case WM_MOVE:
   case WM_NCLBUTTONDOWN:
   case WM_LBUTTONDOWN:
@@ -162,15 +156,7 @@ extern "C" short KFPCDSHOWDLGOPENOPTION(WORD callerWord, HWND parent, HGLOBAL, L
     PlugDlgParamFree(block);
     return PlugReportError(PCD_MOD_READ, 3, 3, PLUG_MSG_BADPARAM);
   }
-  DLGPROC proc = (DLGPROC)MakeProcInstance((FARPROC)DLGPROCOPENOPTIONPCD, PlugInstance());
-  if (!proc) {
-    PlugDlgParamFree(block);
-    return PlugReportError(PCD_MOD_READ, 3, 1, PLUG_MSG_NOGLOBALMEM);
-  }
-  int result = DialogBoxParam(PlugInstance(), MAKEINTRESOURCE(kDialog), parent, proc, (LPARAM)block);
-  FreeProcInstance((FARPROC)proc);
+  int result = PlugDialogBox(kDialog, parent, DLGPROCOPENOPTIONPCD, block, PCD_MOD_READ, 3);
   PlugDlgParamFree(block);
-  if (result == -1)
-    return PlugReportError(PCD_MOD_READ, 3, 2, PLUG_MSG_NODIALOG);
-  return (short)result;
+  return result == -1 ? 0 : (short)result;
 }
