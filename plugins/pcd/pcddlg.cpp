@@ -13,7 +13,7 @@ const PLUGINFOTYPE kTypes[] = {
 /* The preview the file holds is not named: Preview shows "None" as
  * Compression does. */
 const PLUGINFODESC kInfo = {
-    102, PCD_MOD_FILEDATA, 3, 40, 41,
+    102, {PCD_MOD_FILEDATA, 3, 1, 2}, 40, 41,
     {121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131},
     123, 120, 121, 122, 124, 103, 104, 118, 0, 102,
     kTypes, sizeof kTypes / sizeof kTypes[0],

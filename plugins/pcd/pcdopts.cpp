@@ -156,7 +156,8 @@ extern "C" short KFPCDSHOWDLGOPENOPTION(WORD callerWord, HWND parent, HGLOBAL, L
     PlugDlgParamFree(block);
     return PlugReportError(PCD_MOD_READ, 3, 3, PLUG_MSG_BADPARAM);
   }
-  int result = PlugDialogBox(kDialog, parent, DLGPROCOPENOPTIONPCD, block, PCD_MOD_READ, 3);
+  const PLUGDLGREPORT report = {PCD_MOD_READ, 3, 1, 2};
+  int result = PlugDialogBox(kDialog, parent, DLGPROCOPENOPTIONPCD, block, &report);
   PlugDlgParamFree(block);
   return result == -1 ? 0 : (short)result;
 }

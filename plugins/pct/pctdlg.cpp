@@ -12,7 +12,7 @@ void FillKind(HWND dialog, LPFILEDATA fd, HGLOBAL) {
 }
 
 const PLUGINFODESC kInfo = {
-    102, PICT_MOD_FILEDATA, 3, 40, 41,
+    102, {PICT_MOD_FILEDATA, 3, 1, 2}, 40, 41,
     {0, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131},
     123, 120, 121, 122, 124, 103, 104, 117, 119, 102,
     nullptr, 0,

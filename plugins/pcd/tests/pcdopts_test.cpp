@@ -2,7 +2,7 @@
  * owner's WM_ENTERIDLE plays the user. The lists open with the INI file's
  * settings, OK writes the choice back into [PhotoCD], and Cancel, Escape
  * and the close box write nothing. */
-#include "kfio.h"
+#include "plugdlgtest.h"
 
 #include "internal/dospath.h"
 #include "lvtest/desktop.h"
@@ -18,18 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::function<void(HWND)> gPlay; /* the user, once per dialog */
-
-LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_ENTERIDLE && w == MSGF_DIALOGBOX && gPlay) {
-    auto play = gPlay;
-    gPlay = nullptr;
-    play((HWND)LOWORD(l));
-    return 0;
-  }
-  return DefWindowProc(h, m, w, l);
-}
 
 std::string ListText(HWND dialog, int id, int pos) {
   char text[80] = "";
@@ -58,39 +46,27 @@ std::string ReadAll(const std::string &path) {
 }
 
 struct OpenOptions : ::testing::Test {
-  HWND owner = 0;
-  HINSTANCE kvui = 0, lib = 0;
+  HINSTANCE lib = 0;
   KFSHOWDLGOPENOPTIONPROC show = nullptr;
+  HWND owner = 0;
   std::string ini; /* Linux path */
 
   void SetUp() override {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.lpszClassName = "PcdOwner";
-    RegisterClass(&wc);
-    owner = CreateWindow("PcdOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
-    lvt::RunUntilIdle();
-    std::string bin = getenv("LV_BIN_DIR");
-    /* The host has KVUI loaded, whose classes the template names. */
-    kvui = LoadLibrary(lv::LinuxToDos(bin + "/KVUI.DLL").c_str());
-    ASSERT_GE((WORD)(uintptr_t)kvui, 32u);
-    lib = LoadLibrary(lv::LinuxToDos(bin + "/PLUG_IN2/KF2PCD.FIO").c_str());
-    ASSERT_GE((WORD)(uintptr_t)lib, 32u);
-    show = (KFSHOWDLGOPENOPTIONPROC)GetProcAddress(lib, MAKEINTRESOURCE(KF_ORDINAL(0, KF_OP_SHOWDLGOPENOPTION)));
+    lib = plugt::LoadPlugin("KF2PCD.FIO");
+    ASSERT_NE(lib, 0);
+    show = (KFSHOWDLGOPENOPTIONPROC)plugt::Entry(lib, KF_OP_SHOWDLGOPENOPTION);
     ASSERT_NE(show, nullptr);
-    ini = std::filesystem::absolute(bin + "/../tests/pcdopts_" +
+    owner = plugt::Owner();
+    ini = std::filesystem::absolute(std::string(getenv("LV_BIN_DIR")) + "/../tests/pcdopts_" +
                                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini")
               .lexically_normal()
               .string();
     std::filesystem::remove(ini);
   }
   void TearDown() override {
-    gPlay = nullptr;
-    if ((WORD)(uintptr_t)lib >= 32)
+    plugt::OnDialog(nullptr);
+    if (lib)
       FreeLibrary(lib);
-    if ((WORD)(uintptr_t)kvui >= 32)
-      FreeLibrary(kvui);
-    DestroyWindow(owner);
   }
   void Write(const char *key, const char *value) {
     WritePrivateProfileString("PhotoCD", key, value, lv::LinuxToDos(ini).c_str());
@@ -103,16 +79,13 @@ struct OpenOptions : ::testing::Test {
 
 TEST_F(OpenOptions, TheListsAndTheirTexts) {
   std::vector<std::string> resolutions, types;
-  gPlay = [&](HWND d) {
+  plugt::OnDialog([&](HWND d) {
     resolutions = Items(d, 81);
     types = Items(d, 82);
-    char caption[64] = "";
-    GetWindowText(d, caption, sizeof caption);
-    EXPECT_STREQ(caption, "PhotoCD Open Options");
-    lvt::RunUntilIdle();
-    EXPECT_TRUE(lvt::SaveWindowPng(d, std::string(getenv("LV_BIN_DIR")) + "/../tests/pcd_openoptions.png"));
-    PostMessage(d, WM_COMMAND, IDCANCEL, 0);
-  };
+    EXPECT_EQ(plugt::Text(d), "PhotoCD Open Options");
+    EXPECT_TRUE(plugt::Screenshot(d, "pcd_openoptions"));
+    plugt::End(d, IDCANCEL);
+  });
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(resolutions, (std::vector<std::string>{"128 x 192 (Base / 16)", "256 x 384 (Base / 4)", "512 x 768 (Base)",
                                                    "1024 x 1536 (Base x 4)", "2048 x 3072 (Base x 16)"}));
@@ -142,15 +115,15 @@ TEST_F(OpenOptions, OkWritesWhatTheListsShow) {
     if (c.imageType)
       Write("ImageType", c.imageType);
     std::string shownResolution = "?", shownType = "?";
-    gPlay = [&](HWND d) {
+    plugt::OnDialog([&](HWND d) {
       shownResolution = Selected(d, 81);
       shownType = Selected(d, 82);
       if (c.pickResolution >= 0)
         SendDlgItemMessage(d, 81, CB_SETCURSEL, (WPARAM)c.pickResolution, 0);
       if (c.pickType >= 0)
         SendDlgItemMessage(d, 82, CB_SETCURSEL, (WPARAM)c.pickType, 0);
-      PostMessage(d, WM_COMMAND, IDOK, MAKELONG(GetDlgItem(d, IDOK), BN_CLICKED));
-    };
+      plugt::End(d, IDOK);
+    });
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(shownResolution, c.shownResolution);
     EXPECT_EQ(shownType, c.shownType);
@@ -164,25 +137,25 @@ TEST_F(OpenOptions, CancelEscapeAndCloseWriteNothing) {
     const char *name;
     std::function<void(HWND)> leave;
   } cases[] = {
-      {"Cancel", [](HWND d) { PostMessage(d, WM_COMMAND, IDCANCEL, MAKELONG(GetDlgItem(d, IDCANCEL), BN_CLICKED)); }},
+      {"Cancel", [](HWND d) { plugt::End(d, IDCANCEL); }},
       {"Escape", [](HWND d) {
          HWND list = GetDlgItem(d, 81);
          SetFocus(list);
          PostMessage(list, WM_KEYDOWN, VK_ESCAPE, 1);
          PostMessage(list, WM_KEYUP, VK_ESCAPE, 0xC0000001);
        }},
-      {"the close box", [](HWND d) { PostMessage(d, WM_CLOSE, 0, 0); }},
+      {"the close box", [](HWND d) { plugt::Close(d); }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     Write("Resolution", "4");
     Write("ImageType", "3");
     std::string before = ReadAll(ini);
-    gPlay = [&](HWND d) {
+    plugt::OnDialog([&](HWND d) {
       SendDlgItemMessage(d, 81, CB_SETCURSEL, 0, 0);
       SendDlgItemMessage(d, 82, CB_SETCURSEL, 2, 0);
       c.leave(d);
-    };
+    });
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(ReadAll(ini), before);
   }
@@ -194,15 +167,15 @@ TEST_F(OpenOptions, MovingOrClickingClosesAnOpenList) {
   for (UINT msg : messages) {
     SCOPED_TRACE(msg);
     LRESULT openBefore = -1, openAfter = -1;
-    gPlay = [&](HWND d) {
+    plugt::OnDialog([&](HWND d) {
       HWND list = GetDlgItem(d, 82);
       SetFocus(list);
       SendMessage(list, CB_SHOWDROPDOWN, TRUE, 0);
       openBefore = SendMessage(list, CB_GETDROPPEDSTATE, 0, 0);
       SendMessage(d, msg, 0, 0);
       openAfter = SendMessage(list, CB_GETDROPPEDSTATE, 0, 0);
-      PostMessage(d, WM_COMMAND, IDCANCEL, 0);
-    };
+      plugt::End(d, IDCANCEL);
+    });
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(openBefore, TRUE);
     EXPECT_EQ(openAfter, FALSE);
