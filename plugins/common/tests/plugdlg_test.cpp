@@ -41,6 +41,8 @@ const Plugin kPlugins[] = {
      "Windows/OS2 Bitmap", "RGB True Color (24-bit)", FIO_TRUECOLOR, 810, 9, 811, 810, 6},
 };
 
+void PrintTo(const Plugin &p, std::ostream *os) { *os << p.file; }
+
 class PlugDialogs : public testing::TestWithParam<Plugin> {
 protected:
   void SetUp() override {
