@@ -48,9 +48,19 @@ static_assert(sizeof(PCDTAIL) == 11);
  * none is there. */
 WORD PcdPreviewResolution(DWORD mask);
 
+/* The [PhotoCD] settings of an INI file, their defaults when missing. */
+void PcdReadSettings(LPCSTR iniPath, WORD *resolution, WORD *imageType);
+/* Keeps the INI file for the open-options dialog; FALSE when the path is
+ * missing or does not fit. */
+BOOL PcdKeepIniPath(LPCSTR iniPath);
+/* Closes the drop-down list of the focused combo box. */
+void PcdCloseComboList(void);
+
 extern "C" {
 HGLOBAL KFPCDGETFILEDATA(HFILE file, LPCSTR path, HGLOBAL formatData, LPCSTR iniPath);
 short KFPCDFILEREAD(HFILE file, LPCSTR path, HGLOBAL fileData, LPFILEREQUEST request,
                     LPFNREADLINE callback, HGLOBAL formatData);
+short KFPCDSHOWDLGOPENOPTION(WORD callerWord, HWND parent, HGLOBAL formatData, LPCSTR iniPath, WORD);
+BOOL CALLBACK DLGPROCOPENOPTIONPCD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 short KFESCAPE(HFILE file, HGLOBAL fileData, WORD code, LONG value, LPVOID pointer, WORD, WORD);
 }

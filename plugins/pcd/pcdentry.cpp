@@ -7,7 +7,7 @@
 namespace {
 const PLUGDESC kDesc = {
     101, 102, FIO_READ_BYNAME | FIO_BIT_INDEX256 | FIO_BIT_GRAY | FIO_BIT_TRUECOLOR, 0, 0, 0, 0, 0,
-    PCD_MOD_SKELETON, PCD_MOD_SKELETON, 6, 4, 7, 8, 9,
+    PCD_MOD_SKELETON, PCD_MOD_SKELETON, 5, 4, 7, 8, 9,
 };
 } // namespace
 
@@ -51,18 +51,6 @@ short KFESCAPE(HFILE, HGLOBAL fileData, WORD code, LONG value, LPVOID pointer, W
   return tail ? 1 : 0;
 }
 
-/* The dialogs wait for the drop-down lists of the support controls. */
-short KFPCDSHOWDLGFORMATINFO(WORD, HWND, WORD) {
-  return PlugReportError(PCD_MOD_SKELETON, 9, 2, PLUG_MSG_NODIALOG);
-}
-
-short KFPCDSHOWDLGFILEDATA(WORD, HWND, HGLOBAL, WORD, WORD, WORD) {
-  return PlugReportError(PCD_MOD_FILEDATA, 3, 2, PLUG_MSG_NODIALOG);
-}
-
-short KFPCDSHOWDLGOPENOPTION(WORD, HWND, WORD, LPCSTR, WORD) {
-  return PlugReportError(PCD_MOD_READ, 3, 2, PLUG_MSG_NODIALOG);
-}
 
 /* Photo CD files are read-only. */
 short KFPCDSHOWDLGSAVEOPTION(WORD, HWND, HGLOBAL, LPCSTR, WORD) { return 0; }

@@ -10,17 +10,6 @@
 
 namespace {
 
-/* The settings of [PhotoCD] in the INI file. */
-void ReadSettings(LPCSTR iniPath, LPPCDTAIL tail) {
-  char section[12], resolution[16], imageType[16];
-  HINSTANCE inst = PlugInstance();
-  LoadString(inst, PCD_STR_SECTION, section, sizeof section);
-  LoadString(inst, PCD_STR_RESOLUTION, resolution, sizeof resolution);
-  LoadString(inst, PCD_STR_IMAGETYPE, imageType, sizeof imageType);
-  tail->resolution = (WORD)GetPrivateProfileInt(section, resolution, 1, iniPath ? iniPath : "");
-  tail->imageType = (WORD)GetPrivateProfileInt(section, imageType, PCD_INI_RGB, iniPath ? iniPath : "");
-}
-
 /* A palette for the library's one-byte formats: its colour table for the
  * indexed one, a grey ramp otherwise; 0 on failure. */
 HPALETTE PcdMakePalette(const PCDTAIL FAR *tail) {
@@ -118,7 +107,8 @@ extern "C" HGLOBAL KFPCDGETFILEDATA(HFILE, LPCSTR path, HGLOBAL, LPCSTR iniPath)
   fd->ChannelLayout = -1;
   if (path)
     lstrcpyn(fd->Path, path, sizeof fd->Path);
-  ReadSettings(iniPath, tail);
+  PcdKeepIniPath(iniPath);
+  PcdReadSettings(iniPath, &tail->resolution, &tail->imageType);
 
   WORD pcd = 0;
   if (!path || PCDOPEN(path, &pcd) != PCD_OK) {

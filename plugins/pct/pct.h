@@ -22,6 +22,9 @@ enum {
   PICT_MOD_RASTER = 1106,   /* a raster picture's rows */
 };
 
+/* Place of the format-info dialog's reports (skeleton module). */
+#define PICT_PLACE_FORMATINFO 7
+
 #define PICT_HEADER 512        /* the Macintosh file header, ignored */
 #define PICT_V1_START 524      /* first opcode of a version-1 picture */
 #define PICT_V2_START 552      /* behind the version-2 header opcode */

@@ -16,7 +16,7 @@
 namespace {
 
 const PLUGDESC kDesc = {
-    101, 102, 0x8F, 0, 0, 0, 0, 0, PICT_MOD_SKELETON, PICT_MOD_SKELETON, 3, 3, 4, 5, 6,
+    101, 102, 0x8F, 0, 0, 0, 0, 0, PICT_MOD_SKELETON, 280, 6, 3, 4, 5, 6,
 };
 
 /* Bands of a vector picture stay below this many bytes whatever memory is
@@ -343,15 +343,6 @@ HMETAFILE KFPICTFILEREADVECTOR(HFILE file, LPCSTR, HGLOBAL fileData, WORD FAR *o
   if (out)
     *out = mf;
   return mf;
-}
-
-/* The dialogs wait for the window layer. */
-short KFPICTSHOWDLGFORMATINFO(WORD, HWND, WORD) {
-  return PlugReportError(PICT_MOD_SKELETON, 3, 2, PLUG_MSG_NODIALOG);
-}
-
-short KFPICTSHOWDLGFILEDATA(WORD, HWND, HGLOBAL, WORD, WORD, WORD) {
-  return PlugReportError(PICT_MOD_FILEDATA, 3, 1, PLUG_MSG_NODIALOG);
 }
 
 short KFPICTSHOWDLGSAVEOPTION(WORD, HWND, HGLOBAL, LPCSTR, WORD) { return 0; }

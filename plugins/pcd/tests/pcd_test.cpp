@@ -4,6 +4,7 @@
  * escape. */
 #include "pcdtest.h"
 
+#include "internal/dospath.h"
 #include "kmisc.h"
 #include "plugpal.h"
 #include "pcd.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -355,8 +357,10 @@ TEST_F(PcdFile, RowsSegmentsFlagsAndTheCallBacksAnswers) {
     ASSERT_TRUE(h && h != FIO_FILE_REFUSED) << error;
     LPFILEDATA fd = (LPFILEDATA)GlobalLock(h);
     const IMAGEDESC desc = c.main ? fd->Image : fd->Preview;
-    std::string path = fd->Path;
     GlobalUnlock(h);
+    /* The host passes the file's full path, which the record's 128-byte
+     * field need not hold. */
+    std::string path = lv::LinuxToDos(std::filesystem::absolute(c.file).lexically_normal().string());
     std::vector<Call> calls;
     gCalls = &calls;
     gStopAt = c.stopAt;
