@@ -24,8 +24,10 @@ protected:
   /* Pool size in kilobytes; 512 K gives 8 blocks. */
   void Configure(long poolK, bool enableVm = true) {
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    home_ = BaseHome() + "/" +
-            info->test_suite_name() + "." + info->name();
+    char id[16];
+    snprintf(id, sizeof id, "/h%08X",
+             (unsigned)std::hash<std::string>{}(std::string(info->test_suite_name()) + "." + info->name()));
+    home_ = BaseHome() + id;
     std::filesystem::remove_all(home_);
     setenv("LUMIVEX_HOME", home_.c_str(), 1);
     /* Swap paths are short (59 characters): each test's swap directory is

@@ -22,29 +22,6 @@ namespace plugt {
 
 namespace {
 
-/* CTest runs every case as a process of its own, side by side, and the
- * cases change WIN.INI's [intl] settings; so a case run alone (by its
- * --gtest_filter) gets a desktop home of its own. Set before main, whose
- * defaults then keep it. */
-const bool kOwnHome = [] {
-  std::ifstream f("/proc/self/cmdline", std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  const std::string flag = "--gtest_filter=";
-  size_t at = all.find(flag);
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (at == std::string::npos || n <= 0)
-    return false;
-  std::string filter = all.substr(at + flag.size(), all.find('\0', at) - at - flag.size());
-  for (char &c : filter)
-    if (!isalnum((unsigned char)c))
-      c = '_';
-  std::string path(exe, (size_t)n);
-  size_t slash = path.rfind('/');
-  std::string home = path.substr(0, slash) + "/../testhome/" + path.substr(slash + 1) + "/" + filter;
-  return setenv("LUMIVEX_HOME", home.c_str(), 0) == 0;
-}();
-
 Script gScript;
 std::set<HWND> gSeen; /* dialogs whose script has run */
 
