@@ -38,6 +38,8 @@ int PlugLibEntry(HINSTANCE instance, const PLUGDESC *desc) {
 
 HINSTANCE PlugInstance(void) { return gInstance; }
 
+WORD PlugSkeletonModule(void) { return gDesc->module; }
+
 LPCSTR PlugExtension(void) { return gExtension; }
 
 short PlugReportError(WORD module, WORD place, WORD detail, WORD id) {

@@ -54,6 +54,8 @@ typedef struct tagDLGPARAMBLOCK {
  * out-of-memory report needs; 1, or 0 when a text is missing. */
 int PlugLibEntry(HINSTANCE instance, const PLUGDESC *desc);
 HINSTANCE PlugInstance(void);
+/* The module number of the skeleton's own reports. */
+WORD PlugSkeletonModule(void);
 /* The format's extension, loaded at entry. */
 LPCSTR PlugExtension(void);
 
