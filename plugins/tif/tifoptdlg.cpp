@@ -6,7 +6,7 @@
 #include "tif.h"
 
 #include "kmisc.h"
-#include "plugskel.h"
+#include "plugdlg.h"
 
 #include <cstring>
 
@@ -238,24 +238,19 @@ extern "C" BOOL CALLBACK DLGPROCTIFSAVEOPTION(HWND dialog, UINT message, WPARAM 
     InitDialog(dialog, (TifSaveDlg *)lParam);
     return TRUE;
   }
-  TifSaveDlg *d = (TifSaveDlg *)PlugDlgParamFind((WORD)dialog, 0);
-  if (!d)
-    return FALSE;
   switch (message) {
-  case WM_CTLCOLOR: {
-    WORD kind = HIWORD(lParam);
-    if (kind != CTLCOLOR_BTN && kind != CTLCOLOR_DLG && kind != CTLCOLOR_STATIC)
-      return FALSE;
-    SetBkColor((HDC)wParam, RGB(192, 192, 192));
-    return (BOOL)(WORD)GetStockObject(LTGRAY_BRUSH);
-  }
+  case WM_CTLCOLOR: return PlugDlgCtlColor(wParam, lParam);
   case WM_LBUTTONDOWN:
   case WM_NCLBUTTONDOWN:
   case WM_MOVE:
     CloseOpenList(dialog);
     return FALSE;
-  case WM_COMMAND:
-    return OnCommand(dialog, d, wParam, HIWORD(lParam));
+  case WM_COMMAND: {
+    /* Only the commands need the block; messages that come before
+     * WM_INITDIALOG would not find it. */
+    TifSaveDlg *d = (TifSaveDlg *)PlugDlgParamFind((WORD)dialog, 0);
+    return d ? OnCommand(dialog, d, wParam, HIWORD(lParam)) : FALSE;
+  }
   }
   return FALSE;
 }
@@ -275,10 +270,7 @@ extern "C" short KFTIFSHOWDLGSAVEOPTION(WORD callerWord, HWND parent, HGLOBAL fi
     return 0;
   d->base.callerWord = callerWord;
   d->base.fileData = fileData;
-  DLGPROC proc = (DLGPROC)MakeProcInstance((FARPROC)DLGPROCTIFSAVEOPTION, PlugInstance());
-  int result = proc ? DialogBoxParam(PlugInstance(), MAKEINTRESOURCE(kDialog), parent, proc, (LPARAM)d) : -1;
-  if (proc)
-    FreeProcInstance((FARPROC)proc);
+  int result = PlugDialogBox(kDialog, parent, DLGPROCTIFSAVEOPTION, d, 0, 0);
   PlugDlgParamFree(d);
   return result == 1 ? 1 : -1;
 }
