@@ -1,7 +1,7 @@
 /* KF2BMP's entry, format record, tail and the entries without a format job. */
 #include "bmp.h"
 
-#include "plugskel.h"
+#include "plugdlg.h"
 
 namespace {
 const PLUGDESC kDesc = {
@@ -35,6 +35,7 @@ extern "C" {
 
 int PASCAL LibMain(HINSTANCE instance, WORD, WORD, LPSTR) {
   gBmpHeaderKind = BMP_KIND_WINDOWS;
+  PlugSetGreyDialogs(TRUE);
   return PlugLibEntry(instance, &kDesc);
 }
 
@@ -43,17 +44,6 @@ int WEP(int) { return 1; }
 short KFDLLGETFILEFMTNUM(void) { return 1; }
 
 HGLOBAL KFBMPGETFORMATINFO(void) { return PlugGetFormatInfo(); }
-
-/* The dialogs wait for the window layer. */
-short KFBMPSHOWDLGFORMATINFO(WORD, HWND, WORD) {
-  return PlugReportError(BMP_MOD_SKELETON, 9, 2, PLUG_MSG_NODIALOG);
-}
-
-short KFBMPSHOWDLGFILEDATA(WORD, HWND, HGLOBAL, WORD, WORD, WORD) { return 0; }
-
-short KFBMPSHOWDLGSAVEOPTION(WORD, HWND, HGLOBAL, LPCSTR, WORD) {
-  return PlugReportError(BMP_MOD_WRITE, 1, 2, PLUG_MSG_NODIALOG);
-}
 
 short KFBMPSHOWDLGOPENOPTION(void) { return 0; }
 short KFBMPFILEREADVECTOR(void) { return 0; }

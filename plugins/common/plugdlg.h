@@ -22,12 +22,17 @@ BOOL PlugGreyDialogs(void);
  * light-grey brush is returned; 0 (default handling) for the rest. */
 BOOL PlugDlgCtlColor(WPARAM dc, LPARAM lParam);
 
+/* Where a dialog entry reports its failures: without a procedure
+ * instance (module, place, procDetail, 7015), without a dialog (module,
+ * place, dialogDetail, 7018). Module 0 reports neither. */
+typedef struct tagPLUGDLGREPORT {
+  WORD module, place, procDetail, dialogDetail;
+} PLUGDLGREPORT;
+
 /* Runs a template of the library as a modal dialog of parent with block
  * as its parameter, making and freeing the procedure instance. Answers
- * the dialog's result; -1 when it could not be run: without a procedure
- * instance after the report (module, place, 1, 7015), without a dialog
- * after (module, place, 2, 7018), unless module is 0. */
-int PlugDialogBox(UINT templateId, HWND parent, DLGPROC proc, LPVOID block, WORD module, WORD place);
+ * the dialog's result, or -1 after the report when it could not be run. */
+int PlugDialogBox(UINT templateId, HWND parent, DLGPROC proc, LPVOID block, const PLUGDLGREPORT *report);
 
 /* SHOWDLGFORMATINFO: the fixed-text dialog, ended by OK or Cancel with 1.
  * Answers 1, or 0 after a report with the skeleton module and place. */
@@ -67,6 +72,7 @@ enum {
 #define PLUG_COMPTEXT_BYCODE 0 /* rleId when Compression is 2, else noneId */
 #define PLUG_COMPTEXT_RLE 1    /* always rleId */
 #define PLUG_COMPTEXT_NONE 2   /* always noneId */
+#define PLUG_COMPTEXT_NONZERO 3 /* rleId when Compression is not 0, else noneId */
 
 /* PLUGINFODESC.sizeRule: the image size in bytes. */
 #define PLUG_SIZE_TRUNCATED 0 /* (bits x width / 8) x height */
@@ -80,14 +86,14 @@ typedef struct tagPLUGINFOTYPE {
 
 typedef struct tagPLUGINFODESC {
   UINT templateId;
-  WORD module, place;   /* reports of SHOWDLGFILEDATA */
+  PLUGDLGREPORT report; /* of SHOWDLGFILEDATA */
   WORD prevId, nextId;  /* the Prev and Next buttons */
   WORD fields[PLUG_INFO_ITEMS]; /* control of each item; 0 = left to the hook */
   UINT pixelsId;        /* "%d Pixels" */
   UINT perInchId, perCmId; /* "%d Pixels/Inch", "%d Pixels/Cm" */
   UINT kbId, bytesId;   /* "%s KB", "%s bytes" */
   UINT yesId, noId, noneId;
-  UINT rleId;           /* "RLE compression" */
+  UINT rleId;           /* "RLE compression", or the format's compressed text */
   UINT descriptionId;   /* the Format field */
   const PLUGINFOTYPE *types; /* data type names by FioType */
   WORD typeCount;
@@ -100,6 +106,24 @@ typedef struct tagPLUGINFODESC {
    * with the record locked; null when there are none. */
   void (*fill)(HWND dialog, LPFILEDATA fd, HGLOBAL fileData);
 } PLUGINFODESC;
+
+/* A save-options dialog that chooses one of two radio buttons, 31 and 32:
+ * light grey, centred, opened with the current choice, the first radio
+ * disabled unless firstEnabled; OK ends it with 1, Cancel and the close
+ * box with 0. */
+#define PLUG_CHOICE_FIRST 31
+#define PLUG_CHOICE_SECOND 32
+typedef struct tagPLUGCHOICEDLG {
+  DLGPARAMBLOCK base;
+  WORD choice;       /* the radio checked: PLUG_CHOICE_FIRST or _SECOND */
+  WORD firstEnabled;
+} PLUGCHOICEDLG, FAR *LPPLUGCHOICEDLG;
+/* Runs it; the dialog's result (1 OK: *choice is the new choice; 0
+ * Cancel: *choice unchanged), or -1 after the report. */
+int PlugShowChoiceDialog(UINT templateId, DLGPROC proc, WORD callerWord, HWND parent, HGLOBAL fileData,
+                         WORD *choice, BOOL firstEnabled, const PLUGDLGREPORT *report);
+/* The body of the plug-in's save-options procedure. */
+BOOL PlugChoiceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* SHOWDLGFILEDATA: 1 closed with OK or Cancel, 2 Prev, 3 Next, 0 failure
  * (after a report). proc is the plug-in's exported procedure. */

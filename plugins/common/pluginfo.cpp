@@ -27,6 +27,7 @@ UINT CompressionText(const PLUGINFODESC *desc, WORD compression) {
   switch (desc->compression) {
   case PLUG_COMPTEXT_RLE: return desc->rleId;
   case PLUG_COMPTEXT_NONE: return desc->noneId;
+  case PLUG_COMPTEXT_NONZERO: return compression ? desc->rleId : desc->noneId;
   default: return compression == FIO_COMP_RLE ? desc->rleId : desc->noneId;
   }
 }
@@ -183,7 +184,7 @@ short PlugShowInfoDialog(const PLUGINFODESC *desc, DLGPROC proc, WORD callerWord
   block->fileData = fileData;
   block->enablePrev = enablePrev;
   block->enableNext = enableNext;
-  int result = PlugDialogBox(desc->templateId, parent, proc, block, desc->module, desc->place);
+  int result = PlugDialogBox(desc->templateId, parent, proc, block, &desc->report);
   PlugDlgParamFree(block);
   return result == -1 ? 0 : (short)result;
 }

@@ -33,8 +33,6 @@ HGLOBAL KFPSDGETFILEDATA(HFILE file, LPCSTR path, HGLOBAL formatData, LPCSTR ini
 short KFPSDFILEREAD(HFILE file, LPCSTR path, HGLOBAL fileData, LPFILEREQUEST request, LPFNREADLINE callback,
                     HGLOBAL formatData);
 short KFPSDFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWRITELINE callback);
-short KFPSDSHOWDLGSAVEOPTION(WORD callerWord, HWND parent, HGLOBAL fileData, LPCSTR iniPath, WORD);
-BOOL CALLBACK DLGPROCSAVEOPTIONPSD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 }
 /* Copies the whole staging file to the output's current place; 1, or 0
  * after a report. */

@@ -19,14 +19,6 @@ short KFDLLGETFILEFMTNUM(void) { return 1; }
 
 HGLOBAL KFPSDGETFORMATINFO(void) { return PlugGetFormatInfo(); }
 
-/* The dialogs wait for the window layer. */
-short KFPSDSHOWDLGFORMATINFO(WORD, HWND, WORD) {
-  return PlugReportError(PSD_MOD_SKELETON, 8, 2, PLUG_MSG_NODIALOG);
-}
-
-short KFPSDSHOWDLGFILEDATA(WORD, HWND, HGLOBAL, WORD, WORD, WORD) { return 0; }
-
 short KFPSDGETOFFSETTABLE(void) { return 0; }
 short KFPSDGETPREVIEWIMAGE(void) { return 0; }
-short ABOUT(void) { return 0; }
 }

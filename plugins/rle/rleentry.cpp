@@ -1,7 +1,7 @@
 /* KF2RLE's entry, format record and the entries without a format job. */
 #include "rle.h"
 
-#include "plugskel.h"
+#include "plugdlg.h"
 
 namespace {
 const PLUGDESC kDesc = {
@@ -11,20 +11,16 @@ const PLUGDESC kDesc = {
 
 extern "C" {
 
-int PASCAL LibMain(HINSTANCE instance, WORD, WORD, LPSTR) { return PlugLibEntry(instance, &kDesc); }
+int PASCAL LibMain(HINSTANCE instance, WORD, WORD, LPSTR) {
+  PlugSetGreyDialogs(TRUE);
+  return PlugLibEntry(instance, &kDesc);
+}
 
 int WEP(int) { return 1; }
 
 short KFDLLGETFILEFMTNUM(void) { return 1; }
 
 HGLOBAL KFRLEGETFORMATINFO(void) { return PlugGetFormatInfo(); }
-
-/* The dialogs wait for the window layer. */
-short KFRLESHOWDLGFORMATINFO(WORD, HWND, WORD) {
-  return PlugReportError(RLE_MOD_SKELETON, 8, 2, PLUG_MSG_NODIALOG);
-}
-
-short KFRLESHOWDLGFILEDATA(WORD, HWND, HGLOBAL, WORD, WORD, WORD) { return 0; }
 
 short KFRLEGETOFFSETTABLE(void) { return 0; }
 short KFRLEGETPREVIEWIMAGE(void) { return -1; }

@@ -19,21 +19,9 @@ short KFDLLGETFILEFMTNUM(void) { return 1; }
 
 HGLOBAL KFTGAGETFORMATINFO(void) { return PlugGetFormatInfo(); }
 
-/* The dialogs wait for the window layer. */
-short KFTGASHOWDLGFORMATINFO(WORD, HWND, WORD) {
-  return PlugReportError(TGA_MOD_SKELETON, 10, 2, PLUG_MSG_NODIALOG);
-}
-
-short KFTGASHOWDLGFILEDATA(WORD, HWND, HGLOBAL, WORD, WORD, WORD) { return 0; }
-
-short KFTGASHOWDLGSAVEOPTION(WORD, HWND, HGLOBAL, LPCSTR, WORD) {
-  return PlugReportError(TGA_MOD_WRITE, 1, 3, PLUG_MSG_NODIALOG);
-}
-
 short KFTGASHOWDLGOPENOPTION(void) { return 0; }
 short KFTGAFILEREADVECTOR(void) { return 0; }
 short KFTGAFILEWRITEVECTOR(void) { return 0; }
 short KFTGAGETOFFSETTABLE(void) { return 0; }
 short KFTGAGETPREVIEWIMAGE(void) { return 0; }
-short ABOUT(void) { return 0; }
 }

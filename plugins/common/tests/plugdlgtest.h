@@ -1,0 +1,64 @@
+/* Running a plug-in's dialogs as the host does, for tests: the plug-in is
+ * loaded by path and its entries called by ordinal with an owner window
+ * whose WM_ENTERIDLE plays the user. The script given to PlugDlgRun
+ * looks at the dialog, may click in it, and ends it; it runs once for
+ * each dialog that comes up, nested ones included.
+ */
+#pragma once
+
+#include "kfio.h"
+#include "kmisc.h"
+
+#include <functional>
+#include <string>
+
+namespace plugt {
+
+/* What the user does with a dialog once it is up and idle. */
+using Script = std::function<void(HWND dialog)>;
+
+/* The owner window every dialog of a test runs over. */
+HWND Owner();
+/* Loads PLUG_IN2/<file> of the build, and KVUI first as the host has it;
+ * 0 when either does not load. */
+HINSTANCE LoadPlugin(const char *file);
+/* The entry of operation op (KF_OP_...) of format 0. */
+FARPROC Entry(HINSTANCE lib, WORD op);
+
+/* Sets the script for the dialogs the next entry call shows. */
+void OnDialog(Script script);
+
+/* The user's actions inside a script. Click sends the control's
+ * BN_CLICKED; End posts a command that ends the dialog (IDOK, IDCANCEL,
+ * or a button id); Close posts WM_CLOSE. */
+void Click(HWND dialog, int id);
+void End(HWND dialog, int id);
+void Close(HWND dialog);
+
+std::string Text(HWND window);
+std::string ItemText(HWND dialog, int id);
+
+/* The last ErrInfo report. */
+ERRINFO LastError();
+/* Clears it, so that a test sees only the reports of its own call. */
+void ClearError();
+
+/* A fresh 542-byte record with a tail of tailSize bytes. */
+HGLOBAL NewRecord(WORD tailSize = 0);
+
+/* Writes the dialog with its frame to build/tests/<name>.png; false on
+ * failure. */
+bool Screenshot(HWND dialog, const std::string &name);
+
+/* A WIN.INI [intl] setting for the life of the object. */
+class IntlSetting {
+public:
+  IntlSetting(const char *key, const char *value);
+  ~IntlSetting();
+
+private:
+  std::string key_, old_;
+  bool had_;
+};
+
+} // namespace plugt
