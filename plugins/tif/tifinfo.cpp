@@ -108,8 +108,7 @@ void FillOwnFields(HWND dialog, LPFILEDATA fd, HGLOBAL fileData) {
 
 const PLUGINFODESC kInfo = {
     kInfoDialog,
-    TIF_MOD_FILEDATA,
-    6,
+    {TIF_MOD_FILEDATA, 6, 1, 1},
     kPrev,
     kNext,
     {0, kWidth, kHeight, kRes, kImageSize, kName, 0, 0, 0, kFileSize, kReadable},
@@ -152,17 +151,6 @@ short KFTIFSHOWDLGFORMATINFO(WORD callerWord, HWND parent, WORD) {
 
 /* 1 closed, 2 Prev, 3 Next; 0 after a report. */
 short KFTIFSHOWDLGFILEDATA(WORD callerWord, HWND parent, HGLOBAL fileData, WORD, WORD enablePrev, WORD enableNext) {
-  LPDLGPARAMBLOCK block = (LPDLGPARAMBLOCK)PlugDlgParamAlloc(sizeof(DLGPARAMBLOCK));
-  if (!block)
-    return 0;
-  block->callerWord = callerWord;
-  block->fileData = fileData;
-  block->enablePrev = enablePrev;
-  block->enableNext = enableNext;
-  int result = PlugDialogBox(kInfoDialog, parent, DLGPROCTIFFILEINFO, block, 0, 0);
-  PlugDlgParamFree(block);
-  if (result == -1)
-    return PlugReportError(TIF_MOD_FILEDATA, 6, 1, PLUG_MSG_NODIALOG);
-  return (short)result;
+  return PlugShowInfoDialog(&kInfo, DLGPROCTIFFILEINFO, callerWord, parent, fileData, enablePrev, enableNext);
 }
 }

@@ -270,7 +270,8 @@ extern "C" short KFTIFSHOWDLGSAVEOPTION(WORD callerWord, HWND parent, HGLOBAL fi
     return 0;
   d->base.callerWord = callerWord;
   d->base.fileData = fileData;
-  int result = PlugDialogBox(kDialog, parent, DLGPROCTIFSAVEOPTION, d, 0, 0);
+  const PLUGDLGREPORT unreported = {0, 0, 0, 0};
+  int result = PlugDialogBox(kDialog, parent, DLGPROCTIFSAVEOPTION, d, &unreported);
   PlugDlgParamFree(d);
   return result == 1 ? 1 : -1;
 }
