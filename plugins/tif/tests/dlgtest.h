@@ -78,6 +78,7 @@ template <typename Call> auto Run(Script &script, Call call) {
   Current() = &script;
   auto result = call(Owner());
   Current() = nullptr;
+  EXPECT_EQ(script.next, script.steps.size()) << "every step of the script ran";
   return result;
 }
 
