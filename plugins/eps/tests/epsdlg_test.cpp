@@ -16,30 +16,8 @@
 
 namespace {
 
-struct EpsDialogs : ::testing::Test {
-  HINSTANCE lib = 0;
-  KFSHOWDLGSAVEOPTIONPROC options = nullptr;
-  KFSHOWDLGFILEDATAPROC info = nullptr;
-  KFSHOWDLGFORMATINFOPROC formatInfo = nullptr;
-
-  void SetUp() override {
-    lvt::UseVirtualClock(1000);
-    lib = dlgt::LoadPlugin("KF2EPS.FIO");
-    ASSERT_GE((WORD)(uintptr_t)lib, 32u);
-    options = dlgt::Entry<KFSHOWDLGSAVEOPTIONPROC>(lib, KF_OP_SHOWDLGSAVEOPTION);
-    info = dlgt::Entry<KFSHOWDLGFILEDATAPROC>(lib, KF_OP_SHOWDLGFILEDATA);
-    formatInfo = dlgt::Entry<KFSHOWDLGFORMATINFOPROC>(lib, KF_OP_SHOWDLGFORMATINFO);
-    ASSERT_TRUE(options && info && formatInfo);
-    for (const char *name : {"DLGPROCFORMATINFO", "DLGPROCEPSINFO", "DLGPROCSAVEOPTION"})
-      EXPECT_NE(GetProcAddress(lib, name), nullptr) << name;
-  }
-  void TearDown() override {
-    if (lib >= (HINSTANCE)32)
-      FreeLibrary(lib);
-  }
-  short Info(dlgt::Script &s, HGLOBAL fd, WORD prev = 0, WORD next = 0) {
-    return dlgt::Run(s, [&](HWND owner) { return info(0, owner, fd, 1, prev, next); });
-  }
+struct EpsDialogs : dlgt::PluginDialogs {
+  EpsDialogs() : PluginDialogs("KF2EPS.FIO", {"DLGPROCFORMATINFO", "DLGPROCEPSINFO", "DLGPROCSAVEOPTION"}) {}
 };
 
 /* A record with the EPS tail (tail true) or with tailSize bytes of
@@ -97,7 +75,7 @@ TEST_F(EpsDialogs, SaveOptionsCarryTheChoiceIntoTheTail) {
                  if (c.clicks.size() == 2)
                    dlgt::Screenshot(d, "eps_save_options");
                }};
-    EXPECT_EQ(dlgt::Run(s, [&](HWND owner) { return options(0, owner, h, "C:\\KORVA.INI", 1); }), c.result);
+    EXPECT_EQ(Options(s, h), c.result);
     LPFILEDATA fd = (LPFILEDATA)GlobalLock(h);
     if (c.tailAfter) {
       EXPECT_EQ(fd->TailSize, EPS_TAIL_SIZE);
@@ -119,11 +97,11 @@ TEST_F(EpsDialogs, SaveOptionsCarryTheChoiceIntoTheTail) {
 
 TEST_F(EpsDialogs, SaveOptionsFailuresAreReported) {
   dlgt::Script none;
-  EXPECT_EQ(dlgt::Run(none, [&](HWND owner) { return options(0, owner, 0, "", 1); }), 0);
+  EXPECT_EQ(Options(none, 0), 0);
   EXPECT_EQ(dlgt::LastError(), (std::vector<int>{EPS_MOD_WRITE, 1, 4, 7019}));
   HGLOBAL h = SaveRecord(true, 1, 1);
   dlgt::WithoutClass("KV_Group", [&] {
-    EXPECT_EQ(dlgt::Run(none, [&](HWND owner) { return options(0, owner, h, "", 1); }), 0);
+    EXPECT_EQ(Options(none, h), 0);
   });
   EXPECT_EQ(dlgt::LastError(), (std::vector<int>{EPS_MOD_WRITE, 1, 2, 7018}));
   GlobalFree(h);
@@ -253,7 +231,7 @@ TEST_F(EpsDialogs, FormatInfoEndsWithOne) {
       if (end == IDOK)
         dlgt::Screenshot(d, "eps_format_info");
     }};
-    EXPECT_EQ(dlgt::Run(s, [&](HWND owner) { return formatInfo(0, owner, 0); }), 1);
+    EXPECT_EQ(FormatInfo(s), 1);
   }
 }
 

@@ -166,4 +166,66 @@ template <typename Fn> void WithoutClass(LPCSTR name, Fn fn) {
   EXPECT_TRUE(RegisterClass(&wc));
 }
 
+/* A Windows directory of the test's own while the object lives, so that
+ * the WIN.INI it writes is not the one of the test processes that run
+ * beside it. */
+class PrivateWindowsDir {
+public:
+  explicit PrivateWindowsDir(const std::string &name) {
+    const char *old = getenv("LUMIVEX_HOME");
+    had_ = old != nullptr;
+    old_ = old ? old : "";
+    setenv("LUMIVEX_HOME", (old_ + "/" + name).c_str(), 1);
+  }
+  ~PrivateWindowsDir() {
+    if (had_)
+      setenv("LUMIVEX_HOME", old_.c_str(), 1);
+    else
+      unsetenv("LUMIVEX_HOME");
+  }
+
+private:
+  bool had_;
+  std::string old_;
+};
+
+/* A plug-in loaded for each test with its three dialog entries, and the
+ * dialog procedures it must export by name. */
+struct PluginDialogs : ::testing::Test {
+  const char *file;
+  std::vector<const char *> procs;
+  HINSTANCE lib = 0;
+  KFSHOWDLGSAVEOPTIONPROC options = nullptr;
+  KFSHOWDLGFILEDATAPROC info = nullptr;
+  KFSHOWDLGFORMATINFOPROC formatInfo = nullptr;
+
+  PluginDialogs(const char *f, std::vector<const char *> p) : file(f), procs(std::move(p)) {}
+
+  void SetUp() override {
+    lvt::UseVirtualClock(1000);
+    lib = LoadPlugin(file);
+    ASSERT_GE((WORD)(uintptr_t)lib, 32u);
+    options = Entry<KFSHOWDLGSAVEOPTIONPROC>(lib, KF_OP_SHOWDLGSAVEOPTION);
+    info = Entry<KFSHOWDLGFILEDATAPROC>(lib, KF_OP_SHOWDLGFILEDATA);
+    formatInfo = Entry<KFSHOWDLGFORMATINFOPROC>(lib, KF_OP_SHOWDLGFORMATINFO);
+    ASSERT_TRUE(options && info && formatInfo);
+    for (const char *name : procs)
+      EXPECT_NE(GetProcAddress(lib, name), nullptr) << name;
+  }
+  void TearDown() override {
+    if ((WORD)(uintptr_t)lib >= 32)
+      FreeLibrary(lib);
+  }
+
+  short Options(Script &s, HGLOBAL fd) {
+    return dlgt::Run(s, [&](HWND owner) { return options(0, owner, fd, "C:\\KORVA.INI", 1); });
+  }
+  short Info(Script &s, HGLOBAL fd, WORD prev = 0, WORD next = 0) {
+    return dlgt::Run(s, [&](HWND owner) { return info(0, owner, fd, 1, prev, next); });
+  }
+  short FormatInfo(Script &s) {
+    return dlgt::Run(s, [&](HWND owner) { return formatInfo(0, owner, 0); });
+  }
+};
+
 } // namespace dlgt

@@ -18,31 +18,8 @@ enum {
   kDifferencing = 526, kPreview = 527, kStrips = 566, kTiles = 567, kHintFirst = 502, kHintLast = 507,
 };
 
-struct TifDialogs : ::testing::Test {
-  HINSTANCE lib = 0;
-  KFSHOWDLGSAVEOPTIONPROC options = nullptr;
-  KFSHOWDLGFILEDATAPROC info = nullptr;
-  KFSHOWDLGFORMATINFOPROC formatInfo = nullptr;
-
-  void SetUp() override {
-    lvt::UseVirtualClock(1000);
-    lib = dlgt::LoadPlugin("KF2TIF.FIO");
-    ASSERT_GE((WORD)(uintptr_t)lib, 32u);
-    options = dlgt::Entry<KFSHOWDLGSAVEOPTIONPROC>(lib, KF_OP_SHOWDLGSAVEOPTION);
-    info = dlgt::Entry<KFSHOWDLGFILEDATAPROC>(lib, KF_OP_SHOWDLGFILEDATA);
-    formatInfo = dlgt::Entry<KFSHOWDLGFORMATINFOPROC>(lib, KF_OP_SHOWDLGFORMATINFO);
-    ASSERT_TRUE(options && info && formatInfo);
-    for (const char *name : {"DLGPROCTIFFORMATINFO", "DLGPROCTIFFILEINFO", "DLGPROCTIFSAVEOPTION"})
-      EXPECT_NE(GetProcAddress(lib, name), nullptr) << name;
-  }
-  void TearDown() override {
-    if (lib >= (HINSTANCE)32)
-      FreeLibrary(lib);
-  }
-
-  short Options(dlgt::Script &s, HGLOBAL fd) {
-    return dlgt::Run(s, [&](HWND owner) { return options(0, owner, fd, "C:\\KORVA.INI", 1); });
-  }
+struct TifDialogs : dlgt::PluginDialogs {
+  TifDialogs() : PluginDialogs("KF2TIF.FIO", {"DLGPROCTIFFORMATINFO", "DLGPROCTIFFILEINFO", "DLGPROCTIFSAVEOPTION"}) {}
 };
 
 /* A record of the image: with a TIFF tail when main is given. */
@@ -303,6 +280,9 @@ HGLOBAL InfoRecord(const InfoCase &c) {
   return h;
 }
 
+/* A 10 x 10 grey image of a little-endian file without compression. */
+InfoCase Plain(LONG xDpi) { return {"", FIO_GRAY, TIF_KIND_GRAY8, 8, 10, 10, xDpi, 0, 0, 0, 1, 0, "C:\\A.TIF", {}}; }
+
 TEST_F(TifDialogs, InformationTellsTheFileFromItsRecord) {
   const InfoCase cases[] = {
       {"24-bit just above the byte limit", FIO_TRUECOLOR, TIF_KIND_RGB, 24, 200, 169, 720000, 0, TIF_COMP_NONE, 0, 1,
@@ -342,26 +322,25 @@ TEST_F(TifDialogs, InformationTellsTheFileFromItsRecord) {
       if (c.hasPreview)
         dlgt::Screenshot(d, "tif_information");
     }};
-    EXPECT_EQ(dlgt::Run(s, [&](HWND owner) { return info(0, owner, fd, 1, 0, 0); }), 1);
+    EXPECT_EQ(Info(s, fd), 1);
     GlobalFree(fd);
   }
 }
 
 TEST_F(TifDialogs, InformationShowsCentimetresWhenTheUserMeasuresMetric) {
+  dlgt::PrivateWindowsDir home("metric");
   WriteProfileString("intl", "iMeasure", "0");
   struct {
     LONG xDpi;
     const char *text;
   } cases[] = {{720000, "28 Pixels/Cm"}, {0, "0 Pixels/Cm"}, {3000000, "118 Pixels/Cm"}};
   for (const auto &c : cases) {
-    InfoCase ic{"", FIO_GRAY, TIF_KIND_GRAY8, 8, 10, 10, c.xDpi, 0, 0, 0, 1, 0, "C:\\A.TIF", {}};
-    HGLOBAL fd = InfoRecord(ic);
+    HGLOBAL fd = InfoRecord(Plain(c.xDpi));
     dlgt::Script s;
     s.steps = {[&](HWND d) { EXPECT_EQ(dlgt::Text(d, 503), c.text); }};
-    dlgt::Run(s, [&](HWND owner) { return info(0, owner, fd, 1, 0, 0); });
+    Info(s, fd);
     GlobalFree(fd);
   }
-  WriteProfileString("intl", "iMeasure", nullptr);
 }
 
 TEST_F(TifDialogs, InformationPrevAndNext) {
@@ -374,7 +353,7 @@ TEST_F(TifDialogs, InformationPrevAndNext) {
       {1, 1, 531, 2, true, true, true},  {1, 1, 532, 3, true, true, true},    {1, 0, IDOK, 1, true, true, false},
       {0, 1, IDCANCEL, 1, true, false, true}, {0, 0, IDOK, 1, false, false, false},
   };
-  InfoCase ic{"", FIO_GRAY, TIF_KIND_GRAY8, 8, 10, 10, 720000, 0, 0, 0, 1, 0, "C:\\A.TIF", {}};
+  const InfoCase ic = Plain(720000);
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "prev " << c.prev << " next " << c.next << " press " << c.press);
     HGLOBAL fd = InfoRecord(ic);
@@ -395,17 +374,16 @@ TEST_F(TifDialogs, InformationPrevAndNext) {
         EXPECT_TRUE(EqualRect(&ok, &next)) << "OK takes Next's place";
       }
     }};
-    EXPECT_EQ(dlgt::Run(s, [&](HWND owner) { return info(0, owner, fd, 1, c.prev, c.next); }), c.result);
+    EXPECT_EQ(Info(s, fd, c.prev, c.next), c.result);
     GlobalFree(fd);
   }
 }
 
 TEST_F(TifDialogs, InformationThatCannotBeMadeIsReported) {
-  InfoCase ic{"", FIO_GRAY, TIF_KIND_GRAY8, 8, 10, 10, 720000, 0, 0, 0, 1, 0, "C:\\A.TIF", {}};
-  HGLOBAL fd = InfoRecord(ic);
+  HGLOBAL fd = InfoRecord(Plain(720000));
   dlgt::Script none;
   dlgt::WithoutClass("KV_Group", [&] {
-    EXPECT_EQ(dlgt::Run(none, [&](HWND owner) { return info(0, owner, fd, 1, 0, 0); }), 0);
+    EXPECT_EQ(Info(none, fd), 0);
   });
   std::string text;
   EXPECT_EQ(dlgt::LastError(&text), (std::vector<int>{TIF_MOD_FILEDATA, 6, 1, 7018}));
@@ -424,7 +402,7 @@ TEST_F(TifDialogs, FormatInfoEndsWithOneOnOkAndCancel) {
       if (end == IDOK)
         dlgt::Screenshot(d, "tif_format_info");
     }};
-    EXPECT_EQ(dlgt::Run(s, [&](HWND owner) { return formatInfo(0, owner, 0); }), 1);
+    EXPECT_EQ(FormatInfo(s), 1);
   }
 }
 
