@@ -138,7 +138,8 @@ void PlugFillInfoDialog(const PLUGINFODESC *desc, HWND dialog, HGLOBAL fileData,
 /* Field helpers for the fill hooks. A string that cannot be loaded leaves
  * its field empty. */
 void PlugSetDlgString(HWND dialog, int id, UINT stringId);
-/* The string as a wsprintf format with one int. */
+/* The string as a wsprintf format with one number; its "%d" prints the
+ * whole value, also above 32767. */
 void PlugSetDlgNumber(HWND dialog, int id, UINT formatId, int value);
 /* bytes with the "%s bytes" format up to 99 KB, else rounded KB with the
  * "%s KB" format, the number with thousands separators. */

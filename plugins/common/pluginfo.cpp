@@ -70,12 +70,22 @@ void PlugSetDlgString(HWND dialog, int id, UINT stringId) {
   SetDlgItemText(dialog, id, text);
 }
 
+/* The texts say "%d", which prints 16 bits; widths of 32768 and more are
+ * printed in full by giving the conversion its 32-bit form. */
 void PlugSetDlgNumber(HWND dialog, int id, UINT formatId, int value) {
-  char format[128], text[160];
-  if (LoadString(PlugInstance(), formatId, format, sizeof format) <= 0)
-    text[0] = '\0';
-  else
-    wsprintf(text, format, value);
+  char format[128], wide[130], text[160];
+  if (LoadString(PlugInstance(), formatId, format, sizeof format) <= 0) {
+    SetDlgItemText(dialog, id, "");
+    return;
+  }
+  LPSTR d = strstr(format, "%d");
+  if (d) {
+    *d = '\0';
+    wsprintf(wide, "%s%%ld%s", (LPSTR)format, (LPSTR)(d + 2));
+  } else {
+    lstrcpy(wide, format);
+  }
+  wsprintf(text, wide, (LONG)value);
   SetDlgItemText(dialog, id, text);
 }
 

@@ -3,14 +3,10 @@
  * kind clicked in the tail and in the library's choice, Cancel and the
  * close box keep both, and the kind shows in the written file as
  * ImageMagick reads it (BMP3 a Windows header, BMP2 an OS/2 one). */
-#include "fiohost.h"
 #include "plugdlgtest.h"
 #include "toolrun.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -25,11 +21,7 @@ TEST(BmpSaveOptions, TheHeaderKindGoesToTheTailAndTheFile) {
   auto options = (KFSHOWDLGSAVEOPTIONPROC)plugt::Entry(lib, KF_OP_SHOWDLGSAVEOPTION);
   ASSERT_NE(options, nullptr);
   std::vector<FioFormat> formats;
-  std::string error;
-  ASSERT_TRUE(FioLoadFormats(std::string(getenv("LV_BIN_DIR")) + "/PLUG_IN2", &formats, &error)) << error;
-  size_t bmp = std::find_if(formats.begin(), formats.end(),
-                            [](const FioFormat &f) { return std::string(f.info.Extension) == "BMP"; }) -
-               formats.begin();
+  size_t bmp = plugt::HostFormat("BMP", &formats);
   ASSERT_LT(bmp, formats.size());
   std::string dir = ScratchDir("bmp_options");
 
@@ -79,16 +71,9 @@ TEST(BmpSaveOptions, TheHeaderKindGoesToTheTailAndTheFile) {
     GlobalFree(record);
     if (c.magick) {
       /* A record without the tail is written with the library's choice. */
-      FioImage image;
-      image.width = 5;
-      image.height = 2;
-      for (int y = 0; y < image.height; y++)
-        std::fill_n(image.Row(y), image.RowBytes(), (BYTE)(90 * y));
       HGLOBAL fresh = plugt::NewRecord();
-      std::string out = dir + "/out.bmp";
-      ASSERT_TRUE(FioWrite(formats, bmp, fresh, image, out, &error)) << error;
+      EXPECT_EQ(plugt::WrittenAs(formats, bmp, fresh, dir + "/out.bmp", "%m"), c.magick);
       GlobalFree(fresh);
-      EXPECT_EQ(RunTool({"identify", "-format", "%m", out}).out, c.magick);
     }
   }
   plugt::OnDialog(nullptr);

@@ -41,6 +41,8 @@ const Plugin kPlugins[] = {
      "Windows/OS2 Bitmap", "RGB True Color (24-bit)", FIO_TRUECOLOR, 810, 9, 811, 810, 6},
 };
 
+void PrintTo(const Plugin &p, std::ostream *os) { *os << p.file; }
+
 class PlugDialogs : public testing::TestWithParam<Plugin> {
 protected:
   void SetUp() override {
@@ -116,6 +118,8 @@ const InfoCase kInfoCases[] = {
      "28 Pixels/Cm", "100 bytes", nullptr, "101,376 bytes", nullptr, nullptr},
     {"metric 0 dpi", FIO_GRAY, 8, 10, 10, 0, "0", "C:\\E.TGA", 101377, 0, 1, nullptr, "0 Pixels/Cm", nullptr, nullptr,
      "99 KB", nullptr, "1 Pixels/Cm"},
+    {"a width above 32767 is shown whole", FIO_TRUECOLOR, 24, 40000, 1, 720000, nullptr, "C:\\W.TGA", 0, 0, 1,
+     "40000 Pixels", nullptr, "117 KB", nullptr, nullptr, nullptr, nullptr},
     {"a long path loses its first directories", FIO_TRUECOLOR, 24, 1, 1, 0, nullptr,
      "C:\\IMAGES\\SCANS\\1994\\MARCH\\PORTRAIT.TGA", 1000000, 0, 1, nullptr, nullptr, "3 bytes",
      "c:\\...\\1994\\march\\portrait.tga", "977 KB", nullptr, nullptr},
@@ -315,6 +319,33 @@ TEST(PlugDialogTable, TwentyNestedDialogsAndNoMore) {
   EXPECT_EQ(full.Detail, 2);
   plugt::OnDialog(nullptr);
   FreeLibrary(lib);
+}
+
+/* The save-options dialogs report a dialog that cannot be made with
+ * their writer's module. */
+TEST(PlugSaveOptionsFailure, ADialogThatCannotBeMadeIsReported) {
+  HWND gone = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  DestroyWindow(gone);
+  struct {
+    const char *file;
+    WORD tail, module, place, detail;
+  } cases[] = {{"KF2TGA.FIO", 13, 1013, 1, 3}, {"KF2PSD.FIO", 26, 1035, 1, 2}, {"KF2BMP.FIO", 10, 813, 1, 2}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    HINSTANCE lib = plugt::LoadPlugin(c.file);
+    ASSERT_NE(lib, 0);
+    auto options = (KFSHOWDLGSAVEOPTIONPROC)plugt::Entry(lib, KF_OP_SHOWDLGSAVEOPTION);
+    HGLOBAL record = plugt::NewRecord(c.tail);
+    plugt::ClearError();
+    EXPECT_EQ(options(0, gone, record, "", 0), 0);
+    ERRINFO e = plugt::LastError();
+    EXPECT_EQ(e.MessageId, 7018);
+    EXPECT_EQ(e.Module, c.module);
+    EXPECT_EQ(e.Place, c.place);
+    EXPECT_EQ(e.Detail, c.detail);
+    GlobalFree(record);
+    FreeLibrary(lib);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, PlugDialogs, testing::ValuesIn(kPlugins),

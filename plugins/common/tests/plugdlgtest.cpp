@@ -4,14 +4,46 @@
 
 #include "internal/dospath.h"
 #include "lvtest/desktop.h"
+#include "toolrun.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
+
+#include <unistd.h>
 
 namespace plugt {
 
 namespace {
+
+/* CTest runs every case as a process of its own, side by side, and the
+ * cases change WIN.INI's [intl] settings; so a case run alone (by its
+ * --gtest_filter) gets a desktop home of its own. Set before main, whose
+ * defaults then keep it. */
+const bool kOwnHome = [] {
+  std::ifstream f("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string flag = "--gtest_filter=";
+  size_t at = all.find(flag);
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (at == std::string::npos || n <= 0)
+    return false;
+  std::string filter = all.substr(at + flag.size(), all.find('\0', at) - at - flag.size());
+  for (char &c : filter)
+    if (!isalnum((unsigned char)c))
+      c = '_';
+  std::string path(exe, (size_t)n);
+  size_t slash = path.rfind('/');
+  std::string home = path.substr(0, slash) + "/../testhome/" + path.substr(slash + 1) + "/" + filter;
+  return setenv("LUMIVEX_HOME", home.c_str(), 0) == 0;
+}();
 
 Script gScript;
 std::set<HWND> gSeen; /* dialogs whose script has run */
@@ -94,6 +126,32 @@ HGLOBAL NewRecord(WORD tailSize) {
   fd->TailSize = tailSize;
   GlobalUnlock(h);
   return h;
+}
+
+size_t HostFormat(const char *extension, std::vector<FioFormat> *formats) {
+  std::string error;
+  if (!FioLoadFormats(std::string(getenv("LV_BIN_DIR")) + "/PLUG_IN2", formats, &error)) {
+    ADD_FAILURE() << error;
+    return formats->size();
+  }
+  return std::find_if(formats->begin(), formats->end(),
+                      [&](const FioFormat &f) { return std::string(f.info.Extension) == extension; }) -
+         formats->begin();
+}
+
+std::string WrittenAs(const std::vector<FioFormat> &formats, size_t format, HGLOBAL record, const std::string &path,
+                      const char *identifyFormat) {
+  FioImage image;
+  image.width = 64;
+  image.height = 3;
+  for (int y = 0; y < image.height; y++)
+    std::fill_n(image.Row(y), image.RowBytes(), (BYTE)(90 * y));
+  std::string error;
+  if (!FioWrite(formats, format, record, image, path, &error)) {
+    ADD_FAILURE() << error;
+    return "";
+  }
+  return RunTool({"identify", "-format", identifyFormat, path}).out;
 }
 
 bool Screenshot(HWND dialog, const std::string &name) {

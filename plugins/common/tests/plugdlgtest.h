@@ -6,6 +6,7 @@
  */
 #pragma once
 
+#include "fiohost.h"
 #include "kfio.h"
 #include "kmisc.h"
 
@@ -45,6 +46,15 @@ void ClearError();
 
 /* A fresh 542-byte record with a tail of tailSize bytes. */
 HGLOBAL NewRecord(WORD tailSize = 0);
+
+/* The host's formats (fio's view of PLUG_IN2) and the index of the one
+ * with the extension; formats->size() when there is none. */
+size_t HostFormat(const char *extension, std::vector<FioFormat> *formats);
+/* Writes a small true-colour image through the format with record (as
+ * the host saves after the options) to dir/name and answers ImageMagick's
+ * `identify -format` of the file; "" after a test failure. */
+std::string WrittenAs(const std::vector<FioFormat> &formats, size_t format, HGLOBAL record, const std::string &path,
+                      const char *identifyFormat);
 
 /* Writes the dialog with its frame to build/tests/<name>.png; false on
  * failure. */

@@ -2,14 +2,10 @@
  * record's choice, OK stores the one clicked in the tail, Cancel and the
  * close box keep it, a record without the Targa tail is given one, and
  * the choice shows in the written file as ImageMagick reads it. */
-#include "fiohost.h"
 #include "plugdlgtest.h"
 #include "toolrun.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -24,11 +20,7 @@ TEST(TgaSaveOptions, TheChoiceGoesToTheTailAndTheFile) {
   auto options = (KFSHOWDLGSAVEOPTIONPROC)plugt::Entry(lib, KF_OP_SHOWDLGSAVEOPTION);
   ASSERT_NE(options, nullptr);
   std::vector<FioFormat> formats;
-  std::string error;
-  ASSERT_TRUE(FioLoadFormats(std::string(getenv("LV_BIN_DIR")) + "/PLUG_IN2", &formats, &error)) << error;
-  size_t tga = std::find_if(formats.begin(), formats.end(),
-                            [](const FioFormat &f) { return std::string(f.info.Extension) == "TGA"; }) -
-               formats.begin();
+  size_t tga = plugt::HostFormat("TGA", &formats);
   ASSERT_LT(tga, formats.size());
   std::string dir = ScratchDir("tga_options");
 
@@ -79,14 +71,7 @@ TEST(TgaSaveOptions, TheChoiceGoesToTheTailAndTheFile) {
     EXPECT_EQ(((LPBYTE)fd)[FILEDATA_SIZE + kSaveCompression], c.after);
     GlobalUnlock(record);
     if (c.identified) {
-      FioImage image;
-      image.width = 64;
-      image.height = 3;
-      for (int y = 0; y < image.height; y++)
-        std::fill_n(image.Row(y), image.RowBytes(), (BYTE)(40 * y));
-      std::string out = dir + "/out.tga";
-      ASSERT_TRUE(FioWrite(formats, tga, record, image, out, &error)) << error;
-      EXPECT_EQ(RunTool({"identify", "-format", "%C", out}).out, c.identified);
+      EXPECT_EQ(plugt::WrittenAs(formats, tga, record, dir + "/out.tga", "%C"), c.identified);
     }
     GlobalFree(record);
   }
