@@ -84,7 +84,8 @@ TEST_F(EpsDialogs, SaveOptionsCarryTheChoiceIntoTheTail) {
       EXPECT_EQ(t->asciiHex, c.asciiAfter);
       EXPECT_EQ(t->tiffPreview, c.previewAfter);
       if (!c.tail) {
-        EXPECT_EQ(t->dataOffset, 0) << "a new tail starts empty";
+        LONG dataOffset = t->dataOffset; /* a packed field, not to be bound by reference */
+        EXPECT_EQ(dataOffset, 0) << "a new tail starts empty";
       }
     } else {
       EXPECT_EQ(fd->TailSize, 0);
