@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -208,6 +209,38 @@ TEST_F(TifDialogs, StripAndTileRadiosSwitchTheSizeControls) {
              [](HWND d) { EXPECT_FALSE(dlgt::Enabled(d, kDifferencing)); }};
   EXPECT_EQ(Options(s, fd), -1);
   GlobalFree(fd);
+}
+
+TEST_F(TifDialogs, AClickInTheDialogOrMovingItClosesAnOpenList) {
+  struct Case {
+    const char *name;
+    std::function<void(HWND)> act;
+  } cases[] = {
+      {"button press", [](HWND d) { SendMessage(d, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(4, 4)); }},
+      {"press on the frame", [](HWND d) { SendMessage(d, WM_NCLBUTTONDOWN, HTNOWHERE, 0); }},
+      {"moved", [](HWND d) {
+         RECT r;
+         GetWindowRect(d, &r);
+         MoveWindow(d, r.left + 10, r.top + 10, r.right - r.left, r.bottom - r.top, TRUE);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HGLOBAL fd = Record(FIO_TRUECOLOR, 24, 100);
+    dlgt::Script s;
+    s.end = IDCANCEL;
+    s.steps = {[](HWND d) {
+                 SetFocus(GetDlgItem(d, kCompression));
+                 SendMessage(GetDlgItem(d, kCompression), CB_SHOWDROPDOWN, TRUE, 0);
+               },
+               [&](HWND d) {
+                 ASSERT_TRUE(SendMessage(GetDlgItem(d, kCompression), CB_GETDROPPEDSTATE, 0, 0));
+                 c.act(d);
+               },
+               [](HWND d) { EXPECT_FALSE(SendMessage(GetDlgItem(d, kCompression), CB_GETDROPPEDSTATE, 0, 0)); }};
+    EXPECT_EQ(Options(s, fd), -1);
+    GlobalFree(fd);
+  }
 }
 
 TEST_F(TifDialogs, CancelAndTheCloseBoxLeaveTheRecordAsItWas) {
