@@ -221,19 +221,6 @@ TEST_F(EpsDialogs, InformationPrevNextAndFailure) {
   GlobalFree(fd);
 }
 
-TEST_F(EpsDialogs, FormatInfoEndsWithOne) {
-  for (WPARAM end : {(WPARAM)IDOK, (WPARAM)IDCANCEL}) {
-    dlgt::Script s;
-    s.end = end;
-    s.steps = {[&](HWND d) {
-      char caption[64];
-      GetWindowText(d, caption, sizeof caption);
-      EXPECT_STREQ(caption, "EPS Format Info");
-      if (end == IDOK)
-        dlgt::Screenshot(d, "eps_format_info");
-    }};
-    EXPECT_EQ(FormatInfo(s), 1);
-  }
-}
+TEST_F(EpsDialogs, FormatInfoEndsWithOne) { CheckFormatInfo("EPS Format Info", "eps_format_info"); }
 
 } // namespace

@@ -223,8 +223,21 @@ struct PluginDialogs : ::testing::Test {
   short Info(Script &s, HGLOBAL fd, WORD prev = 0, WORD next = 0) {
     return dlgt::Run(s, [&](HWND owner) { return info(0, owner, fd, 1, prev, next); });
   }
-  short FormatInfo(Script &s) {
-    return dlgt::Run(s, [&](HWND owner) { return formatInfo(0, owner, 0); });
+  /* The format-info dialog shows its caption and ends with 1 on OK and
+   * on Cancel; shot names its screenshot. */
+  void CheckFormatInfo(const char *caption, const char *shot) {
+    for (WPARAM end : {(WPARAM)IDOK, (WPARAM)IDCANCEL}) {
+      Script s;
+      s.end = end;
+      s.steps = {[&](HWND d) {
+        char text[64];
+        GetWindowText(d, text, sizeof text);
+        EXPECT_STREQ(text, caption);
+        if (end == IDOK)
+          Screenshot(d, shot);
+      }};
+      EXPECT_EQ(dlgt::Run(s, [&](HWND owner) { return formatInfo(0, owner, 0); }), 1);
+    }
   }
 };
 

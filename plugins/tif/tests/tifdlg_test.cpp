@@ -424,19 +424,6 @@ TEST_F(TifDialogs, InformationThatCannotBeMadeIsReported) {
   GlobalFree(fd);
 }
 
-TEST_F(TifDialogs, FormatInfoEndsWithOneOnOkAndCancel) {
-  for (WPARAM end : {(WPARAM)IDOK, (WPARAM)IDCANCEL}) {
-    dlgt::Script s;
-    s.end = end;
-    s.steps = {[&](HWND d) {
-      char caption[64];
-      GetWindowText(d, caption, sizeof caption);
-      EXPECT_STREQ(caption, "TIFF Format Info");
-      if (end == IDOK)
-        dlgt::Screenshot(d, "tif_format_info");
-    }};
-    EXPECT_EQ(FormatInfo(s), 1);
-  }
-}
+TEST_F(TifDialogs, FormatInfoEndsWithOneOnOkAndCancel) { CheckFormatInfo("TIFF Format Info", "tif_format_info"); }
 
 } // namespace
