@@ -5,10 +5,12 @@
  * with 1. */
 #include "dlgtest.h"
 #include "tif.h"
+#include "tiftest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -177,6 +179,59 @@ TEST_F(TifDialogs, OkWritesTheChoicesIntoTheTail) {
     GlobalUnlock(h);
     GlobalFree(h);
   }
+}
+
+/* The host's write call-back over one grey image of 70 x 40. */
+std::vector<BYTE> gGrey;
+LPBYTE gRow[1];
+LPBYTE FAR *CALLBACK GreyRows(LPFILEREQUEST, WORD x, WORD row, WORD width, WORD count, WORD, short, DWORD) {
+  if (count != 1 || x + width > 70 || row >= 40)
+    return FIO_WRITE_FAILED;
+  gRow[0] = gGrey.data() + row * 70 + x;
+  return gRow;
+}
+
+TEST_F(TifDialogs, TheFileIsWrittenWithTheChosenOptions) {
+  /* Big-endian LZW with differencing in 64 x 64 tiles over 70 columns. */
+  if (!NeedTool("tiffinfo") || !NeedTool("tiffdump") || !NeedTool("tifftopnm"))
+    return;
+  gGrey.resize(70 * 40);
+  for (size_t i = 0; i < gGrey.size(); i++)
+    gGrey[i] = (BYTE)(i % 70 * 3 + i / 70);
+  HGLOBAL h = Record(FIO_GRAY, 8, 70);
+  dlgt::Script s;
+  s.steps = {[](HWND d) {
+               dlgt::Click(d, kMac);
+               dlgt::Select(d, kCompression, 1);
+               dlgt::Click(d, kTiles);
+             },
+             [](HWND d) {
+               dlgt::Click(d, kDifferencing);
+               dlgt::Select(d, kTileList, 3);
+             }};
+  ASSERT_EQ(Options(s, h), 1);
+  auto write = dlgt::Entry<KFFILEWRITEPROC>(lib, KF_OP_FILEWRITE);
+  std::string path = std::filesystem::absolute(ScratchDir("tif_dialog_write") + "/chosen.tif").string();
+  HFILE file = _lcreat(lv::LinuxToDos(path).c_str(), 0);
+  ASSERT_NE(file, HFILE_ERROR);
+  FILEREQUEST request{};
+  request.Main = 1;
+  request.Width = 70, request.Height = 40;
+  request.Channels = FIO_CH_COLOR;
+  EXPECT_EQ(write(file, h, &request, GreyRows), 1);
+  _lclose(file);
+  GlobalFree(h);
+  RunResult info = RunTool({"tiffinfo", path});
+  EXPECT_EQ(info.err, "");
+  for (const char *want : {"Tile Width: 64 Tile Length: 64", "Compression Scheme: LZW", "Predictor: horizontal differencing"})
+    EXPECT_NE(info.out.find(want), std::string::npos) << want << "\n" << info.out;
+  EXPECT_NE(RunTool({"tiffdump", path}).out.find("big-endian"), std::string::npos);
+  /* Each tile row is differenced on its own: libtiff and our reader give
+   * the pixels back, the last, narrower tile column included. */
+  std::string grey(gGrey.begin(), gGrey.end());
+  EXPECT_TRUE(PnmSamples(RunTool({"tifftopnm", path}).out) == grey);
+  ASSERT_EQ(RunTool({FioPath(), "read", path, path + ".pgm"}).status, 0);
+  EXPECT_TRUE(PnmSamples(ReadBytes(path + ".pgm")) == grey);
 }
 
 TEST_F(TifDialogs, StripAndTileRadiosSwitchTheSizeControls) {
