@@ -120,6 +120,8 @@ TEST_F(TifDialogs, SaveOptionsOpenWithTheRecordsSettingsAndTheRowsLimits) {
       EXPECT_EQ(dlgt::Checked(d, kPreview), c.preview);
       if (c.main == &resaved)
         dlgt::Screenshot(d, "tif_save_options");
+      if (c.width == 20000)
+        dlgt::Screenshot(d, "tif_save_options_wide");
     }};
     EXPECT_EQ(Options(s, fd), -1);
     GlobalFree(fd);
