@@ -96,6 +96,32 @@ TEST_F(EpsDialogs, SaveOptionsCarryTheChoiceIntoTheTail) {
   }
 }
 
+TEST_F(EpsDialogs, TheFileIsWrittenWithTheChosenOptions) {
+  /* Binary without a preview, chosen for a record that has none yet and
+   * an image that comes with a preview. */
+  HGLOBAL h = dlgt::NewRecord(0);
+  dlgt::Script s;
+  s.steps = {[](HWND d) {
+    dlgt::Click(d, 32);
+    dlgt::Click(d, 51);
+  }};
+  ASSERT_EQ(Options(s, h), 1);
+  std::string path = std::filesystem::absolute(ScratchDir("eps_dialog_write") + "/chosen.eps").string();
+  FioImage image = EpsPattern(FIO_TRUECOLOR, 9, 5, 3), preview = EpsPattern(FIO_TRUECOLOR, 3, 2, 4);
+  EpsSave save;
+  save.record = h;
+  save.preview = &preview;
+  std::string error;
+  ASSERT_TRUE(EpsWrite(path, image, save, &error)) << error;
+  std::string bytes = ReadBytes(path);
+  ASSERT_GE(bytes.size(), 30u);
+  EXPECT_NE(bytes.find("%%BeginBinary:"), std::string::npos) << "binary data";
+  EXPECT_EQ(bytes.substr(20, 8), std::string(8, '\0')) << "no TIFF preview";
+  FioImage back;
+  ASSERT_TRUE(EpsRead(path, &back, &error)) << error;
+  EXPECT_TRUE(back.rows == image.rows);
+}
+
 TEST_F(EpsDialogs, SaveOptionsFailuresAreReported) {
   dlgt::Script none;
   EXPECT_EQ(Options(none, 0), 0);
