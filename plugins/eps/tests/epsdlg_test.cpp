@@ -182,8 +182,7 @@ TEST_F(EpsDialogs, InformationTellsTheFileFromItsRecord) {
     HGLOBAL fd = InfoRecord(c);
     dlgt::Script s;
     s.steps = {[&](HWND d) {
-      for (int i = 0; i < 11; i++)
-        EXPECT_EQ(dlgt::Text(d, 121 + i), c.fields[i]) << 121 + i;
+      dlgt::ExpectFields(d, 121, c.fields);
       if (c.xDpi == 719000)
         dlgt::Screenshot(d, "eps_information");
     }};

@@ -100,6 +100,11 @@ inline std::string Text(HWND d, int id) {
   GetDlgItemText(d, id, buf, sizeof buf);
   return buf;
 }
+/* The texts of consecutive fields from first on. */
+inline void ExpectFields(HWND d, int first, const std::vector<std::string> &texts) {
+  for (size_t i = 0; i < texts.size(); i++)
+    EXPECT_EQ(Text(d, first + (int)i), texts[i]) << first + (int)i;
+}
 inline bool Enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != 0; }
 inline bool Visible(HWND d, int id) { return IsWindowVisible(GetDlgItem(d, id)) != 0; }
 inline bool Checked(HWND d, int id) { return IsDlgButtonChecked(d, id) != 0; }

@@ -407,8 +407,7 @@ TEST_F(TifDialogs, InformationTellsTheFileFromItsRecord) {
     HGLOBAL fd = InfoRecord(c);
     dlgt::Script s;
     s.steps = {[&](HWND d) {
-      for (int i = 0; i < 11; i++)
-        EXPECT_EQ(dlgt::Text(d, 500 + i), c.fields[i]) << 500 + i;
+      dlgt::ExpectFields(d, 500, c.fields);
       if (c.hasPreview)
         dlgt::Screenshot(d, "tif_information");
     }};
