@@ -57,18 +57,6 @@ HGLOBAL KFEPSGETFORMATINFO(void) {
   return h;
 }
 
-/* The dialogs wait for the support controls; a save without the options
- * dialog takes the choices in the record's tail, or ASCII with a preview. */
-short KFEPSSHOWDLGFORMATINFO(WORD, HWND, WORD) { return 0; }
-
-short KFEPSSHOWDLGFILEDATA(WORD, HWND, HGLOBAL, WORD, WORD, WORD) {
-  return PlugReportError(EPS_MOD_INFO, 2, 1, PLUG_MSG_NODIALOG);
-}
-
-short KFEPSSHOWDLGSAVEOPTION(WORD, HWND, HGLOBAL, LPCSTR, WORD) {
-  return PlugReportError(EPS_MOD_WRITE, 1, 2, PLUG_MSG_NODIALOG);
-}
-
 short KFEPSSHOWDLGOPENOPTION(void) { return 0; }
 short KFEPSFILEREADVECTOR(void) { return 0; }
 short KFEPSFILEWRITEVECTOR(void) { return 0; }

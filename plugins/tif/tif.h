@@ -136,6 +136,21 @@ short TifWriteImage(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST
 /* Fills the tail from the remembered options; 1, or 0 after a report. */
 short TifPrepareSave(HGLOBAL fileData, BOOL fromDialog);
 
+/* The save options remembered while the library stays loaded; the save
+ * options dialog sets them and TifPrepareSave copies them into slot 0. */
+typedef struct tagTIFSAVEOPTIONS {
+  WORD bigEndian;    /* 0 "II", 1 "MM" */
+  WORD compression;  /* TIF_COMP_NONE, _LZW or _PACKBITS */
+  WORD stripKB;      /* 4, 8 or 16 */
+  WORD differencing; /* horizontal differencing with LZW */
+  WORD preview;      /* write the host's preview */
+  WORD tiles;        /* 0 strips, 1 tiles */
+  WORD tileIndex;    /* into TifTileSizes */
+} TIFSAVEOPTIONS;
+TIFSAVEOPTIONS *TifSaveOptions(void);
+/* The tile sizes offered: width, length in pixels. */
+extern const WORD TifTileSizes[4][2];
+
 extern "C" {
 short FILEREADTIFFBODY(HFILE file, LPIMAGEDESC desc, LPTIFFIMAGE rec, LPFILEREQUEST request, LPFNREADLINE callback,
                        WORD mainFlag);

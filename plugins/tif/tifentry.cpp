@@ -4,7 +4,8 @@
 #include "tif.h"
 
 #include "plugfile.h"
-#include "plugskel.h"
+#include "kmisc.h"
+#include "plugdlg.h"
 
 #include <cstring>
 #include <new>
@@ -112,7 +113,15 @@ DWORD WritePrivate(HFILE file, TIFFIMAGE &rec, WORD tag, WORD type, const BYTE F
 
 extern "C" {
 
-int PASCAL LibMain(HINSTANCE instance, WORD, WORD, LPSTR) { return PlugLibEntry(instance, &kDesc); }
+/* Every TIFF dialog paints the light-grey face. A text the entry cannot
+ * load keeps the library from loading, with a record that names it. */
+int PASCAL LibMain(HINSTANCE instance, WORD, WORD, LPSTR) {
+  PlugSetGreyDialogs(TRUE);
+  if (PlugLibEntry(instance, &kDesc))
+    return 1;
+  KXERRSETERRINFO(instance, TIF_MOD_SKELETON, 1, 1, PLUG_MSG_NOSTRING);
+  return 0;
+}
 
 int WEP(int) { return 1; }
 
@@ -132,15 +141,6 @@ HGLOBAL KFTIFGETFORMATINFO(void) {
 }
 
 HPALETTE KFFILECREATESTANDARDPALETTE(WORD entries) { return TifStandardPalette(entries); }
-
-/* The dialogs wait for the window layer. */
-short KFTIFSHOWDLGFORMATINFO(WORD, HWND, WORD) { return 0; }
-
-short KFTIFSHOWDLGFILEDATA(WORD, HWND, HGLOBAL, WORD, WORD, WORD) {
-  return PlugReportError(TIF_MOD_FILEDATA, 6, 1, PLUG_MSG_NODIALOG);
-}
-
-short KFTIFSHOWDLGSAVEOPTION(WORD, HWND, HGLOBAL, LPCSTR, WORD) { return -1; }
 
 short KFTIFSHOWDLGOPENOPTION(void) { return 1; }
 short KFTIFFILEREADVECTOR(void) { return 0; }

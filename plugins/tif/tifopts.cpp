@@ -1,7 +1,7 @@
 /* The save options: the choices remembered while the library is loaded
  * and the preparation of the tail's records from them before a write.
- * The dialog that sets them waits for the window layer; until then the
- * defaults apply, or the values put into slot 1 beforehand. */
+ * The save options dialog (tifoptdlg.cpp) sets them; a write without the
+ * dialog keeps the tail it finds or fills a new one from the defaults. */
 #include "tif.h"
 
 #include "plugskel.h"
@@ -10,12 +10,7 @@
 
 namespace {
 
-struct TifOptions {
-  WORD bigEndian, compression, stripKB, differencing, preview, tiles, tileIndex;
-};
-TifOptions gOptions = {0, TIF_COMP_NONE, 8, 0, 1, 0, 0};
-
-const WORD kTiles[4][2] = {{256, 32}, {128, 32}, {128, 64}, {64, 64}};
+TIFSAVEOPTIONS gOptions = {0, TIF_COMP_NONE, 8, 0, 1, 0, 0};
 
 /* The strip size in KB for rows of r bytes: the smallest step that holds
  * a row and is not below the chosen size; 0 for a row above 32 KB.
@@ -35,6 +30,10 @@ WORD StripKBFor(DWORD r, WORD kb, bool strict) {
 DWORD RowBytesOf(const IMAGEDESC &d) { return ((DWORD)d.Width * d.Bits + 7) / 8; }
 
 } // namespace
+
+const WORD TifTileSizes[4][2] = {{256, 32}, {128, 32}, {128, 64}, {64, 64}};
+
+TIFSAVEOPTIONS *TifSaveOptions(void) { return &gOptions; }
 
 short TifPrepareSave(HGLOBAL fileData, BOOL fromDialog) {
   LPFILEDATA fd = PlugLockFileData(fileData);
@@ -65,8 +64,8 @@ short TifPrepareSave(HGLOBAL fileData, BOOL fromDialog) {
     main.predictor = gOptions.compression == TIF_COMP_LZW && gOptions.differencing && fd->Image.Type != FIO_BW ? 2 : 1;
     main.stripKB = gOptions.stripKB;
     main.tiled = gOptions.tiles;
-    main.tileWidth = kTiles[gOptions.tileIndex % 4][0];
-    main.tileLength = kTiles[gOptions.tileIndex % 4][1];
+    main.tileWidth = TifTileSizes[gOptions.tileIndex % 4][0];
+    main.tileLength = TifTileSizes[gOptions.tileIndex % 4][1];
     main.previewFlag = gOptions.preview;
   }
   DWORD r = RowBytesOf(fd->Image);
@@ -82,7 +81,7 @@ short TifPrepareSave(HGLOBAL fileData, BOOL fromDialog) {
   if (main.compression != TIF_COMP_LZW || fd->Image.Type == FIO_BW || main.predictor != 2)
     main.predictor = 1;
   if (main.tiled && (!main.tileWidth || !main.tileLength || main.tileWidth % 16 || main.tileLength % 16))
-    main.tileWidth = kTiles[0][0], main.tileLength = kTiles[0][1];
+    main.tileWidth = TifTileSizes[0][0], main.tileLength = TifTileSizes[0][1];
   if (fd->HasPreview) {
     TIFFIMAGE &p = tail->slot[1];
     if (fresh || p.kind == TIF_KIND_NONE) {

@@ -126,9 +126,16 @@ short PrepareRow(TifOut &o, DWORD y, WORD flags) {
         row[x * s.samples + c] = row[x * colour + c];
     }
   }
-  if (diff)
-    for (DWORD i = s.rowBytes; i-- > s.samples;)
-      row[i] = (BYTE)(row[i] - row[i - s.samples]);
+  if (diff) {
+    /* Each tile's row is differenced on its own, as readers undo it:
+     * its first pixel is kept whole. */
+    DWORD seg = o.rec->tiled ? (DWORD)o.rec->tileWidth * s.samples : s.rowBytes;
+    for (DWORD from = 0; from < s.rowBytes; from += seg) {
+      DWORD end = std::min(from + seg, s.rowBytes);
+      for (DWORD i = end; i-- > from + s.samples;)
+        row[i] = (BYTE)(row[i] - row[i - s.samples]);
+    }
+  }
   return 1;
 }
 

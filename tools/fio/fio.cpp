@@ -2,7 +2,7 @@
  *
  *   fio [--plugins DIR] list [--options EXT]
  *   fio [--plugins DIR] info FILE
- *   fio [--plugins DIR] read FILE OUT [--mask MASK.pgm]
+ *   fio [--plugins DIR] read FILE OUT [--mask MASK.pgm | --preview]
  *   fio [--plugins DIR] write IN OUT [--type N] [--mask MASK.pgm] [--opt KEY=VALUE ...]
  *
  * Exit status 0 on success; 1 with the failure on stderr, a plug-in's
@@ -23,7 +23,7 @@ namespace {
 int Usage() {
   fputs("usage: fio [--plugins DIR] list [--options EXT]\n"
         "       fio [--plugins DIR] info FILE\n"
-        "       fio [--plugins DIR] read FILE OUT [--mask MASK.pgm]\n"
+        "       fio [--plugins DIR] read FILE OUT [--mask MASK.pgm | --preview]\n"
         "       fio [--plugins DIR] write IN OUT [--type N] [--mask MASK.pgm] [--opt KEY=VALUE ...]\n",
         stderr);
   return 2;
@@ -102,16 +102,18 @@ int Info(const std::vector<FioFormat> &formats, const std::string &path) {
 
 int Read(const std::vector<FioFormat> &formats, const std::vector<std::string> &args) {
   std::string mask;
+  bool preview = args.size() == 3 && args[2] == "--preview";
   if (args.size() == 4 && args[2] == "--mask")
     mask = args[3];
-  else if (args.size() != 2)
+  else if (args.size() != 2 && !preview)
     return Usage();
   std::string error;
   HGLOBAL h = FioIdentify(formats, args[0], &error);
   if (!h)
     return Fail(error);
   FioImage image;
-  bool ok = FioRead(formats, h, args[0], !mask.empty(), &image, &error);
+  bool ok = preview ? FioReadPreview(formats, h, args[0], &image, &error)
+                    : FioRead(formats, h, args[0], !mask.empty(), &image, &error);
   FioFreeFileData(h);
   if (!ok)
     return Fail(error);

@@ -59,11 +59,10 @@ std::string ExtensionOf(const std::string &path) {
   return Upper(path.substr(dot + 1));
 }
 
-short CALLBACK ReadRows(LPFILEREQUEST request, WORD x, WORD firstRow, WORD width, WORD count, LPBYTE FAR *rows,
-                        WORD flags, short, DWORD channelMask) {
-  Transfer *t = reinterpret_cast<Transfer *>(request);
+/* Stores a band of rows in the transfer's image; 0 for a band outside it. */
+short StoreRows(Transfer *t, WORD x, WORD firstRow, WORD width, WORD count, LPBYTE FAR *rows, DWORD channelMask) {
   FioImage *im = t->image;
-  if (!(flags & FIO_ROW_MAIN) || !rows)
+  if (!rows)
     return 0;
   if ((DWORD)x + width > (DWORD)im->width || (DWORD)firstRow + count > (DWORD)im->height)
     return 0;
@@ -86,6 +85,20 @@ short CALLBACK ReadRows(LPFILEREQUEST request, WORD x, WORD firstRow, WORD width
     }
   }
   return 1;
+}
+
+/* The host's two read call-backs: image rows must carry the main-image
+ * flag, preview rows are taken as they come. */
+short CALLBACK ReadRows(LPFILEREQUEST request, WORD x, WORD firstRow, WORD width, WORD count, LPBYTE FAR *rows,
+                        WORD flags, short, DWORD channelMask) {
+  if (!(flags & FIO_ROW_MAIN))
+    return 0;
+  return StoreRows(reinterpret_cast<Transfer *>(request), x, firstRow, width, count, rows, channelMask);
+}
+
+short CALLBACK ReadPreviewRows(LPFILEREQUEST request, WORD x, WORD firstRow, WORD width, WORD count,
+                               LPBYTE FAR *rows, WORD, short, DWORD channelMask) {
+  return StoreRows(reinterpret_cast<Transfer *>(request), x, firstRow, width, count, rows, channelMask);
 }
 
 LPBYTE FAR *CALLBACK WriteRows(LPFILEREQUEST request, WORD x, WORD firstRow, WORD width, WORD count, WORD flags,
@@ -242,20 +255,30 @@ HGLOBAL FioIdentify(const std::vector<FioFormat> &formats, const std::string &pa
   return 0;
 }
 
-bool FioRead(const std::vector<FioFormat> &formats, HGLOBAL fileData, const std::string &path, bool withMask,
-             FioImage *image, std::string *error) {
+namespace {
+
+/* FILEREAD of the main image or, with preview, of the preview alone: the
+ * host asks for one of the two at a time. */
+bool ReadOne(const std::vector<FioFormat> &formats, HGLOBAL fileData, const std::string &path, bool withMask,
+             bool preview, FioImage *image, std::string *error) {
   LPFILEDATA fd = (LPFILEDATA)GlobalLock(fileData);
   size_t index = fd->FormatNumber - 1u;
-  image->type = fd->Image.Type;
-  image->width = fd->Image.Width;
-  image->height = fd->Image.Height;
+  const IMAGEDESC &desc = preview ? fd->Preview : fd->Image;
+  image->type = desc.Type;
+  image->width = desc.Width;
+  image->height = desc.Height;
   image->rows.clear();
   image->mask.clear();
   image->palette.assign(768, 0);
-  image->palette.resize(3 * PlugPalGet(fd->Image.Palette, image->palette.data()));
-  bool hasMain = fd->HasMainImage, mask = withMask && fd->MaskChannel > 0;
+  image->palette.resize(3 * PlugPalGet(desc.Palette, image->palette.data()));
+  bool present = preview ? fd->HasPreview != 0 : fd->HasMainImage != 0;
+  bool mask = !preview && withMask && fd->MaskChannel > 0;
   GlobalUnlock(fileData);
-  if (!hasMain || FioRowBytes(image->type, image->width) == 0) {
+  if (preview && !present) {
+    *error = "the file holds no preview image";
+    return false;
+  }
+  if (!present || FioRowBytes(image->type, image->width) == 0) {
     *error = "Unknown file type or the file has unsupported characteristics. [Y018]";
     return false;
   }
@@ -273,15 +296,21 @@ bool FioRead(const std::vector<FioFormat> &formats, HGLOBAL fileData, const std:
     return false;
   }
   Transfer t{};
-  t.request.Main = 1;
-  t.request.Width = (WORD)image->width;
-  t.request.Height = (WORD)image->height;
+  if (preview) {
+    t.request.Preview = 1;
+    t.request.PreviewWidth = (WORD)image->width;
+    t.request.PreviewHeight = (WORD)image->height;
+  } else {
+    t.request.Main = 1;
+    t.request.Width = (WORD)image->width;
+    t.request.Height = (WORD)image->height;
+  }
   t.request.Channels = (image->type == FIO_CMYK ? FIO_CH_CMYK : FIO_CH_COLOR) | (mask ? FIO_CH_MASK : 0);
   t.image = image;
   std::string lower = dos;
   for (char &c : lower)
     c = (char)tolower((unsigned char)c);
-  short r = read(file, lower.c_str(), fileData, &t.request, ReadRows, f.info.FormatData);
+  short r = read(file, lower.c_str(), fileData, &t.request, preview ? ReadPreviewRows : ReadRows, f.info.FormatData);
   _lclose(file);
   if (r != 1) {
     *error = r < 0 ? "cancelled" : FioErrInfoText();
@@ -290,6 +319,18 @@ bool FioRead(const std::vector<FioFormat> &formats, HGLOBAL fileData, const std:
   if (image->rows.size() != (size_t)image->height)
     image->rows.resize((size_t)image->height);
   return true;
+}
+
+} // namespace
+
+bool FioRead(const std::vector<FioFormat> &formats, HGLOBAL fileData, const std::string &path, bool withMask,
+             FioImage *image, std::string *error) {
+  return ReadOne(formats, fileData, path, withMask, false, image, error);
+}
+
+bool FioReadPreview(const std::vector<FioFormat> &formats, HGLOBAL fileData, const std::string &path,
+                    FioImage *preview, std::string *error) {
+  return ReadOne(formats, fileData, path, false, true, preview, error);
 }
 
 bool FioWrite(const std::vector<FioFormat> &formats, size_t format, HGLOBAL fileData, const FioImage &image,

@@ -30,6 +30,10 @@ HGLOBAL FioIdentify(const std::vector<FioFormat> &formats, const std::string &pa
 bool FioRead(const std::vector<FioFormat> &formats, HGLOBAL fileData, const std::string &path, bool withMask,
              FioImage *image, std::string *error);
 
+/* Reads the preview image alone; false when the file holds none. */
+bool FioReadPreview(const std::vector<FioFormat> &formats, HGLOBAL fileData, const std::string &path,
+                    FioImage *preview, std::string *error);
+
 /* Writes image through format (an index into formats) with the record
  * fileData (its Image fields are set from the image here); the target is
  * replaced only when the plug-in succeeded. */

@@ -90,7 +90,7 @@ bool EpsWrite(const std::string &path, const FioImage &image, const EpsSave &sav
     *error = "KF2EPS.FIO has no FILEWRITE";
     return false;
   }
-  HGLOBAL h = PlugNewFileData(save.options ? EPS_TAIL_SIZE : 0);
+  HGLOBAL h = save.record ? save.record : PlugNewFileData(save.options ? EPS_TAIL_SIZE : 0);
   LPFILEDATA fd = (LPFILEDATA)GlobalLock(h);
   fd->Image = DescOf(image, save.resolution);
   if (save.preview) {
@@ -100,7 +100,7 @@ bool EpsWrite(const std::string &path, const FioImage &image, const EpsSave &sav
   fd->MaskChannel = image.HasMask() ? 1 : 0;
   std::string dos = Dos(path);
   strncpy(fd->Path, dos.c_str(), sizeof fd->Path - 1);
-  if (save.options) {
+  if (save.options && !save.record) {
     LPEPSTAIL t = (LPEPSTAIL)((LPBYTE)fd + FILEDATA_SIZE);
     t->asciiHex = (WORD)save.asciiHex;
     t->tiffPreview = (WORD)save.tiffPreview;

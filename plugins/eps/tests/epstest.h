@@ -23,6 +23,7 @@ struct EpsSave {
   LONG resolution = 720000; /* dots per inch x 10,000 */
   const FioImage *preview = nullptr;
   HGLOBAL *keep = nullptr; /* takes the written record instead of freeing it */
+  HGLOBAL record = 0;       /* a record to write with, its tail as it is; freed */
 };
 
 /* Called whenever the writer asks for a mask row. */

@@ -85,8 +85,29 @@ TEST(TifPreview, WrittenAsReducedImageBehindTheMainOne) {
     EXPECT_TRUE(PnmSamples(RunTool({"tifftopnm", dir + "/preview.tif"}).out) ==
                 std::string(gPreview.pixels.begin(), gPreview.pixels.end()));
     EXPECT_TRUE(PnmSamples(RunTool({"tifftopnm", path}).out) == std::string(gMain.pixels.begin(), gMain.pixels.end()));
+    /* FILEREAD hands over the preview when the host asks for it alone,
+     * and the main image otherwise. */
+    for (bool preview : {true, false}) {
+      Args read = {FioPath(), "read", path, dir + "/read.pgm"};
+      if (preview)
+        read.push_back("--preview");
+      RunResult r = RunTool(read);
+      ASSERT_EQ(r.status, 0) << r.err;
+      const Rows &want = preview ? gPreview : gMain;
+      EXPECT_TRUE(PnmSamples(ReadBytes(dir + "/read.pgm")) == std::string(want.pixels.begin(), want.pixels.end()))
+          << (preview ? "preview" : "main image");
+    }
   }
   FreeLibrary(lib);
+}
+
+TEST(TifPreview, AFileWithoutOneHasNoPreviewToRead) {
+  std::string dir = ScratchDir("tif_nopreview");
+  WriteBytes(dir + "/g.pgm", std::string("P5 3 2 255\n") + std::string("\x01\x02\x03\x04\x05\x06", 6));
+  ASSERT_EQ(RunTool({FioPath(), "write", dir + "/g.pgm", dir + "/g.tif"}).status, 0);
+  RunResult r = RunTool({FioPath(), "read", dir + "/g.tif", dir + "/p.pgm", "--preview"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no preview"), std::string::npos) << r.err;
 }
 
 } // namespace
