@@ -135,7 +135,7 @@ HGLOBAL RecordOf(const InfoCase &c) {
   fd->Image.Width = c.width;
   fd->Image.Height = c.height;
   fd->Image.XResolution = fd->Image.YResolution = c.xDpi;
-  strncpy(fd->Path, c.path, sizeof fd->Path);
+  lstrcpyn(fd->Path, c.path, sizeof fd->Path);
   fd->FileSize = c.fileSize;
   fd->Compression = c.compression;
   fd->HasMainImage = c.readable;
