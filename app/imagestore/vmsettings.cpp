@@ -162,7 +162,10 @@ short VmSwapDirs(short mode, LPSTR dirs) {
     LPSTR d = dirs + 128 * n;
     VmReadSwapDir(d, n);
     lstrcpyn(VmConfig.dirs[n], d, 128);
-    if (d[0] == '*' || (d[0] && VmTestDirectory(d) != 1))
+    /* The write test works on a copy: it ends the name with a backslash. */
+    char probe[160];
+    lstrcpyn(probe, d, 128);
+    if (d[0] == '*' || (d[0] && VmTestDirectory(probe) != 1))
       d[0] = '\0';
   }
   return 1;
