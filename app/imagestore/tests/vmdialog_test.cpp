@@ -63,16 +63,6 @@ HWND Owner() {
   return owner;
 }
 
-std::vector<std::string> &Boxes() {
-  static std::vector<std::string> v;
-  return v;
-}
-
-short RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
-  Boxes().push_back(text ? text : "");
-  return IDOK;
-}
-
 std::string Item(HWND dialog, int id) {
   char text[256] = "";
   GetDlgItemText(dialog, id, text, sizeof text);
