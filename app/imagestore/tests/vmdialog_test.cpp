@@ -11,7 +11,6 @@
 #include "modalrun.h"
 #include "msgbox.h"
 #include "standins.h"
-#include "internal/dospath.h"
 #include "lvtest/desktop.h"
 #include "../../res/resource.h"
 
@@ -91,10 +90,9 @@ protected:
     MsgShowOverride = RecordBox;
     Boxes().clear();
     HelpContext = 7;
-    /* The templates name the 3-D controls, which the program has loaded. */
+    /* The template names the 3-D controls: KVUI is linked, as in the
+     * program. */
     WNDCLASS wc;
-    if (!GetClassInfo(0, "KV_Check", &wc))
-      LoadLibrary(lv::LinuxToDos(std::string(getenv("LV_BIN_DIR")) + "/KVUI.DLL").c_str());
     ASSERT_TRUE(GetClassInfo(0, "KV_Check", &wc)) << "KVUI is not loaded";
     /* A second swap directory, on drive C: (the Linux root). */
     char name[32];
@@ -281,6 +279,9 @@ TEST_F(VmDialog, OkWritesTheSettingsAndResizesThePool) {
     DWORD maxK;
     VmGetSettings(&enable, &limit, &maxK);
     EXPECT_EQ(enable, !c.disable) << "the running store follows at once";
+    EXPECT_EQ(std::string(VmConfig.dirs[1]), strcmp(c.vm1Key, "other") == 0 ? otherDos_
+                                              : strcmp(c.vm1Key, "*") == 0 ? "*"
+                                                                            : "");
     EXPECT_EQ((long)maxK, atol(c.maxKey));
     /* Reset for the next case. */
     VmResizePoolKb(1024, FALSE);
@@ -338,28 +339,36 @@ TEST_F(VmDialog, RefusedFieldsShowTheirMessageAndKeepTheDialog) {
     std::string before = IniText();
     std::string message = c.message;
     HWND focus = 0, expectedFocus = 0;
-    bool open = false;
+    bool written = true, kept = false;
+    std::string goodText;
     short r = Run({[&](HWND d) {
       long min, max;
       ASSERT_TRUE(Range(d, &min, &max));
       if (message == "range")
         message = "The value must be within range (512.." + std::to_string(max) + "). [M005]";
+      goodText = Item(d, c.item);
       Set(d, c.item, c.text == "max+1" ? std::to_string(max + 1) : c.text);
       if (c.limitOff)
         CheckDlgButton(d, IDC_VMLIMIT, 0);
       SetFocus(GetDlgItem(d, IDOK));
       Press(d, IDOK);
-      open = IsWindow(d) && IsWindowVisible(d);
       focus = GetFocus();
       expectedFocus = GetDlgItem(d, c.item);
-      Press(d, IDCANCEL);
+      written = IniText() != before;
+    },
+    [&](HWND d) {
+      /* Still open at the next idle: the user mends the field and OK now
+       * closes the dialog. */
+      kept = true;
+      Set(d, c.item, goodText);
+      Press(d, IDOK);
     }});
-    EXPECT_EQ(r, 2) << "OK did not end the dialog";
-    EXPECT_TRUE(open);
+    EXPECT_TRUE(kept) << "the refused OK kept the dialog open";
+    EXPECT_EQ(r, 1);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], message);
     EXPECT_EQ(focus, expectedFocus) << "the refused field has the focus";
-    EXPECT_EQ(IniText(), before) << "nothing written";
+    EXPECT_FALSE(written) << "nothing written while a field is refused";
     EXPECT_EQ(VmPool.blocks, 16);
   }
 }
