@@ -9,8 +9,6 @@
 #include "standins.h"
 #include "../res/resource.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr WORD kHelpContext = 45077;
