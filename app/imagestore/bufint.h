@@ -191,6 +191,9 @@ void VmWritePoolSize(void);
 /* "KORVA.INI" in the Windows directory. */
 void VmGetIniPath(LPSTR out);
 short VmTestDirectory(LPSTR dir);
+/* The Virtual Memory dialog (vmdialog.cpp): 1 after OK, 2 cancelled. */
+short VmRunDialog(HWND owner);
+BOOL CALLBACK VmDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* Buffers (buffer.cpp, bufstrip.cpp). */
 BUFHEADER *BufLockHdr(short id);

@@ -76,7 +76,8 @@ LONG VmReadULongField(HWND dialog, short item, LONG min, LONG max, BOOL report);
 /* Physical memory in bytes. */
 DWORD VmGetDpmiMemory(void);
 /* The DPMI memory report for the system information dialog; 1, or 0 when
- * DPMI fails. The lines go into text, each ended by CR LF. */
+ * DPMI fails. The lines become items of the list box (when not 0) and go
+ * into text (when not null), each ended by CR LF there. */
 short VmListDpmiInfo(HWND list, LPSTR text, short size, DWORD FAR *physical);
 
 /* Buffers. */

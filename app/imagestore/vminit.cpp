@@ -70,9 +70,11 @@ DWORD VmGetDpmiMemory(void) {
 
 namespace {
 
-/* One line of the report, appended to the text with a line end. The
- * system information dialog shows the text in its list. */
-void Line(HWND, LPSTR text, short size, LPCSTR line) {
+/* One line of the report: an item of the list box when there is one,
+ * and appended to the text with a line end when there is a text. */
+void Line(HWND list, LPSTR text, short size, LPCSTR line) {
+  if (list)
+    SendMessage(list, LB_ADDSTRING, 0, (LPARAM)line);
   if (!text)
     return;
   int used = lstrlen(text), n = lstrlen(line);

@@ -41,10 +41,11 @@ void VmWinDirPath(LPSTR out, LPCSTR name) {
 
 void VmGetIniPath(LPSTR out) { VmWinDirPath(out, "KORVA.INI"); }
 
-short VmSettings(HWND, short op, LPSTR data) {
+short VmSettings(HWND owner, short op, LPSTR data) {
   if (op == 1 || op == 2)
     return data ? VmSwapDirs(op, data) : -52;
-  /* Operation 4, the Virtual Memory dialog, is not offered yet. */
+  if (op == 4)
+    return VmRunDialog(owner);
   return -52;
 }
 
@@ -85,7 +86,10 @@ short VmWriteSwapDir(LPCSTR dir, short n) {
     return -52;
   char key[8];
   wsprintf(key, "VM%d", n);
-  WriteString(key, dir && dir[0] ? dir : "*");
+  LPCSTR entry = dir && dir[0] ? dir : "*";
+  WriteString(key, entry);
+  /* The store takes its next swap file from the new directory. */
+  lstrcpyn(VmConfig.dirs[n], entry, sizeof VmConfig.dirs[n]);
   return 1;
 }
 
@@ -158,7 +162,10 @@ short VmSwapDirs(short mode, LPSTR dirs) {
     LPSTR d = dirs + 128 * n;
     VmReadSwapDir(d, n);
     lstrcpyn(VmConfig.dirs[n], d, 128);
-    if (d[0] == '*' || (d[0] && VmTestDirectory(d) != 1))
+    /* The write test works on a copy: it ends the name with a backslash. */
+    char probe[160];
+    lstrcpyn(probe, d, 128);
+    if (d[0] == '*' || (d[0] && VmTestDirectory(probe) != 1))
       d[0] = '\0';
   }
   return 1;

@@ -1,4 +1,4 @@
-/* Ids of the program's string table. */
+/* Ids of the program's string table and of its dialogs and their items. */
 #pragma once
 
 #define IDS_APPTITLE 1
@@ -29,3 +29,14 @@
 #define IDS_DLGFONTCHARSET 5973
 #define IDS_KEYOPENDIR 6077
 #define IDS_KEYGRAYMAPDIR 6078
+
+/* The Virtual Memory Management dialog. */
+#define IDD_VIRTUALMEMORY 117
+#define IDC_VMDISABLE 51     /* check box: no swap files */
+#define IDC_VMLIMIT 52       /* check box: limit the swap files' size */
+#define IDC_VMSWAPDIR0 71    /* edits 71..74: the four swap directories */
+#define IDC_VMLIMITMB 77     /* edit: the limit in megabytes */
+#define IDC_VMPOOLKB 78      /* edit: the strip pool in kilobytes */
+#define IDC_VMDEFAULT 101    /* push button: the estimated pool size */
+#define IDC_VMSWAPGROUP 121  /* group around the swap directories */
+#define IDC_VMPOOLRANGE 122  /* the pool size's range */

@@ -19,6 +19,7 @@ struct ArgEntry {
  * conversions joins this table, or its arguments are not printed. */
 const ArgEntry kArgs[] = {
     {129, {MA_TEXT, MA_NONE}},     /* "Replace existing %s ?" */
+    {406, {MA_TEXT, MA_NONE}},     /* "Invalid full path name - %s. [E004]" */
     {421, {MA_TEXT, MA_NONE}},     /* "Invalid private INI path name - %s. [E005]" */
     {730, {MA_TEXT, MA_NONE}},     /* "%s" */
     {2002, {MA_TEXT, MA_NONE}},    /* "Save current editing [%s]?" */

@@ -350,17 +350,6 @@ HWND PlainWindow(LPCSTR text, DWORD style, int w, int h, HWND parent = 0, int id
   return CreateWindow("VmPlainTest", text, style, 0, 0, w, h, parent, (HMENU)(uintptr_t)id, 0, nullptr);
 }
 
-/* The boxes the store shows, read instead of put up. */
-std::vector<std::string> &Boxes() {
-  static std::vector<std::string> v;
-  return v;
-}
-
-short RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
-  Boxes().push_back(text ? text : "");
-  return IDOK;
-}
-
 TEST(Settings, NumberFieldsOfTheVirtualMemoryDialog) {
   HWND dlg = PlainWindow("", WS_POPUP, 100, 100);
   ASSERT_NE(dlg, 0);

@@ -128,6 +128,18 @@ private:
   }
 };
 
+/* The message boxes the store shows, read instead of put up: tests set
+ * MsgShowOverride to RecordBox. */
+inline std::vector<std::string> &Boxes() {
+  static std::vector<std::string> v;
+  return v;
+}
+
+inline short RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
+  Boxes().push_back(text ? text : "");
+  return IDOK;
+}
+
 /* A byte of a test pattern that differs between neighbouring rows,
  * columns and buffers. */
 inline BYTE Pattern(int x, int y, int seed = 0) { return (BYTE)(x * 7 + y * 13 + seed * 31 + (y >> 8)); }
