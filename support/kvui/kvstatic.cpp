@@ -23,7 +23,10 @@ void PaintStatic(HWND h) {
   SetTextColor(dc, TextColour(h));
   DWORD style = GetWindowLong(h, GWL_STYLE);
   UINT align = (style & KVS_CENTER) ? DT_CENTER : (style & KVS_RIGHT) ? DT_RIGHT : DT_LEFT;
-  DrawText(dc, text, -1, &rc, DT_SINGLELINE | DT_NOPREFIX | align);
+  /* "&" underlines the mnemonic, as on the system's statics, unless the
+   * control asks for plain text. */
+  UINT prefix = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+  DrawText(dc, text, -1, &rc, DT_SINGLELINE | prefix | align);
   SelectObject(dc, old);
   EndPaint(h, &ps);
 }
@@ -39,13 +42,17 @@ void PaintGroup(HWND h) {
   SIZE ext{0, 0};
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
-  GetTextExtentPoint(dc, text, len, &ext);
+  if (len) {
+    RECT m{0, 0, 0, 0};
+    DrawText(dc, text, len, &m, DT_SINGLELINE | DT_CALCRECT); /* the "&" of a mnemonic takes no room */
+    ext.cx = m.right - m.left;
+  }
   int textH = tm.tmHeight, top = textH / 2;
   if (len) {
     RECT cap{12, 0, 12 + ext.cx, textH};
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, TextColour(h));
-    DrawText(dc, text, len, &cap, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
+    DrawText(dc, text, len, &cap, DT_SINGLELINE | DT_CENTER);
   }
   SelectObject(dc, old);
 
