@@ -10,7 +10,10 @@
 #include "kfio.h"
 #include "kmisc.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace plugt {
@@ -69,6 +72,30 @@ public:
 private:
   std::string key_, old_;
   bool had_;
+};
+
+/* A plug-in loaded for its dialogs: its Information and format-info
+ * entries, and its dialog procedures found by name. */
+struct DialogsFixture : ::testing::Test {
+  HINSTANCE lib = 0;
+  KFSHOWDLGFILEDATAPROC info = nullptr;
+  KFSHOWDLGFORMATINFOPROC formatInfo = nullptr;
+
+  void Open(const char *file, std::initializer_list<const char *> procs) {
+    lib = LoadPlugin(file);
+    ASSERT_NE(lib, 0) << file;
+    info = (KFSHOWDLGFILEDATAPROC)Entry(lib, KF_OP_SHOWDLGFILEDATA);
+    formatInfo = (KFSHOWDLGFORMATINFOPROC)Entry(lib, KF_OP_SHOWDLGFORMATINFO);
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(formatInfo, nullptr);
+    for (const char *p : procs)
+      EXPECT_NE(GetProcAddress(lib, p), nullptr) << p;
+  }
+  void TearDown() override {
+    OnDialog(nullptr);
+    if (lib)
+      FreeLibrary(lib);
+  }
 };
 
 } // namespace plugt

@@ -18,27 +18,8 @@ namespace {
 
 using plugt::ItemText;
 
-struct PcdDialogs : ::testing::Test {
-  HINSTANCE lib = 0;
-  KFSHOWDLGFILEDATAPROC info = nullptr;
-  KFSHOWDLGFORMATINFOPROC formatInfo = nullptr;
-
-  void SetUp() override {
-    lib = plugt::LoadPlugin("KF2PCD.FIO");
-    ASSERT_NE(lib, 0);
-    info = (KFSHOWDLGFILEDATAPROC)plugt::Entry(lib, KF_OP_SHOWDLGFILEDATA);
-    formatInfo = (KFSHOWDLGFORMATINFOPROC)plugt::Entry(lib, KF_OP_SHOWDLGFORMATINFO);
-    ASSERT_NE(info, nullptr);
-    ASSERT_NE(formatInfo, nullptr);
-    EXPECT_NE(GetProcAddress(lib, "DLGPROCPCDINFO"), nullptr);
-    EXPECT_NE(GetProcAddress(lib, "DLGPROCFORMATINFO"), nullptr);
-    EXPECT_NE(GetProcAddress(lib, "DLGPROCOPENOPTIONPCD"), nullptr);
-  }
-  void TearDown() override {
-    plugt::OnDialog(nullptr);
-    if (lib)
-      FreeLibrary(lib);
-  }
+struct PcdDialogs : plugt::DialogsFixture {
+  void SetUp() override { Open("KF2PCD.FIO", {"DLGPROCPCDINFO", "DLGPROCFORMATINFO", "DLGPROCOPENOPTIONPCD"}); }
 };
 
 /* A record as identification leaves it, with the 11-byte tail. */

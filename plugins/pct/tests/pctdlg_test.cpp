@@ -21,26 +21,8 @@ namespace {
 
 using plugt::ItemText;
 
-struct PictDialogs : ::testing::Test {
-  HINSTANCE lib = 0;
-  KFSHOWDLGFILEDATAPROC info = nullptr;
-  KFSHOWDLGFORMATINFOPROC formatInfo = nullptr;
-
-  void SetUp() override {
-    lib = plugt::LoadPlugin("KF2PCT.FIO");
-    ASSERT_NE(lib, 0);
-    info = (KFSHOWDLGFILEDATAPROC)plugt::Entry(lib, KF_OP_SHOWDLGFILEDATA);
-    formatInfo = (KFSHOWDLGFORMATINFOPROC)plugt::Entry(lib, KF_OP_SHOWDLGFORMATINFO);
-    ASSERT_NE(info, nullptr);
-    ASSERT_NE(formatInfo, nullptr);
-    EXPECT_NE(GetProcAddress(lib, "DLGPROCPICTINFO"), nullptr);
-    EXPECT_NE(GetProcAddress(lib, "DLGPROCFORMATINFO"), nullptr);
-  }
-  void TearDown() override {
-    plugt::OnDialog(nullptr);
-    if (lib)
-      FreeLibrary(lib);
-  }
+struct PictDialogs : plugt::DialogsFixture {
+  void SetUp() override { Open("KF2PCT.FIO", {"DLGPROCPICTINFO", "DLGPROCFORMATINFO"}); }
   /* The texts of fields 121 to 131 after showing the record. */
   std::vector<std::string> Fields(HGLOBAL h) {
     std::vector<std::string> fields;
