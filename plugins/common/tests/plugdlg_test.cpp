@@ -269,12 +269,7 @@ TEST_P(PlugDialogs, ADialogThatCannotBeMadeIsReported) {
     plugt::OnDialog([](HWND d) { plugt::End(d, IDOK); });
     short r = c.entry[0] == 'f' ? formatInfo_(0, gone, 0) : fileData_(0, gone, record, 1, 0, 0);
     EXPECT_EQ(r, c.result);
-    ERRINFO e = plugt::LastError();
-    EXPECT_EQ(e.MessageId, 7018);
-    EXPECT_STREQ(e.Text, "Cannot create dialog.");
-    EXPECT_EQ(e.Module, c.module);
-    EXPECT_EQ(e.Place, c.place);
-    EXPECT_EQ(e.Detail, 2);
+    plugt::ExpectReport(c.module, c.place, 2, 7018);
   }
   GlobalFree(record);
 }
@@ -338,11 +333,7 @@ TEST(PlugSaveOptionsFailure, ADialogThatCannotBeMadeIsReported) {
     HGLOBAL record = plugt::NewRecord(c.tail);
     plugt::ClearError();
     EXPECT_EQ(options(0, gone, record, "", 0), 0);
-    ERRINFO e = plugt::LastError();
-    EXPECT_EQ(e.MessageId, 7018);
-    EXPECT_EQ(e.Module, c.module);
-    EXPECT_EQ(e.Place, c.place);
-    EXPECT_EQ(e.Detail, c.detail);
+    plugt::ExpectReport(c.module, c.place, c.detail, 7018);
     GlobalFree(record);
     FreeLibrary(lib);
   }

@@ -89,6 +89,17 @@ std::string Text(HWND window) {
 
 std::string ItemText(HWND dialog, int id) { return Text(GetDlgItem(dialog, id)); }
 
+void ExpectReport(WORD module, WORD place, WORD detail, WORD messageId) {
+  ERRINFO e = LastError();
+  EXPECT_EQ(e.Module, module);
+  EXPECT_EQ(e.Place, place);
+  EXPECT_EQ(e.Detail, detail);
+  EXPECT_EQ(e.MessageId, messageId);
+  if (messageId == 7018) {
+    EXPECT_STREQ(e.Text, "Cannot create dialog.");
+  }
+}
+
 ERRINFO LastError() {
   ERRINFO e{};
   KXERRGETERRINFO(&e);

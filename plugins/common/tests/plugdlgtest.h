@@ -46,6 +46,9 @@ std::string ItemText(HWND dialog, int id);
 ERRINFO LastError();
 /* Clears it, so that a test sees only the reports of its own call. */
 void ClearError();
+/* Checks the last report's module, place, detail and message id; with
+ * 7018 also its text, "Cannot create dialog.". */
+void ExpectReport(WORD module, WORD place, WORD detail, WORD messageId);
 
 /* A fresh 542-byte record with a tail of tailSize bytes. */
 HGLOBAL NewRecord(WORD tailSize = 0);

@@ -255,20 +255,11 @@ inline void CheckNoDialog(Plugin &p, WORD skeletonModule, WORD formatPlace, WORD
   ASSERT_TRUE(gone.had);
   plugt::ClearError();
   EXPECT_EQ(p.FormatInfo({}), 0);
-  ERRINFO e = plugt::LastError();
-  EXPECT_EQ(e.Module, skeletonModule);
-  EXPECT_EQ(e.Place, formatPlace);
-  EXPECT_EQ(e.Detail, 2);
-  EXPECT_EQ(e.MessageId, 7018);
-  EXPECT_STREQ(e.Text, "Cannot create dialog.");
+  plugt::ExpectReport(skeletonModule, formatPlace, 2, 7018);
   HGLOBAL fd = MakeRecord(Record{});
   plugt::ClearError();
   EXPECT_EQ(p.Info(fd, 1, 1, {}), 0);
-  e = plugt::LastError();
-  EXPECT_EQ(e.Module, infoModule);
-  EXPECT_EQ(e.Place, 2);
-  EXPECT_EQ(e.Detail, 2);
-  EXPECT_EQ(e.MessageId, 7018);
+  plugt::ExpectReport(infoModule, 2, 2, 7018);
   GlobalFree(fd);
 }
 

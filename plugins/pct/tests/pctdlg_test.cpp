@@ -185,12 +185,7 @@ TEST_F(PictDialogs, ADialogThatCannotBeMadeReports) {
     SCOPED_TRACE(c.name);
     plugt::ClearError();
     EXPECT_EQ(c.call(), 0);
-    ERRINFO e = plugt::LastError();
-    EXPECT_EQ(e.Module, c.module);
-    EXPECT_EQ(e.Place, c.place);
-    EXPECT_EQ(e.Detail, 2);
-    EXPECT_EQ(e.MessageId, 7018);
-    EXPECT_STREQ(e.Text, "Cannot create dialog.");
+    plugt::ExpectReport(c.module, c.place, 2, 7018);
   }
   GlobalFree(h);
 }
