@@ -141,6 +141,7 @@ char AppHelpPath[80];
 LPBYTE AppIdentityTables;
 BOOL AppMarqueeOn;
 AppCursorsRec AppCursors;
+HINSTANCE LvHelpInstance;
 short AppGammaCorrection[3];
 
 void AppTakeStockObjects(void) {

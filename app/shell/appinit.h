@@ -54,6 +54,11 @@ extern HINSTANCE LvHelpInstance;
 extern HLOCAL AppViewBlock;
 
 void AppRegisterIacMessage(void);
+/* 1 when the program may start; else the refusal's box and 0. setQueue
+ * is SetMessageQueue. */
+short AppCheckStartConditions(DWORD winFlags, BOOL (*setQueue)(int size));
+/* SetMessageQueue from 18 down to 5 until one succeeds: the size, or 0. */
+short AppEnlargeQueue(BOOL (*setQueue)(int size));
 void AppTakeStockObjects(void);
 short AppInitPaths(HINSTANCE instance, LPSTR cmdLine);
 short AppInitMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int show);
@@ -80,6 +85,8 @@ short AppPassCommandLine(HWND frame, LPCSTR cmdLine);
 short AppSendOpenFile(HWND frame, LPCSTR word);
 short AppPassBatchList(HWND frame, LPCSTR listFile);
 
+/* The help-key hook is installed; the custom controls are registered. */
+extern BOOL AppHookInstalled, AppUiRegistered;
 /* What the program holds of other areas, released after the loop. */
 void AppShutdown(void);
 /* The release steps after the loop or WM_ENDSESSION: hook, add-on and

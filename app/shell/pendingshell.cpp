@@ -24,3 +24,17 @@ short UnitsTextToFloat(LPSTR text, float *value) {
   *value = std::strtof(text, &end);
   return *end == 0;
 }
+
+#include "progress.h"
+#include "status.h"
+
+int StatusBarHeight;
+short ProgressActive, ProgressCountingMode, ProgressSuppressed, ProgressCancelAll;
+LONG ProgressPosMirror;
+short StatusCreate(HDC) { return 1; }
+void StatusDestroy(void) {}
+LRESULT CALLBACK WNDPROCSTATUS(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+void StatusShowText(LPCSTR) {}
+void StatusShowRect(int, int, LPARAM, int, short) {}
+void StatusHookBusy(short) {}
+void WndToggleStatusBar(void) {}

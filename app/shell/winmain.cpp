@@ -27,41 +27,13 @@
 
 namespace {
 
-/* Start-up refusals and their debug trace. */
-enum : UINT { IDS_STANDARDMODE = 5632, IDS_OUTOFMEMORY = 403 };
-enum : short { TRACE_LOWRESOURCES = 10010 };
-constexpr short kMinResourcesPercent = 32;
-constexpr int kLargestQueue = 18, kSmallestQueue = 5;
+enum : UINT { IDS_OUTOFMEMORY = 403 };
 constexpr WORD kHookValue = 4353; /* stored in the help-key library */
 constexpr DWORD kWorkBlockSizes[3] = {64080, 19208, 51208};
-
-BOOL gHookInstalled, gUiRegistered;
-
-BOOL EnlargeQueue(void) {
-  for (int n = kLargestQueue; n >= kSmallestQueue; n--)
-    if (SetMessageQueue(n))
-      return TRUE;
-  return FALSE;
-}
-
-BOOL EnoughMemory(void) { return AppCheckAlloc256K(FALSE) && HIWORD(GetFreeSpace(0)) >= 32; }
 
 short Refuse(UINT id) {
   MsgFatalStartup(id);
   return 0;
-}
-
-/* The conditions under which the program does not start at all. */
-BOOL StartRefused(void) {
-  if (GetWinFlags() & WF_STANDARD)
-    return Refuse(IDS_STANDARDMODE), TRUE;
-  if (VmLowResources(kMinResourcesPercent)) {
-    DbgTrace(TRACE_LOWRESOURCES);
-    return Refuse(IDS_NORESOURCES), TRUE;
-  }
-  if (!EnlargeQueue() || !EnoughMemory())
-    return Refuse(IDS_OUTOFMEMORY), TRUE;
-  return FALSE;
 }
 
 /* Step 8 of the start: paths, the custom controls, the message buffers,
@@ -69,7 +41,7 @@ BOOL StartRefused(void) {
 BOOL InitBasics(HINSTANCE instance, LPSTR cmdLine) {
   if (!AppInitPaths(instance, cmdLine) || UIREGISTER(instance) <= 0)
     return FALSE;
-  gUiRegistered = TRUE;
+  AppUiRegistered = TRUE;
   if (!MsgInit())
     return FALSE;
   if (!AppHeapAlloc(256) || !AppHeapAlloc(128))
@@ -89,21 +61,11 @@ BOOL MakeWorkBlocks(void) {
   return TRUE;
 }
 
-void FreeWorkBlocks(void) {
-  for (int i = 0; i < 3; i++)
-    if (PaintWorkHandles[i]) {
-      GlobalUnlock(PaintWorkHandles[i]);
-      GlobalFree(PaintWorkHandles[i]);
-      PaintWorkHandles[i] = 0;
-      PaintWorkBlocks[i] = nullptr;
-    }
-}
-
 /* After the frame exists: hook, memory, colour management, recent files,
  * the broadcast, the OLE server, splash and the deferred start-up. */
 BOOL StartFrame(HINSTANCE instance, LPSTR cmdLine) {
   if ((LvHelpInstance = SETKBHOOK(AppFrameWindow)) != 0) {
-    gHookInstalled = TRUE;
+    AppHookInstalled = TRUE;
     LVMISC(LVM_SETVALUE, LVM_SETVALUE, kHookValue, 0);
   }
   if (MsgOutOfMemoryFlag || !AppCheckAlloc256K(FALSE))
@@ -133,41 +95,15 @@ BOOL StartFrame(HINSTANCE instance, LPSTR cmdLine) {
 
 } // namespace
 
-LPBYTE PaintWorkBlocks[3];
-HINSTANCE LvHelpInstance;
-HGLOBAL PaintWorkHandles[3];
 
 void AppRegisterIacMessage(void) { AppIacMessage = RegisterWindowMessage(AppIacMessageName); }
-
-void AppReleaseAll(void) {
-  static BOOL released;
-  if (released)
-    return;
-  released = TRUE;
-  if (gUiRegistered) {
-    UIUNREGISTER(AppInstance);
-    gUiRegistered = FALSE;
-  }
-  ScanCloseHelperWindow();
-  if (gHookInstalled) {
-    UNHOOKKBHOOK();
-    gHookInstalled = FALSE;
-  }
-  MenuAddonTablesFree();
-  PluginFreeTable();
-  AppShutdown();
-  FreeWorkBlocks();
-  VmShutdown();
-  MsgRelease();
-  AppHeapRelease();
-}
 
 int PASCAL WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int show) {
   AppInstance = instance;
   AppRegisterIacMessage();
   if (prevInstance)
     return AppRunSecondInstance(prevInstance, cmdLine);
-  if (StartRefused())
+  if (!AppCheckStartConditions(GetWinFlags(), SetMessageQueue))
     return 0;
   AppTakeStockObjects();
   if (!InitBasics(instance, cmdLine))
