@@ -68,3 +68,90 @@ void StandinReset(void) {
   Standins.freeResources = 100;
   Standins.undoState = 2;
 }
+
+/* The menu state's stand-ins; see standins.h. */
+StandinMenuRecord StandinMenu;
+
+HWND ViewActiveWindow(void) { return StandinMenu.activeView; }
+
+short ViewCount(void) { return StandinMenu.viewCount; }
+
+short ViewGetInfo(HWND, short selector) {
+  if (selector < 0 || selector >= (short)(sizeof StandinMenu.viewInfo / sizeof(short)))
+    return -52;
+  return StandinMenu.viewInfo[selector];
+}
+
+short ViewListForDoc(HWND, HWND FAR *) { return StandinMenu.docViews; }
+
+short DocGetAttr(short doc, short selector) {
+  if (selector == 35)
+    return DocGetType(doc);
+  if (selector == 36)
+    return DocGetType(doc) == 5 ? 3 : DocGetType(doc);
+  if (selector < 0 || selector >= (short)(sizeof StandinMenu.docAttr / sizeof(short)))
+    return -52;
+  return StandinMenu.docAttr[selector];
+}
+
+short DocUndoUpdateMenu(short, HMENU, WORD) {
+  StandinMenu.undoMenuCalls++;
+  return 1;
+}
+
+void ZoomLimits(short, short, short FAR *maxMagnify, short FAR *maxReduce) {
+  *maxMagnify = StandinMenu.maxMagnify;
+  *maxReduce = StandinMenu.maxReduce;
+}
+
+short ZoomFitReduceRange(HWND, short FAR *first, short FAR *last) {
+  *first = StandinMenu.reduceFirst;
+  *last = StandinMenu.reduceLast;
+  return StandinMenu.reduceFirst > 0 ? 1 : 0;
+}
+
+short ZoomFitEnlargeRange(HWND, short FAR *first, short FAR *last) {
+  *first = StandinMenu.enlargeFirst;
+  *last = StandinMenu.enlargeLast;
+  return StandinMenu.enlargeFirst > 0 ? 1 : 0;
+}
+
+BOOL SelMarqueeShown(void) { return StandinMenu.marqueeShown; }
+
+BOOL SelPreserveImage(void) { return StandinMenu.preserveImage; }
+
+short ClipAvailable(short) { return StandinMenu.clipAvailable; }
+
+short ClipImageType(void) { return StandinMenu.clipType; }
+
+void OleUpdateFileMenu(void) { StandinMenu.oleMenuCalls++; }
+
+short MenuAddonEnableAll(HMENU, BOOL enable) {
+  StandinMenu.addonCalls++;
+  StandinMenu.addonEnabled = enable;
+  return 0;
+}
+
+short PluginGetKind(WORD id) {
+  for (short i = 0; i < StandinMenu.pluginCount && i < STANDIN_PLUGINS; i++)
+    if (StandinMenu.plugins[i].id == id)
+      return StandinMenu.plugins[i].kind;
+  return -1;
+}
+
+WORD PluginModeMask(WORD id) {
+  for (short i = 0; i < StandinMenu.pluginCount && i < STANDIN_PLUGINS; i++)
+    if (StandinMenu.plugins[i].id == id)
+      return StandinMenu.plugins[i].modeMask;
+  return 0;
+}
+
+WORD PluginNextCommand(void) {
+  return (WORD)(0x7F00 + (StandinMenu.pluginCount < STANDIN_PLUGINS ? StandinMenu.pluginCount : STANDIN_PLUGINS));
+}
+
+void StandinMenuReset(void) {
+  StandinMenu = StandinMenuRecord{};
+  StandinMenu.marqueeShown = TRUE;
+  StandinMenu.clipType = 1;
+}

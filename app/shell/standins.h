@@ -71,3 +71,93 @@ struct StandinRecord {
 extern StandinRecord Standins;
 /* Back to the state at program start. */
 void StandinReset(void);
+
+/* Stand-ins that the menu state (menustate.cpp) reads, until the areas
+ * that own them land:
+ *   ViewActiveWindow, ViewCount,
+ *   ViewGetInfo, ViewListForDoc     the view windows and view table (imagestore)
+ *   DocGetAttr                      the document table (imagestore)
+ *   DocUndoUpdateMenu               the undo record (imagestore)
+ *   ZoomLimits, ZoomFitReduceRange,
+ *   ZoomFitEnlargeRange             zoom limits and window fitting (imagestore)
+ *   SelMarqueeShown, SelPreserveImage
+ *                                   the selection's program-wide switches (select)
+ *   ClipAvailable, ClipImageType    the program's own clipboard (files)
+ *   OleUpdateFileMenu               the OLE server (files)
+ *   MenuAddonEnableAll              the add-on effect libraries (shell)
+ *   PluginGetKind, PluginModeMask,
+ *   PluginNextCommand               the Photoshop plug-in table (adjust)
+ */
+
+/* The active image view window, 0 when none; the number of open image
+ * views. */
+HWND ViewActiveWindow(void);
+short ViewCount(void);
+/* One property of a view (selector as the view table numbers them: 1, 2
+ * width and height, 3 document, 12 rulers shown, 19 channel ...); -52
+ * for an unknown selector. */
+short ViewGetInfo(HWND view, short selector);
+/* The number of image views showing the view's document. */
+short ViewListForDoc(HWND view, HWND FAR *views);
+/* One field of a document by the document table's selectors (10 file
+ * data, 18 mask, 23 floating, 24 selection kind, 26 floating lifted, 35
+ * type, 36 type with 5 as 3, 39 Partial Edit, 51 owner ...). */
+short DocGetAttr(short doc, short selector);
+/* Sets the Undo item's text and state for the document; 1. */
+short DocUndoUpdateMenu(short doc, HMENU menu, WORD item);
+/* The largest magnification and reduction of an image of that size. */
+void ZoomLimits(short width, short height, short FAR *maxMagnify, short FAR *maxReduce);
+/* The reductions and magnifications that fit the MDI client; 1, or 0
+ * when none does. */
+short ZoomFitReduceRange(HWND view, short FAR *first, short FAR *last);
+short ZoomFitEnlargeRange(HWND view, short FAR *first, short FAR *last);
+/* Marquees are shown (Select > Hide/Show Marquee); Preserve Image is on. */
+BOOL SelMarqueeShown(void);
+BOOL SelPreserveImage(void);
+/* 1 when the clipboard in use holds an image (entry -1: the active one);
+ * the DocType of the program's own clipboard image. */
+short ClipAvailable(short entry);
+short ClipImageType(void);
+/* Sets the File menu's Save, Save As and Exit texts for the current
+ * document. */
+void OleUpdateFileMenu(void);
+/* Enables or greys every add-on effect command; 0 when there are none. */
+short MenuAddonEnableAll(HMENU menu, BOOL enable);
+/* The kind (1 filter, 2 acquire, 3 export) and supported-mode mask of
+ * the plug-in entry of a command, -1 and 0 when none; the next plug-in
+ * command id (the entries run from 0x7F00 up to it). */
+short PluginGetKind(WORD id);
+WORD PluginModeMask(WORD id);
+WORD PluginNextCommand(void);
+
+/* What the menu state's stand-ins answer and were asked, for tests. */
+#define STANDIN_PLUGINS 4
+struct StandinMenuRecord {
+  HWND activeView;          /* what ViewActiveWindow answers */
+  short viewCount;          /* what ViewCount answers */
+  short viewInfo[34];       /* what ViewGetInfo answers by selector */
+  short docViews;           /* what ViewListForDoc answers */
+  short docAttr[52];        /* what DocGetAttr answers by selector (35, 36: docType) */
+  short maxMagnify;         /* what ZoomLimits answers */
+  short maxReduce;
+  short reduceFirst, reduceLast;  /* ZoomFitReduceRange; first 0: none */
+  short enlargeFirst, enlargeLast; /* ZoomFitEnlargeRange; first 0: none */
+  BOOL marqueeShown;        /* what SelMarqueeShown answers */
+  BOOL preserveImage;       /* what SelPreserveImage answers */
+  short clipAvailable;      /* what ClipAvailable answers */
+  short clipType;           /* what ClipImageType answers */
+  struct {
+    WORD id;
+    short kind;
+    WORD modeMask;
+  } plugins[STANDIN_PLUGINS]; /* the plug-in table, ids from 0x7F00 */
+  short pluginCount;
+  int undoMenuCalls;        /* DocUndoUpdateMenu calls */
+  int oleMenuCalls;         /* OleUpdateFileMenu calls */
+  int addonCalls;           /* MenuAddonEnableAll calls */
+  BOOL addonEnabled;        /* and its last enable flag */
+};
+extern StandinMenuRecord StandinMenu;
+/* The menu stand-ins as at program start: no view, no clipboard image,
+ * marquees shown. */
+void StandinMenuReset(void);
