@@ -25,7 +25,7 @@ LRESULT CALLBACK WNDPROCSTATUS(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 /* A string id (MAKEINTRESOURCE) or a text; 0 and 1001 are the idle text. */
 void StatusShowText(LPCSTR message);
 /* The position readout; mode -2 to 5. */
-void StatusShowRect(int a, int b, LONG_PTR c, int d, short mode);
+void StatusShowRect(int a, int b, LPARAM c, int d, short mode);
 void StatusShowColor(const StatusColorReadout *readout);
 void StatusSetResolution(HWND view, WORD unused);
 /* After every command: the memory figure, the Practice Pad's buttons. */
