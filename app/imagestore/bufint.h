@@ -171,7 +171,6 @@ typedef struct tagEVICTCANDIDATE {
 
 /* Program-wide switches. */
 extern BOOL VmReady;          /* the buffer table is made */
-extern BOOL VmTempBuffers;    /* new buffers are temporary buffers */
 extern short VmCreating;      /* buffer being created or made resident */
 extern BOOL VmPinning;        /* a band is being locked */
 extern short VmBufCount;

@@ -127,6 +127,10 @@ short BufCopyIfUniform(short target, short source);
 short BufSetOrigin(short id, short origin);
 short BufTakeOrigin(short id);
 
+/* New buffers are temporary buffers: set by BufCreateTemp for one call and
+ * by the dialog runner while its listed dialogs run. */
+extern BOOL VmTempBuffers;
+
 /* Swap storage seen from outside. */
 short BufPrepareExternal(short id);
 short BufClearExternal(short id);

@@ -4,7 +4,7 @@
  * leaves KORVA.INI and the pool as they were and the dialog open. */
 #include "bufint.h"
 #include "appinstance.h"
-#include "modalrun.h"
+#include "dlgrun.h"
 #include "msgbox.h"
 #include "standins.h"
 #include "../res/resource.h"

@@ -10,7 +10,11 @@
 #include "msgbox.h"
 #include "progstandins.h"
 #include "pendingshell.h"
-#include "modalrun.h"
+#include "cmdtext.h"
+#include "dlgrun.h"
+#include "dlgutil.h"
+#include "menustate.h"
+#include "uihelpers.h"
 #include "smallheap.h"
 #include "status.h"
 

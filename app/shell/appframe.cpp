@@ -13,7 +13,11 @@
 #include "prefsettings.h"
 #include "progstandins.h"
 #include "pendingshell.h"
-#include "modalrun.h"
+#include "cmdtext.h"
+#include "dlgrun.h"
+#include "dlgutil.h"
+#include "menustate.h"
+#include "uihelpers.h"
 #include "status.h"
 #include "strslots.h"
 #include "uisettings.h"
@@ -42,7 +46,7 @@ HBRUSH Background(int which) {
   case kBgWorkspace:
     return (HBRUSH)(COLOR_APPWORKSPACE + 1);
   case kBgMdi:
-    return AppMdiBrush;
+    return WndBackgroundBrush;
   case kBgWhite:
     return AppBrushes.white;
   case kBgLightGray:
@@ -82,7 +86,7 @@ RECT FramePlace(void) {
 HLOCAL AppViewBlock;
 
 short AppRegisterClasses(HINSTANCE instance) {
-  AppMdiBrush = WndMdiBackgroundBrush();
+  WndMdiBackgroundBrush();
   const ClassDef defs[] = {
       {IDS_FRAMECLASS, nullptr, WNDPROCFRAME, CS_BYTEALIGNWINDOW, 0, kBgWorkspace, TRUE},
       {0, "MDIChild", WNDPROCMDICHILD, 0, 4, kBgMdi, FALSE},

@@ -5,9 +5,15 @@
 #include "appinit.h"
 
 #include "appstate.h"
+#include "dlgrun.h"
+#include "dlgutil.h"
 #include "progstandins.h"
 #include "pendingshell.h"
-#include "modalrun.h"
+#include "cmdtext.h"
+#include "dlgrun.h"
+#include "dlgutil.h"
+#include "menustate.h"
+#include "uihelpers.h"
 #include "msgbox.h"
 #include "strslots.h"
 
@@ -55,7 +61,7 @@ int AppRunSecondInstance(HINSTANCE prevInstance, LPSTR cmdLine) {
   TakeFromFirst(prevInstance, ModuleBusy);
   TakeFromFirst(prevInstance, CompanionBusy);
   TakeFromFirst(prevInstance, MsgPendingActive);
-  DlgTakeSlotsFromInstance(prevInstance);
+  TakeFromFirst(prevInstance, ModalSlot);
   HWND first = AppFrameWindow;
   WndActivateTopModal();
   if (IsIconic(first))

@@ -9,7 +9,11 @@
 #include "msgbox.h"
 #include "progstandins.h"
 #include "pendingshell.h"
-#include "modalrun.h"
+#include "cmdtext.h"
+#include "dlgrun.h"
+#include "dlgutil.h"
+#include "menustate.h"
+#include "uihelpers.h"
 #include "standins.h"
 
 namespace {
@@ -205,7 +209,8 @@ short CmdCloseAll(void) {
 }
 
 void CmdReplayMouseMove(int x, int y, HWND window) {
-  if (!ToolCurrentIsSelection() || ToolDragActive)
+  short tool = ToolGetCurrent();
+  if (tool < 1 || tool > 9 || ToolDragActive)
     return;
   HWND canvas = window ? window : ViewActivePaintWindow();
   if (!canvas)
@@ -215,6 +220,7 @@ void CmdReplayMouseMove(int x, int y, HWND window) {
     GetCursorPos(&p);
     ScreenToClient(canvas, &p);
   }
-  ToolClientToImage(canvas, &p);
-  SelUpdateCursor(canvas, WM_MOUSEMOVE, p);
+  POINT image;
+  ToolClientToImage(canvas, p, &image);
+  SelUpdateCursor(canvas, WM_MOUSEMOVE, image);
 }

@@ -6,7 +6,11 @@
 #include "inipaths.h"
 #include "progstandins.h"
 #include "pendingshell.h"
-#include "modalrun.h"
+#include "cmdtext.h"
+#include "dlgrun.h"
+#include "dlgutil.h"
+#include "menustate.h"
+#include "uihelpers.h"
 
 #include "appstate.h"
 #include "msgbox.h"

@@ -4,7 +4,11 @@
 #include "frame.h"
 #include "progstandins.h"
 #include "pendingshell.h"
-#include "modalrun.h"
+#include "cmdtext.h"
+#include "dlgrun.h"
+#include "dlgutil.h"
+#include "menustate.h"
+#include "uihelpers.h"
 
 #include "msgbox.h"
 

@@ -8,7 +8,11 @@
 #include "msgbox.h"
 #include "progstandins.h"
 #include "pendingshell.h"
-#include "modalrun.h"
+#include "cmdtext.h"
+#include "dlgrun.h"
+#include "dlgutil.h"
+#include "menustate.h"
+#include "uihelpers.h"
 #include "status.h"
 #include "uisettings.h"
 

@@ -1,4 +1,5 @@
-/* File copy for the shell's own files (INI files). */
+/* File copy for the shell's own files (INI files) and the length of an
+ * open file. */
 #pragma once
 
 #include <windows.h>
@@ -6,6 +7,9 @@
 /* Copies source to destination, replacing what it held. In text mode the
  * copy stops at the first Ctrl-Z and one Ctrl-Z ends the destination.
  * 0, -1 (no memory), -8 (source cannot be opened or read), -7 (destination
- * cannot be created) or -2 (a write came short). After a failed read or
- * write no destination is left. */
+ * cannot be created or replaced) or -2 (a write came short). A failed copy
+ * leaves the old destination as it was; a destination that is the source
+ * (under any name) answers 0 untouched. */
 short AppCopyFile(LPCSTR destination, LPCSTR source, BOOL text);
+/* The file's length; its position stays where it was. */
+LONG AppFileLength(HFILE file);

@@ -6,6 +6,7 @@
 
 #include "appinstance.h"
 #include "bufstore.h"
+#include "dlgutil.h"
 #include "kvui.h"
 #include "../res/resource.h"
 #include "smallheap.h"

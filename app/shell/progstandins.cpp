@@ -52,21 +52,6 @@ short ViewInitTable(void) {
   return 1;
 }
 
-HWND ViewActiveWindow(void) {
-  StandinNote("ViewActiveWindow");
-  return 0;
-}
-
-short ViewActiveDoc(void) {
-  StandinNote("ViewActiveDoc");
-  return 0;
-}
-
-short ViewCount(void) {
-  StandinNote("ViewCount");
-  return 0;
-}
-
 BOOL ViewActiveIsMaximised(void) {
   StandinNote("ViewActiveIsMaximised");
   return FALSE;
@@ -198,10 +183,6 @@ LRESULT ViewRealizeActivePalette(HWND) {
 
 void ViewBroadcastPalette(UINT, WPARAM, LPARAM) {
   StandinNote("ViewBroadcastPalette");
-}
-
-void ToolClientToImage(HWND, POINT *) {
-  StandinNote("ToolClientToImage");
 }
 
 void WndRestoreActiveView(void) {
@@ -563,10 +544,6 @@ BOOL SelPendingMove(void) {
   return FALSE;
 }
 
-void SelUpdateCursor(HWND, UINT, POINT) {
-  StandinNote("SelUpdateCursor");
-}
-
 void WandSetLastSelection(short, short) {
   StandinNote("WandSetLastSelection");
 }
@@ -643,11 +620,6 @@ void ToolPaletteStepMarquee(void) {
 
 void ToolOnFloatClosed(WORD) {
   StandinNote("ToolOnFloatClosed");
-}
-
-BOOL ToolCurrentIsSelection(void) {
-  StandinNote("ToolCurrentIsSelection");
-  return FALSE;
 }
 
 short ToolCurrentIsViewTool(void) {

@@ -15,6 +15,8 @@
 
 #include <windows.h>
 
+#include "standins.h"
+
 /* Calls of stand-in name since the start (0 for a name never called). */
 int StandinCalls(LPCSTR name);
 void StandinNote(LPCSTR name);
@@ -34,11 +36,6 @@ short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 /* documents, views, zoom, rulers, full screen, Practice Pad (imagestore) */
 short DocInitTable(void);
 short ViewInitTable(void);
-/* the active image view, 0 when none */
-HWND ViewActiveWindow(void);
-short ViewActiveDoc(void);
-/* open image views */
-short ViewCount(void);
 BOOL ViewActiveIsMaximised(void);
 BOOL ViewActiveFloatingLifted(void);
 BOOL ViewActivePartialEdit(void);
@@ -71,7 +68,6 @@ LRESULT ViewFullScreenMinMax(MINMAXINFO *);
 LRESULT ViewFullScreen(short);
 LRESULT ViewRealizeActivePalette(HWND);
 void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
-void ToolClientToImage(HWND, POINT *);
 void WndRestoreActiveView(void);
 LRESULT ZoomApplyReduction(HWND, int);
 LRESULT ZoomCommand(HWND, WORD);
@@ -160,7 +156,6 @@ LRESULT SelOnCommand(HWND, WORD);
 short SelValidateOrClear(HWND);
 void SelCancelPendingMove(void);
 BOOL SelPendingMove(void);
-void SelUpdateCursor(HWND, UINT, POINT);
 void WandSetLastSelection(short, short);
 BOOL WandSelectionExists(void);
 void WandForgetLastSelection(void);
@@ -182,7 +177,6 @@ void ToolPaletteKeepVisible(void);
 void ToolPaletteDestroy(void);
 void ToolPaletteStepMarquee(void);
 void ToolOnFloatClosed(WORD);
-BOOL ToolCurrentIsSelection(void);
 /* tool 17, 18 or 19 is current */
 short ToolCurrentIsViewTool(void);
 BOOL StrokeHoldsBuffers(void);

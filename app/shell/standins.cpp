@@ -2,6 +2,7 @@
 #include "standins.h"
 
 #include "msgbox.h"
+#include "status.h"
 #include "../res/resource.h"
 
 StandinRecord Standins = {0, 100, 2, 0, 0, 0, 0, 0, 0, FALSE, 0, 0};
@@ -29,14 +30,6 @@ void DocUndoSetState(short state) { Standins.undoState = state; }
 void StatusRefresh(void) { Standins.statusRefreshes++; }
 
 BOOL AppWindowsIsDebug(void) { return FALSE; }
-
-HWND WndActivateTopModal(void) {
-  if (IsWindow(AppFrameWindow))
-    SetActiveWindow(AppFrameWindow);
-  if (IsWindow(MsgPendingActive))
-    SetActiveWindow(MsgPendingActive);
-  return GetActiveWindow();
-}
 
 short ViewInvalListBegin(void) {
   Standins.invalBegins++;
@@ -154,4 +147,92 @@ void StandinMenuReset(void) {
   StandinMenu = StandinMenuRecord{};
   StandinMenu.marqueeShown = TRUE;
   StandinMenu.clipType = 1;
+}
+
+/* The modal dialog runner's and the user-interface helpers' stand-ins. */
+
+ShellUiStandinRecord ShellUiStandins;
+char RecentItemName[260];
+
+void ShellUiStandinReset(void) { ShellUiStandins = ShellUiStandinRecord{}; }
+
+/* status bar */
+void StatusShowText(LPCSTR message) {
+  ShellUiStandins.statusTexts++;
+  ShellUiStandins.statusText = (uintptr_t)message < 0x10000 ? (WORD)(uintptr_t)message : 0;
+}
+
+namespace {
+
+short FileDialogCalled(int which, DLGPROC hook) {
+  ShellUiStandins.fileDialog[which]++;
+  ShellUiStandins.lastHook = hook;
+  return 0;
+}
+
+} // namespace
+
+short FileOpenDialog(HWND, DLGPROC hook) { return FileDialogCalled(0, hook); }
+
+short FileSaveAsDialog(HWND, short doc, DLGPROC hook) {
+  ShellUiStandins.lastDoc = doc;
+  return FileDialogCalled(1, hook);
+}
+
+short ClipLoadDialog(HWND, DLGPROC hook) { return FileDialogCalled(2, hook); }
+
+short ClipSaveDialog(HWND, DLGPROC hook) { return FileDialogCalled(3, hook); }
+
+short FileCommonDialog(HWND, DLGPROC hook, const void *descriptor) {
+  ShellUiStandins.lastDescriptor = descriptor;
+  return FileDialogCalled(4, hook);
+}
+
+BOOL CALLBACK FileDialogDefaultHook(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+short ViewActiveDoc(void) { return ShellUiStandins.activeDoc; }
+
+HWND ViewFullScreenWindow(void) { return ShellUiStandins.fullScreen; }
+
+int ViewFullScreenScroll(int bar) { return ShellUiStandins.fullScreenScroll[bar == SB_VERT ? 1 : 0]; }
+
+short ZoomToolMode(void) { return ShellUiStandins.zoomMode; }
+
+short ToolGetCurrent(void) { return ShellUiStandins.tool; }
+
+short ToolClientToImage(HWND, POINT, POINT *image) {
+  image->x = 0;
+  image->y = 0;
+  return 0;
+}
+
+void SelUpdateCursor(HWND, UINT message, POINT) {
+  ShellUiStandins.selCursorCalls++;
+  ShellUiStandins.selCursorMessage = message;
+}
+
+short RecentSetNumbered(HMENU menu, UINT id, LPCSTR name, short number) {
+  char text[300];
+  wsprintf(text, "%d. %s", number, name);
+  if (GetMenuState(menu, id, MF_BYCOMMAND) == (UINT)-1)
+    AppendMenu(menu, MF_STRING, id, text);
+  else
+    ModifyMenu(menu, id, MF_BYCOMMAND | MF_STRING, id, text);
+  return 1;
+}
+
+short RecentGetItemFile(HMENU menu, UINT id, BOOL) {
+  char text[300];
+  RecentItemName[0] = 0;
+  if (GetMenuString(menu, id, text, sizeof text, MF_BYCOMMAND) <= 0)
+    return -1;
+  LPCSTR p = text;
+  while (*p && *p != ' ')
+    p++;
+  while (*p == ' ')
+    p++;
+  if (!*p)
+    return -1;
+  lstrcpyn(RecentItemName, p, sizeof RecentItemName);
+  return (short)lstrlen(RecentItemName);
 }

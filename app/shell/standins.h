@@ -11,7 +11,6 @@
  *   ViewInvalListFlush,
  *   ViewInvalListFlushQuiet     the deferred view invalidations (imagestore)
  *   AppWindowsIsDebug           GetSystemMetrics(SM_DEBUG) of the windowing layer
- *   WndActivateTopModal         the modal dialog runner (shell)
  *   DocGetType                  the document table (imagestore)
  *   ViewActivePaintWindow,
  *   ViewHasSelection            the view table (imagestore)
@@ -32,9 +31,6 @@ short VmCheckFileWritable(LPCSTR path);
 short DocUndoGetState(void);
 void DocUndoSetState(short state);
 void StatusRefresh(void);
-/* Brings the frame, then the innermost modal dialog, then the window that
- * became active under a box forward; answers the active window. */
-HWND WndActivateTopModal(void);
 /* The list of view repaints held back while a box is up: opened, carried
  * out (keep: emptied, else freed), carried out without painting at once. */
 short ViewInvalListBegin(void);
@@ -161,3 +157,70 @@ extern StandinMenuRecord StandinMenu;
 /* The menu stand-ins as at program start: no view, no clipboard image,
  * marquees shown. */
 void StandinMenuReset(void);
+
+/* The modal dialog runner's and the user-interface helpers' calls into
+ * areas not built yet, each under the name of the area that replaces it:
+ *   StatusShowText              the status bar (shell)
+ *   FileOpenDialog              the Open dialog (files)
+ *   FileSaveAsDialog            the Save As dialog (files)
+ *   ClipLoadDialog,
+ *   ClipSaveDialog              the clipboard file dialogs (files)
+ *   FileCommonDialog,
+ *   FileDialogDefaultHook       the generic file dialogs (files)
+ *   ViewActiveDoc               the view table (imagestore)
+ *   ViewFullScreenWindow,
+ *   ViewFullScreenScroll        full screen (imagestore)
+ *   ZoomToolMode                the zoom tool (imagestore)
+ *   ToolGetCurrent,
+ *   ToolClientToImage           the tool slots (paint)
+ *   SelUpdateCursor             the selection tools (select)
+ *   RecentSetNumbered,
+ *   RecentGetItemFile,
+ *   RecentItemName              recent files (shell)
+ * None opens a window; each records what it was asked. */
+short FileOpenDialog(HWND owner, DLGPROC hook);
+short FileSaveAsDialog(HWND owner, short doc, DLGPROC hook);
+short ClipLoadDialog(HWND owner, DLGPROC hook);
+short ClipSaveDialog(HWND owner, DLGPROC hook);
+short FileCommonDialog(HWND owner, DLGPROC hook, const void *descriptor);
+BOOL CALLBACK FileDialogDefaultHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* The document of the active view, 0 without one. */
+short ViewActiveDoc(void);
+/* The full-screen view window (0 when none) and the scroll position the
+ * program keeps for it (SB_HORZ or SB_VERT). */
+HWND ViewFullScreenWindow(void);
+int ViewFullScreenScroll(int bar);
+/* The zoom tool's mode that applies now: 0 zoom in, 1 zoom out, 2 magnifier. */
+short ZoomToolMode(void);
+/* The current tool slot (1 to 25; 1 to 9 the selection tools). */
+short ToolGetCurrent(void);
+/* A canvas point in image coordinates; 0 and (0, 0) without an image. */
+short ToolClientToImage(HWND view, POINT canvas, POINT *image);
+/* The selection tools set their cursor for message at the image point. */
+void SelUpdateCursor(HWND paint, UINT message, POINT image);
+/* An item of a numbered file list: appended as "%d. " name when missing,
+ * else renamed after its first blank. 1. */
+short RecentSetNumbered(HMENU menu, UINT id, LPCSTR name, short number);
+/* The name of a numbered item into RecentItemName: its length, -1 when
+ * there is no such item or no name after the blank. */
+short RecentGetItemFile(HMENU menu, UINT id, BOOL report);
+extern char RecentItemName[260];
+
+struct ShellUiStandinRecord {
+  WORD statusText;      /* the last string id StatusShowText was given */
+  int statusTexts;      /* StatusShowText calls */
+  int fileDialog[5];    /* calls of FileOpenDialog, FileSaveAsDialog,
+                           ClipLoadDialog, ClipSaveDialog, FileCommonDialog */
+  DLGPROC lastHook;     /* the hook the last file dialog was given */
+  short lastDoc;        /* the document FileSaveAsDialog was given */
+  const void *lastDescriptor; /* what FileCommonDialog was given */
+  short activeDoc;      /* what ViewActiveDoc answers */
+  HWND fullScreen;      /* what ViewFullScreenWindow answers */
+  int fullScreenScroll[2]; /* its horizontal and vertical positions */
+  short zoomMode;       /* what ZoomToolMode answers */
+  short tool;           /* what ToolGetCurrent answers */
+  int selCursorCalls;   /* SelUpdateCursor calls */
+  UINT selCursorMessage; /* and the last one's message */
+};
+extern ShellUiStandinRecord ShellUiStandins;
+void ShellUiStandinReset(void);

@@ -7,7 +7,11 @@
 #include "inihelpers.h"
 #include "progstandins.h"
 #include "pendingshell.h"
-#include "modalrun.h"
+#include "cmdtext.h"
+#include "dlgrun.h"
+#include "dlgutil.h"
+#include "menustate.h"
+#include "uihelpers.h"
 #include "smallheap.h"
 
 namespace {

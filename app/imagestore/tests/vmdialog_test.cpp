@@ -8,7 +8,7 @@
 
 #include "appinstance.h"
 #include "appmodule.h"
-#include "modalrun.h"
+#include "dlgrun.h"
 #include "msgbox.h"
 #include "standins.h"
 #include "lvtest/desktop.h"

@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Draws the resources of the shell's user-interface helpers and writes
+them beside this script:
+
+  pattern.bmp   bitmap 200, the 8 x 8 "Diagonal Pattern" of the MDI background
+  cross.cur     cursor 10, the cross-hair
+  brush.cur     cursor 11, the brush
+  bucket.cur    cursor 12, the fill bucket
+  dropper.cur   cursor 13, the eyedropper
+  hand.cur      cursor 14, the hand
+  zoomout.cur   cursor 15, the zoom-out glass
+  zoomin.cur    cursor 36, the zoom-in glass
+  pencil.cur    cursor 42, the pencil
+  eraser.cur    cursor 44, the eraser
+
+Cursors are 32 x 32 monochrome: each shape is a white body with a black
+edge, so that it shows on any image, plus black marks inside. Run it after
+changing a picture; the files are committed with it.
+"""
+import math
+import os
+import struct
+
+N = 32
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write_pattern(path):
+    """8 x 8, 4 bits: light-grey diagonals on grey."""
+    palette = [(0, 0, 0)] * 16
+    palette[7] = (192, 192, 192)
+    palette[8] = (128, 128, 128)
+    rows = [[7 if (x + y) % 4 == 0 else 8 for x in range(8)] for y in range(8)]
+    data = bytearray()
+    for row in reversed(rows):
+        line = bytearray(4)
+        for x, v in enumerate(row):
+            line[x // 2] |= v << 4 if x % 2 == 0 else v
+        data += line
+    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in palette)
+    offset = 14 + 40 + len(table)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, 8, 8, 1, 4, 0, len(data), 2835, 2835, 16, 16)
+    with open(path, "wb") as f:
+        f.write(header + info + table + data)
+
+
+def write_cursor(path, body, marks, hot):
+    """body, marks: sets of (x, y); hot: the hot spot."""
+    white, black = set(body) - set(marks), set(marks)
+    for (x, y) in body:
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                p = (x + dx, y + dy)
+                if 0 <= p[0] < N and 0 <= p[1] < N and p not in body:
+                    black.add(p)
+    xor = bytearray()
+    mask = bytearray()
+    for y in reversed(range(N)):
+        xl, al = bytearray(4), bytearray(4)
+        for x in range(N):
+            bit = 0x80 >> (x % 8)
+            if (x, y) in white:
+                xl[x // 8] |= bit
+            elif (x, y) not in black:
+                al[x // 8] |= bit
+        xor += xl
+        mask += al
+    info = struct.pack("<IiiHHIIiiII", 40, N, 2 * N, 1, 1, 0, len(xor) + len(mask), 0, 0, 2, 2)
+    table = struct.pack("<BBBBBBBB", 0, 0, 0, 0, 255, 255, 255, 0)
+    image = info + table + bytes(xor) + bytes(mask)
+    head = struct.pack("<HHH", 0, 2, 1)
+    entry = struct.pack("<BBBBHHII", N, N, 0, 0, hot[0], hot[1], len(image), 6 + 16)
+    with open(path, "wb") as f:
+        f.write(head + entry + image)
+
+
+def inside(p):
+    return 0 <= p[0] < N and 0 <= p[1] < N
+
+
+def disk(cx, cy, r):
+    return {(x, y) for x in range(N) for y in range(N) if (x - cx) ** 2 + (y - cy) ** 2 <= r * r}
+
+
+def ring(cx, cy, r0, r1):
+    return {(x, y) for x in range(N) for y in range(N) if r0 * r0 <= (x - cx) ** 2 + (y - cy) ** 2 <= r1 * r1}
+
+
+def thick_line(x0, y0, x1, y1, w):
+    """Pixels within w / 2 of the segment."""
+    out = set()
+    dx, dy = x1 - x0, y1 - y0
+    length2 = dx * dx + dy * dy
+    for x in range(N):
+        for y in range(N):
+            t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / length2))
+            px, py = x0 + t * dx, y0 + t * dy
+            if (x - px) ** 2 + (y - py) ** 2 <= (w / 2.0) ** 2:
+                out.add((x, y))
+    return out
+
+
+def rect(x0, y0, x1, y1):
+    return {(x, y) for x in range(x0, x1 + 1) for y in range(y0, y1 + 1)}
+
+
+def cross():
+    body = {(15, y) for y in range(2, 30) if not 13 <= y <= 17}
+    body |= {(x, 15) for x in range(2, 30) if not 13 <= x <= 17}
+    return body, set(), (15, 15)
+
+
+def glass(plus):
+    lens = disk(12, 12, 10)
+    handle = thick_line(19, 19, 28, 28, 5)
+    marks = ring(12, 12, 8, 10) | handle - lens
+    marks |= {(x, 12) for x in range(8, 17)}
+    if plus:
+        marks |= {(12, y) for y in range(8, 17)}
+    return lens | handle, marks, (12, 12)
+
+
+def brush():
+    handle = thick_line(28, 3, 15, 16, 4)
+    ferrule = thick_line(16, 15, 12, 19, 6)
+    tuft = disk(8, 23, 5) | thick_line(8, 23, 3, 28, 3)
+    marks = ferrule
+    return handle | ferrule | tuft, marks, (3, 28)
+
+
+def bucket():
+    can = {(x, y) for x in range(N) for y in range(N) if abs(x - 13) + abs(y - 16) <= 10}
+    drip = disk(26, 22, 3) | thick_line(23, 15, 26, 22, 3)
+    marks = {(x, y) for (x, y) in can if abs(x - 13) + abs(y - 16) == 10 or x - 13 == y - 16 - 1}
+    return can | drip, marks, (26, 25)
+
+
+def dropper():
+    tube = thick_line(3, 28, 20, 11, 4)
+    bulb = disk(24, 7, 5)
+    marks = bulb - disk(24, 7, 2)
+    return tube | bulb, marks, (2, 29)
+
+
+def hand():
+    palm = rect(9, 14, 22, 27)
+    fingers = rect(9, 5, 11, 14) | rect(13, 3, 15, 14) | rect(17, 4, 19, 14) | rect(21, 7, 23, 14)
+    thumb = thick_line(9, 20, 4, 14, 3)
+    marks = {(12, y) for y in range(9, 15)} | {(16, y) for y in range(9, 15)} | {(20, y) for y in range(9, 15)}
+    return palm | fingers | thumb, marks, (15, 15)
+
+
+def pencil():
+    shaft = thick_line(9, 22, 27, 4, 6)
+    tip = {(x, y) for x in range(N) for y in range(N)
+           if x >= 2 and y <= 29 and (x - 2) + (29 - y) <= 11 and abs((x - 2) - (29 - y)) <= 5}
+    marks = {p for p in tip if (p[0] - 2) + (29 - p[1]) <= 3} | thick_line(22, 9, 25, 6, 6) - thick_line(22, 9, 25, 6, 3)
+    return shaft | tip, marks & (shaft | tip), (2, 29)
+
+
+def eraser():
+    c, s = math.cos(math.pi / 4), math.sin(math.pi / 4)
+    block = {(x, y) for x in range(N) for y in range(N)
+             if abs((x - 16) * c + (y - 16) * s) <= 12 and abs(-(x - 16) * s + (y - 16) * c) <= 6}
+    marks = {(x, y) for (x, y) in block if abs((x - 16) * c + (y - 16) * s + 4) <= 0.6}
+    return block, marks, (8, 24)
+
+
+def main():
+    write_pattern(os.path.join(HERE, "pattern.bmp"))
+    for name, shape in [("cross", cross()), ("brush", brush()), ("bucket", bucket()),
+                        ("dropper", dropper()), ("hand", hand()), ("zoomout", glass(False)),
+                        ("zoomin", glass(True)), ("pencil", pencil()), ("eraser", eraser())]:
+        body, marks, hot = shape
+        body = {p for p in body if inside(p)}
+        write_cursor(os.path.join(HERE, name + ".cur"), body, marks & body, hot)
+
+
+if __name__ == "__main__":
+    main()
