@@ -9,7 +9,7 @@
 #include "frame.h"
 #include "msgbox.h"
 #include "progstandins.h"
-#include "pendingshell.h"
+#include "units.h"
 #include "cmdtext.h"
 #include "dlgrun.h"
 #include "dlgutil.h"

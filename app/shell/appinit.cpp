@@ -13,7 +13,7 @@
 #include "msgbox.h"
 #include "prefsettings.h"
 #include "progstandins.h"
-#include "pendingshell.h"
+#include "units.h"
 #include "cmdtext.h"
 #include "dlgrun.h"
 #include "dlgutil.h"

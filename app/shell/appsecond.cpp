@@ -8,7 +8,7 @@
 #include "dlgrun.h"
 #include "dlgutil.h"
 #include "progstandins.h"
-#include "pendingshell.h"
+#include "units.h"
 #include "cmdtext.h"
 #include "dlgrun.h"
 #include "dlgutil.h"

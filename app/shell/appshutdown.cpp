@@ -8,7 +8,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "progstandins.h"
-#include "pendingshell.h"
+#include "units.h"
 #include "cmdtext.h"
 #include "dlgrun.h"
 #include "dlgutil.h"

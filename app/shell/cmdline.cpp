@@ -5,7 +5,7 @@
 
 #include "inipaths.h"
 #include "progstandins.h"
-#include "pendingshell.h"
+#include "units.h"
 #include "cmdtext.h"
 #include "dlgrun.h"
 #include "dlgutil.h"

@@ -3,7 +3,7 @@
  * table lists them; it shrinks as the work lands. */
 #include "frame.h"
 #include "progstandins.h"
-#include "pendingshell.h"
+#include "units.h"
 #include "cmdtext.h"
 #include "dlgrun.h"
 #include "dlgutil.h"

@@ -7,7 +7,7 @@
 #include "colorsettings.h"
 #include "msgbox.h"
 #include "progstandins.h"
-#include "pendingshell.h"
+#include "units.h"
 #include "cmdtext.h"
 #include "dlgrun.h"
 #include "dlgutil.h"

@@ -13,7 +13,7 @@
 #include "inisettings.h"
 #include "msgbox.h"
 #include "progstandins.h"
-#include "pendingshell.h"
+#include "units.h"
 #include "cmdtext.h"
 #include "dlgrun.h"
 #include "dlgutil.h"

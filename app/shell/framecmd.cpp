@@ -8,7 +8,7 @@
 #include "appstate.h"
 #include "msgbox.h"
 #include "progstandins.h"
-#include "pendingshell.h"
+#include "units.h"
 #include "cmdtext.h"
 #include "dlgrun.h"
 #include "dlgutil.h"

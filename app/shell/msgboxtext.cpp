@@ -27,6 +27,7 @@ const ArgEntry kArgs[] = {
     {2002, {MA_TEXT, MA_NONE}},    /* "Save current editing [%s]?" */
     {2004, {MA_SHORT, MA_SHORT}},  /* "... (%d..%d). [M004]" */
     {2006, {MA_SHORT, MA_SHORT}},  /* "... %d x %d pixels ... [S008]" */
+    {2011, {MA_TEXT, MA_TEXT}},    /* "... (%s..%s). [F013]" */
     {2013, {MA_WORD, MA_WORD}},    /* "... (%u..%u). [M006]" */
     {2014, {MA_LONG, MA_LONG}},    /* "... (%ld..%ld). [M005]" */
     {2017, {MA_TEXT, MA_NONE}},    /* "Save current channel editing [%s] as grayscale image?" */

@@ -6,7 +6,6 @@
  *   VmCheckFileWritable         image memory settings (imagestore)
  *   DocUndoGetState,
  *   DocUndoSetState             the undo record (imagestore)
- *   StatusRefresh               the status bar (shell)
  *   ViewInvalListBegin,
  *   ViewInvalListFlush,
  *   ViewInvalListFlushQuiet     the deferred view invalidations (imagestore)
@@ -30,7 +29,6 @@ short VmCheckFileWritable(LPCSTR path);
 /* The undo record's state: 1 disabled, 2 empty, 3 undo, 4 redo. */
 short DocUndoGetState(void);
 void DocUndoSetState(short state);
-void StatusRefresh(void);
 /* The list of view repaints held back while a box is up: opened, carried
  * out (keep: emptied, else freed), carried out without painting at once. */
 short ViewInvalListBegin(void);
@@ -54,7 +52,6 @@ struct StandinRecord {
   short lastTrace;     /* last debug trace */
   short freeResources; /* free system resources in percent, 100 by default */
   short undoState;     /* the undo record's state */
-  int statusRefreshes; /* StatusRefresh calls */
   int invalBegins;     /* ViewInvalListBegin calls */
   int invalFlushes;    /* ViewInvalListFlush calls */
   int invalQuiet;      /* ViewInvalListFlushQuiet calls */
@@ -160,7 +157,6 @@ void StandinMenuReset(void);
 
 /* The modal dialog runner's and the user-interface helpers' calls into
  * areas not built yet, each under the name of the area that replaces it:
- *   StatusShowText              the status bar (shell)
  *   FileOpenDialog              the Open dialog (files)
  *   FileSaveAsDialog            the Save As dialog (files)
  *   ClipLoadDialog,
@@ -207,8 +203,6 @@ short RecentGetItemFile(HMENU menu, UINT id, BOOL report);
 extern char RecentItemName[260];
 
 struct ShellUiStandinRecord {
-  WORD statusText;      /* the last string id StatusShowText was given */
-  int statusTexts;      /* StatusShowText calls */
   int fileDialog[5];    /* calls of FileOpenDialog, FileSaveAsDialog,
                            ClipLoadDialog, ClipSaveDialog, FileCommonDialog */
   DLGPROC lastHook;     /* the hook the last file dialog was given */
@@ -224,3 +218,77 @@ struct ShellUiStandinRecord {
 };
 extern ShellUiStandinRecord ShellUiStandins;
 void ShellUiStandinReset(void);
+
+/* The status bar's neighbours, until their areas land:
+ *   ViewGetInfo, ViewSetChannel, ViewRulerOriginX,
+ *   ViewRulerOriginY, ViewRepaintInactive     the view table (imagestore)
+ *   RulerUnitChanged, RulerAlignFloatWindows  the rulers (imagestore)
+ *   ToolReadKeyStates                         the tool event dispatcher (imagestore)
+ *   ViewPadWindow, ViewPadEnableApply         the Practice Pad (imagestore)
+ *   DocGetAttr, DocAccessResolution,
+ *   DocCheckMemoryFit                         the document table (imagestore)
+ *   ColorRgbToHsbScaled, ColorRgbToHls,
+ *   ColorPaletteWindow                        the colour models (color)
+ *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
+ *   PrintJobActive                            the print job (print)
+ *   StatusPopupShow, DLGPROCSTATUSIMAGEINFO,
+ *   DLGPROCSTATUSSYSTEMINFO                   the information popups (shell)
+ *   SplashShowsImage                          the splash screen (shell)
+ *   DlgInnermostModal                         the modal dialog runner (shell)
+ *   AppShowHelpContext                        help (shell)
+ */
+void ViewSetChannel(HWND view, short channel);
+/* The ruler origin of the active view, in image pixels. */
+extern short ViewRulerOriginX, ViewRulerOriginY;
+/* Repaints every image window but the active one. */
+void ViewRepaintInactive(void);
+void RulerUnitChanged(short oldUnit, short newUnit);
+/* Moves floating palettes whose top is just above top up to it. */
+void RulerAlignFloatWindows(int top);
+/* Reads Shift, Ctrl and Space afresh into the tools' key flags. */
+void ToolReadKeyStates(void);
+extern HWND ViewPadWindow;
+void ViewPadEnableApply(short request);
+/* Operation 2: the x resolution in dots per inch. */
+float DocAccessResolution(short doc, short operation, float value, float *result);
+/* 1 when twice the document's buffers fit the pool, 2 once, 0 not. */
+short DocCheckMemoryFit(short doc);
+/* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
+void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale);
+/* Hue 0..359 or 0x7FFF for a gray; lightness and saturation 0..255. */
+void ColorRgbToHls(const BYTE *rgb, short *hls);
+extern HWND ColorPaletteWindow;
+/* Set around a fixed-size selection readout; the tool's fixed extent. */
+extern short SelFixedSizeReadout;
+struct SelFixedReadoutRec {
+  float width, widthRes;   /* the fixed width (or length) and its resolution */
+  float height, heightRes;
+};
+extern SelFixedReadoutRec SelFixedReadout;
+extern short PrintJobActive;
+/* Opens the popup of a template at a click in status-bar coordinates. */
+void StatusPopupShow(int x, int y, DLGPROC proc, short templateId);
+BOOL CALLBACK DLGPROCSTATUSIMAGEINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK DLGPROCSTATUSSYSTEMINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
+extern BOOL SplashShowsImage;
+/* The innermost open dialog of the runner, 0 when none. */
+HWND DlgInnermostModal(void);
+short AppShowHelpContext(WORD context);
+
+/* What the status bar's neighbours answer and were asked, for tests. */
+struct StatusStandinRecord {
+  float resolution;     /* DocAccessResolution 2 */
+  short memoryFit;      /* DocCheckMemoryFit */
+  int repaintsInactive; /* ViewRepaintInactive calls */
+  short unitFrom, unitTo; /* last RulerUnitChanged */
+  int alignTop;         /* last RulerAlignFloatWindows */
+  int keyReads;         /* ToolReadKeyStates calls */
+  int padApplies;       /* ViewPadEnableApply calls */
+  int popups;           /* StatusPopupShow calls */
+  short popupTemplate;  /* and the last template */
+  int popupX, popupY;
+  HWND innermostModal;  /* what DlgInnermostModal answers */
+  WORD helpContext;     /* last AppShowHelpContext */
+};
+extern StatusStandinRecord StatusStandins;
+void StatusStandinReset(void);

@@ -6,7 +6,7 @@
 #include "inipaths.h"
 #include "inihelpers.h"
 #include "progstandins.h"
-#include "pendingshell.h"
+#include "units.h"
 #include "cmdtext.h"
 #include "dlgrun.h"
 #include "dlgutil.h"
