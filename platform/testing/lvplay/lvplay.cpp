@@ -229,14 +229,17 @@ int main(int argc, char **argv) {
   if (lv::DesktopOfHomeRuns())
     return Usage(("a desktop runs in " + home).c_str());
   std::string linked = lvp::LinkProgramFiles(programDir, home);
+  /* The socket is served before the script opens, so that a writer that
+   * got the pipe open may start programs into this desktop. */
+  lv::DesktopEnsureIniFiles();
+  if (linked.empty())
+    lv::ServeHandOffs(home + "/bin");
   FILE *script = linked.empty() ? std::fopen(o.script.c_str(), "r") : nullptr;
   if (!script) {
     if (temporary)
       lvp::RemoveHome(home);
     return Usage(linked.empty() ? ("cannot read " + o.script).c_str() : linked.c_str());
   }
-  lv::DesktopEnsureIniFiles();
-  lv::ServeHandOffs(home + "/bin");
   lvd::DisplayStart();
   lvt::UseVirtualClock(0);
 

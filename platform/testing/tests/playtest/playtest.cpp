@@ -160,7 +160,9 @@ LRESULT CALLBACK PlayWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
   gInst = hInstance;
-  if (!hPrevInstance) {
+  /* Each instance runs its own copy of the code, so each registers the
+   * class for its own window procedure. */
+  {
     WNDCLASS wc;
     memset(&wc, 0, sizeof wc);
     wc.lpfnWndProc = PlayWndProc;
