@@ -103,7 +103,7 @@ int Usage(const char *why) {
   return kUsage;
 }
 
-bool ScreenSpec(const std::string &s) {
+bool IsScreenFormat(const std::string &s) {
   int w, h, d;
   char tail;
   return std::sscanf(s.c_str(), "%dx%dx%d%c", &w, &h, &d, &tail) == 3 && w > 0 && h > 0 &&
@@ -128,7 +128,7 @@ const char *ParseOptions(int argc, char **argv, Options *o) {
     return "a script and a program are needed";
   o->program = argv[i + 1];
   o->args.assign(argv + i + 2, argv + argc);
-  if (!o->screen.empty() && !ScreenSpec(o->screen))
+  if (!o->screen.empty() && !IsScreenFormat(o->screen))
     return "the screen is WxHxD";
   return nullptr;
 }
