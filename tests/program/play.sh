@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The editor's scripted demonstrations, one per case: each plays a script
+# through lvplay as a user would and checks what it left behind.
+#   play.sh CASE LVPLAY LUMIVEX OUTDIR
+set -euo pipefail
+case_=$1 lvplay=$2 lumivex=$3 out=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work="$out/$case_"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+home="$work/home"
+
+fail() { echo "$case_: $*" >&2; exit 1; }
+
+ini_value() { # section key: the value in the program's private INI file
+  awk -F= -v s="[$1]" -v k="$2" '$0==s{in_=1;next} /^\[/{in_=0} in_&&$1==k{print $2}' "$home/bin/LUMIVEX.INI" | tr -d '\r'
+}
+
+case "$case_" in
+start)
+  cp "$here/start.lvp" .
+  "$lvplay" --home "$home" start.lvp -- "$lumivex" || fail "script failed"
+  for f in start file edit select view help notyet; do [ -s "$f.png" ] || fail "no $f.png"; done
+  ;;
+greyed)
+  cp "$here/greyed.lvp" .
+  set +e
+  "$lvplay" --home "$home" greyed.lvp -- "$lumivex" 2> err.txt
+  rc=$?
+  set -e
+  [ "$rc" = 1 ] || fail "exit $rc, not 1"
+  grep -qx 'line 2: menu item "Image" is greyed' err.txt || fail "reason: $(cat err.txt)"
+  [ -s fail.png ] || fail "no fail.png"
+  ;;
+statusbar)
+  cp "$here/statusbar.lvp" .
+  "$lvplay" --home "$home" statusbar.lvp -- "$lumivex" || fail "script failed"
+  [ "$(ini_value UI Unit)" = 1 ] || fail "Unit=$(ini_value UI Unit)"
+  [ "$(ini_value UI ShowStatus)" = 1 ] || fail "ShowStatus=$(ini_value UI ShowStatus)"
+  [ "$(ini_value UI Version)" = 200 ] || fail "Version=$(ini_value UI Version)"
+  left=$(find "$home" -iname "~KLX*.TMP")
+  [ -z "$left" ] || fail "swap files left: $left"
+  ;;
+secondstart)
+  # A second start while the editor runs joins its desktop as a task: a
+  # print request for a missing file answers 423 there; a batch list hands
+  # on its files (a.tif and b.tif, not the commented or the one after the
+  # empty entry), each of which the first instance is asked to open.
+  mkfifo script
+  touch a.tif b.tif c.tif
+  printf '[ImageFiles]\nFile1=;x\nFile2=!a.tif\nFile3=b.tif\nFile4=\nFile5=c.tif\n' > list.lst
+  "$lvplay" --home "$home" script -- "$lumivex" 2> err.txt &
+  player=$!
+  exec 3> script
+  echo 'expect window "Lumivex"' >&3
+  LUMIVEX_HOME="$home" "$lumivex" /p nofile.tif
+  printf 'wait\nexpect msgbox "File [nofile.tif] not found. [F010]"\nshot second423.png\nkey Enter\n' >&3
+  LUMIVEX_HOME="$home" "$lumivex" @list.lst
+  printf 'wait\nexpect msgbox "A.TIF is not available yet."\nkey Enter\n' >&3
+  printf 'expect msgbox "B.TIF is not available yet."\nshot secondb.png\nkey Enter\n' >&3
+  printf 'wait\nexpect window "Lumivex"\nshot secondend.png\nmenu File > Exit\n' >&3
+  exec 3>&-
+  wait "$player" || fail "script failed: $(cat err.txt)"
+  ;;
+screen4 | screen8)
+  cp "$here/screen.lvp" .
+  screen=$([ "$case_" = screen4 ] && echo 640x480x4 || echo 800x600x8)
+  "$lvplay" --screen "$screen" --home "$home" screen.lvp -- "$lumivex" || fail "script failed"
+  size=$(/usr/bin/python3 -c "from PIL import Image; print('%dx%d' % Image.open('screen.png').size)")
+  [ "$size" = "${screen%x*}" ] || fail "screenshot is $size"
+  ;;
+*)
+  fail "no such case"
+  ;;
+esac
+echo "$case_: passed"
