@@ -1,15 +1,39 @@
 /* LVSTR: a hint, title and short name for every command of the program's
- * menus, the folding of generated ranges, the parts and the cuts. */
+ * menu bar (menu 1 of the program's resources), the folding of generated
+ * ranges, the parts and the cuts. */
 #include "lvstr.h"
 
+#include "appmodule.h"
 #include "menucommands.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
+
+/* Every command id of a menu and its popups. */
+void CollectIds(HMENU menu, std::set<WORD> &ids) {
+  for (int i = 0; i < GetMenuItemCount(menu); i++) {
+    if (HMENU sub = GetSubMenu(menu, i))
+      CollectIds(sub, ids);
+    else if (UINT id = GetMenuItemID(menu, i); id != 0 && id != 0xFFFF)
+      ids.insert((WORD)id);
+  }
+}
+
+std::set<WORD> ProgramMenuIds() {
+  std::set<WORD> ids;
+  HMENU bar = LoadMenu(TestAppInstance(), MAKEINTRESOURCE(1));
+  EXPECT_NE(bar, 0) << "menu 1 of the program";
+  if (bar) {
+    CollectIds(bar, ids);
+    DestroyMenu(bar);
+  }
+  return ids;
+}
 
 std::string Part(WORD id, short part, short size = 256) {
   char buf[256];
@@ -35,13 +59,31 @@ TEST(LvStr, ExportsByOrdinalAndName) {
   EXPECT_EQ(WEP(0), 1);
 }
 
-TEST(LvStr, EveryMenuCommandHasAHint) {
+TEST(LvStr, TheMenuBarHoldsEveryListedCommand) {
+  std::set<WORD> menu = ProgramMenuIds();
   for (const MenuCommand &c : kMenuCommands) {
-    SCOPED_TRACE(c.id);
-    std::string hint = Part(c.id, LVSTR_HINT);
+    if (c.title) {
+      EXPECT_TRUE(menu.count(c.id)) << c.id << " " << c.title;
+    }
+  }
+}
+
+TEST(LvStr, EveryMenuCommandHasAHint) {
+  std::set<WORD> ids = ProgramMenuIds();
+  ASSERT_GT(ids.size(), 150u);
+  for (const MenuCommand &c : kMenuCommands)
+    if (!c.title)
+      ids.insert(c.id);
+  for (WORD id : ids) {
+    SCOPED_TRACE(id);
+    std::string hint = Part(id, LVSTR_HINT);
     EXPECT_FALSE(hint.empty());
     EXPECT_EQ(hint.find('@'), std::string::npos);
     EXPECT_LT(hint.size(), 80u) << "one status-bar line";
+  }
+  for (const MenuCommand &c : kMenuCommands) {
+    SCOPED_TRACE(c.id);
+    std::string hint = Part(c.id, LVSTR_HINT);
     if (c.title) {
       EXPECT_EQ(Part(c.id, LVSTR_TITLE), c.title);
       EXPECT_EQ(Part(c.id, LVSTR_SHORT), c.shortName);
