@@ -447,6 +447,48 @@ TEST_F(DlgRunTest, PopupsArePlacedInsideTheScreenAndAboveTheStatusBar) {
   AppStatusWindow = 0;
 }
 
+int gMarqueeTicks;
+LRESULT CALLBACK CanvasProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_TIMER && w == DLG_MARQUEE_TIMER)
+    gMarqueeTicks++;
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(DlgRunTest, TheMarqueeMovesBehindTheDialogAndTheToolCursorFollows) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CanvasProc;
+  wc.lpszClassName = "RunnerTestCanvas";
+  RegisterClass(&wc);
+  HWND canvas = CreateWindow("RunnerTestCanvas", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 200, client_, 0, 0, nullptr);
+  Standins.activeView = canvas;
+  Standins.viewSelection = TRUE;
+  ShellUiStandins.tool = 3;
+  lvt::UseVirtualClock(1000);
+  gMarqueeTicks = 0;
+  int during = 0;
+  Run(kDlgFull, {[&](HWND d) {
+    lvt::AdvanceClock(350);
+    during = gMarqueeTicks;
+    Press(d, IDCANCEL);
+  }});
+  lvt::AdvanceClock(500);
+  EXPECT_EQ(during, 3) << "every 100 ms while the dialog is up";
+  EXPECT_EQ(gMarqueeTicks, during) << "and no more after it";
+  EXPECT_EQ(ShellUiStandins.selCursorCalls, 1);
+  EXPECT_EQ(ShellUiStandins.selCursorMessage, (UINT)WM_KEYUP);
+
+  /* No selection, no timer; a tool that is not a selection tool, no cursor. */
+  Standins.viewSelection = FALSE;
+  ShellUiStandins.tool = 17;
+  Run(kDlgFull, {[&](HWND d) {
+    lvt::AdvanceClock(350);
+    Press(d, IDCANCEL);
+  }});
+  EXPECT_EQ(gMarqueeTicks, during);
+  EXPECT_EQ(ShellUiStandins.selCursorCalls, 1);
+  DestroyWindow(canvas);
+}
+
 TEST_F(DlgRunTest, TheTopModalComesForward) {
   HWND active = 0, answered = 0;
   Run(kDlgFull, {[&](HWND d) {
