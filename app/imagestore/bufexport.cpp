@@ -4,6 +4,7 @@
 #include "bufint.h"
 #include "slottable.h"
 #include "standins.h"
+#include "status.h"
 
 short BufPrepareExternal(short id) {
   BUFHEADER *h = BufLockHdr(id);

@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-LocaleSettingsRec LocaleSettings = {1, ".", 8, 0};
+LocaleSettingsRec LocaleSettings = {1, ".", ",", 8, 0};
 PrinterSettingsRec PrinterSettings;
 
 namespace {
@@ -41,6 +41,7 @@ void IniReadIntl(void) {
   if (!*IniString(IDS_DECIMAL, def, sizeof def))
     lstrcpy(def, ".");
   GetProfileString("intl", "sDecimal", def, LocaleSettings.decimal, sizeof LocaleSettings.decimal);
+  GetProfileString("intl", "sThousand", ",", LocaleSettings.thousand, sizeof LocaleSettings.thousand);
   short points = (short)atoi(IniString(IDS_DLGFONTPOINTS, text, sizeof text));
   LocaleSettings.fontPoints = points < kMinFontPoints ? kMinFontPoints : points;
   LocaleSettings.fontCharSet = (short)atoi(IniString(IDS_DLGFONTCHARSET, text, sizeof text));

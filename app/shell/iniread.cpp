@@ -119,7 +119,7 @@ void IniReadUiSettings(const IniScreenFacts *s) {
   UiSettings.showPanel = (short)IniReadUiInt("ShowPanel", 1, 0, 1);
   PrefsSettings.cmykPreview = (short)IniReadUiInt("CMYKPV", 0, 0, 1);
   PrefsSettings.screenGamma = (short)IniReadUiInt("EnableScrGamma", 1, 0, 1);
-  UiSettings.unit = (short)IniReadUiInt("Unit", 0, 0, 4);
+  UiSettings.unit = (short)IniReadUiInt("Unit", 0, 0, 5);
   UiSettings.showPad = (short)IniReadUiInt("ShowPP", 0, 0, 1);
   PrefsBlock.maxWin = (short)IniReadUiInt("MaxWin", 1, 0, 1);
   if (!PrefsBlock.maxWin)

@@ -7,6 +7,7 @@
 struct LocaleSettingsRec {
   short measure;     /* [intl] iMeasure: 0 metric, 1 U.S. */
   char decimal[4];   /* [intl] sDecimal */
+  char thousand[4];  /* [intl] sThousand */
   short fontPoints;  /* dialog font size in points, at least 6 */
   short fontCharSet; /* dialog font character set */
 };

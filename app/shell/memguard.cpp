@@ -4,6 +4,7 @@
 
 #include "msgbox.h"
 #include "standins.h"
+#include "status.h"
 
 namespace {
 

@@ -21,10 +21,13 @@ const ArgEntry kArgs[] = {
     {129, {MA_TEXT, MA_NONE}},     /* "Replace existing %s ?" */
     {406, {MA_TEXT, MA_NONE}},     /* "Invalid full path name - %s. [E004]" */
     {421, {MA_TEXT, MA_NONE}},     /* "Invalid private INI path name - %s. [E005]" */
+    {422, {MA_TEXT, MA_NONE}},     /* "Invalid macro file path name - %s. [E006]" */
+    {423, {MA_TEXT, MA_NONE}},     /* "File [%s] not found. [F010]" */
     {730, {MA_TEXT, MA_NONE}},     /* "%s" */
     {2002, {MA_TEXT, MA_NONE}},    /* "Save current editing [%s]?" */
     {2004, {MA_SHORT, MA_SHORT}},  /* "... (%d..%d). [M004]" */
     {2006, {MA_SHORT, MA_SHORT}},  /* "... %d x %d pixels ... [S008]" */
+    {2011, {MA_TEXT, MA_TEXT}},    /* "... (%s..%s). [F013]" */
     {2013, {MA_WORD, MA_WORD}},    /* "... (%u..%u). [M006]" */
     {2014, {MA_LONG, MA_LONG}},    /* "... (%ld..%ld). [M005]" */
     {2017, {MA_TEXT, MA_NONE}},    /* "Save current channel editing [%s] as grayscale image?" */
@@ -34,6 +37,7 @@ const ArgEntry kArgs[] = {
     {3947, {MA_TEXT, MA_NONE}},    /* "Internal error. (Error code=%s) [I009]" */
     {5685, {MA_TEXT, MA_TEXT}},    /* "... between this open embedded image and %s-%s. ..." */
     {5842, {MA_LONG, MA_NONE}},    /* "... Only %ld K is allocated. [M204]" */
+    {9990, {MA_TEXT, MA_NONE}},    /* "%s is not available yet." */
 };
 
 const UINT kYesNo[] = {129, 491, 492, 493, 556, 557, 558, 559, 632,

@@ -5,7 +5,7 @@
 #include "status.h"
 #include "../res/resource.h"
 
-StandinRecord Standins = {0, 100, 2, 0, 0, 0, 0, 0, 0, FALSE, 0, 0};
+StandinRecord Standins = {0, 100, 2, 0, 0, 0, 0, 0, FALSE, 0, 0};
 
 void DbgTrace(short code) { Standins.lastTrace = code; }
 
@@ -26,8 +26,6 @@ short VmCheckFileWritable(LPCSTR path) {
 short DocUndoGetState(void) { return Standins.undoState; }
 
 void DocUndoSetState(short state) { Standins.undoState = state; }
-
-void StatusRefresh(void) { Standins.statusRefreshes++; }
 
 BOOL AppWindowsIsDebug(void) { return FALSE; }
 
@@ -62,18 +60,99 @@ void StandinReset(void) {
   Standins.undoState = 2;
 }
 
+/* The menu state's stand-ins; see standins.h. */
+StandinMenuRecord StandinMenu;
+
+HWND ViewActiveWindow(void) { return StandinMenu.activeView; }
+
+short ViewCount(void) { return StandinMenu.viewCount; }
+
+short ViewGetInfo(HWND, short selector) {
+  if (selector < 0 || selector >= (short)(sizeof StandinMenu.viewInfo / sizeof(short)))
+    return -52;
+  return StandinMenu.viewInfo[selector];
+}
+
+short ViewListForDoc(HWND, HWND FAR *) { return StandinMenu.docViews; }
+
+short DocGetAttr(short doc, short selector) {
+  if (selector == 35)
+    return DocGetType(doc);
+  if (selector == 36)
+    return DocGetType(doc) == 5 ? 3 : DocGetType(doc);
+  if (selector < 0 || selector >= (short)(sizeof StandinMenu.docAttr / sizeof(short)))
+    return -52;
+  return StandinMenu.docAttr[selector];
+}
+
+short DocUndoUpdateMenu(short, HMENU, WORD) {
+  StandinMenu.undoMenuCalls++;
+  return 1;
+}
+
+void ZoomLimits(short, short, short FAR *maxMagnify, short FAR *maxReduce) {
+  *maxMagnify = StandinMenu.maxMagnify;
+  *maxReduce = StandinMenu.maxReduce;
+}
+
+short ZoomFitReduceRange(HWND, short FAR *first, short FAR *last) {
+  *first = StandinMenu.reduceFirst;
+  *last = StandinMenu.reduceLast;
+  return StandinMenu.reduceFirst > 0 ? 1 : 0;
+}
+
+short ZoomFitEnlargeRange(HWND, short FAR *first, short FAR *last) {
+  *first = StandinMenu.enlargeFirst;
+  *last = StandinMenu.enlargeLast;
+  return StandinMenu.enlargeFirst > 0 ? 1 : 0;
+}
+
+BOOL SelMarqueeShown(void) { return StandinMenu.marqueeShown; }
+
+BOOL SelPreserveImage(void) { return StandinMenu.preserveImage; }
+
+short ClipAvailable(short) { return StandinMenu.clipAvailable; }
+
+short ClipImageType(void) { return StandinMenu.clipType; }
+
+void OleUpdateFileMenu(void) { StandinMenu.oleMenuCalls++; }
+
+short MenuAddonEnableAll(HMENU, BOOL enable) {
+  StandinMenu.addonCalls++;
+  StandinMenu.addonEnabled = enable;
+  return 0;
+}
+
+short PluginGetKind(WORD id) {
+  for (short i = 0; i < StandinMenu.pluginCount && i < STANDIN_PLUGINS; i++)
+    if (StandinMenu.plugins[i].id == id)
+      return StandinMenu.plugins[i].kind;
+  return -1;
+}
+
+WORD PluginModeMask(WORD id) {
+  for (short i = 0; i < StandinMenu.pluginCount && i < STANDIN_PLUGINS; i++)
+    if (StandinMenu.plugins[i].id == id)
+      return StandinMenu.plugins[i].modeMask;
+  return 0;
+}
+
+WORD PluginNextCommand(void) {
+  return (WORD)(0x7F00 + (StandinMenu.pluginCount < STANDIN_PLUGINS ? StandinMenu.pluginCount : STANDIN_PLUGINS));
+}
+
+void StandinMenuReset(void) {
+  StandinMenu = StandinMenuRecord{};
+  StandinMenu.marqueeShown = TRUE;
+  StandinMenu.clipType = 1;
+}
+
 /* The modal dialog runner's and the user-interface helpers' stand-ins. */
 
 ShellUiStandinRecord ShellUiStandins;
 char RecentItemName[260];
 
 void ShellUiStandinReset(void) { ShellUiStandins = ShellUiStandinRecord{}; }
-
-/* status bar */
-void StatusShowText(LPCSTR message) {
-  ShellUiStandins.statusTexts++;
-  ShellUiStandins.statusText = (uintptr_t)message < 0x10000 ? (WORD)(uintptr_t)message : 0;
-}
 
 namespace {
 
@@ -148,4 +227,109 @@ short RecentGetItemFile(HMENU menu, UINT id, BOOL) {
     return -1;
   lstrcpyn(RecentItemName, p, sizeof RecentItemName);
   return (short)lstrlen(RecentItemName);
+}
+
+/* The status bar's neighbours (see standins.h). */
+short ViewRulerOriginX, ViewRulerOriginY;
+HWND ViewPadWindow;
+HWND ColorPaletteWindow;
+short SelFixedSizeReadout;
+SelFixedReadoutRec SelFixedReadout;
+short PrintJobActive;
+BOOL SplashShowsImage;
+StatusStandinRecord StatusStandins;
+
+void StatusStandinReset(void) {
+  StatusStandins = StatusStandinRecord{};
+  StatusStandins.resolution = 72.0f;
+  StatusStandins.memoryFit = 1;
+  ViewRulerOriginX = ViewRulerOriginY = 0;
+  ViewPadWindow = ColorPaletteWindow = 0;
+  SelFixedSizeReadout = 0;
+  SelFixedReadout = SelFixedReadoutRec{};
+  PrintJobActive = 0;
+  SplashShowsImage = FALSE;
+}
+
+void ViewSetChannel(HWND, short channel) { StandinMenu.viewInfo[19] = channel; }
+
+void ViewRepaintInactive(void) { StatusStandins.repaintsInactive++; }
+
+void RulerUnitChanged(short oldUnit, short newUnit) {
+  StatusStandins.unitFrom = oldUnit;
+  StatusStandins.unitTo = newUnit;
+}
+
+void RulerAlignFloatWindows(int top) { StatusStandins.alignTop = top; }
+
+void ToolReadKeyStates(void) { StatusStandins.keyReads++; }
+
+void ViewPadEnableApply(short) { StatusStandins.padApplies++; }
+
+float DocAccessResolution(short doc, short operation, float, float *result) {
+  if (doc <= 0)
+    return -52.0f;
+  if (operation != 2 && operation != 4)
+    return 1.0f;
+  if (result)
+    *result = StatusStandins.resolution;
+  return StatusStandins.resolution;
+}
+
+short DocCheckMemoryFit(short doc) { return doc <= 0 ? 1 : StatusStandins.memoryFit; }
+
+namespace {
+
+/* Hue in degrees of an RGB colour with its largest and smallest byte. */
+short HueOf(const BYTE *rgb, int max, int min) {
+  int d = max - min, h;
+  if (max == rgb[0])
+    h = 60 * (rgb[1] - rgb[2]) / d;
+  else if (max == rgb[1])
+    h = 120 + 60 * (rgb[2] - rgb[0]) / d;
+  else
+    h = 240 + 60 * (rgb[0] - rgb[1]) / d;
+  return (short)((h + 360) % 360);
+}
+
+} // namespace
+
+void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale) {
+  int max = rgb[0] > rgb[1] ? rgb[0] : rgb[1], min = rgb[0] < rgb[1] ? rgb[0] : rgb[1];
+  max = rgb[2] > max ? rgb[2] : max;
+  min = rgb[2] < min ? rgb[2] : min;
+  hsb[0] = max == min ? (short)0x7FFF : HueOf(rgb, max, min);
+  hsb[1] = max == 0 ? 0 : (short)(((max - min) * scale + max / 2) / max);
+  hsb[2] = (short)((max * scale + 127) / 255);
+}
+
+void ColorRgbToHls(const BYTE *rgb, short *hls) {
+  int max = rgb[0] > rgb[1] ? rgb[0] : rgb[1], min = rgb[0] < rgb[1] ? rgb[0] : rgb[1];
+  max = rgb[2] > max ? rgb[2] : max;
+  min = rgb[2] < min ? rgb[2] : min;
+  int sum = max + min, d = max - min;
+  hls[0] = d == 0 ? (short)0x7FFF : HueOf(rgb, max, min);
+  hls[1] = (short)(sum / 2);
+  if (d == 0)
+    hls[2] = 0;
+  else
+    hls[2] = (short)(255 * d / (sum <= 255 ? sum : 510 - sum));
+}
+
+void StatusPopupShow(int x, int y, DLGPROC, short templateId) {
+  StatusStandins.popups++;
+  StatusStandins.popupTemplate = templateId;
+  StatusStandins.popupX = x;
+  StatusStandins.popupY = y;
+}
+
+BOOL CALLBACK DLGPROCSTATUSIMAGEINFO(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+BOOL CALLBACK DLGPROCSTATUSSYSTEMINFO(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+HWND DlgInnermostModal(void) { return StatusStandins.innermostModal; }
+
+short AppShowHelpContext(WORD context) {
+  StatusStandins.helpContext = context;
+  return 1;
 }

@@ -6,7 +6,6 @@
  *   VmCheckFileWritable         image memory settings (imagestore)
  *   DocUndoGetState,
  *   DocUndoSetState             the undo record (imagestore)
- *   StatusRefresh               the status bar (shell)
  *   ViewInvalListBegin,
  *   ViewInvalListFlush,
  *   ViewInvalListFlushQuiet     the deferred view invalidations (imagestore)
@@ -30,7 +29,6 @@ short VmCheckFileWritable(LPCSTR path);
 /* The undo record's state: 1 disabled, 2 empty, 3 undo, 4 redo. */
 short DocUndoGetState(void);
 void DocUndoSetState(short state);
-void StatusRefresh(void);
 /* The list of view repaints held back while a box is up: opened, carried
  * out (keep: emptied, else freed), carried out without painting at once. */
 short ViewInvalListBegin(void);
@@ -54,7 +52,6 @@ struct StandinRecord {
   short lastTrace;     /* last debug trace */
   short freeResources; /* free system resources in percent, 100 by default */
   short undoState;     /* the undo record's state */
-  int statusRefreshes; /* StatusRefresh calls */
   int invalBegins;     /* ViewInvalListBegin calls */
   int invalFlushes;    /* ViewInvalListFlush calls */
   int invalQuiet;      /* ViewInvalListFlushQuiet calls */
@@ -68,9 +65,98 @@ extern StandinRecord Standins;
 /* Back to the state at program start. */
 void StandinReset(void);
 
+/* Stand-ins that the menu state (menustate.cpp) reads, until the areas
+ * that own them land:
+ *   ViewActiveWindow, ViewCount,
+ *   ViewGetInfo, ViewListForDoc     the view windows and view table (imagestore)
+ *   DocGetAttr                      the document table (imagestore)
+ *   DocUndoUpdateMenu               the undo record (imagestore)
+ *   ZoomLimits, ZoomFitReduceRange,
+ *   ZoomFitEnlargeRange             zoom limits and window fitting (imagestore)
+ *   SelMarqueeShown, SelPreserveImage
+ *                                   the selection's program-wide switches (select)
+ *   ClipAvailable, ClipImageType    the program's own clipboard (files)
+ *   OleUpdateFileMenu               the OLE server (files)
+ *   MenuAddonEnableAll              the add-on effect libraries (shell)
+ *   PluginGetKind, PluginModeMask,
+ *   PluginNextCommand               the Photoshop plug-in table (adjust)
+ */
+
+/* The active image view window, 0 when none; the number of open image
+ * views. */
+HWND ViewActiveWindow(void);
+short ViewCount(void);
+/* One property of a view (selector as the view table numbers them: 1, 2
+ * width and height, 3 document, 12 rulers shown, 19 channel ...); -52
+ * for an unknown selector. */
+short ViewGetInfo(HWND view, short selector);
+/* The number of image views showing the view's document. */
+short ViewListForDoc(HWND view, HWND FAR *views);
+/* One field of a document by the document table's selectors (10 file
+ * data, 18 mask, 23 floating, 24 selection kind, 26 floating lifted, 35
+ * type, 36 type with 5 as 3, 39 Partial Edit, 51 owner ...). */
+short DocGetAttr(short doc, short selector);
+/* Sets the Undo item's text and state for the document; 1. */
+short DocUndoUpdateMenu(short doc, HMENU menu, WORD item);
+/* The largest magnification and reduction of an image of that size. */
+void ZoomLimits(short width, short height, short FAR *maxMagnify, short FAR *maxReduce);
+/* The reductions and magnifications that fit the MDI client; 1, or 0
+ * when none does. */
+short ZoomFitReduceRange(HWND view, short FAR *first, short FAR *last);
+short ZoomFitEnlargeRange(HWND view, short FAR *first, short FAR *last);
+/* Marquees are shown (Select > Hide/Show Marquee); Preserve Image is on. */
+BOOL SelMarqueeShown(void);
+BOOL SelPreserveImage(void);
+/* 1 when the clipboard in use holds an image (entry -1: the active one);
+ * the DocType of the program's own clipboard image. */
+short ClipAvailable(short entry);
+short ClipImageType(void);
+/* Sets the File menu's Save, Save As and Exit texts for the current
+ * document. */
+void OleUpdateFileMenu(void);
+/* Enables or greys every add-on effect command; 0 when there are none. */
+short MenuAddonEnableAll(HMENU menu, BOOL enable);
+/* The kind (1 filter, 2 acquire, 3 export) and supported-mode mask of
+ * the plug-in entry of a command, -1 and 0 when none; the next plug-in
+ * command id (the entries run from 0x7F00 up to it). */
+short PluginGetKind(WORD id);
+WORD PluginModeMask(WORD id);
+WORD PluginNextCommand(void);
+
+/* What the menu state's stand-ins answer and were asked, for tests. */
+#define STANDIN_PLUGINS 4
+struct StandinMenuRecord {
+  HWND activeView;          /* what ViewActiveWindow answers */
+  short viewCount;          /* what ViewCount answers */
+  short viewInfo[34];       /* what ViewGetInfo answers by selector */
+  short docViews;           /* what ViewListForDoc answers */
+  short docAttr[52];        /* what DocGetAttr answers by selector (35, 36: docType) */
+  short maxMagnify;         /* what ZoomLimits answers */
+  short maxReduce;
+  short reduceFirst, reduceLast;  /* ZoomFitReduceRange; first 0: none */
+  short enlargeFirst, enlargeLast; /* ZoomFitEnlargeRange; first 0: none */
+  BOOL marqueeShown;        /* what SelMarqueeShown answers */
+  BOOL preserveImage;       /* what SelPreserveImage answers */
+  short clipAvailable;      /* what ClipAvailable answers */
+  short clipType;           /* what ClipImageType answers */
+  struct {
+    WORD id;
+    short kind;
+    WORD modeMask;
+  } plugins[STANDIN_PLUGINS]; /* the plug-in table, ids from 0x7F00 */
+  short pluginCount;
+  int undoMenuCalls;        /* DocUndoUpdateMenu calls */
+  int oleMenuCalls;         /* OleUpdateFileMenu calls */
+  int addonCalls;           /* MenuAddonEnableAll calls */
+  BOOL addonEnabled;        /* and its last enable flag */
+};
+extern StandinMenuRecord StandinMenu;
+/* The menu stand-ins as at program start: no view, no clipboard image,
+ * marquees shown. */
+void StandinMenuReset(void);
+
 /* The modal dialog runner's and the user-interface helpers' calls into
  * areas not built yet, each under the name of the area that replaces it:
- *   StatusShowText              the status bar (shell)
  *   FileOpenDialog              the Open dialog (files)
  *   FileSaveAsDialog            the Save As dialog (files)
  *   ClipLoadDialog,
@@ -117,8 +203,6 @@ short RecentGetItemFile(HMENU menu, UINT id, BOOL report);
 extern char RecentItemName[260];
 
 struct ShellUiStandinRecord {
-  WORD statusText;      /* the last string id StatusShowText was given */
-  int statusTexts;      /* StatusShowText calls */
   int fileDialog[5];    /* calls of FileOpenDialog, FileSaveAsDialog,
                            ClipLoadDialog, ClipSaveDialog, FileCommonDialog */
   DLGPROC lastHook;     /* the hook the last file dialog was given */
@@ -134,3 +218,77 @@ struct ShellUiStandinRecord {
 };
 extern ShellUiStandinRecord ShellUiStandins;
 void ShellUiStandinReset(void);
+
+/* The status bar's neighbours, until their areas land:
+ *   ViewGetInfo, ViewSetChannel, ViewRulerOriginX,
+ *   ViewRulerOriginY, ViewRepaintInactive     the view table (imagestore)
+ *   RulerUnitChanged, RulerAlignFloatWindows  the rulers (imagestore)
+ *   ToolReadKeyStates                         the tool event dispatcher (imagestore)
+ *   ViewPadWindow, ViewPadEnableApply         the Practice Pad (imagestore)
+ *   DocGetAttr, DocAccessResolution,
+ *   DocCheckMemoryFit                         the document table (imagestore)
+ *   ColorRgbToHsbScaled, ColorRgbToHls,
+ *   ColorPaletteWindow                        the colour models (color)
+ *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
+ *   PrintJobActive                            the print job (print)
+ *   StatusPopupShow, DLGPROCSTATUSIMAGEINFO,
+ *   DLGPROCSTATUSSYSTEMINFO                   the information popups (shell)
+ *   SplashShowsImage                          the splash screen (shell)
+ *   DlgInnermostModal                         the modal dialog runner (shell)
+ *   AppShowHelpContext                        help (shell)
+ */
+void ViewSetChannel(HWND view, short channel);
+/* The ruler origin of the active view, in image pixels. */
+extern short ViewRulerOriginX, ViewRulerOriginY;
+/* Repaints every image window but the active one. */
+void ViewRepaintInactive(void);
+void RulerUnitChanged(short oldUnit, short newUnit);
+/* Moves floating palettes whose top is just above top up to it. */
+void RulerAlignFloatWindows(int top);
+/* Reads Shift, Ctrl and Space afresh into the tools' key flags. */
+void ToolReadKeyStates(void);
+extern HWND ViewPadWindow;
+void ViewPadEnableApply(short request);
+/* Operation 2: the x resolution in dots per inch. */
+float DocAccessResolution(short doc, short operation, float value, float *result);
+/* 1 when twice the document's buffers fit the pool, 2 once, 0 not. */
+short DocCheckMemoryFit(short doc);
+/* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
+void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale);
+/* Hue 0..359 or 0x7FFF for a gray; lightness and saturation 0..255. */
+void ColorRgbToHls(const BYTE *rgb, short *hls);
+extern HWND ColorPaletteWindow;
+/* Set around a fixed-size selection readout; the tool's fixed extent. */
+extern short SelFixedSizeReadout;
+struct SelFixedReadoutRec {
+  float width, widthRes;   /* the fixed width (or length) and its resolution */
+  float height, heightRes;
+};
+extern SelFixedReadoutRec SelFixedReadout;
+extern short PrintJobActive;
+/* Opens the popup of a template at a click in status-bar coordinates. */
+void StatusPopupShow(int x, int y, DLGPROC proc, short templateId);
+BOOL CALLBACK DLGPROCSTATUSIMAGEINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK DLGPROCSTATUSSYSTEMINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
+extern BOOL SplashShowsImage;
+/* The innermost open dialog of the runner, 0 when none. */
+HWND DlgInnermostModal(void);
+short AppShowHelpContext(WORD context);
+
+/* What the status bar's neighbours answer and were asked, for tests. */
+struct StatusStandinRecord {
+  float resolution;     /* DocAccessResolution 2 */
+  short memoryFit;      /* DocCheckMemoryFit */
+  int repaintsInactive; /* ViewRepaintInactive calls */
+  short unitFrom, unitTo; /* last RulerUnitChanged */
+  int alignTop;         /* last RulerAlignFloatWindows */
+  int keyReads;         /* ToolReadKeyStates calls */
+  int padApplies;       /* ViewPadEnableApply calls */
+  int popups;           /* StatusPopupShow calls */
+  short popupTemplate;  /* and the last template */
+  int popupX, popupY;
+  HWND innermostModal;  /* what DlgInnermostModal answers */
+  WORD helpContext;     /* last AppShowHelpContext */
+};
+extern StatusStandinRecord StatusStandins;
+void StatusStandinReset(void);

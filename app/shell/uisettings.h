@@ -8,7 +8,7 @@ struct UiSettingsRec {
   short showStatus;    /* ShowStatus: status bar shown */
   short showPanel;     /* ShowPanel: tool ribbon shown */
   short showPad;       /* ShowPP: Practice Pad shown at start-up */
-  short unit;          /* Unit: measurement unit, 0 to 4 */
+  short unit;          /* Unit: measurement unit, 0 to 5 */
   short convertNew;    /* ConvertNew: Convert To makes a new image */
   BOOL undoEnabled;    /* EnableUndo */
   RECT frame;          /* PosLT, PosRT, PosLB, PosRB: the frame when not maximised */

@@ -188,14 +188,21 @@ std::string LinuxToDos(const std::string &path) {
   return out;
 }
 
-void InitTaskDirectories(Task *t) {
+void SetTaskDirectory(Task *t, const std::string &linuxDir) {
   for (auto &d : t->dirs)
     d.assign(1, '\\');
+  std::string dos = LinuxToDos(linuxDir);
+  t->drive = DriveIndex(dos[0]);
+  t->dirs[t->drive] = dos.substr(2);
+}
+
+void InitTaskDirectories(Task *t) {
   char buf[4096];
   if (getcwd(buf, sizeof buf)) {
-    std::string dos = LinuxToDos(buf);
-    t->drive = DriveIndex(dos[0]);
-    t->dirs[t->drive] = dos.substr(2);
+    SetTaskDirectory(t, buf);
+  } else {
+    for (auto &d : t->dirs)
+      d.assign(1, '\\');
   }
 }
 

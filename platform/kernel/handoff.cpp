@@ -1,11 +1,13 @@
 /* The hand-off socket between a starting program and the running desktop.
  *
  * A request is a 32-bit little-endian length and then the program file
- * name, a NUL and the command line; the answer is one byte, 1 when the
- * program started and 0 when it was refused. */
+ * name, a NUL, the command line, a NUL and the starter's directory (an
+ * absolute Linux path, where the new task starts); the answer is one byte,
+ * 1 when the program started and 0 when it was refused. */
 #include "internal/handoff.h"
 #include "internal/desktop.h"
 #include "internal/desktoplock.h"
+#include "internal/dospath.h"
 #include "internal/task.h"
 
 #include <strings.h>
@@ -97,13 +99,21 @@ void Serve(int listener, std::string programDir) {
       std::string req(n, '\0');
       if (n <= kMaxRequest && ReadAll(fd, req.data(), n)) {
         size_t nul = req.find('\0');
+        size_t nul2 = nul == std::string::npos ? nul : req.find('\0', nul + 1);
         std::string name = req.substr(0, nul);
-        std::string cmdLine = nul == std::string::npos ? "" : req.substr(nul + 1);
+        std::string cmdLine = nul == std::string::npos ? "" : req.substr(nul + 1, nul2 - nul - 1);
+        std::string dir = nul2 == std::string::npos ? "" : req.substr(nul2 + 1);
         std::string file = programDir + "/" + name;
-        struct stat st;
-        if (IsProgramName(name) && cmdLine.find('\0') == std::string::npos &&
-            stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        struct stat st, dst;
+        bool dirOk = dir.empty() || (dir[0] == '/' && dir.find('\0') == std::string::npos &&
+                                     stat(dir.c_str(), &dst) == 0 && S_ISDIR(dst.st_mode));
+        if (IsProgramName(name) && dirOk && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
           DesktopEnter();
+          /* The new task takes this thread's directories: the starter's. */
+          if (dir.empty())
+            InitTaskDirectories(CurrentTask());
+          else
+            SetTaskDirectory(CurrentTask(), dir);
           ok = StartProgramTask(file, cmdLine, kShowNormal) >= 32;
           DesktopLeave(CurrentTask());
         }
@@ -136,7 +146,8 @@ std::string HandOffSocketPath() {
   return base + name;
 }
 
-bool HandOffToRunningDesktop(const std::string &programFile, const std::string &cmdLine) {
+bool HandOffToRunningDesktop(const std::string &programFile, const std::string &cmdLine,
+                             const std::string &dir) {
   sockaddr_un a;
   if (!FillAddress(&a))
     return false;
@@ -145,7 +156,7 @@ bool HandOffToRunningDesktop(const std::string &programFile, const std::string &
     return false;
   bool taken = false;
   if (connect(fd, (sockaddr *)&a, sizeof a) == 0 && PeerIsUs(fd)) {
-    std::string req = programFile + '\0' + cmdLine;
+    std::string req = programFile + '\0' + cmdLine + '\0' + dir;
     uint32_t n = (uint32_t)req.size();
     uint8_t len[4] = {(uint8_t)n, (uint8_t)(n >> 8), (uint8_t)(n >> 16), (uint8_t)(n >> 24)};
     char ok = 0;
@@ -154,6 +165,17 @@ bool HandOffToRunningDesktop(const std::string &programFile, const std::string &
   }
   close(fd);
   return taken;
+}
+
+bool DesktopOfHomeRuns() {
+  sockaddr_un a;
+  if (!FillAddress(&a))
+    return false;
+  int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  bool alive = probe >= 0 && connect(probe, (sockaddr *)&a, sizeof a) == 0;
+  if (probe >= 0)
+    close(probe);
+  return alive;
 }
 
 bool ServeHandOffs(const std::string &programDir) {
@@ -166,11 +188,7 @@ bool ServeHandOffs(const std::string &programDir) {
   if (bind(fd, (sockaddr *)&a, sizeof a) != 0) {
     /* A socket left by a desktop that ended without removing it answers
      * no connection: take its place. */
-    int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    bool alive = probe >= 0 && connect(probe, (sockaddr *)&a, sizeof a) == 0;
-    if (probe >= 0)
-      close(probe);
-    if (alive || unlink(a.sun_path) != 0 || bind(fd, (sockaddr *)&a, sizeof a) != 0) {
+    if (DesktopOfHomeRuns() || unlink(a.sun_path) != 0 || bind(fd, (sockaddr *)&a, sizeof a) != 0) {
       close(fd);
       return false;
     }

@@ -1,10 +1,13 @@
 /* The launcher of a program module: starts the desktop in this process and
  * runs the program (LV_PROGRAM_FILE, beside the launcher) as its first
- * task. The launcher's arguments, joined by blanks, are the program's
- * command line; its exit code is WinMain's result. When a desktop of the
- * same user is already running, the launcher hands the program and its
- * command line to it and ends. The screen backend (an SDL window, or none
- * headless) starts before the program and closes after the last task. */
+ * task. The launcher's arguments, joined by blanks with absolute Linux
+ * paths in DOS form (internal/cmdline.h), are the program's command line;
+ * its exit code is WinMain's result. When a desktop of the same user is
+ * already running, the launcher hands the program, its command line and
+ * the current directory to it and ends. The screen backend (an SDL
+ * window, or none headless) starts before the program and closes after
+ * the last task. */
+#include "internal/cmdline.h"
 #include "internal/desktop.h"
 #include "lvdisplay/display.h"
 #include "internal/handoff.h"
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -34,16 +38,12 @@ std::string ExeDir() {
 } // namespace
 
 int main(int argc, char **argv) {
-  std::string cmdLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1)
-      cmdLine += ' ';
-    cmdLine += argv[i];
-  }
+  std::string cmdLine = lv::ProgramCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!lv::DesktopEnsureIniFiles())
     std::fprintf(stderr, "%s: cannot create the INI files in %s\n", argv[0], lv::WindowsDirLinux().c_str());
   /* A desktop of this user already running starts the program itself. */
-  if (lv::HandOffToRunningDesktop(LV_PROGRAM_FILE, cmdLine))
+  char cwd[PATH_MAX];
+  if (lv::HandOffToRunningDesktop(LV_PROGRAM_FILE, cmdLine, getcwd(cwd, sizeof cwd) ? cwd : ""))
     return EXIT_SUCCESS;
   lv::ServeHandOffs(ExeDir());
   std::string program = ExeDir() + "/" LV_PROGRAM_FILE;

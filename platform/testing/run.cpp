@@ -25,9 +25,12 @@ bool PumpOwn() {
   return any;
 }
 
+/* A queue left by a thread whose program has returned (a launcher's first
+ * task waiting for the others) runs no loop and counts as idle. */
 bool OthersIdle(lv::MsgQueue *self) {
   for (lv::MsgQueue *q : lv::QueueAll())
-    if (q != self && (!lv::QueueIsSleeping(q) || lv::QueueBusy(q)))
+    if (q != self && !(q->task && q->task->implicit && !q->task->instance) &&
+        (!lv::QueueIsSleeping(q) || lv::QueueBusy(q)))
       return false;
   return true;
 }

@@ -280,6 +280,7 @@ void EndPaint(HWND h, const PAINTSTRUCT *ps) {
     ReleaseDC(h, ps->hdc);
   if (w)
     CaretShowAfterPaint(w);
+  lv::StartupStampAfterPaint(h);
 }
 
 void InvalidateRect(HWND h, const RECT *rc, BOOL erase) {

@@ -128,6 +128,13 @@ BOOL Layout(HWND dlg, BoxState *s) {
     return FALSE;
   s->textLen = (int)strlen(b.Text);
   s->detailLen = (int)strlen(b.Detail);
+  /* The box paints its texts itself; the two place marks keep them as
+   * their window texts, hidden, so that whatever reads the dialog's
+   * controls finds what the box says. */
+  ShowWindow(GetDlgItem(dlg, kIconId), SW_HIDE);
+  ShowWindow(GetDlgItem(dlg, kTextId), SW_HIDE);
+  SetDlgItemText(dlg, kIconId, b.Detail);
+  SetDlgItemText(dlg, kTextId, b.Text);
 
   HDC dc = GetDC(dlg);
   HFONT font = (HFONT)SendDlgItemMessage(dlg, kFirstButton, WM_GETFONT, 0, 0);

@@ -59,7 +59,6 @@ TEST_F(Guards, UndoDataIsKeptWhileMemoryIsEnough) {
   Standins.freeResources = 10;
   EXPECT_EQ(AppCheckMemoryFreeUndo(TRUE), 0);
   EXPECT_EQ(Standins.undoState, 1); /* dropped, and still not enough */
-  EXPECT_EQ(Standins.statusRefreshes, 1);
   EXPECT_NE(LastBoxText().find("[L002]"), std::string::npos);
 }
 

@@ -21,7 +21,8 @@ struct ReadCase {
 TEST_F(Settings, ValuesAreClampedOrReplacedAsTheirRulesSay) {
   const ReadCase cases[] = {
       {"", [] { return (int)UiSettings.unit; }, 0},
-      {"Unit=9", [] { return (int)UiSettings.unit; }, 4},
+      {"Unit=9", [] { return (int)UiSettings.unit; }, 5},
+      {"Unit=5", [] { return (int)UiSettings.unit; }, 5},
       {"Unit=-1", [] { return (int)UiSettings.unit; }, 0},
       {"Unit=junk", [] { return (int)UiSettings.unit; }, 0},
       {"MDIBackgnd=-3", [] { return (int)PrefsBlock.mdiBackground; }, 0},
@@ -179,10 +180,11 @@ TEST_F(Settings, DefaultPrinterIsSplitIntoDeviceDriverAndPort) {
 }
 
 TEST_F(Settings, LocaleValuesComeFromWinIniAndTheStringTable) {
-  Put(WinDir() + "/WIN.INI", "[intl]\r\niMeasure=0\r\nsDecimal=,\r\n");
+  Put(WinDir() + "/WIN.INI", "[intl]\r\niMeasure=0\r\nsDecimal=,\r\nsThousand=.\r\n");
   IniReadIntl();
   EXPECT_EQ(LocaleSettings.measure, 0);
   EXPECT_STREQ(LocaleSettings.decimal, ",");
+  EXPECT_STREQ(LocaleSettings.thousand, ".");
   EXPECT_EQ(LocaleSettings.fontPoints, 8);
   EXPECT_EQ(LocaleSettings.fontCharSet, 0);
   Put(WinDir() + "/WIN.INI", "");
@@ -190,6 +192,7 @@ TEST_F(Settings, LocaleValuesComeFromWinIniAndTheStringTable) {
   IniReadIntl();
   EXPECT_EQ(LocaleSettings.measure, 1);
   EXPECT_STREQ(LocaleSettings.decimal, ".");
+  EXPECT_STREQ(LocaleSettings.thousand, ",");
 }
 
 TEST_F(Settings, DirectoriesAreReadIntoHeapBuffers) {

@@ -50,5 +50,8 @@ std::string LinuxToDos(const std::string &path);
 /* Sets a new task's current drive and directories from the process's
  * working directory. */
 void InitTaskDirectories(Task *t);
+/* Makes an absolute Linux directory a task's current drive and directory,
+ * the other drives at their roots. */
+void SetTaskDirectory(Task *t, const std::string &linuxDir);
 
 } // namespace lv

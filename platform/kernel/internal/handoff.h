@@ -16,9 +16,14 @@
 namespace lv {
 
 /* Asks a running desktop to start programFile (a bare file name such as
- * "LUMIVEX.EXE") with cmdLine. True when a desktop took it; false when none
- * runs, so that the caller starts one itself. */
-bool HandOffToRunningDesktop(const std::string &programFile, const std::string &cmdLine);
+ * "LUMIVEX.EXE") with cmdLine, the new task in dir (an absolute Linux
+ * directory; empty: the desktop's own). True when a desktop took it; false
+ * when none runs, so that the caller starts one itself. */
+bool HandOffToRunningDesktop(const std::string &programFile, const std::string &cmdLine,
+                             const std::string &dir = "");
+
+/* Whether a desktop of this home answers on its socket. */
+bool DesktopOfHomeRuns();
 
 /* Becomes the running desktop: serves hand-offs on a thread of its own for
  * the rest of the process, starting programs found in programDir. False

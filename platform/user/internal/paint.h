@@ -37,5 +37,7 @@ void PaintFrameIfDirty(Wnd *w);
 /* Paints the frame and erases the background at once, as showing,
  * moving and sizing a window do; WM_PAINT follows from the loop. */
 void PaintEraseNow(Wnd *w);
+/* After a top-level window's paint: the benchmarks' start-up stamp. */
+void StartupStampAfterPaint(HWND h);
 
 } // namespace lv

@@ -1,0 +1,103 @@
+/* What the program holds of every area, released in order after the main
+ * loop: the status bar, the display layer's objects, palettes, undo,
+ * clipboard, work buffers, shapes, the ribbon, window classes, plug-in
+ * caches, then each area's exit settings; and the release steps that
+ * follow the loop or WM_ENDSESSION, once. */
+#include "appinit.h"
+
+#include "appinstance.h"
+#include "appstate.h"
+#include "progstandins.h"
+#include "units.h"
+#include "cmdtext.h"
+#include "dlgrun.h"
+#include "dlgutil.h"
+#include "menustate.h"
+#include "uihelpers.h"
+#include "standins.h"
+#include "status.h"
+
+#include "bufstore.h"
+#include "kvui.h"
+#include "lvhelp.h"
+#include "msgbox.h"
+#include "smallheap.h"
+
+namespace {
+
+void FreeWorkBlocks(void) {
+  for (int i = 0; i < 3; i++)
+    if (PaintWorkHandles[i]) {
+      GlobalUnlock(PaintWorkHandles[i]);
+      GlobalFree(PaintWorkHandles[i]);
+      PaintWorkHandles[i] = 0;
+      PaintWorkBlocks[i] = nullptr;
+    }
+}
+
+} // namespace
+
+BOOL AppHookInstalled, AppUiRegistered;
+LPBYTE PaintWorkBlocks[3];
+HGLOBAL PaintWorkHandles[3];
+
+void AppReleaseAll(void) {
+  static BOOL released;
+  if (released)
+    return;
+  released = TRUE;
+  if (AppUiRegistered) {
+    UIUNREGISTER(AppInstance);
+    AppUiRegistered = FALSE;
+  }
+  ScanCloseHelperWindow();
+  if (AppHookInstalled) {
+    UNHOOKKBHOOK();
+    AppHookInstalled = FALSE;
+  }
+  MenuAddonTablesFree();
+  PluginFreeTable();
+  AppShutdown();
+  FreeWorkBlocks();
+  VmShutdown();
+  MsgRelease();
+  AppHeapRelease();
+}
+
+void AppShutdown(void) {
+  StatusDestroy();
+  PalFreeResources(TRUE);
+  PickFreeFieldImages();
+  DocUndoSetState(1);
+  ClipRecordFree();
+  VmCancelPasteInto();
+  ShapeFreeDatabase();
+  if (AppIdentityTables) {
+    HGLOBAL h = GlobalHandle(AppIdentityTables);
+    GlobalUnlock(h);
+    GlobalFree(h);
+    AppIdentityTables = nullptr;
+  }
+  if (AppBrushes.pattern) {
+    DeleteObject(AppBrushes.pattern);
+    AppBrushes.pattern = 0;
+  }
+  if (AppViewBlock) {
+    LocalFree(AppViewBlock);
+    AppViewBlock = 0;
+  }
+  RibbonDestroy();
+  UnregisterClass("KVDBOneColor", AppInstance);
+  UnregisterClass("OpenView1", AppInstance);
+  UnregisterClass("OpenPaint1", AppInstance);
+  FioFreeCachedLibrary();
+  FileFreeFilterLists();
+  WandForgetLastSelection();
+  PreviewSaveSettings();
+  CmsShutdown();
+  PrintShutdown();
+  FileSaveFormatIndex();
+  TuneSaveOutputRange();
+  IacFreeAlbumLibrary();
+  WndFreeCursors();
+}

@@ -1,0 +1,68 @@
+/* The command line's passes (see cmdline.h), as far as start-up needs
+ * them until batch lists and the image window layout land: pass 1 opens
+ * each file word in turn. */
+#include "cmdline.h"
+
+#include "inipaths.h"
+#include "progstandins.h"
+#include "units.h"
+#include "cmdtext.h"
+#include "dlgrun.h"
+#include "dlgutil.h"
+#include "menustate.h"
+#include "uihelpers.h"
+
+#include "appstate.h"
+#include "msgbox.h"
+
+namespace {
+
+constexpr int kWordMax = 262;
+
+LPCSTR NextWord(LPCSTR s, LPSTR word, int n) {
+  while (*s == ' ')
+    s++;
+  int i = 0;
+  while (*s && *s != ' ') {
+    if (i < n - 1)
+      word[i++] = *s;
+    s++;
+  }
+  word[i] = 0;
+  return s;
+}
+
+BOOL IsEmbedding(LPCSTR w) { return (w[0] == '-' || w[0] == '/') && lstrcmpi(w + 1, "Embedding") == 0; }
+
+} // namespace
+
+BOOL AppSplashOff;
+
+void AppParseCommandLine(LPCSTR cmdLine, short pass) {
+  char word[kWordMax];
+  LPCSTR s = cmdLine;
+  for (;;) {
+    s = NextWord(s, word, sizeof word);
+    if (!word[0])
+      return;
+    if (pass == 0) {
+      if (word[0] == '#')
+        IniSelectPrivate(word + 1);
+      else if (word[0] == '-' && (word[1] == 'K' || (word[1] && word[2] == 'V')))
+        AppSplashOff = TRUE;
+      continue;
+    }
+    if (word[0] == '#' || word[0] == '-' || IsEmbedding(word))
+      continue;
+    if (lstrcmpi(word, "/p") == 0) {
+      char file[kWordMax];
+      s = NextWord(s, file, sizeof file);
+      if (file[0])
+        FileOpenByName(AppFrameWindow, 1, file);
+      continue;
+    }
+    FileOpenByName(AppFrameWindow, 0, word[0] == '!' ? word + 1 : word);
+    if (AppStopFlag)
+      return;
+  }
+}

@@ -1,0 +1,62 @@
+/* Commands whose work is not built yet answer "%s is not available yet."
+ * with the command's name, instead of doing nothing or failing. This one
+ * table lists them; it shrinks as the work lands. */
+#include "frame.h"
+#include "progstandins.h"
+#include "units.h"
+#include "cmdtext.h"
+#include "dlgrun.h"
+#include "dlgutil.h"
+#include "menustate.h"
+#include "uihelpers.h"
+
+#include "msgbox.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr UINT IDS_NOTAVAILABLE = 9990;
+
+struct IdRange {
+  WORD first, last;
+};
+
+const IdRange kNotBuilt[] = {
+    {431, 499},     /* the Color Palette window */
+    {4112, 4112},   /* New */
+    {4113, 4129},   /* recent files, Open, Restore */
+    {4144, 4169},   /* Save, Save As, Acquire, custom tools, scanner, private INI */
+    {4171, 4199},   /* colour management, print, soft proof, preferences, associate */
+    {4209, 4209},   /* Image Information */
+    {4384, 4448},   /* Effects */
+    {4897, 4903},   /* Convert To */
+    {5120, 5149},   /* Split To, Combine By, Channel */
+    {8208, 8345},   /* Edit and geometry */
+    {12304, 12432}, /* Select */
+    {16400, 16512}, /* Tune */
+    {24592, 24592}, /* Add View */
+    {24594, 24595}, /* Add Views for Channels, System Information */
+    {24659, 24659}, /* Color Table */
+    {32784, 32879}, /* Help */
+    {36944, 36945}, /* eyedropper keys */
+};
+
+} // namespace
+
+BOOL CmdNotAvailable(HWND owner, WORD id) {
+  for (const IdRange &r : kNotBuilt)
+    if (id >= r.first && id <= r.last) {
+      char name[64];
+      CmdGetText(id, name, sizeof name, FALSE);
+      MsgBoxById(owner, IDS_NOTAVAILABLE, (LPARAM)name, 0);
+      return TRUE;
+    }
+  return FALSE;
+}
+
+void CmdOpenNotAvailable(HWND owner, LPCSTR path, BOOL print) {
+  char text[300];
+  std::snprintf(text, sizeof text, "%s %s", print ? "Opening and printing" : "Opening", path);
+  MsgBoxById(owner, IDS_NOTAVAILABLE, (LPARAM)text, 0);
+}

@@ -1,0 +1,931 @@
+/* Least stand-ins; see progstandins.h. */
+#include "progstandins.h"
+
+#include "appstate.h"
+#include "frame.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+/* The names called so far and how often. */
+struct CallCount {
+  LPCSTR name;
+  int count;
+};
+CallCount gCalls[256];
+int gCallCount;
+
+} // namespace
+
+int AppDisplayClass;
+DWORD MarqueeInterval = 100;
+BOOL ViewClosingAll;
+
+void StandinNote(LPCSTR name) {
+  for (int i = 0; i < gCallCount; i++)
+    if (std::strcmp(gCalls[i].name, name) == 0) {
+      gCalls[i].count++;
+      return;
+    }
+  if (gCallCount < (int)(sizeof gCalls / sizeof gCalls[0]))
+    gCalls[gCallCount++] = CallCount{name, 1};
+}
+
+int StandinCalls(LPCSTR name) {
+  for (int i = 0; i < gCallCount; i++)
+    if (std::strcmp(gCalls[i].name, name) == 0)
+      return gCalls[i].count;
+  return 0;
+}
+
+/* documents, views, zoom, rulers, full screen, Practice Pad (imagestore) */
+
+short DocInitTable(void) {
+  StandinNote("DocInitTable");
+  return 1;
+}
+
+short ViewInitTable(void) {
+  StandinNote("ViewInitTable");
+  return 1;
+}
+
+BOOL ViewActiveIsMaximised(void) {
+  StandinNote("ViewActiveIsMaximised");
+  return FALSE;
+}
+
+BOOL ViewActiveFloatingLifted(void) {
+  StandinNote("ViewActiveFloatingLifted");
+  return FALSE;
+}
+
+BOOL ViewActivePartialEdit(void) {
+  StandinNote("ViewActivePartialEdit");
+  return FALSE;
+}
+
+BOOL ViewActivePartialEditIndexed(void) {
+  StandinNote("ViewActivePartialEditIndexed");
+  return FALSE;
+}
+
+short ViewActiveDocType(void) {
+  StandinNote("ViewActiveDocType");
+  return 0;
+}
+
+BOOL ViewActiveShowsRulers(void) {
+  StandinNote("ViewActiveShowsRulers");
+  return FALSE;
+}
+
+short DocSelKind(short) {
+  StandinNote("DocSelKind");
+  return 0;
+}
+
+BOOL DocMarqueeShown(short) {
+  StandinNote("DocMarqueeShown");
+  return FALSE;
+}
+
+BOOL DocHasSelection(short) {
+  StandinNote("DocHasSelection");
+  return FALSE;
+}
+
+BOOL ViewCreateQueued(void) {
+  StandinNote("ViewCreateQueued");
+  return FALSE;
+}
+
+int ViewListChildren(HWND, HWND *, int) {
+  StandinNote("ViewListChildren");
+  return 0;
+}
+
+void ViewRemoveAllMaskLayers(void) {
+  StandinNote("ViewRemoveAllMaskLayers");
+}
+
+BOOL ViewQueryCloseAll(void) {
+  StandinNote("ViewQueryCloseAll");
+  return TRUE;
+}
+
+void ViewCloseAll(void) {
+  StandinNote("ViewCloseAll");
+}
+
+void ViewRestoreMaximised(void) {
+  StandinNote("ViewRestoreMaximised");
+}
+
+BOOL ViewPadIsOpen(void) {
+  StandinNote("ViewPadIsOpen");
+  return FALSE;
+}
+
+LRESULT ViewPadToggle(void) {
+  StandinNote("ViewPadToggle");
+  return 0;
+}
+
+void ViewPadTakeWaitingDoc(void) {
+  StandinNote("ViewPadTakeWaitingDoc");
+}
+
+BOOL ViewAuxRefreshPending(void) {
+  StandinNote("ViewAuxRefreshPending");
+  return FALSE;
+}
+
+void ViewAuxClose(void) {
+  StandinNote("ViewAuxClose");
+}
+
+void ViewSyncChannelMerge(void) {
+  StandinNote("ViewSyncChannelMerge");
+}
+
+BOOL ViewFullScreenViewOnly(void) {
+  StandinNote("ViewFullScreenViewOnly");
+  return FALSE;
+}
+
+BOOL ViewFullScreenActive(void) {
+  StandinNote("ViewFullScreenActive");
+  return FALSE;
+}
+
+BOOL ViewFullScreenEditOn(void) {
+  StandinNote("ViewFullScreenEditOn");
+  return FALSE;
+}
+
+LRESULT ViewFullScreenMinMax(MINMAXINFO *) {
+  StandinNote("ViewFullScreenMinMax");
+  return 0;
+}
+
+LRESULT ViewFullScreen(short) {
+  StandinNote("ViewFullScreen");
+  return 0;
+}
+
+LRESULT ViewRealizeActivePalette(HWND) {
+  StandinNote("ViewRealizeActivePalette");
+  return 0;
+}
+
+void ViewBroadcastPalette(UINT, WPARAM, LPARAM) {
+  StandinNote("ViewBroadcastPalette");
+}
+
+void WndRestoreActiveView(void) {
+  StandinNote("WndRestoreActiveView");
+}
+
+LRESULT ZoomApplyReduction(HWND, int) {
+  StandinNote("ZoomApplyReduction");
+  return 0;
+}
+
+LRESULT ZoomCommand(HWND, WORD) {
+  StandinNote("ZoomCommand");
+  return 0;
+}
+
+void ZoomSyncMagnifierChannel(HWND) {
+  StandinNote("ZoomSyncMagnifierChannel");
+}
+
+void ZoomInvalidateMagnifier(void) {
+  StandinNote("ZoomInvalidateMagnifier");
+}
+
+void ZoomDestroyMagnifier(void) {
+  StandinNote("ZoomDestroyMagnifier");
+}
+
+void RulerCommand(WORD) {
+  StandinNote("RulerCommand");
+}
+
+short AppInitDisplayClass(void) {
+  StandinNote("AppInitDisplayClass");
+  AppDisplayClass = AppScreen.planes * AppScreen.bitsPixel == 8 ? 3 : 5;
+  return 1;
+}
+
+LRESULT CALLBACK WNDPROCMDICHILD(HWND h, UINT m, WPARAM w, LPARAM l) {
+  StandinNote("WNDPROCMDICHILD");
+  return DefMDIChildProc(h, m, w, l);
+}
+
+LRESULT CALLBACK WNDPROCPAINT(HWND h, UINT m, WPARAM w, LPARAM l) {
+  StandinNote("WNDPROCPAINT");
+  return DefWindowProc(h, m, w, l);
+}
+
+LRESULT CALLBACK WNDPROCRULER(HWND h, UINT m, WPARAM w, LPARAM l) {
+  StandinNote("WNDPROCRULER");
+  return DefWindowProc(h, m, w, l);
+}
+
+LRESULT CALLBACK WNDPROCVIEW(HWND h, UINT m, WPARAM w, LPARAM l) {
+  StandinNote("WNDPROCVIEW");
+  return DefWindowProc(h, m, w, l);
+}
+
+LRESULT CALLBACK WNDPROCVIEWPAINT(HWND h, UINT m, WPARAM w, LPARAM l) {
+  StandinNote("WNDPROCVIEWPAINT");
+  return DefWindowProc(h, m, w, l);
+}
+
+/* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
+
+short FioHostInit(LPCSTR, LPCSTR, LPCSTR) {
+  StandinNote("FioHostInit");
+  return 1;
+}
+
+short FileLoadSettings(void) {
+  StandinNote("FileLoadSettings");
+  return 1;
+}
+
+void FileSaveFormatIndex(void) {
+  StandinNote("FileSaveFormatIndex");
+}
+
+void FileFreeFilterLists(void) {
+  StandinNote("FileFreeFilterLists");
+}
+
+void FioFreeCachedLibrary(void) {
+  StandinNote("FioFreeCachedLibrary");
+}
+
+short FileRegisterPreviewClasses(void) {
+  StandinNote("FileRegisterPreviewClasses");
+  return 1;
+}
+
+void FileEnableDropFiles(HWND) {
+  StandinNote("FileEnableDropFiles");
+}
+
+short FileOpenByName(HWND frame, short mode, LPCSTR name) {
+  StandinNote("FileOpenByName");
+  if (!name)
+    CmdNotAvailable(frame, 4128);
+  else
+    CmdOpenNotAvailable(frame, name, mode == 1);
+  return 0;
+}
+
+LRESULT FileRestoreCommand(HWND) {
+  StandinNote("FileRestoreCommand");
+  return 0;
+}
+
+LRESULT NewImageCreate(HWND) {
+  StandinNote("NewImageCreate");
+  return 0;
+}
+
+LRESULT OleSaveCommand(HWND) {
+  StandinNote("OleSaveCommand");
+  return 0;
+}
+
+LRESULT OleSaveAsCommand(HWND) {
+  StandinNote("OleSaveAsCommand");
+  return 0;
+}
+
+short OleServerStart(void) {
+  StandinNote("OleServerStart");
+  return 1;
+}
+
+void OleServerStop(void) {
+  StandinNote("OleServerStop");
+}
+
+short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LONG *result) {
+  StandinNote("IacDispatchCommand");
+  return IacServeOpenFile(frame, id, lParam, result);
+}
+
+void IacOnImportResult(HGLOBAL, BOOL) {
+  StandinNote("IacOnImportResult");
+}
+
+BOOL CompanionFromOwnTask(HWND) {
+  StandinNote("CompanionFromOwnTask");
+  return FALSE;
+}
+
+LRESULT IacOnAlbumMessage(HWND, WPARAM, LPARAM) {
+  StandinNote("IacOnAlbumMessage");
+  return 0;
+}
+
+void IacFreeAlbumLibrary(void) {
+  StandinNote("IacFreeAlbumLibrary");
+}
+
+void IacChangeDirectory(void) {
+  StandinNote("IacChangeDirectory");
+}
+
+void ClipRecordFree(void) {
+  StandinNote("ClipRecordFree");
+}
+
+BOOL ClipPasteIntoRunning(void) {
+  StandinNote("ClipPasteIntoRunning");
+  return FALSE;
+}
+
+short ClipEndPasteInto(void) {
+  StandinNote("ClipEndPasteInto");
+  return 1;
+}
+
+BOOL ClipAskSavePattern(void) {
+  StandinNote("ClipAskSavePattern");
+  return TRUE;
+}
+
+BOOL ClipAskSaveClipboard(void) {
+  StandinNote("ClipAskSaveClipboard");
+  return TRUE;
+}
+
+BOOL ClipOwnsWindowsClipboard(void) {
+  StandinNote("ClipOwnsWindowsClipboard");
+  return FALSE;
+}
+
+void ClipRenderAllFormats(HWND) {
+  StandinNote("ClipRenderAllFormats");
+}
+
+void ClipCloseDocument(void) {
+  StandinNote("ClipCloseDocument");
+}
+
+void ClipRenderFormat(HWND, WPARAM) {
+  StandinNote("ClipRenderFormat");
+}
+
+void ClipDestroyWindowsData(void) {
+  StandinNote("ClipDestroyWindowsData");
+}
+
+LRESULT ScanAcquireCommand(HWND) {
+  StandinNote("ScanAcquireCommand");
+  return 0;
+}
+
+LRESULT ScanSelectScannerCommand(HWND) {
+  StandinNote("ScanSelectScannerCommand");
+  return 0;
+}
+
+LRESULT ScanPostProcessAcquired(HWND, LPARAM) {
+  StandinNote("ScanPostProcessAcquired");
+  return 0;
+}
+
+void ScanLoadSettings(void) {
+  StandinNote("ScanLoadSettings");
+}
+
+void ScanInitTwainIdentity(void) {
+  StandinNote("ScanInitTwainIdentity");
+}
+
+BOOL ScanTwainFilterMessage(HWND, MSG *) {
+  StandinNote("ScanTwainFilterMessage");
+  return FALSE;
+}
+
+void ScanCloseHelperWindow(void) {
+  StandinNote("ScanCloseHelperWindow");
+}
+
+void ScanTwainCloseSession(void) {
+  StandinNote("ScanTwainCloseSession");
+}
+
+/* recent files, splash, start-up programs, help, preferences, information, add-on effects (shell) */
+
+void RecentLoad(HMENU, WORD, WORD) {
+  StandinNote("RecentLoad");
+}
+
+void RecentOpenItem(HWND, WORD) {
+  StandinNote("RecentOpenItem");
+}
+
+void AppShowSplash(void) {
+  StandinNote("AppShowSplash");
+}
+
+BOOL SplashIsUp(void) {
+  StandinNote("SplashIsUp");
+  return FALSE;
+}
+
+BOOL StartupProgramsPending(void) {
+  StandinNote("StartupProgramsPending");
+  return FALSE;
+}
+
+void AppRunStartupPrograms(void) {
+  StandinNote("AppRunStartupPrograms");
+}
+
+void MenuBuildCompanionMenus(void) {
+  StandinNote("MenuBuildCompanionMenus");
+}
+
+LRESULT CmdHelp(HWND, WORD) {
+  StandinNote("CmdHelp");
+  return 0;
+}
+
+void HelpShowContext(HWND) {
+  StandinNote("HelpShowContext");
+}
+
+void HelpMenuIdle(HWND, WORD) {
+  StandinNote("HelpMenuIdle");
+}
+
+LRESULT CmdPreferences(HWND) {
+  StandinNote("CmdPreferences");
+  return 0;
+}
+
+LRESULT CmdPrivateIni(HWND) {
+  StandinNote("CmdPrivateIni");
+  return 0;
+}
+
+LRESULT CmdImageInfo(HWND) {
+  StandinNote("CmdImageInfo");
+  return 0;
+}
+
+LRESULT CmdSystemInfo(HWND) {
+  StandinNote("CmdSystemInfo");
+  return 0;
+}
+
+DLGPROC AssociateDialogProc(void) {
+  StandinNote("AssociateDialogProc");
+  return nullptr;
+}
+
+void PrefsFormatGamma(LPSTR text, short hundredths) {
+  StandinNote("PrefsFormatGamma");
+  wsprintf(text, "%d.%02d", hundredths / 100, hundredths % 100);
+}
+
+void PrefsBuildGammaTables(void) {
+  StandinNote("PrefsBuildGammaTables");
+}
+
+short MenuAddonFind(WORD) {
+  StandinNote("MenuAddonFind");
+  return 0;
+}
+
+LRESULT CmdRunAddon(HWND, short) {
+  StandinNote("CmdRunAddon");
+  return 0;
+}
+
+void MenuAddonTablesFree(void) {
+  StandinNote("MenuAddonTablesFree");
+}
+
+/* selection, masks and editing */
+
+LRESULT EditOnCommand(HWND, WORD, LPARAM) {
+  StandinNote("EditOnCommand");
+  return 0;
+}
+
+LRESULT SelOnCommand(HWND, WORD) {
+  StandinNote("SelOnCommand");
+  return 0;
+}
+
+short SelValidateOrClear(HWND) {
+  StandinNote("SelValidateOrClear");
+  return 1;
+}
+
+void SelCancelPendingMove(void) {
+  StandinNote("SelCancelPendingMove");
+}
+
+BOOL SelPendingMove(void) {
+  StandinNote("SelPendingMove");
+  return FALSE;
+}
+
+void WandSetLastSelection(short, short) {
+  StandinNote("WandSetLastSelection");
+}
+
+BOOL WandSelectionExists(void) {
+  StandinNote("WandSelectionExists");
+  return FALSE;
+}
+
+void WandForgetLastSelection(void) {
+  StandinNote("WandForgetLastSelection");
+}
+
+void MarqueePaint(HWND, HDC, short) {
+  StandinNote("MarqueePaint");
+}
+
+/* painting tools */
+
+short BrushEngineInit(void) {
+  StandinNote("BrushEngineInit");
+  return 1;
+}
+
+void ToolSlotsPrepare(HWND) {
+  StandinNote("ToolSlotsPrepare");
+}
+
+short RibbonCreate(HWND, BOOL) {
+  StandinNote("RibbonCreate");
+  return 1;
+}
+
+void RibbonShow(void) {
+  StandinNote("RibbonShow");
+}
+
+void RibbonDestroy(void) {
+  StandinNote("RibbonDestroy");
+}
+
+int RibbonShownHeight(void) {
+  StandinNote("RibbonShownHeight");
+  return 0;
+}
+
+void RibbonRefreshPage(void) {
+  StandinNote("RibbonRefreshPage");
+}
+
+void RibbonToggle(void) {
+  StandinNote("RibbonToggle");
+}
+
+void ToolPaletteShow(void) {
+  StandinNote("ToolPaletteShow");
+}
+
+void ToolPaletteToggle(void) {
+  StandinNote("ToolPaletteToggle");
+}
+
+void ToolPaletteKeepVisible(void) {
+  StandinNote("ToolPaletteKeepVisible");
+}
+
+void ToolPaletteDestroy(void) {
+  StandinNote("ToolPaletteDestroy");
+}
+
+void ToolPaletteStepMarquee(void) {
+  StandinNote("ToolPaletteStepMarquee");
+}
+
+void ToolOnFloatClosed(WORD) {
+  StandinNote("ToolOnFloatClosed");
+}
+
+short ToolCurrentIsViewTool(void) {
+  StandinNote("ToolCurrentIsViewTool");
+  return 0;
+}
+
+BOOL StrokeHoldsBuffers(void) {
+  StandinNote("StrokeHoldsBuffers");
+  return FALSE;
+}
+
+void StrokeFreeBuffers(void) {
+  StandinNote("StrokeFreeBuffers");
+}
+
+BOOL TextPlaced(void) {
+  StandinNote("TextPlaced");
+  return FALSE;
+}
+
+void TextSetUpdatable(HWND, short) {
+  StandinNote("TextSetUpdatable");
+}
+
+void TextFreeKeptImage(void) {
+  StandinNote("TextFreeKeptImage");
+}
+
+BOOL CropToolWorking(void) {
+  StandinNote("CropToolWorking");
+  return FALSE;
+}
+
+void CropBeforeCommand(WORD) {
+  StandinNote("CropBeforeCommand");
+}
+
+void ShapeFreeDatabase(void) {
+  StandinNote("ShapeFreeDatabase");
+}
+
+BOOL ShapeSaveDatabases(void) {
+  StandinNote("ShapeSaveDatabases");
+  return TRUE;
+}
+
+BOOL ToolAskSaveCustomClass(void) {
+  StandinNote("ToolAskSaveCustomClass");
+  return TRUE;
+}
+
+DLGPROC ToolCustomDialogProc(void) {
+  StandinNote("ToolCustomDialogProc");
+  return nullptr;
+}
+
+LRESULT EyedropPickAtCursor(short) {
+  StandinNote("EyedropPickAtCursor");
+  return 0;
+}
+
+BOOL TabletDriverHasPressure(LPCSTR) {
+  StandinNote("TabletDriverHasPressure");
+  return FALSE;
+}
+
+LRESULT CALLBACK WNDPROCTOOLS(HWND h, UINT m, WPARAM w, LPARAM l) {
+  StandinNote("WNDPROCTOOLS");
+  return DefWindowProc(h, m, w, l);
+}
+
+/* tone correction, filters and plug-in modules */
+
+LRESULT TuneRunCommand(HWND, WORD) {
+  StandinNote("TuneRunCommand");
+  return 0;
+}
+
+short TuneLoadOutputRange(void) {
+  StandinNote("TuneLoadOutputRange");
+  return 1;
+}
+
+void TuneSaveOutputRange(void) {
+  StandinNote("TuneSaveOutputRange");
+}
+
+void PreviewSaveSettings(void) {
+  StandinNote("PreviewSaveSettings");
+}
+
+LRESULT FilterRunCommand(HWND, WORD) {
+  StandinNote("FilterRunCommand");
+  return 0;
+}
+
+short PluginFindCommand(WORD) {
+  StandinNote("PluginFindCommand");
+  return 0;
+}
+
+LRESULT PluginInvoke(HWND, short) {
+  StandinNote("PluginInvoke");
+  return 0;
+}
+
+void PluginScanDirectories(void) {
+  StandinNote("PluginScanDirectories");
+}
+
+void PluginFreeTable(void) {
+  StandinNote("PluginFreeTable");
+}
+
+/* image conversion and geometry */
+
+LRESULT ChanRunCommand(HWND, WORD) {
+  StandinNote("ChanRunCommand");
+  return 0;
+}
+
+void ChanAddViews(WORD) {
+  StandinNote("ChanAddViews");
+}
+
+BOOL XformPending(void) {
+  StandinNote("XformPending");
+  return FALSE;
+}
+
+short XformPendingDoc(void) {
+  StandinNote("XformPendingDoc");
+  return 0;
+}
+
+BOOL XformNeedsValidation(void) {
+  StandinNote("XformNeedsValidation");
+  return FALSE;
+}
+
+LRESULT XformCommitPending(UINT, WORD) {
+  StandinNote("XformCommitPending");
+  return 0;
+}
+
+LRESULT ConvToBlackWhite(void) {
+  StandinNote("ConvToBlackWhite");
+  return 0;
+}
+
+LRESULT ConvToGrayscale(void) {
+  StandinNote("ConvToGrayscale");
+  return 0;
+}
+
+LRESULT ConvToIndexed16(void) {
+  StandinNote("ConvToIndexed16");
+  return 0;
+}
+
+LRESULT ConvToIndexed256(void) {
+  StandinNote("ConvToIndexed256");
+  return 0;
+}
+
+LRESULT ConvToRgb(void) {
+  StandinNote("ConvToRgb");
+  return 0;
+}
+
+LRESULT ConvToCmyk(void) {
+  StandinNote("ConvToCmyk");
+  return 0;
+}
+
+/* colour models, choosers and colour management */
+
+short CmsStartup(void) {
+  StandinNote("CmsStartup");
+  return 1;
+}
+
+short CmsIsAvailable(void) {
+  StandinNote("CmsIsAvailable");
+  return 1;
+}
+
+void CmsShutdown(void) {
+  StandinNote("CmsShutdown");
+}
+
+void CmsRestart(void) {
+  StandinNote("CmsRestart");
+}
+
+void CmsComputeGammaRatio(float a, float b, float *out) {
+  StandinNote("CmsComputeGammaRatio");
+  *out = (float)(std::log10(std::pow(0.5, 1.0 / a)) / std::log10(std::pow(0.5, 1.0 / b)));
+}
+
+LRESULT CmsRunConfigDialog(HWND) {
+  StandinNote("CmsRunConfigDialog");
+  return 0;
+}
+
+LRESULT CmsRunMonitorGammaDialog(HWND) {
+  StandinNote("CmsRunMonitorGammaDialog");
+  return 0;
+}
+
+LRESULT CmsSoftProof(HWND) {
+  StandinNote("CmsSoftProof");
+  return 0;
+}
+
+void PalToggleWindow(void) {
+  StandinNote("PalToggleWindow");
+}
+
+BOOL PalWindowExists(void) {
+  StandinNote("PalWindowExists");
+  return FALSE;
+}
+
+LRESULT PalHandleCommand(WORD, LPARAM) {
+  StandinNote("PalHandleCommand");
+  return 0;
+}
+
+void PalFreeResources(BOOL) {
+  StandinNote("PalFreeResources");
+}
+
+void PalDestroyWindow(void) {
+  StandinNote("PalDestroyWindow");
+}
+
+BOOL PalQuerySaveChanges(short, short) {
+  StandinNote("PalQuerySaveChanges");
+  return TRUE;
+}
+
+void PickFreeFieldImages(void) {
+  StandinNote("PickFreeFieldImages");
+}
+
+short ColorCreateSwatchWindow(HWND) {
+  StandinNote("ColorCreateSwatchWindow");
+  return 1;
+}
+
+short ColorRegisterWellClass(HINSTANCE) {
+  StandinNote("ColorRegisterWellClass");
+  return 1;
+}
+
+void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM) {
+  StandinNote("ColorSwatchPaletteMessage");
+}
+
+LRESULT ColorTableDialog(void) {
+  StandinNote("ColorTableDialog");
+  return 0;
+}
+
+LRESULT CALLBACK WNDPROCFBCOLOR(HWND h, UINT m, WPARAM w, LPARAM l) {
+  StandinNote("WNDPROCFBCOLOR");
+  return DefWindowProc(h, m, w, l);
+}
+
+LRESULT CALLBACK WNDPROCTEMP(HWND h, UINT m, WPARAM w, LPARAM l) {
+  StandinNote("WNDPROCTEMP");
+  return DefWindowProc(h, m, w, l);
+}
+
+/* printing */
+
+void PrintDetectPrinter(void) {
+  StandinNote("PrintDetectPrinter");
+}
+
+short PrintInit(void) {
+  StandinNote("PrintInit");
+  return 1;
+}
+
+void PrintShutdown(void) {
+  StandinNote("PrintShutdown");
+}
+
+void PrintNoteTitle(void) {
+  StandinNote("PrintNoteTitle");
+}
+
+LRESULT PrintCommand(HWND) {
+  StandinNote("PrintCommand");
+  return 0;
+}
+
+LRESULT PrintSetupCommand(HWND) {
+  StandinNote("PrintSetupCommand");
+  return 0;
+}
+
+LRESULT PrintOptionsCommand(HWND) {
+  StandinNote("PrintOptionsCommand");
+  return 0;
+}

@@ -1,0 +1,254 @@
+/* Least stand-ins for what the program's start, main loop, frame and
+ * commands call in areas that are not built yet. Each keeps the name its
+ * callers use, answers as they rely on, opens no window and counts its
+ * calls (StandinCalls) so that tests can see it was reached. They go as
+ * their areas land:
+ *   documents, views, zoom, rulers, full screen, Practice Pad (imagestore)
+ *   display class and palettes (imagestore)
+ *   opening, saving, the plug-in host, new images, clipboard, OLE,
+ *     scanning, companion and partner programs (files)
+ *   recent files, splash, start-up programs, help, preferences,
+ *     information, add-on effects (shell)
+ *   selection, painting tools, tone, conversion, colour, printing
+ */
+#pragma once
+
+#include <windows.h>
+
+#include "standins.h"
+
+/* Calls of stand-in name since the start (0 for a name never called). */
+int StandinCalls(LPCSTR name);
+void StandinNote(LPCSTR name);
+
+/* The display class chosen at start-up: 3 a 256-colour palette display,
+ * 5 hi-colour and true colour. */
+extern int AppDisplayClass;
+/* The marquee's step interval in milliseconds. */
+extern DWORD MarqueeInterval;
+/* Set while Close All closes every view. */
+extern BOOL ViewClosingAll;
+/* Command 4354 of the partner channel, as far as start-up needs it: open
+ * the file whose path the global block at lParam holds ("/P " before it:
+ * open and print); 1 when id was 4354. */
+short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
+
+/* documents, views, zoom, rulers, full screen, Practice Pad (imagestore) */
+short DocInitTable(void);
+short ViewInitTable(void);
+BOOL ViewActiveIsMaximised(void);
+BOOL ViewActiveFloatingLifted(void);
+BOOL ViewActivePartialEdit(void);
+BOOL ViewActivePartialEditIndexed(void);
+short ViewActiveDocType(void);
+BOOL ViewActiveShowsRulers(void);
+/* selection kind, 0 none */
+short DocSelKind(short);
+BOOL DocMarqueeShown(short);
+BOOL DocHasSelection(short);
+/* one queued view made at idle */
+BOOL ViewCreateQueued(void);
+/* image views of the MDI client, or -1 */
+int ViewListChildren(HWND, HWND *, int);
+void ViewRemoveAllMaskLayers(void);
+/* the save questions of every view */
+BOOL ViewQueryCloseAll(void);
+void ViewCloseAll(void);
+void ViewRestoreMaximised(void);
+BOOL ViewPadIsOpen(void);
+LRESULT ViewPadToggle(void);
+void ViewPadTakeWaitingDoc(void);
+BOOL ViewAuxRefreshPending(void);
+void ViewAuxClose(void);
+void ViewSyncChannelMerge(void);
+BOOL ViewFullScreenViewOnly(void);
+BOOL ViewFullScreenActive(void);
+BOOL ViewFullScreenEditOn(void);
+LRESULT ViewFullScreenMinMax(MINMAXINFO *);
+LRESULT ViewFullScreen(short);
+LRESULT ViewRealizeActivePalette(HWND);
+void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
+void WndRestoreActiveView(void);
+LRESULT ZoomApplyReduction(HWND, int);
+LRESULT ZoomCommand(HWND, WORD);
+void ZoomSyncMagnifierChannel(HWND);
+void ZoomInvalidateMagnifier(void);
+void ZoomDestroyMagnifier(void);
+void RulerCommand(WORD);
+/* chooses AppDisplayClass */
+short AppInitDisplayClass(void);
+LRESULT CALLBACK WNDPROCMDICHILD(HWND h, UINT m, WPARAM w, LPARAM l);
+LRESULT CALLBACK WNDPROCPAINT(HWND h, UINT m, WPARAM w, LPARAM l);
+LRESULT CALLBACK WNDPROCRULER(HWND h, UINT m, WPARAM w, LPARAM l);
+LRESULT CALLBACK WNDPROCVIEW(HWND h, UINT m, WPARAM w, LPARAM l);
+LRESULT CALLBACK WNDPROCVIEWPAINT(HWND h, UINT m, WPARAM w, LPARAM l);
+
+/* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
+short FioHostInit(LPCSTR, LPCSTR, LPCSTR);
+short FileLoadSettings(void);
+void FileSaveFormatIndex(void);
+void FileFreeFilterLists(void);
+void FioFreeCachedLibrary(void);
+short FileRegisterPreviewClasses(void);
+void FileEnableDropFiles(HWND);
+/* opens a file by name (mode 1: and prints it); without a name the Open dialog */
+short FileOpenByName(HWND frame, short mode, LPCSTR name);
+LRESULT FileRestoreCommand(HWND);
+LRESULT NewImageCreate(HWND);
+LRESULT OleSaveCommand(HWND);
+LRESULT OleSaveAsCommand(HWND);
+/* 1, with AppEmbeddedStart set for an embedded start */
+short OleServerStart(void);
+void OleServerStop(void);
+/* partner commands: 1 when handled, its result in *result */
+short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LONG *result);
+void IacOnImportResult(HGLOBAL, BOOL);
+/* the companion check: no companion program runs yet */
+BOOL CompanionFromOwnTask(HWND);
+LRESULT IacOnAlbumMessage(HWND, WPARAM, LPARAM);
+void IacFreeAlbumLibrary(void);
+void IacChangeDirectory(void);
+void ClipRecordFree(void);
+BOOL ClipPasteIntoRunning(void);
+short ClipEndPasteInto(void);
+BOOL ClipAskSavePattern(void);
+BOOL ClipAskSaveClipboard(void);
+BOOL ClipOwnsWindowsClipboard(void);
+void ClipRenderAllFormats(HWND);
+void ClipCloseDocument(void);
+void ClipRenderFormat(HWND, WPARAM);
+void ClipDestroyWindowsData(void);
+LRESULT ScanAcquireCommand(HWND);
+LRESULT ScanSelectScannerCommand(HWND);
+LRESULT ScanPostProcessAcquired(HWND, LPARAM);
+void ScanLoadSettings(void);
+void ScanInitTwainIdentity(void);
+BOOL ScanTwainFilterMessage(HWND, MSG *);
+void ScanCloseHelperWindow(void);
+void ScanTwainCloseSession(void);
+
+/* recent files, splash, start-up programs, help, preferences, information, add-on effects (shell) */
+void RecentLoad(HMENU, WORD, WORD);
+void RecentOpenItem(HWND, WORD);
+void AppShowSplash(void);
+BOOL SplashIsUp(void);
+BOOL StartupProgramsPending(void);
+void AppRunStartupPrograms(void);
+void MenuBuildCompanionMenus(void);
+LRESULT CmdHelp(HWND, WORD);
+void HelpShowContext(HWND);
+void HelpMenuIdle(HWND, WORD);
+LRESULT CmdPreferences(HWND);
+LRESULT CmdPrivateIni(HWND);
+LRESULT CmdImageInfo(HWND);
+LRESULT CmdSystemInfo(HWND);
+DLGPROC AssociateDialogProc(void);
+/* the gamma text with two decimals */
+void PrefsFormatGamma(LPSTR text, short hundredths);
+void PrefsBuildGammaTables(void);
+short MenuAddonFind(WORD);
+LRESULT CmdRunAddon(HWND, short);
+void MenuAddonTablesFree(void);
+
+/* selection, masks and editing */
+LRESULT EditOnCommand(HWND, WORD, LPARAM);
+LRESULT SelOnCommand(HWND, WORD);
+short SelValidateOrClear(HWND);
+void SelCancelPendingMove(void);
+BOOL SelPendingMove(void);
+void WandSetLastSelection(short, short);
+BOOL WandSelectionExists(void);
+void WandForgetLastSelection(void);
+void MarqueePaint(HWND, HDC, short);
+
+/* painting tools */
+short BrushEngineInit(void);
+void ToolSlotsPrepare(HWND);
+short RibbonCreate(HWND, BOOL);
+void RibbonShow(void);
+void RibbonDestroy(void);
+/* the ribbon's height while shown, else 0 */
+int RibbonShownHeight(void);
+void RibbonRefreshPage(void);
+void RibbonToggle(void);
+void ToolPaletteShow(void);
+void ToolPaletteToggle(void);
+void ToolPaletteKeepVisible(void);
+void ToolPaletteDestroy(void);
+void ToolPaletteStepMarquee(void);
+void ToolOnFloatClosed(WORD);
+/* tool 17, 18 or 19 is current */
+short ToolCurrentIsViewTool(void);
+BOOL StrokeHoldsBuffers(void);
+void StrokeFreeBuffers(void);
+BOOL TextPlaced(void);
+void TextSetUpdatable(HWND, short);
+void TextFreeKeptImage(void);
+BOOL CropToolWorking(void);
+void CropBeforeCommand(WORD);
+void ShapeFreeDatabase(void);
+BOOL ShapeSaveDatabases(void);
+BOOL ToolAskSaveCustomClass(void);
+DLGPROC ToolCustomDialogProc(void);
+LRESULT EyedropPickAtCursor(short);
+/* the tablet service: whether a mouse driver reads pressure (none does here) */
+BOOL TabletDriverHasPressure(LPCSTR);
+LRESULT CALLBACK WNDPROCTOOLS(HWND h, UINT m, WPARAM w, LPARAM l);
+
+/* tone correction, filters and plug-in modules */
+LRESULT TuneRunCommand(HWND, WORD);
+short TuneLoadOutputRange(void);
+void TuneSaveOutputRange(void);
+void PreviewSaveSettings(void);
+LRESULT FilterRunCommand(HWND, WORD);
+short PluginFindCommand(WORD);
+LRESULT PluginInvoke(HWND, short);
+void PluginScanDirectories(void);
+void PluginFreeTable(void);
+
+/* image conversion and geometry */
+LRESULT ChanRunCommand(HWND, WORD);
+void ChanAddViews(WORD);
+BOOL XformPending(void);
+short XformPendingDoc(void);
+BOOL XformNeedsValidation(void);
+LRESULT XformCommitPending(UINT, WORD);
+LRESULT ConvToBlackWhite(void);
+LRESULT ConvToGrayscale(void);
+LRESULT ConvToIndexed16(void);
+LRESULT ConvToIndexed256(void);
+LRESULT ConvToRgb(void);
+LRESULT ConvToCmyk(void);
+
+/* colour models, choosers and colour management */
+short CmsStartup(void);
+short CmsIsAvailable(void);
+void CmsShutdown(void);
+void CmsRestart(void);
+/* log10(0.5^(1/a)) / log10(0.5^(1/b)) */
+void CmsComputeGammaRatio(float a, float b, float *out);
+LRESULT CmsRunConfigDialog(HWND);
+LRESULT CmsRunMonitorGammaDialog(HWND);
+LRESULT CmsSoftProof(HWND);
+void PalToggleWindow(void);
+BOOL PalWindowExists(void);
+LRESULT PalHandleCommand(WORD, LPARAM);
+void PalFreeResources(BOOL);
+void PalDestroyWindow(void);
+BOOL PalQuerySaveChanges(short, short);
+void PickFreeFieldImages(void);
+short ColorCreateSwatchWindow(HWND);
+short ColorRegisterWellClass(HINSTANCE);
+void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
+LRESULT ColorTableDialog(void);
+LRESULT CALLBACK WNDPROCFBCOLOR(HWND h, UINT m, WPARAM w, LPARAM l);
+LRESULT CALLBACK WNDPROCTEMP(HWND h, UINT m, WPARAM w, LPARAM l);
+
+/* printing */
+void PrintDetectPrinter(void);
+short PrintInit(void);
+void PrintShutdown(void);
+void PrintNoteTitle(void);
+LRESULT PrintCommand(HWND);
+LRESULT PrintSetupCommand(HWND);
+LRESULT PrintOptionsCommand(HWND);
