@@ -172,8 +172,6 @@ BOOL Layout(HWND dlg, BoxState *s) {
   GetWindowRect(dlg, &wr);
   int w = wr.right - wr.left, h = wr.bottom - wr.top - amount;
 
-  DestroyWindow(GetDlgItem(dlg, kIconId));
-  DestroyWindow(GetDlgItem(dlg, kTextId));
   DeleteMenu(GetSystemMenu(dlg, FALSE), 1, MF_BYPOSITION);
 
   /* Centred over the owner, kept on the screen. */
