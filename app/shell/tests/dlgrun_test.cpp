@@ -9,6 +9,7 @@
 #include "bufstore.h"
 #include "dlgrun.h"
 #include "dlgutil.h"
+#include "status.h"
 #include "lvtest/desktop.h"
 
 namespace {
@@ -117,6 +118,15 @@ protected:
     frame_ = CreateWindow("RunnerTestFrame", "Lumivex", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 10, 700, 500, 0, 0,
                           0, nullptr);
     client_ = CreateWindow("RunnerTestFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, 680, 420, frame_, 0, 0, nullptr);
+    /* The status bar below the client, for the runner's hints. */
+    wc.lpfnWndProc = WNDPROCSTATUS;
+    wc.lpszClassName = "Status";
+    RegisterClass(&wc);
+    HDC screen = GetDC(0);
+    ASSERT_EQ(StatusCreate(screen), 1);
+    ReleaseDC(0, screen);
+    AppStatusWindow = CreateWindow("Status", "", WS_CHILD | WS_VISIBLE, 0, 420, 680, StatusBarHeight, frame_,
+                                   (HMENU)3, 0, nullptr);
     AppSetFrameWindow(frame_);
     AppMdiClient = client_;
     lvt::RunUntilIdle();
@@ -125,6 +135,8 @@ protected:
 
   void TearDown() override {
     DestroyWindow(frame_);
+    AppStatusWindow = 0;
+    StatusDestroy();
     AppSetFrameWindow(0);
     AppMdiClient = 0;
     MsgSetStartupMode(TRUE);
@@ -169,7 +181,7 @@ TEST_F(DlgRunTest, TenDialogsNestAndTheEleventhIsRefusedSilently) {
     EXPECT_EQ(s.dialog, 0) << "every slot is free again";
   EXPECT_FALSE(ModalStateFlag1);
   EXPECT_FALSE(ModalStateFlag2);
-  EXPECT_EQ(ShellUiStandins.statusText, 1001) << "the idle text once the outermost closed";
+  EXPECT_EQ(StatusState->messageId, 1001) << "the idle text once the outermost closed";
 }
 
 TEST_F(DlgRunTest, ListedDialogsMakeTemporaryBuffersAndTheFlagComesBack) {
@@ -189,12 +201,12 @@ TEST_F(DlgRunTest, ListedDialogsMakeTemporaryBuffersAndTheFlagComesBack) {
     VmTempBuffers = c.before;
     DlgAllTemporary = c.allTemporary;
     BOOL during = 9, flags = FALSE;
-    WORD hint = 0;
+    short hint = 0;
     int depth = 0;
     int r = Run(c.id, {[&](HWND d) {
       during = VmTempBuffers;
       flags = ModalStateFlag1 || ModalStateFlag2;
-      hint = ShellUiStandins.statusText;
+      hint = StatusState->messageId;
       depth = ModalDepth;
       Press(d, IDCANCEL);
     }});
@@ -412,6 +424,8 @@ TEST_F(DlgRunTest, NumberTextsAreBlanksThenDigits) {
 TEST_F(DlgRunTest, PopupsArePlacedInsideTheScreenAndAboveTheStatusBar) {
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   RECT mdi = WindowRect(client_);
+  HWND bar = AppStatusWindow;
+  AppStatusWindow = 0;
   const struct {
     const char *name;
     short placement;
@@ -444,7 +458,7 @@ TEST_F(DlgRunTest, PopupsArePlacedInsideTheScreenAndAboveTheStatusBar) {
   EXPECT_EQ(WindowRect(popup).bottom, sh - 30);
   DestroyWindow(popup);
   DestroyWindow(status);
-  AppStatusWindow = 0;
+  AppStatusWindow = bar;
 }
 
 int gMarqueeTicks;
