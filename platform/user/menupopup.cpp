@@ -53,6 +53,13 @@ void Check(HDC hdc, const RECT &r, COLORREF c) {
     Fill(hdc, RECT{x + 3 + i, y + 1 - i, x + 4 + i, y + 4 - i}, c);
 }
 
+/* The arrow of an item that opens a popup, in the right margin. */
+void SubmenuArrow(HDC hdc, const RECT &r, COLORREF c) {
+  int x = r.right - kMargin + 4, y = (r.top + r.bottom) / 2;
+  for (int i = 0; i < 4; ++i)
+    Fill(hdc, RECT{x + i, y - 3 + i, x + i + 1, y + 4 - i}, c);
+}
+
 /* The tab column of each column of items, by where the column starts. */
 struct Column {
   size_t first, end;
@@ -131,6 +138,8 @@ void DrawItem(HDC hdc, const MenuItem &it, int tabX) {
     RECT ar{tabX, r.top, r.right, r.bottom};
     DrawText(hdc, accel.c_str(), -1, &ar, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
   }
+  if (it.flags & MF_POPUP)
+    SubmenuArrow(hdc, r, text);
 }
 
 LRESULT CALLBACK PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
