@@ -493,6 +493,7 @@ std::vector<std::string> gBoxTexts;
 WPARAM gBoxKey = VK_RETURN;
 
 bool gPressed;
+std::vector<std::string> gBoxShownTexts;
 
 LRESULT CALLBACK AnswerBox(int code, WPARAM, LPARAM lp) {
   if (code != MSGF_DIALOGBOX || !lp || gPressed)
@@ -507,6 +508,8 @@ LRESULT CALLBACK AnswerBox(int code, WPARAM, LPARAM lp) {
   for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     GetWindowText(c, t, sizeof t);
     gBoxTexts.push_back(t);
+    if (IsWindowVisible(c))
+      gBoxShownTexts.push_back(t);
   }
   PostMessage(focus, WM_KEYDOWN, gBoxKey, 0);
   gPressed = true;
@@ -522,7 +525,8 @@ TEST_F(MsgBoxTest, RealBoxesShowTheTextAndAnswer) {
   HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, AnswerBox, 0, GetCurrentTask());
   MsgShowOverride = nullptr;
   /* During start-up the platform's box, which shows the text as an item;
-   * afterwards the custom-control library's, which paints it. */
+   * afterwards the custom-control library's, which paints it and keeps it
+   * in a hidden item. */
   const struct {
     BOOL startup;
     UINT id;
@@ -532,14 +536,15 @@ TEST_F(MsgBoxTest, RealBoxesShowTheTextAndAnswer) {
   } cases[] = {
       {TRUE, 3995, VK_RETURN, IDOK, {"File not found. [F004]", "OK"}},
       {TRUE, 493, VK_RETURN, IDYES, {"Do you want to keep Windows clipboard data?", "&Yes", "&No"}},
-      {FALSE, 3995, VK_RETURN, IDOK, {"OK"}},
-      {FALSE, 643, VK_ESCAPE, IDCANCEL, {"&Yes", "&No", "Cancel"}},
+      {FALSE, 3995, VK_RETURN, IDOK, {"File not found. [F004]", "OK"}},
+      {FALSE, 643, VK_ESCAPE, IDCANCEL, {"Close all images without saving changes?", "&Yes", "&No", "Cancel"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.id);
     MsgSetStartupMode(c.startup);
     gBoxCaption.clear();
     gBoxTexts.clear();
+    gBoxShownTexts.clear();
     gPressed = false;
     gBoxKey = c.key;
     PostAppMessage(GetCurrentTask(), WM_NULL, 0, 0);
@@ -549,7 +554,7 @@ TEST_F(MsgBoxTest, RealBoxesShowTheTextAndAnswer) {
       EXPECT_TRUE(Has(gBoxTexts, item)) << item;
     char text[200];
     LoadString(AppInstance, c.id, text, sizeof text);
-    EXPECT_EQ(Has(gBoxTexts, text), (bool)c.startup) << "which box showed it";
+    EXPECT_EQ(Has(gBoxShownTexts, text), (bool)c.startup) << "which box showed it";
   }
   UnhookWindowsHookEx(hook);
 }
