@@ -28,7 +28,8 @@ namespace {
 
 const short kErrResources = -64;
 const UINT kMarqueeMs = 100;
-const WORD kHintText = 1231;  /* "Press F1 for help; ..." */
+const WORD kHintText = 1231;       /* "Press F1 for help; ..." */
+const WORD kDialogHintText = 1259; /* the same with F2, as the bar shows it in a dialog */
 const WORD kIdleText = 1001;
 /* The adjustment dialogs' commands whose result image is an ordinary buffer. */
 const WPARAM kCmdApply = 175, kCmdPreview = 404;
@@ -37,8 +38,7 @@ const WPARAM kCmdApply = 175, kCmdPreview = 404;
 const int kTempDialogs[] = {113, 114, 520, 411, 436, 465, 499, 501, 551};
 
 DLGPROC gSubclass;   /* the procedure instance of DLGPROCSUBCLASS */
-BOOL gHintShown;     /* the runner's hint is in the status bar */
-BOOL gHintAgain;     /* shown again at deactivation; again at activation */
+BOOL gHintAgain;     /* the hint was shown again at deactivation */
 
 bool ListedTemporary(int id) {
   for (int listed : kTempDialogs)
@@ -175,7 +175,7 @@ void OnActivate(WPARAM state, LPARAM lParam) {
       MsgSetPendingActive((HWND)LOWORD(lParam));
     if (AppCancelModeCount > 0)
       AppCancelModeCount--;
-    if (gHintShown && StatusShown()) {
+    if (StatusState && StatusState->messageId == (short)kDialogHintText) {
       gHintAgain = TRUE;
       ShowStatus(kHintText);
     }
@@ -236,10 +236,8 @@ int DlgRunModalEx(HINSTANCE instance, int id, HWND owner, DLGPROC proc, LPARAM i
   VmTempBuffers = DlgAllTemporary || ListedTemporary(id);
   HWND marquee = outermost ? StartMarquee() : 0;
   BOOL hint = StatusShown() && id != DLG_ABOUT;
-  if (hint) {
-    gHintShown = TRUE;
+  if (hint)
     ShowStatus(kHintText);
-  }
 
   int result = RunDialog(instance, id, owner, init);
 
@@ -247,7 +245,7 @@ int DlgRunModalEx(HINSTANCE instance, int id, HWND owner, DLGPROC proc, LPARAM i
     DlgForgetCollapsed();
   ModalSlot[slot] = ModalSlotRec{};
   if (hint && outermost) {
-    gHintShown = gHintAgain = FALSE;
+    gHintAgain = FALSE;
     ShowStatus(kIdleText);
   }
   if (marquee)

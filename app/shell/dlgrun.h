@@ -51,7 +51,8 @@ extern WORD HelpContext;
  * init parameter is handed on: 0, 1 or a pointer. */
 int DlgRunModalEx(HINSTANCE instance, int id, HWND owner, DLGPROC proc, LPARAM init);
 int DlgRunModal(HINSTANCE instance, int id, HWND owner, DLGPROC proc);
-/* The one dialog procedure of every runner dialog; see dlgproc.cpp. */
+/* The one dialog procedure of every runner dialog: the program-wide
+ * behaviour, then the caller's procedure. */
 BOOL CALLBACK DLGPROCSUBCLASS(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 /* The procedure instance of DLGPROCSUBCLASS, made on first use. */
 DLGPROC DlgSubclassInstance(void);

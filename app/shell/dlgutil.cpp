@@ -37,14 +37,19 @@ BOOL IsClass(HWND window, LPCSTR name) {
 
 } // namespace
 
-HWND WndActivateTopModal(void) {
-  if (IsWindow(AppFrameWindow))
-    SetActiveWindow(AppFrameWindow);
+HWND DlgInnermostModal(void) {
   short top = 0;
   while (top < DLG_SLOTS && ModalSlot[top].dialog)
     top++;
-  if (top > 0 && IsWindow(ModalSlot[top - 1].dialog))
-    SetActiveWindow(ModalSlot[top - 1].dialog);
+  return top > 0 ? ModalSlot[top - 1].dialog : 0;
+}
+
+HWND WndActivateTopModal(void) {
+  if (IsWindow(AppFrameWindow))
+    SetActiveWindow(AppFrameWindow);
+  HWND top = DlgInnermostModal();
+  if (IsWindow(top))
+    SetActiveWindow(top);
   if (IsWindow(MsgPendingActive))
     SetActiveWindow(MsgPendingActive);
   return GetActiveWindow();

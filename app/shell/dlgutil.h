@@ -18,6 +18,9 @@
 #define DOCK_RIGHTTOP 4     /* client's right edge, frame's top */
 #define DOCK_BOTTOMRIGHT 5
 
+/* The innermost open runner dialog (the slot before the first free one),
+ * 0 when none. */
+HWND DlgInnermostModal(void);
 /* Activates the frame, the innermost runner dialog and then the window
  * that became active under a message box; answers the active window. */
 HWND WndActivateTopModal(void);

@@ -327,8 +327,6 @@ BOOL CALLBACK DLGPROCSTATUSIMAGEINFO(HWND, UINT, WPARAM, LPARAM) { return FALSE;
 
 BOOL CALLBACK DLGPROCSTATUSSYSTEMINFO(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-HWND DlgInnermostModal(void) { return StatusStandins.innermostModal; }
-
 short AppShowHelpContext(WORD context) {
   StatusStandins.helpContext = context;
   return 1;

@@ -234,7 +234,6 @@ void ShellUiStandinReset(void);
  *   StatusPopupShow, DLGPROCSTATUSIMAGEINFO,
  *   DLGPROCSTATUSSYSTEMINFO                   the information popups (shell)
  *   SplashShowsImage                          the splash screen (shell)
- *   DlgInnermostModal                         the modal dialog runner (shell)
  *   AppShowHelpContext                        help (shell)
  */
 void ViewSetChannel(HWND view, short channel);
@@ -271,8 +270,6 @@ void StatusPopupShow(int x, int y, DLGPROC proc, short templateId);
 BOOL CALLBACK DLGPROCSTATUSIMAGEINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CALLBACK DLGPROCSTATUSSYSTEMINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
 extern BOOL SplashShowsImage;
-/* The innermost open dialog of the runner, 0 when none. */
-HWND DlgInnermostModal(void);
 short AppShowHelpContext(WORD context);
 
 /* What the status bar's neighbours answer and were asked, for tests. */
@@ -287,7 +284,6 @@ struct StatusStandinRecord {
   int popups;           /* StatusPopupShow calls */
   short popupTemplate;  /* and the last template */
   int popupX, popupY;
-  HWND innermostModal;  /* what DlgInnermostModal answers */
   WORD helpContext;     /* last AppShowHelpContext */
 };
 extern StatusStandinRecord StatusStandins;

@@ -8,6 +8,7 @@
 #include "appstate.h"
 #include "bufint.h"
 #include "dlgrun.h"
+#include "dlgutil.h"
 #include "msgbox.h"
 #include "standins.h"
 #include "uisettings.h"

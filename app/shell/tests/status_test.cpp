@@ -3,6 +3,8 @@
  * the refresh menu opened by a click, and the idle bar's picture. */
 #include "statusfixture.h"
 
+#include "dlgrun.h"
+
 #include <cstring>
 #include <functional>
 
@@ -105,9 +107,10 @@ TEST_F(StatusBar, MessagesSwitchLayoutsAndARepeatedIdDrawsNothing) {
   EXPECT_EQ(lvt::PixelAt(AppStatusWindow, x + 40, StatusState->height / 2), RGB(0, 0, 0));
   /* Inside a dialog the hint names F2. */
   DlgSetModalDepth(1);
-  StatusStandins.innermostModal = GetActiveWindow();
+  ModalSlot[0].dialog = GetActiveWindow();
   StatusShowText(MAKEINTRESOURCE(1231));
   EXPECT_STREQ(StatusState->messageText, "Press F1 for Help; F2 to resize; F5 through F8 to move");
+  ModalSlot[0].dialog = 0;
   DlgSetModalDepth(0);
   StatusShowText(nullptr);
   EXPECT_EQ(StatusState->layout, STATUS_LAYOUT_IDLE);
