@@ -63,6 +63,12 @@ void GiveWay(Desktop &d, Lock &l, Task *t) {
 
 } // namespace
 
+bool DesktopAnyReady() {
+  Desktop &d = D();
+  Lock l(d.m);
+  return !d.ready.empty();
+}
+
 void DesktopEnter() {
   Task *t = CurrentTask();
   Desktop &d = D();

@@ -45,7 +45,7 @@ bool RunUntilIdle(int maxRounds) {
   for (int i = 0; i < maxRounds; ++i) {
     bool busy = PumpOwn();
     lv::QueueReapEnded();
-    if (!busy && !lv::QueueBusy(self) && OthersIdle(self) && !lv::InputAny())
+    if (!busy && !lv::QueueBusy(self) && OthersIdle(self) && !lv::InputAny() && !lv::DesktopAnyReady())
       return true;
     lv::TaskYield();
   }

@@ -112,7 +112,13 @@ bool Fetch(MSG *out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait) {
     if (InputFeed())
       continue;
     if (wait) {
-      QueueSleep(q, seq, MsToNextTimer(q));
+      /* A wake during the scan (one for another task's input among them)
+       * first lets the other tasks run: sleeping would return at once and
+       * the desktop would never pass to the task that has the input. */
+      if (QueueWakeSeq() != seq)
+        TaskYield();
+      else
+        QueueSleep(q, seq, MsToNextTimer(q));
       continue;
     }
     if (flags & PM_NOYIELD)

@@ -14,7 +14,7 @@ home="$work/home"
 fail() { echo "$case_: $*" >&2; exit 1; }
 
 ini_value() { # section key: the value in the program's private INI file
-  awk -F= -v s="[$1]" -v k="$2" '$0==s{in_=1;next} /^\[/{in_=0} in_&&$1==k{print $2}' "$home/bin/LUMIVEX.INI" | tr -d '\r'
+  tr -d '\r' < "$home/bin/LUMIVEX.INI" | awk -F= -v s="[$1]" -v k="$2" '$0==s{in_=1;next} /^\[/{in_=0} in_&&$1==k{print $2}'
 }
 
 case "$case_" in
@@ -45,21 +45,28 @@ statusbar)
 secondstart)
   # A second start while the editor runs joins its desktop as a task: a
   # print request for a missing file answers 423 there; a batch list hands
-  # on its files (a.tif and b.tif, not the commented or the one after the
-  # empty entry), each of which the first instance is asked to open.
+  # on its files (a.tif and b.tif, not the commented one nor the one after
+  # the empty entry), each of which the first instance is asked to open.
   mkfifo script
   touch a.tif b.tif c.tif
   printf '[ImageFiles]\nFile1=;x\nFile2=!a.tif\nFile3=b.tif\nFile4=\nFile5=c.tif\n' > list.lst
   "$lvplay" --home "$home" script -- "$lumivex" 2> err.txt &
   player=$!
   exec 3> script
-  echo 'expect window "Lumivex"' >&3
-  LUMIVEX_HOME="$home" "$lumivex" /p nofile.tif
-  printf 'wait\nexpect msgbox "File [nofile.tif] not found. [F010]"\nshot second423.png\nkey Enter\n' >&3
-  LUMIVEX_HOME="$home" "$lumivex" @list.lst
-  printf 'wait\nexpect msgbox "A.TIF is not available yet."\nkey Enter\n' >&3
-  printf 'expect msgbox "B.TIF is not available yet."\nshot secondb.png\nkey Enter\n' >&3
-  printf 'wait\nexpect window "Lumivex"\nshot secondend.png\nmenu File > Exit\n' >&3
+  played=0
+  say() { # lines for the player; returns once it has played them
+    played=$((played + 1))
+    printf '%s\nshot played%d.png\n' "$1" "$played" >&3
+    for _ in $(seq 1 300); do [ -s "played$played.png" ] && return; kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
+    fail "the player stopped before: $1 ($(cat err.txt))"
+  }
+  say 'expect window "Lumivex"'
+  timeout 60 env LUMIVEX_HOME="$home" "$lumivex" /p nofile.tif
+  say $'wait\nexpect msgbox "File [nofile.tif] not found. [F010]"\nshot second423.png\nkey Enter'
+  timeout 60 env LUMIVEX_HOME="$home" "$lumivex" @list.lst
+  say $'wait\nexpect msgbox "a.tif is not available yet."\nkey Enter'
+  say $'expect msgbox "b.tif is not available yet."\nshot secondb.png\nkey Enter'
+  say $'wait\nexpect window "Lumivex"\nshot secondend.png\nmenu File > Exit'
   exec 3>&-
   wait "$player" || fail "script failed: $(cat err.txt)"
   ;;

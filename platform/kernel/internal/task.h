@@ -56,6 +56,9 @@ void TaskWake(Task *t);
 /* Takes the desktop lock for the calling thread's task when it does not
  * hold it yet, waiting for its turn. */
 void DesktopEnter();
+/* Whether a task waits in line for the desktop: one started or woken that
+ * has not run yet, even before it has a message queue. */
+bool DesktopAnyReady();
 
 /* Starts an instance of a program module as a new task and lets it run
  * until it first gives way. Answers its instance, or the loader's error
