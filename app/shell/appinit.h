@@ -60,6 +60,12 @@ short AppCheckStartConditions(DWORD winFlags, BOOL (*setQueue)(int size));
 /* SetMessageQueue from 18 down to 5 until one succeeds: the size, or 0. */
 short AppEnlargeQueue(BOOL (*setQueue)(int size));
 void AppTakeStockObjects(void);
+/* Paths and string slots, the custom controls, the message buffers, two
+ * heap blocks and the accelerators; FALSE when one cannot be had. */
+BOOL AppInitBasics(HINSTANCE instance, LPSTR cmdLine);
+/* The steps after the frame exists, up to the main loop; FALSE when the
+ * start must stop (its message shown). */
+BOOL AppStartFrame(HINSTANCE instance, LPSTR cmdLine);
 short AppInitPaths(HINSTANCE instance, LPSTR cmdLine);
 short AppInitMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int show);
 short AppInitDisplay(void);

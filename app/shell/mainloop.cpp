@@ -33,19 +33,8 @@ DWORD gLastIndicator, gLastMarquee;
 
 bool IsKey(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
 
-/* Edit fields take their own keys, but F1 to F12 stay accelerators. */
-bool FocusTakesKeys(const MSG &msg) {
-  if (msg.wParam >= VK_F1 && msg.wParam <= VK_F12)
-    return false;
-  HWND focus = GetFocus();
-  char cls[16];
-  if (!focus || !GetClassName(focus, cls, sizeof cls))
-    return false;
-  return lstrcmpi(cls, "KV_Edit") == 0 || lstrcmpi(cls, "edit") == 0;
-}
-
 BOOL Accelerator(MSG &msg) {
-  if (IsKey(msg.message) && FocusTakesKeys(msg))
+  if (AppKeyBypassesAccelerators(&msg))
     return FALSE;
   if (!TranslateAccelerator(AppFrameWindow, AppAccelTable, &msg))
     return FALSE;
@@ -94,6 +83,16 @@ DWORD Remaining(DWORD last, DWORD interval) {
 }
 
 } // namespace
+
+BOOL AppKeyBypassesAccelerators(const MSG *msg) {
+  if (!IsKey(msg->message) || (msg->wParam >= VK_F1 && msg->wParam <= VK_F12))
+    return FALSE;
+  HWND focus = GetFocus();
+  char cls[16];
+  if (!focus || !GetClassName(focus, cls, sizeof cls))
+    return FALSE;
+  return lstrcmpi(cls, "KV_Edit") == 0 || lstrcmpi(cls, "edit") == 0;
+}
 
 BOOL AppIdleWork(void) {
   if (ViewCreateQueued())

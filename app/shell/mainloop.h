@@ -9,6 +9,8 @@
 
 /* Runs until WM_QUIT; answers its wParam. */
 int AppRunMainLoop(void);
+/* A key for an edit field skips the accelerators, but F1 to F12 do not. */
+BOOL AppKeyBypassesAccelerators(const MSG *msg);
 /* One turn of idle work; TRUE when it did something. */
 BOOL AppIdleWork(void);
 /* IsDialogMessage for a modeless window, closing a dropped combo list of
