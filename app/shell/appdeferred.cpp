@@ -9,12 +9,6 @@
 #include "frame.h"
 #include "msgbox.h"
 #include "progstandins.h"
-#include "units.h"
-#include "cmdtext.h"
-#include "dlgrun.h"
-#include "dlgutil.h"
-#include "menustate.h"
-#include "uihelpers.h"
 #include "smallheap.h"
 #include "status.h"
 

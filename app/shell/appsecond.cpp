@@ -5,15 +5,9 @@
 #include "appinit.h"
 
 #include "appstate.h"
+#include "cmdline.h"
 #include "dlgrun.h"
 #include "dlgutil.h"
-#include "progstandins.h"
-#include "units.h"
-#include "cmdtext.h"
-#include "dlgrun.h"
-#include "dlgutil.h"
-#include "menustate.h"
-#include "uihelpers.h"
 #include "msgbox.h"
 #include "strslots.h"
 
@@ -33,21 +27,6 @@ template <typename T> void TakeFromFirst(HINSTANCE first, T &value) {
 }
 
 BOOL FirstInstanceBusy(void) { return MsgBoxDepth > 0 || ModalDepth > 0 || CompanionBusy || ModuleBusy; }
-
-/* The next blank-separated word of s, at most n - 1 characters (longer
- * words are cut at a blank boundary: a path never holds one). */
-LPCSTR NextWord(LPCSTR s, LPSTR word, int n) {
-  while (*s == ' ')
-    s++;
-  int i = 0;
-  while (*s && *s != ' ') {
-    if (i < n - 1)
-      word[i++] = *s;
-    s++;
-  }
-  word[i] = 0;
-  return s;
-}
 
 } // namespace
 
@@ -77,13 +56,16 @@ int AppRunSecondInstance(HINSTANCE prevInstance, LPSTR cmdLine) {
 short AppPassCommandLine(HWND frame, LPCSTR cmdLine) {
   char word[kEntryMax + 4], file[kEntryMax + 4];
   LPCSTR s = cmdLine;
+  BOOL cut;
   for (;;) {
-    s = NextWord(s, word, sizeof word);
+    s = AppNextWord(s, word, sizeof word, &cut);
     if (!word[0])
       return 1;
+    if (AppWordTooLong(cut, word))
+      continue;
     if (lstrcmpi(word, "/p") == 0) {
-      s = NextWord(s, file, sizeof file);
-      if (!file[0])
+      s = AppNextWord(s, file, sizeof file, &cut);
+      if (!file[0] || AppWordTooLong(cut, file))
         continue;
       char both[2 * kEntryMax + 8];
       wsprintf(both, "%s %s", word, file);
@@ -115,7 +97,7 @@ short AppSendOpenFile(HWND frame, LPCSTR word) {
   }
   const char *prefix = print ? "/P " : "";
   if (std::strlen(prefix) + std::strlen(of.szPathName) >= (size_t)kPathBlock) {
-    ErrShowCode(0, -8, (LPARAM)name, 0);
+    ErrShowFileCode(0, -8, name);
     return 0;
   }
   HGLOBAL block = GlobalAlloc(GHND, kPathBlock);
@@ -145,7 +127,7 @@ short AppPassBatchList(HWND frame, LPCSTR listFile) {
     if (len <= 0)
       return 1;
     if (len >= kEntryMax) {
-      ErrShowCode(0, -8, (LPARAM)entry, 0);
+      ErrShowFileCode(0, -8, entry);
       continue;
     }
     if (entry[0] == ';')

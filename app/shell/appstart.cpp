@@ -15,12 +15,10 @@
 #include "smallheap.h"
 #include "uisettings.h"
 
-#include "appinstance.h"
 #include "bufstore.h"
 
 #include "memguard.h"
 #include "msgbox.h"
-#include "standins.h"
 
 #include "../res/resource.h"
 

@@ -8,13 +8,6 @@
 #include "memguard.h"
 #include "msgbox.h"
 #include "progstandins.h"
-#include "units.h"
-#include "cmdtext.h"
-#include "dlgrun.h"
-#include "dlgutil.h"
-#include "menustate.h"
-#include "uihelpers.h"
-#include "standins.h"
 
 namespace {
 

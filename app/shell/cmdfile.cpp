@@ -6,12 +6,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "progstandins.h"
-#include "units.h"
-#include "cmdtext.h"
 #include "dlgrun.h"
-#include "dlgutil.h"
-#include "menustate.h"
-#include "uihelpers.h"
 
 namespace {
 

@@ -5,12 +5,6 @@
 
 #include "inipaths.h"
 #include "progstandins.h"
-#include "units.h"
-#include "cmdtext.h"
-#include "dlgrun.h"
-#include "dlgutil.h"
-#include "menustate.h"
-#include "uihelpers.h"
 
 #include "appstate.h"
 #include "msgbox.h"
@@ -19,32 +13,45 @@ namespace {
 
 constexpr int kWordMax = 262;
 
-LPCSTR NextWord(LPCSTR s, LPSTR word, int n) {
-  while (*s == ' ')
-    s++;
-  int i = 0;
-  while (*s && *s != ' ') {
-    if (i < n - 1)
-      word[i++] = *s;
-    s++;
-  }
-  word[i] = 0;
-  return s;
-}
-
 BOOL IsEmbedding(LPCSTR w) { return (w[0] == '-' || w[0] == '/') && lstrcmpi(w + 1, "Embedding") == 0; }
 
 } // namespace
 
 BOOL AppSplashOff;
 
+LPCSTR AppNextWord(LPCSTR s, LPSTR word, int n, BOOL *cut) {
+  while (*s == ' ')
+    s++;
+  int i = 0;
+  *cut = FALSE;
+  while (*s && *s != ' ') {
+    if (i < n - 1)
+      word[i++] = *s;
+    else
+      *cut = TRUE;
+    s++;
+  }
+  word[i] = 0;
+  return s;
+}
+
+BOOL AppWordTooLong(BOOL cut, LPCSTR word) {
+  if (cut)
+    ErrShowFileCode(AppFrameWindow, -8, word);
+  return cut;
+}
+
+
 void AppParseCommandLine(LPCSTR cmdLine, short pass) {
   char word[kWordMax];
   LPCSTR s = cmdLine;
+  BOOL cut;
   for (;;) {
-    s = NextWord(s, word, sizeof word);
+    s = AppNextWord(s, word, sizeof word, &cut);
     if (!word[0])
       return;
+    if (AppWordTooLong(cut, word))
+      continue;
     if (pass == 0) {
       if (word[0] == '#')
         IniSelectPrivate(word + 1);
@@ -56,8 +63,8 @@ void AppParseCommandLine(LPCSTR cmdLine, short pass) {
       continue;
     if (lstrcmpi(word, "/p") == 0) {
       char file[kWordMax];
-      s = NextWord(s, file, sizeof file);
-      if (file[0])
+      s = AppNextWord(s, file, sizeof file, &cut);
+      if (file[0] && !AppWordTooLong(cut, file))
         FileOpenByName(AppFrameWindow, 1, file);
       continue;
     }

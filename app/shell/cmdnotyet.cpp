@@ -2,13 +2,7 @@
  * with the command's name, instead of doing nothing or failing. This one
  * table lists them; it shrinks as the work lands. */
 #include "frame.h"
-#include "progstandins.h"
-#include "units.h"
 #include "cmdtext.h"
-#include "dlgrun.h"
-#include "dlgutil.h"
-#include "menustate.h"
-#include "uihelpers.h"
 
 #include "msgbox.h"
 

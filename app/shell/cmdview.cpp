@@ -7,12 +7,6 @@
 #include "colorsettings.h"
 #include "msgbox.h"
 #include "progstandins.h"
-#include "units.h"
-#include "cmdtext.h"
-#include "dlgrun.h"
-#include "dlgutil.h"
-#include "menustate.h"
-#include "uihelpers.h"
 #include "status.h"
 #include "uisettings.h"
 

@@ -13,13 +13,8 @@
 #include "inisettings.h"
 #include "msgbox.h"
 #include "progstandins.h"
-#include "units.h"
-#include "cmdtext.h"
-#include "dlgrun.h"
 #include "dlgutil.h"
 #include "menustate.h"
-#include "uihelpers.h"
-#include "standins.h"
 #include "status.h"
 #include "uisettings.h"
 

@@ -5,7 +5,6 @@
 #include "frame.h"
 
 #include "appinit.h"
-#include "appinstance.h"
 #include "appstate.h"
 #include "inihelpers.h"
 #include "inisettings.h"
@@ -13,13 +12,6 @@
 #include "msgbox.h"
 #include "progress.h"
 #include "progstandins.h"
-#include "units.h"
-#include "cmdtext.h"
-#include "dlgrun.h"
-#include "dlgutil.h"
-#include "menustate.h"
-#include "uihelpers.h"
-#include "standins.h"
 #include "uisettings.h"
 
 namespace {

@@ -264,6 +264,13 @@ short MsgFatalStartup(UINT id) {
 
 void MsgFinishOperationFirst(void) { ShowPlain(WndActivateTopModal(), IDS_FINISHFIRST, kFatalChars); }
 
+short ErrShowFileCode(HWND hwnd, short code, LPCSTR fileName) {
+  MsgSetFileContext(fileName);
+  short r = ErrShowCode(hwnd, code, 0, 0);
+  MsgClearFileContext();
+  return r;
+}
+
 void MsgSetFileContext(LPCSTR fileName) {
   gFileContext = TRUE;
   lstrcpyn(gFileName, fileName ? fileName : "", sizeof gFileName);

@@ -71,6 +71,8 @@ void MsgRelease(void);
  * a file; a message shown without arguments then names the file. */
 void MsgSetFileContext(LPCSTR fileName);
 void MsgClearFileContext(void);
+/* An error code about one file, the file named in its box. */
+short ErrShowFileCode(HWND hwnd, short code, LPCSTR fileName);
 
 extern short MsgBoxDepth;         /* boxes being shown */
 extern BOOL MsgResourceFlag;      /* the last box was a memory, disk or resource message */

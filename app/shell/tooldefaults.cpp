@@ -6,12 +6,6 @@
 #include "inipaths.h"
 #include "inihelpers.h"
 #include "progstandins.h"
-#include "units.h"
-#include "cmdtext.h"
-#include "dlgrun.h"
-#include "dlgutil.h"
-#include "menustate.h"
-#include "uihelpers.h"
 #include "smallheap.h"
 
 namespace {

@@ -113,6 +113,7 @@ TEST_F(ProgramTest, SecondInstanceHandsOnEachImageFileOfItsCommandLine) {
       {"/P   b.tif", {"/P " + b}, nullptr},
       {"/p", {}, nullptr},
       {"nofile.tif", {}, "File [nofile.tif] not found. [F010]"},
+      {std::string(300, 'x') + ".tif a.tif", {a}, nullptr}, /* refused whole, never cut */
       {"/p nofile.tif", {}, "File [nofile.tif] not found. [F010]"},
   };
   for (const Case &c : cases) {
@@ -124,6 +125,9 @@ TEST_F(ProgramTest, SecondInstanceHandsOnEachImageFileOfItsCommandLine) {
     if (c.box) {
       ASSERT_EQ(Shown().size(), 1u) << c.cmdLine;
       EXPECT_EQ(Shown()[0].text, c.box);
+    } else if (c.cmdLine.size() > 300) {
+      ASSERT_EQ(Shown().size(), 1u);
+      EXPECT_NE(Shown()[0].text.find("xxxx"), std::string::npos) << LastBoxText();
     } else {
       EXPECT_TRUE(Shown().empty()) << c.cmdLine << ": " << LastBoxText();
     }
