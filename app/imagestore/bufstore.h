@@ -157,6 +157,11 @@ short VmCreateTempFile(LPSTR path, short unused, DWORD size);
 short VmTempRegistry(LPCSTR path, short op, LPCSTR name);
 /* The program's registry path. */
 void VmRegistryPath(LPSTR out);
+/* 1 when the free system resources are below percent (never on Windows
+ * NT). Tests set the override to a share of their choosing; -1 reads the
+ * platform's. */
+short VmLowResources(short percent);
+extern short VmFreeResourcesOverride;
 /* One idle step: writes one dirty strip back. */
 short VmIdleFlush(void);
 

@@ -7,6 +7,7 @@
 #include "bufint.h"
 #include <dos.h>
 #include "standins.h"
+#include "bufstore.h"
 #include "vmdos.h"
 #include <dblspace.h>
 

@@ -4,6 +4,8 @@
 
 #include "msgbox.h"
 #include "standins.h"
+
+#include "bufstore.h"
 #include "status.h"
 
 namespace {

@@ -1,15 +1,15 @@
 /* Least stand-ins; see standins.h. */
 #include "standins.h"
 
+#include "bufstore.h"
+
 #include "msgbox.h"
 #include "status.h"
 #include "../res/resource.h"
 
-StandinRecord Standins = {0, 100, 2, 0, 0, 0, 0, 0, FALSE, 0, 0};
+StandinRecord Standins = {0, 2, 0, 0, 0, 0, 0, FALSE, 0, 0};
 
 void DbgTrace(short code) { Standins.lastTrace = code; }
-
-short VmLowResources(short percent) { return Standins.freeResources < percent ? 1 : 0; }
 
 short VmCheckFileWritable(LPCSTR path) {
   HFILE f = _lopen(path, WRITE | OF_SHARE_DENY_NONE);
@@ -56,7 +56,7 @@ short MarqueeMarkShown(HWND) {
 
 void StandinReset(void) {
   Standins = StandinRecord{};
-  Standins.freeResources = 100;
+  VmFreeResourcesOverride = -1;
   Standins.undoState = 2;
 }
 

@@ -2,7 +2,7 @@
  * memory guards call before those areas exist. Each keeps the name and
  * result its callers rely on, and records what it was asked so that tests
  * can check it. They go when the real services land:
- *   DbgTrace, VmLowResources,
+ *   DbgTrace,
  *   VmCheckFileWritable         image memory settings (imagestore)
  *   DocUndoGetState,
  *   DocUndoSetState             the undo record (imagestore)
@@ -22,8 +22,6 @@
 
 /* A numbered debug trace; recorded only. */
 void DbgTrace(short code);
-/* 1 when free system resources are below percent. */
-short VmLowResources(short percent);
 /* 1 when the file opens for writing; else message 3993 naming it and 0. */
 short VmCheckFileWritable(LPCSTR path);
 /* The undo record's state: 1 disabled, 2 empty, 3 undo, 4 redo. */
@@ -50,7 +48,6 @@ short MarqueeMarkShown(HWND paint);
 /* What the stand-ins were last asked, for tests. */
 struct StandinRecord {
   short lastTrace;     /* last debug trace */
-  short freeResources; /* free system resources in percent, 100 by default */
   short undoState;     /* the undo record's state */
   int invalBegins;     /* ViewInvalListBegin calls */
   int invalFlushes;    /* ViewInvalListFlush calls */

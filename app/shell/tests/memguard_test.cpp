@@ -4,6 +4,8 @@
 
 #include "shellfixture.h"
 
+#include "bufstore.h"
+
 namespace {
 
 using Guards = ShellTest;
@@ -29,14 +31,14 @@ TEST_F(Guards, LowResourcesFailEveryResourceGuard) {
     StandinReset();
     Shown().clear();
     EXPECT_EQ(c.guard(FALSE), 1);
-    Standins.freeResources = 20;
+    VmFreeResourcesOverride = 20;
     EXPECT_EQ(c.guard(FALSE), c.lowResult);
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(Standins.lastTrace, 79);
     EXPECT_EQ(c.guard(TRUE), c.lowResult);
     EXPECT_EQ(LastBoxText(), "Insufficient system resources. Please close other applications or close "
                              "some image windows. [L002]"); /* error -64 */
-    Standins.freeResources = 30;       /* the limit itself is enough */
+    VmFreeResourcesOverride = 30;       /* the limit itself is enough */
     EXPECT_EQ(c.guard(FALSE), 1);
   }
 }
@@ -56,7 +58,7 @@ TEST_F(Guards, UndoDataIsKeptWhileMemoryIsEnough) {
     EXPECT_EQ(Standins.undoState, state);
   }
   Standins.undoState = 3;
-  Standins.freeResources = 10;
+  VmFreeResourcesOverride = 10;
   EXPECT_EQ(AppCheckMemoryFreeUndo(TRUE), 0);
   EXPECT_EQ(Standins.undoState, 1); /* dropped, and still not enough */
   EXPECT_NE(LastBoxText().find("[L002]"), std::string::npos);

@@ -5,6 +5,8 @@
  * work. The frame and its menus are played end to end in tests/program. */
 #include "shellfixture.h"
 
+#include "bufstore.h"
+
 #include "appinit.h"
 #include "frame.h"
 #include "progstandins.h"
@@ -74,7 +76,7 @@ TEST_F(ProgramTest, StartIsRefusedInStandardModeWithFewResourcesOrNoQueue) {
     const char *box;
     short trace;
   } cases[] = {
-      {WF_ENHANCED, 100, 18, 1, nullptr, 0},
+      {WF_ENHANCED, -1, 18, 1, nullptr, 0}, /* the platform's own share */
       {WF_STANDARD, 100, 18, 0, "does not support Standard Mode", 0},
       {WF_ENHANCED, 31, 18, 0, "Insufficient system resources", 10010},
       {WF_ENHANCED, 32, 5, 1, nullptr, 0}, /* 18 to 6 fail, 5 is taken */
@@ -82,7 +84,7 @@ TEST_F(ProgramTest, StartIsRefusedInStandardModeWithFewResourcesOrNoQueue) {
   };
   for (const Case &c : cases) {
     Shown().clear();
-    Standins.freeResources = c.freeResources;
+    VmFreeResourcesOverride = c.freeResources;
     Standins.lastTrace = 0;
     gQueueFailsAbove = c.queueFailsAbove;
     EXPECT_EQ(AppCheckStartConditions(c.flags, FakeQueue), c.result) << c.flags << " " << c.freeResources;
