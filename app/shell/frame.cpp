@@ -168,9 +168,15 @@ void OnHookChar(WPARAM vk) {
     DlgHotKey((WORD)vk);
 }
 
+/* Every instance broadcasts with the first instance's frame: the first
+ * such message is this program's own broadcast at start; later ones come
+ * from instances started since. */
 LRESULT OnIacMessage(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-  if ((HWND)LOWORD(lParam) == hwnd)
+  static BOOL ownSeen;
+  if ((HWND)LOWORD(lParam) == hwnd && !ownSeen) {
+    ownSeen = TRUE;
     return 1;
+  }
   if (SplashIsUp()) {
     SendMessage(hwnd, WM_COMMAND, 2, MAKELONG(13406, 14));
     PostMessage(hwnd, AppIacMessage, wParam, lParam);

@@ -682,11 +682,6 @@ LRESULT EyedropPickAtCursor(short) {
   return 0;
 }
 
-BOOL TabletDriverHasPressure(LPCSTR) {
-  StandinNote("TabletDriverHasPressure");
-  return FALSE;
-}
-
 LRESULT CALLBACK WNDPROCTOOLS(HWND h, UINT m, WPARAM w, LPARAM l) {
   StandinNote("WNDPROCTOOLS");
   return DefWindowProc(h, m, w, l);

@@ -191,8 +191,6 @@ BOOL ShapeSaveDatabases(void);
 BOOL ToolAskSaveCustomClass(void);
 DLGPROC ToolCustomDialogProc(void);
 LRESULT EyedropPickAtCursor(short);
-/* the tablet service: whether a mouse driver reads pressure (none does here) */
-BOOL TabletDriverHasPressure(LPCSTR);
 LRESULT CALLBACK WNDPROCTOOLS(HWND h, UINT m, WPARAM w, LPARAM l);
 
 /* tone correction, filters and plug-in modules */

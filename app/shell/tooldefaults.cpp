@@ -8,6 +8,8 @@
 #include "progstandins.h"
 #include "smallheap.h"
 
+#include <tablet.h>
+
 namespace {
 
 struct ToolDefault {

@@ -5,7 +5,13 @@
  *
  * A virtual-key entry matches WM_KEYDOWN or WM_SYSKEYDOWN of its key with
  * exactly its Shift, Ctrl and Alt; a character entry matches WM_CHAR, or
- * WM_SYSCHAR when it asks for Alt. */
+ * WM_SYSCHAR when it asks for Alt.
+ *
+ * As on Windows 3.1, a command that is an item of the window's menu first
+ * gets the menu its WM_INITMENU and the popups on the way to the item their
+ * WM_INITMENUPOPUP, so that the item's state is current; a greyed or
+ * disabled item then sends no command, though the key counts as
+ * translated. */
 #include "internal/accel.h"
 #include "internal/handles.h"
 #include "internal/resource.h"
@@ -48,6 +54,37 @@ bool Matches(const AccelEntry &a, const MSG &m) {
   return false;
 }
 
+/* The popups from the bar down to the item cmd, outermost first, with
+ * each one's position in its parent; false when cmd is no item of menu. */
+bool PathTo(HMENU menu, WORD cmd, std::vector<std::pair<HMENU, int>> &path, int depth = 0) {
+  int n = GetMenuItemCount(menu);
+  for (int i = 0; i < n && depth < 8; ++i) {
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      path.emplace_back(sub, i);
+      if (PathTo(sub, cmd, path, depth + 1))
+        return true;
+      path.pop_back();
+    } else if (GetMenuItemID(menu, i) == cmd) {
+      return true;
+    }
+  }
+  return false;
+}
+
+/* Brings the item's menu up to date as a user opening it would; true when
+ * the item can be chosen (or is no menu item). */
+bool ItemChoosable(HWND hwnd, WORD cmd) {
+  HMENU bar = GetMenu(hwnd);
+  std::vector<std::pair<HMENU, int>> path;
+  if (!bar || !PathTo(bar, cmd, path))
+    return true;
+  SendMessage(hwnd, WM_INITMENU, (WPARAM)bar, 0);
+  for (const auto &[popup, pos] : path)
+    SendMessage(hwnd, WM_INITMENUPOPUP, (WPARAM)popup, MAKELPARAM(pos, FALSE));
+  HMENU owner = path.empty() ? bar : path.back().first;
+  return !(GetMenuState(owner, cmd, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+}
+
 } // namespace
 
 HACCEL AccelFromBytes(std::span<const BYTE> bytes) {
@@ -87,7 +124,7 @@ int TranslateAccelerator(HWND hwnd, HACCEL haccel, MSG *msg) {
     if (Matches(a, *msg)) {
       if (a.cmd >= 0xF000)
         SendMessage(hwnd, WM_SYSCOMMAND, a.cmd, 0);
-      else
+      else if (ItemChoosable(hwnd, a.cmd))
         SendMessage(hwnd, WM_COMMAND, a.cmd, MAKELPARAM(0, 1));
       return 1;
     }

@@ -276,6 +276,51 @@ TEST_F(Input, KeyboardHooksSeeAndEatKeys) {
   EXPECT_EQ(Count(Msgs(h), WM_KEYDOWN), 1);
 }
 
+TEST_F(Input, AcceleratorsOfMenuItemsInitTheMenuAndSkipGreyedItems) {
+  const lv::ResourceEntry *e = lv::FindResourceEntry(&lv_module_resources, MAKEINTRESOURCE(1), RT_ACCELERATOR);
+  ASSERT_TRUE(e);
+  HACCEL acc = lv::AccelFromBytes({e->data, e->size});
+  HWND h = Frame();
+  HMENU bar = CreateMenu(), popup = CreatePopupMenu();
+  AppendMenu(popup, MF_STRING | MF_GRAYED, 100, "Greyed");
+  AppendMenu(popup, MF_STRING, 101, "Enabled");
+  AppendMenu(bar, MF_POPUP, (UINT)popup, "File");
+  SetMenu(h, bar);
+  SetFocus(h);
+  const struct {
+    std::vector<UINT> mods;
+    UINT vk;
+    int commands;
+  } cases[] = {{{}, VK_F5, 0}, {{VK_CONTROL}, 'N', 1}, {{}, 'X', 1}};
+  for (const auto &c : cases) {
+    Log().clear();
+    for (UINT m : c.mods)
+      lv::InputKey(m, true, 0);
+    lv::InputKey(c.vk, true, 0);
+    lv::InputKey(c.vk, false, 0);
+    for (auto it = c.mods.rbegin(); it != c.mods.rend(); ++it)
+      lv::InputKey(*it, false, 0);
+    MSG m;
+    int translated = 0;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD))
+      if (TranslateAccelerator(h, acc, &m)) {
+        translated++;
+      } else {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+      }
+    SCOPED_TRACE(c.vk);
+    EXPECT_EQ(translated, 1);
+    EXPECT_EQ(Count(Msgs(h), WM_COMMAND), c.commands);
+    /* 102 is no menu item: no menu messages for it. */
+    int inits = c.vk == 'X' ? 0 : 1;
+    EXPECT_EQ(Count(Msgs(h), WM_INITMENU), inits);
+    EXPECT_EQ(Count(Msgs(h), WM_INITMENUPOPUP), inits);
+  }
+  SetMenu(h, 0);
+  DestroyMenu(bar);
+}
+
 TEST_F(Input, AcceleratorsMakeCommands) {
   const lv::ResourceEntry *e = lv::FindResourceEntry(&lv_module_resources, MAKEINTRESOURCE(1), RT_ACCELERATOR);
   ASSERT_TRUE(e);
