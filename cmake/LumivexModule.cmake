@@ -44,9 +44,13 @@ function(_lv_module kind ext defaultDir)
   # module interposes on another; a program binds its data too, so that
   # each instance's copy uses its own globals.
   if(kind STREQUAL "program")
+    target_link_options(${M_TARGET} PRIVATE -Wl,-Bsymbolic)
     # A program is loaded by the launcher with every library it needs
     # already linked: a missing symbol is a build error, not a failed start.
-    target_link_options(${M_TARGET} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+    # (Under the sanitizers their runtime comes from the executable.)
+    if(NOT LV_SANITIZE)
+      target_link_options(${M_TARGET} PRIVATE -Wl,--no-undefined)
+    endif()
   else()
     target_link_options(${M_TARGET} PRIVATE -Wl,-Bsymbolic-functions)
   endif()
