@@ -2,14 +2,17 @@
  * commands call in areas that are not built yet. Each keeps the name its
  * callers use, answers as they rely on, opens no window and counts its
  * calls (StandinCalls) so that tests can see it was reached. They go as
- * their areas land:
- *   documents, views, zoom, rulers, full screen, Practice Pad (imagestore)
- *   display class and palettes (imagestore)
+ * their areas land, each group with the issue named in its heading below:
+ *   documents, views, zoom, rulers, full screen, Practice Pad, display
+ *     class ("Documents: records, undo, ...", "Views: view windows, ...",
+ *     "Display classes, row drawing and band renderers")
  *   opening, saving, the plug-in host, new images, clipboard, OLE,
- *     scanning, companion and partner programs (files)
+ *     scanning, companion and partner programs ("Opening and saving: ...",
+ *     "Clipboards, paste and the OLE server", "Scanning over SANE, ...")
  *   recent files, splash, start-up programs, help, preferences,
- *     information, add-on effects (shell)
- *   selection, painting tools, tone, conversion, colour, printing
+ *     information, add-on effects ("Shell periphery: ...")
+ *   selection, painting tools, tone, conversion, colour, printing (the
+ *     issues of those areas)
  */
 #pragma once
 
@@ -33,7 +36,8 @@ extern BOOL ViewClosingAll;
  * open and print); 1 when id was 4354. */
 short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 
-/* documents, views, zoom, rulers, full screen, Practice Pad (imagestore) */
+/* documents, views, zoom, rulers, full screen, Practice Pad, display class
+ * (imagestore; "Documents: ...", "Views: ...", "Display classes, ...") */
 short DocInitTable(void);
 short ViewInitTable(void);
 BOOL ViewActiveIsMaximised(void);
@@ -83,7 +87,9 @@ LRESULT CALLBACK WNDPROCRULER(HWND h, UINT m, WPARAM w, LPARAM l);
 LRESULT CALLBACK WNDPROCVIEW(HWND h, UINT m, WPARAM w, LPARAM l);
 LRESULT CALLBACK WNDPROCVIEWPAINT(HWND h, UINT m, WPARAM w, LPARAM l);
 
-/* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
+/* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
+ * companion and partner programs (files; "Opening and saving: ...",
+ * "Clipboards, paste and the OLE server", "Scanning over SANE, ...") */
 short FioHostInit(LPCSTR, LPCSTR, LPCSTR);
 short FileLoadSettings(void);
 void FileSaveFormatIndex(void);
@@ -127,7 +133,8 @@ BOOL ScanTwainFilterMessage(HWND, MSG *);
 void ScanCloseHelperWindow(void);
 void ScanTwainCloseSession(void);
 
-/* recent files, splash, start-up programs, help, preferences, information, add-on effects (shell) */
+/* recent files, splash, start-up programs, help, preferences,
+ * information, add-on effects (shell; "Shell periphery: ...") */
 void RecentLoad(HMENU, WORD, WORD);
 void RecentOpenItem(HWND, WORD);
 void AppShowSplash(void);
@@ -150,7 +157,8 @@ short MenuAddonFind(WORD);
 LRESULT CmdRunAddon(HWND, short);
 void MenuAddonTablesFree(void);
 
-/* selection, masks and editing */
+/* selection, masks and editing (select; "Selection core: ...", "The
+ * compositor and the Edit menu: ...") */
 LRESULT EditOnCommand(HWND, WORD, LPARAM);
 LRESULT SelOnCommand(HWND, WORD);
 short SelValidateOrClear(HWND);
@@ -161,7 +169,7 @@ BOOL WandSelectionExists(void);
 void WandForgetLastSelection(void);
 void MarqueePaint(HWND, HDC, short);
 
-/* painting tools */
+/* painting tools (paint; "Painting: tool slots and palette, ...") */
 short BrushEngineInit(void);
 void ToolSlotsPrepare(HWND);
 short RibbonCreate(HWND, BOOL);
@@ -193,7 +201,8 @@ DLGPROC ToolCustomDialogProc(void);
 LRESULT EyedropPickAtCursor(short);
 LRESULT CALLBACK WNDPROCTOOLS(HWND h, UINT m, WPARAM w, LPARAM l);
 
-/* tone correction, filters and plug-in modules */
+/* tone correction, filters and plug-in modules (adjust; "Tone: the tune
+ * core, ...", "The plug-in module host: ...") */
 LRESULT TuneRunCommand(HWND, WORD);
 short TuneLoadOutputRange(void);
 void TuneSaveOutputRange(void);
@@ -204,7 +213,8 @@ LRESULT PluginInvoke(HWND, short);
 void PluginScanDirectories(void);
 void PluginFreeTable(void);
 
-/* image conversion and geometry */
+/* image conversion and geometry (convert; "Geometry engines: ...",
+ * "Interactive transforms, size commands, Convert To, ...") */
 LRESULT ChanRunCommand(HWND, WORD);
 void ChanAddViews(WORD);
 BOOL XformPending(void);
@@ -218,7 +228,8 @@ LRESULT ConvToIndexed256(void);
 LRESULT ConvToRgb(void);
 LRESULT ConvToCmyk(void);
 
-/* colour models, choosers and colour management */
+/* colour models, choosers and colour management (color; "Colour core and
+ * the colour kit on LittleCMS") */
 short CmsStartup(void);
 short CmsIsAvailable(void);
 void CmsShutdown(void);
@@ -242,7 +253,7 @@ LRESULT ColorTableDialog(void);
 LRESULT CALLBACK WNDPROCFBCOLOR(HWND h, UINT m, WPARAM w, LPARAM l);
 LRESULT CALLBACK WNDPROCTEMP(HWND h, UINT m, WPARAM w, LPARAM l);
 
-/* printing */
+/* printing (print; "Printing: the print core, ...") */
 void PrintDetectPrinter(void);
 short PrintInit(void);
 void PrintShutdown(void);
