@@ -5,6 +5,7 @@
 #include "bufint.h"
 #include "appinstance.h"
 #include "dlgrun.h"
+#include "dlgutil.h"
 #include "msgbox.h"
 #include "standins.h"
 #include "../res/resource.h"
@@ -40,11 +41,6 @@ void SetNumber(HWND dialog, int item, LONG value) {
   char text[16];
   wsprintf(text, "%ld", value);
   SetDlgItemText(dialog, item, text);
-}
-
-void FocusItem(HWND dialog, int item) {
-  SetFocus(GetDlgItem(dialog, item));
-  SendDlgItemMessage(dialog, item, EM_SETSEL, 0, MAKELONG(0, 32767));
 }
 
 /* Greys what virtual memory switched off makes meaningless. */
@@ -110,7 +106,7 @@ BOOL CheckSwapDirs(HWND dialog, char dirs[4][128]) {
     lstrcpy(probe, dirs[i]);
     if (dirs[i][0] && VmTestDirectory(probe) != 1) {
       MsgBoxById(dialog, 406, (LPARAM)dirs[i], 0);
-      FocusItem(dialog, IDC_VMSWAPDIR0 + i);
+      DlgFocusItem(dialog, IDC_VMSWAPDIR0 + i);
       return FALSE;
     }
   }
@@ -118,7 +114,7 @@ BOOL CheckSwapDirs(HWND dialog, char dirs[4][128]) {
     for (int j = i + 1; j < 4; j++)
       if (dirs[i][0] && dirs[j][0] && DriveOf(dirs[i]) == DriveOf(dirs[j])) {
         MsgBoxById(dialog, 5844, 0, 0);
-        FocusItem(dialog, IDC_VMSWAPDIR0 + j);
+        DlgFocusItem(dialog, IDC_VMSWAPDIR0 + j);
         return FALSE;
       }
   return TRUE;
@@ -134,14 +130,14 @@ BOOL Commit(HWND dialog) {
   LONG mb = VmReadULongField(dialog, IDC_VMLIMITMB, 1, kMaxLimitMb, limit);
   if (mb < 0) {
     if (limit) {
-      FocusItem(dialog, IDC_VMLIMITMB);
+      DlgFocusItem(dialog, IDC_VMLIMITMB);
       return FALSE;
     }
     mb = kDefaultLimitMb;
   }
   LONG poolK = VmReadULongField(dialog, IDC_VMPOOLKB, kMinPoolK, gMaxPoolK, TRUE);
   if (poolK < 0) {
-    FocusItem(dialog, IDC_VMPOOLKB);
+    DlgFocusItem(dialog, IDC_VMPOOLKB);
     return FALSE;
   }
   if (enable)
