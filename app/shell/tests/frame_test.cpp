@@ -3,7 +3,8 @@
  * busy refusals, closing refused while the program is busy, Close All
  * that keeps the program and its settings, Shift+Exit's question, the
  * deferred start-up run once, colour management left off by the debug
- * switch, and the keys that edit fields keep from the accelerators. */
+ * switch, the end of Windows releasing once, and the keys that edit
+ * fields keep from the accelerators. */
 #include "shellfixture.h"
 
 #include "appinit.h"
@@ -179,6 +180,19 @@ TEST_F(FrameTest, ColourManagementStartsUnlessTheDebugSwitchSays742) {
   IniPaths.debugValue = 1;
   AppStartFrame(AppInstance, empty);
   EXPECT_EQ(StandinCalls("CmsStartup"), 2);
+}
+
+TEST_F(FrameTest, EndingWindowsReleasesEverythingOnce) {
+  SendMessage(AppFrameWindow, WM_ENDSESSION, FALSE, 0);
+  EXPECT_TRUE(IsWindow(AppFrameWindow)) << "an end that did not happen changes nothing";
+  SendMessage(AppFrameWindow, WM_ENDSESSION, TRUE, 0);
+  EXPECT_FALSE(IsWindow(AppFrameWindow));
+  EXPECT_EQ(StandinCalls("MenuAddonTablesFree"), 1);
+  EXPECT_EQ(StandinCalls("OleServerStop"), 1);
+  /* WinMain's own release after the loop finds nothing left to do. */
+  AppReleaseAll();
+  EXPECT_EQ(StandinCalls("MenuAddonTablesFree"), 1);
+  EXPECT_TRUE(Shown().empty()) << "no question: " << LastBoxText();
 }
 
 TEST_F(FrameTest, EditFieldsKeepTheirKeysButNotTheFunctionKeys) {
