@@ -18,7 +18,7 @@ struct SlotDef {
 /* Debug traces of a failed load. */
 enum : short { TRACE_TEXT = 3000, TRACE_PATHS = 3001, TRACE_PALETTES = 3002, TRACE_FIRST = 3005 };
 
-const SlotDef kSlots[SLOT_COUNT] = {
+constexpr SlotDef kSlots[SLOT_COUNT] = {
     {1, 31},    {9, 34},    {6, 14},    {8, 79},    {16, 31},   {1001, 29}, {21, 23},   {22, 23},
     {19, 19},   {20, 19},   {23, 4},    {24, 9},    {25, 4},    {34, 4},    {35, 4},    {77, 15},
     {1020, 24}, {5650, 7},  {5651, 7},  {5652, 7},  {5658, 7},  {5653, 7},  {5654, 7},  {5655, 14},
