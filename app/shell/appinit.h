@@ -34,7 +34,7 @@ extern LPBYTE PaintWorkBlocks[3];
 extern HGLOBAL PaintWorkHandles[3];
 /* Pressure input: available, and read through the mouse driver. */
 extern BOOL PressureAvailable, PressureThroughDriver;
-/* The sixteen default tool option records (words). */
+/* The sixteen default tool option records (words), made at start-up. */
 extern LPWORD ToolOptionRecords[16];
 /* The marquee of the active selection is animated. */
 extern BOOL AppMarqueeOn;

@@ -20,6 +20,11 @@ int StatusBarHeight;
 
 namespace {
 
+/* The one record of the bar. It holds handles and pointers, so it lives in
+ * storage aligned for them rather than in the small-block heap, whose
+ * blocks are only word-aligned. */
+StatusStateRec gState;
+
 const UINT kIdsFace = 500;        /* "Helv" */
 const UINT kIdsPercentCell = 1205; /* "5": percentage cell in characters */
 const UINT kIdsCellWidths = 1206; /* "3,67,10,12,2" */
@@ -260,9 +265,7 @@ void DrawProgress(HDC dc) {
 } // namespace
 
 short StatusCreate(HDC dc) {
-  StatusStateRec *s = (StatusStateRec *)AppHeapAlloc(sizeof(StatusStateRec));
-  if (!s)
-    return 0;
+  StatusStateRec *s = &gState;
   *s = StatusStateRec{};
   char face[LF_FACESIZE];
   LoadText(kIdsFace, face, sizeof face);
@@ -324,7 +327,6 @@ void StatusDestroy(void) {
   if (s->button)
     DeleteObject(s->button);
   StatusState = nullptr;
-  AppHeapFree(s);
 }
 
 void StatusCellSpan(short cell, int *left, int *right) {

@@ -6,7 +6,6 @@
 #include "inipaths.h"
 #include "inihelpers.h"
 #include "progstandins.h"
-#include "smallheap.h"
 
 #include <tablet.h>
 
@@ -62,13 +61,20 @@ void ProbeTablet(void) {
 BOOL PressureAvailable, PressureThroughDriver;
 LPWORD ToolOptionRecords[16];
 
+namespace {
+
+/* The records' words, in storage aligned for words (the small-block heap
+ * hands out blocks at any byte). */
+constexpr int kLongestRecord = 24;
+WORD gRecordWords[16][kLongestRecord];
+
+} // namespace
+
 short AppInitToolDefaults(void) {
   for (int r = 0; r < 16; r++) {
     const ToolDefault &d = kDefaults[r];
-    LPWORD rec = (LPWORD)AppHeapAlloc((WORD)(d.words * sizeof(WORD)));
+    LPWORD rec = gRecordWords[r];
     ToolOptionRecords[r] = rec;
-    if (!rec)
-      continue;
     for (int i = 0; i < d.words; i++)
       rec[i] = i < d.count ? d.values[i] : 0;
     if (d.pressureAt >= 0)
