@@ -62,7 +62,8 @@
  * with "line N: reason" on stderr and the screen in fail.png beside the
  * script (in the current directory when the script is no regular file);
  * 2 for usage and start errors. A program still running at the end gets
- * WM_ENDSESSION (TRUE) unasked, and lvplay waits for every task. */
+ * WM_ENDSESSION (TRUE) unasked, and lvplay waits for every task, 30
+ * seconds at most ("lvplay: the program did not end", exit 1). */
 #include "lvplay.h"
 #include "lvplayhome.h"
 
@@ -78,7 +79,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +91,7 @@
 namespace {
 
 constexpr int kShowNormal = 1; /* SW_SHOWNORMAL */
+constexpr int kEndWaitTenths = 300; /* 30 s for the program to end after the script */
 
 enum Exit { kPassed = 0, kFailed = 1, kUsage = 2 };
 
@@ -247,9 +251,22 @@ int main(int argc, char **argv) {
    * it gives way. */
   lv::DesktopEnter();
   int played = kPassed;
-  std::thread driver([&] { played = Play(script, FailShotPath(o.script)); });
+  std::atomic<bool> ended{false};
+  std::thread driver([&] {
+    played = Play(script, FailShotPath(o.script));
+    /* Told to end, a program stuck (a task waiting on another forever)
+     * must not hold the run: it gets a bounded time, real seconds. */
+    for (int i = 0; i < kEndWaitTenths && !ended; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!ended) {
+      std::fprintf(stderr, "lvplay: the program did not end\n");
+      std::fflush(stderr);
+      _exit(kFailed);
+    }
+  });
   int err = 0;
   lv::RunProgram(home + "/bin/" + module, lv::ProgramCommandLine(o.args), kShowNormal, &err);
+  ended = true;
   if (err) {
     std::fprintf(stderr, "lvplay: cannot start %s (error %d)\n", module.c_str(), err);
     std::fflush(stderr);
