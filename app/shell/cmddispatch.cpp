@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr bool In(WORD id, WORD first, WORD last) { return id >= first && id <= last; }
-
 enum : WORD {
   CMD_CLOSE = 4130,
   CMD_SHOWSCANNING = 4170,
@@ -31,7 +29,7 @@ enum : WORD {
 
 /* Commands that need no memory check before they run. */
 bool SkipsMemoryGuard(WORD id) {
-  if (In(id, 24592, 24729) || In(id, 28688, 32879))
+  if (CmdInRange(id, 24592, 24729) || CmdInRange(id, 28688, 32879))
     return true;
   switch (id) {
   case 8275: case 12320: case 4130: case 4131: case 4197: case 4208: case 8208: case 8209: case 8228:
@@ -66,26 +64,26 @@ LRESULT EditCommand(HWND frame, WORD id, LPARAM lParam) {
 LRESULT Route(HWND frame, WORD id, LPARAM lParam) {
   if (CmdNotAvailable(frame, id))
     return 0;
-  if (In(id, 32784, 32879)) {
+  if (CmdInRange(id, 32784, 32879)) {
     if (id != CMD_ABOUT)
       FrameState.helpUsed = TRUE;
     return CmdHelp(frame, id);
   }
-  if (In(id, 4112, 4383))
+  if (CmdInRange(id, 4112, 4383))
     return CmdFile(frame, id, lParam);
-  if (In(id, 4384, 4448))
+  if (CmdInRange(id, 4384, 4448))
     return FilterRunCommand(frame, id);
-  if (In(id, 4897, 4911))
+  if (CmdInRange(id, 4897, 4911))
     return CmdConvertTo(id);
-  if (In(id, 5120, 5149))
+  if (CmdInRange(id, 5120, 5149))
     return ChanRunCommand(frame, id);
-  if (In(id, 8208, 8345))
+  if (CmdInRange(id, 8208, 8345))
     return EditCommand(frame, id, lParam);
-  if (In(id, 12304, 12432))
+  if (CmdInRange(id, 12304, 12432))
     return SelOnCommand(frame, id);
-  if (In(id, 16400, 16512))
+  if (CmdInRange(id, 16400, 16512))
     return TuneCommand(frame, id);
-  if (In(id, 24592, 24729))
+  if (CmdInRange(id, 24592, 24729))
     return CmdView(id);
   switch (id) {
   case CMD_TILE:
@@ -100,7 +98,7 @@ LRESULT Route(HWND frame, WORD id, LPARAM lParam) {
   case CMD_NOTHING:
     return 0;
   }
-  if (In(id, 431, 499))
+  if (CmdInRange(id, 431, 499))
     return PalWindowExists() ? PalHandleCommand(id, lParam) : 0;
   if (short addon = MenuAddonFind(id))
     return CmdRunAddon(frame, addon);
@@ -135,11 +133,11 @@ LRESULT CmdDispatch(HWND frame, WORD id, LPARAM lParam) {
 short CmdKeepsToolState(UINT message, WORD id) {
   if (message != WM_COMMAND)
     return ToolCurrentIsViewTool();
-  if (In(id, 24592, 24729))
+  if (CmdInRange(id, 24592, 24729))
     return id != 24659;
-  if (In(id, 28688, 32879))
+  if (CmdInRange(id, 28688, 32879))
     return id != 28721 && !MenuAddonFind(id);
-  if (In(id, 5120, 5123) || In(id, 4336, 4345))
+  if (CmdInRange(id, 5120, 5123) || CmdInRange(id, 4336, 4345))
     return 1;
   switch (id) {
   case 4208: case 4209: case 8208: case 8260: case 8262: case 8263: case 8215: case 8216:

@@ -7,6 +7,9 @@
 
 LRESULT CALLBACK WNDPROCFRAME(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+/* A command id within first..last: the routing goes by ranges. */
+constexpr bool CmdInRange(WPARAM id, WPARAM first, WPARAM last) { return id >= first && id <= last; }
+
 /* The frame's own state. */
 struct FrameStateRec {
   BOOL closing;        /* WM_CLOSE runs */

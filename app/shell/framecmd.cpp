@@ -18,10 +18,9 @@
 namespace {
 
 /* Command ranges and single commands the steps test. */
-constexpr bool In(WPARAM id, WPARAM first, WPARAM last) { return id >= first && id <= last; }
-bool IsPartnerCommand(WPARAM id) { return In(id, 4336, 4373); }
-bool IsCompanionItem(WPARAM id) { return In(id, 4224, 4287); }
-bool IsHelpContextFree(WPARAM id) { return In(id, 32784, 32848); }
+bool IsPartnerCommand(WPARAM id) { return CmdInRange(id, 4336, 4373); }
+bool IsCompanionItem(WPARAM id) { return CmdInRange(id, 4224, 4287); }
+bool IsHelpContextFree(WPARAM id) { return CmdInRange(id, 32784, 32848); }
 enum : WORD { CMD_POSTSCAN = 4181, CMD_UNDO = 8208, CMD_RELEASEUNDO = 8209 };
 
 /* Commands that run on compressed swap drives without a space check. */

@@ -5,6 +5,7 @@
 
 #include "appinstance.h"
 #include "appstate.h"
+#include "inihelpers.h"
 #include "bufint.h"
 #include "localesettings.h"
 #include "prefsettings.h"
@@ -131,11 +132,6 @@ void DrawCentred(HDC dc, int left, int right, LPCSTR text) {
   StatusDrawText(dc, left + (right - left - TextWidth(dc, text)) / 2, text, &extent);
 }
 
-void LoadText(UINT id, LPSTR out, int size) {
-  if (LoadString(AppInstance, id, out, size) <= 0)
-    out[0] = 0;
-}
-
 /* The channel swatch of the type cell: the composite's bars or the one
  * channel's colour, 12 pixels wide. */
 void DrawSwatch(HDC dc, int x, short type, short channel) {
@@ -175,7 +171,7 @@ void DrawTypeCell(HDC dc, int left, int right) {
   default: break;
   }
   char text[24];
-  LoadText(id, text, sizeof text);
+  IniString(id, text, sizeof text);
   if (type != 1 && type != 11) {
     DrawCentred(dc, left, right, text);
     return;
@@ -233,7 +229,7 @@ void DrawIdleCell(HDC dc, short cell) {
   char text[24];
   switch (cell) {
   case 0:
-    LoadText(kIdsUnitAbbrev + (UiSettings.unit >= 0 && UiSettings.unit <= 5 ? UiSettings.unit : 0), text,
+    IniString(kIdsUnitAbbrev + (UiSettings.unit >= 0 && UiSettings.unit <= 5 ? UiSettings.unit : 0), text,
              sizeof text);
     DrawCentred(dc, left, right, text);
     break;
@@ -243,7 +239,7 @@ void DrawIdleCell(HDC dc, short cell) {
     break;
   case 2: DrawTypeCell(dc, left, right); break;
   case 3:
-    LoadText(PrefsSettings.refresh ? kIdsRefreshOn : kIdsRefreshOff, text, sizeof text);
+    IniString(PrefsSettings.refresh ? kIdsRefreshOn : kIdsRefreshOff, text, sizeof text);
     DrawCentred(dc, left, right, text);
     break;
   case 4: DrawButtonCell(dc, left, right); break;
@@ -268,7 +264,7 @@ short StatusCreate(HDC dc) {
   StatusStateRec *s = &gState;
   *s = StatusStateRec{};
   char face[LF_FACESIZE];
-  LoadText(kIdsFace, face, sizeof face);
+  IniString(kIdsFace, face, sizeof face);
   int dpi = GetDeviceCaps(dc, LOGPIXELSY);
   s->font = CreateFont(-(LocaleSettings.fontPoints * dpi / 72), 0, 0, 0, 400, 0, 0, 0,
                        (BYTE)LocaleSettings.fontCharSet, 0, 0, PROOF_QUALITY, FF_SWISS, face);

@@ -3,6 +3,7 @@
 #include "units.h"
 
 #include "appinstance.h"
+#include "inihelpers.h"
 #include "localesettings.h"
 #include "standins.h"
 
@@ -24,12 +25,6 @@ const int kMaxNumberChars = 19;
 
 short gUnit;
 short gResUnit;
-
-/* Loads a text of the string table, "" when it is missing. */
-void LoadText(UINT id, LPSTR out, int size) {
-  if (LoadString(AppInstance, id, out, size) <= 0)
-    out[0] = 0;
-}
 
 } // namespace
 
@@ -154,7 +149,7 @@ void UnitsFormatBytes(DWORD count, LPSTR out, int size) {
   }
   char number[UNITS_TEXT_CHARS], format[32];
   UnitsFormatThousands(number, n, sizeof number);
-  LoadText(id, format, sizeof format);
+  IniString(id, format, sizeof format);
   UnitsFormatText(out, size, format, number, nullptr);
 }
 
@@ -185,7 +180,7 @@ void UnitsGetName(short *code, LPSTR name) {
     *code = gUnit;
   if (name) {
     if (gUnit >= UNIT_PIXELS && gUnit <= UNIT_MM)
-      LoadText(UnitsNameId(gUnit), name, UNITS_NAME_CHARS);
+      IniString(UnitsNameId(gUnit), name, UNITS_NAME_CHARS);
     else
       name[0] = 0;
   }

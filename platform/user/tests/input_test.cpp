@@ -276,6 +276,27 @@ TEST_F(Input, KeyboardHooksSeeAndEatKeys) {
   EXPECT_EQ(Count(Msgs(h), WM_KEYDOWN), 1);
 }
 
+/* Presses vk with mods held and runs the queue through the accelerators
+ * as a main loop does; the count of messages they translated. */
+int PressThroughAccelerators(HWND h, HACCEL acc, const std::vector<UINT> &mods, UINT vk) {
+  for (UINT m : mods)
+    lv::InputKey(m, true, 0);
+  lv::InputKey(vk, true, 0);
+  lv::InputKey(vk, false, 0);
+  for (auto it = mods.rbegin(); it != mods.rend(); ++it)
+    lv::InputKey(*it, false, 0);
+  MSG m;
+  int translated = 0;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD))
+    if (TranslateAccelerator(h, acc, &m)) {
+      translated++;
+    } else {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  return translated;
+}
+
 TEST_F(Input, AcceleratorsOfMenuItemsInitTheMenuAndSkipGreyedItems) {
   const lv::ResourceEntry *e = lv::FindResourceEntry(&lv_module_resources, MAKEINTRESOURCE(1), RT_ACCELERATOR);
   ASSERT_TRUE(e);
@@ -294,21 +315,7 @@ TEST_F(Input, AcceleratorsOfMenuItemsInitTheMenuAndSkipGreyedItems) {
   } cases[] = {{{}, VK_F5, 0}, {{VK_CONTROL}, 'N', 1}, {{}, 'X', 1}};
   for (const auto &c : cases) {
     Log().clear();
-    for (UINT m : c.mods)
-      lv::InputKey(m, true, 0);
-    lv::InputKey(c.vk, true, 0);
-    lv::InputKey(c.vk, false, 0);
-    for (auto it = c.mods.rbegin(); it != c.mods.rend(); ++it)
-      lv::InputKey(*it, false, 0);
-    MSG m;
-    int translated = 0;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD))
-      if (TranslateAccelerator(h, acc, &m)) {
-        translated++;
-      } else {
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-      }
+    int translated = PressThroughAccelerators(h, acc, c.mods, c.vk);
     SCOPED_TRACE(c.vk);
     EXPECT_EQ(translated, 1);
     EXPECT_EQ(Count(Msgs(h), WM_COMMAND), c.commands);
@@ -345,18 +352,7 @@ TEST_F(Input, AcceleratorsMakeCommands) {
   };
   for (const auto &c : cases) {
     Log().clear();
-    for (UINT m : c.mods)
-      lv::InputKey(m, true, 0);
-    lv::InputKey(c.vk, true, 0);
-    lv::InputKey(c.vk, false, 0);
-    for (auto it = c.mods.rbegin(); it != c.mods.rend(); ++it)
-      lv::InputKey(*it, false, 0);
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD))
-      if (!TranslateAccelerator(h, acc, &m)) {
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-      }
+    PressThroughAccelerators(h, acc, c.mods, c.vk);
     int commands = Count(Msgs(h), WM_COMMAND) + Count(Msgs(h), WM_SYSCOMMAND);
     SCOPED_TRACE(c.vk);
     EXPECT_EQ(commands, c.msg ? 1 : 0);
