@@ -21,6 +21,8 @@
 #include "uisettings.h"
 
 #include "bufstore.h"
+#include "doc.h"
+#include "view.h"
 
 #include <cmath>
 #include <cstdio>
@@ -207,7 +209,7 @@ static short ReadScreen(HDC ic) {
 }
 
 short AppInitDisplay(void) {
-  if (!VmInit() || !DocInitTable() || !ViewInitTable())
+  if (!VmInit() || DocInitTable() != 1 || ViewInitTable() != 1)
     return 0;
   HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
   if (!ic)

@@ -42,16 +42,6 @@ int StandinCalls(LPCSTR name) {
 
 /* documents, views, zoom, rulers, full screen, Practice Pad (imagestore) */
 
-short DocInitTable(void) {
-  StandinNote("DocInitTable");
-  return 1;
-}
-
-short ViewInitTable(void) {
-  StandinNote("ViewInitTable");
-  return 1;
-}
-
 BOOL ViewActiveIsMaximised(void) {
   StandinNote("ViewActiveIsMaximised");
   return FALSE;
@@ -107,8 +97,9 @@ int ViewListChildren(HWND, HWND *, int) {
   return 0;
 }
 
-void ViewRemoveAllMaskLayers(void) {
+short ViewRemoveAllMaskLayers(void) {
   StandinNote("ViewRemoveAllMaskLayers");
+  return 1;
 }
 
 BOOL ViewQueryCloseAll(void) {

@@ -38,8 +38,6 @@ short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 
 /* documents, views, zoom, rulers, full screen, Practice Pad, display class
  * (imagestore; "Documents: ...", "Views: ...", "Display classes, ...") */
-short DocInitTable(void);
-short ViewInitTable(void);
 BOOL ViewActiveIsMaximised(void);
 BOOL ViewActiveFloatingLifted(void);
 BOOL ViewActivePartialEdit(void);
@@ -54,7 +52,7 @@ BOOL DocHasSelection(short);
 BOOL ViewCreateQueued(void);
 /* image views of the MDI client, or -1 */
 int ViewListChildren(HWND, HWND *, int);
-void ViewRemoveAllMaskLayers(void);
+short ViewRemoveAllMaskLayers(void);
 /* the save questions of every view */
 BOOL ViewQueryCloseAll(void);
 void ViewCloseAll(void);

@@ -25,7 +25,10 @@ short VmCheckFileWritable(LPCSTR path) {
 
 short DocUndoGetState(void) { return Standins.undoState; }
 
-void DocUndoSetState(short state) { Standins.undoState = state; }
+short DocUndoSetState(short state) {
+  Standins.undoState = state;
+  return 1;
+}
 
 BOOL AppWindowsIsDebug(void) { return FALSE; }
 

@@ -26,7 +26,7 @@ void DbgTrace(short code);
 short VmCheckFileWritable(LPCSTR path);
 /* The undo record's state: 1 disabled, 2 empty, 3 undo, 4 redo. */
 short DocUndoGetState(void);
-void DocUndoSetState(short state);
+short DocUndoSetState(short state);
 /* The list of view repaints held back while a box is up: opened, carried
  * out (keep: emptied, else freed), carried out without painting at once. */
 short ViewInvalListBegin(void);

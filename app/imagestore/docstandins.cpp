@@ -1,0 +1,303 @@
+/* Least stand-ins of the documents' neighbours; see docstandins.h. */
+#include "docstandins.h"
+
+#include "bufstore.h"
+#include "docrows.h"
+#include "kfio.h"
+#include "progstandins.h"
+#include "undo.h"
+#include "view.h"
+
+#include <cstring>
+
+DocStandinRecord DocStandins;
+BOOL SelMovePending;
+BOOL WandHasResult, WandRerunning;
+short StrokeDoc;
+BOOL TextUpdatable;
+HWND ColorPaletteView;
+HPALETTE Gray16Palette, GrayRampPalette, HalftonePalette;
+
+void DocStandinReset(void) {
+  DocStandins = DocStandinRecord{};
+  DocStandins.fg = 0x00FFFFFF;
+  DocStandins.bg = 0;
+  SelMovePending = WandHasResult = WandRerunning = FALSE;
+  StrokeDoc = 0;
+  TextUpdatable = FALSE;
+  ColorPaletteView = 0;
+}
+
+namespace {
+struct ResetAtStart {
+  ResetAtStart() { DocStandinReset(); }
+} gResetAtStart;
+
+BYTE GrayOf(DWORD rgb) {
+  return (BYTE)((299 * GetRValue(rgb) + 587 * GetGValue(rgb) + 114 * GetBValue(rgb)) / 1000);
+}
+} // namespace
+
+short MarqueeBuild(HWND, BOOL) {
+  StandinNote("MarqueeBuild");
+  return 1;
+}
+
+void SelImageToClient(HWND view, POINT FAR *points, short count) {
+  LPVIEWRECORD v = ViewLock(view);
+  if (!v)
+    return;
+  for (short i = 0; i < count; i++) {
+    long xy[2] = {points[i].x, points[i].y};
+    const long scroll[2] = {v->scrollX, v->scrollY};
+    for (int k = 0; k < 2; k++) {
+      if (v->zoomMode == ZOOM_MAGNIFY)
+        xy[k] *= v->zoomFactor;
+      else if (v->zoomMode == ZOOM_REDUCE && v->zoomFactor > 0)
+        xy[k] /= v->zoomFactor;
+      xy[k] -= scroll[k];
+      if (xy[k] > 32000)
+        xy[k] = 32000;
+    }
+    points[i].x = (int)xy[0];
+    points[i].y = (int)xy[1];
+  }
+  ViewUnlock(view);
+}
+
+short FloatCommit(short doc, WORD flags) {
+  StandinNote("FloatCommit");
+  DocStandins.lastCommitDoc = doc;
+  DocStandins.lastCommitFlags = flags;
+  LPDOCRECORD d = DocLock(doc);
+  if (!d)
+    return DOC_ERR_INVALID;
+  BOOL floating = d->floating > 0;
+  DocUnlock(doc);
+  if (!floating)
+    return 1;
+  short r = DocMergeFloating(doc, 1);
+  if (r < 1)
+    return r < 0 ? r : 0;
+  if ((d = DocLock(doc)) != nullptr) {
+    d->floatingLifted = 0;
+    if ((flags & 1) && !(flags & 2)) {
+      if (UndoRec.state == UNDO_DISABLED && d->floating > 0)
+        BufFree(d->floating);
+      d->floating = -1;
+    }
+    DocUnlock(doc);
+  }
+  if (flags & 2)
+    DocDropFloating(doc);
+  return r;
+}
+
+short FloatCommitAndRepaint(HWND view, WORD flags) {
+  if (!IsWindow(view))
+    return 0;
+  short doc = ViewGetDocId(view);
+  if (DocGetAttr(doc, 23) <= 0)
+    return 1;
+  if (FloatCommit(doc, flags) <= 0)
+    return 0;
+  if (!(flags & 0x8000)) {
+    HWND canvas = (HWND)ViewGetInfo(view, 7);
+    if (canvas > 0) {
+      InvalidateRect(canvas, nullptr, FALSE);
+      UpdateWindow(canvas);
+    }
+  }
+  return 1;
+}
+
+void SelCancelPendingMove(void) {
+  StandinNote("SelCancelPendingMove");
+  SelMovePending = FALSE;
+}
+
+void WandSetLastSelection(BOOL exists, BOOL release) {
+  StandinNote("WandSetLastSelection");
+  DocStandins.wandExists = exists;
+  DocStandins.wandReleased = release;
+  WandHasResult = exists && !release;
+}
+
+void StrokeFreeBuffers(void) {
+  StandinNote("StrokeFreeBuffers");
+  StrokeDoc = 0;
+}
+
+void CloneStopForImage(short doc) {
+  StandinNote("CloneStopForImage");
+  DocStandins.lastCloneDoc = doc;
+}
+
+void TextSetUpdatable(HWND, BOOL flag) {
+  StandinNote("TextSetUpdatable");
+  TextUpdatable = flag;
+}
+
+short ColorAccessFgBg(short operation, DWORD FAR *rgb) {
+  switch (operation) {
+  case COLOR_GET_FG: *rgb = DocStandins.fg; return 1;
+  case COLOR_GET_BG: *rgb = DocStandins.bg; return 1;
+  case COLOR_SET_FG: DocStandins.fg = *rgb; return 1;
+  case COLOR_SET_BG: DocStandins.bg = *rgb; return 1;
+  default: return 0;
+  }
+}
+
+short ColorGetForImageType(BOOL foreground, short type, HPALETTE palette, LPBYTE place) {
+  DWORD c = foreground ? DocStandins.fg : DocStandins.bg;
+  switch (type) {
+  case DOC_RGB:
+    place[0] = GetRValue(c), place[1] = GetGValue(c), place[2] = GetBValue(c);
+    return 3;
+  case DOC_CMYK: /* a byte holds 255 less the ink; no black ink */
+    place[0] = GetRValue(c), place[1] = GetGValue(c), place[2] = GetBValue(c), place[3] = 255;
+    return 4;
+  case DOC_BW:
+    place[0] = GrayOf(c) >= 128 ? 255 : 0;
+    return 1;
+  case DOC_INDEXED:
+  case DOC_INDEXED16:
+    place[0] = palette ? (BYTE)GetNearestPaletteIndex(palette, c & 0x00FFFFFF) : 0;
+    return 1;
+  default:
+    place[0] = GrayOf(c);
+    return 1;
+  }
+}
+
+short ColorCreateFilledImage(short which, short width, short height, short, short type, HPALETTE palette,
+                             short FAR *buffer, WORD flags, DWORD colour) {
+  StandinNote("ColorCreateFilledImage");
+  *buffer = 0;
+  if (DocStandins.failFilledImage > 0 && --DocStandins.failFilledImage == 0)
+    return DOC_ERR_NOMEM;
+  short bits = type == DOC_RGB ? 24 : type == DOC_CMYK ? 32 : type == DOC_BW ? 1 : 8;
+  short id = BufCreate(bits, width, height, 1, 4, flags);
+  if (id < 0)
+    return id;
+  BYTE value[4];
+  DWORD keep = DocStandins.fg;
+  if (which == 0)
+    DocStandins.fg = colour;
+  ColorGetForImageType(which != 2, type, palette, value);
+  DocStandins.fg = keep;
+  short r = BufFill(id, value);
+  if (r < 0) {
+    BufFree(id);
+    return r;
+  }
+  *buffer = id;
+  return 1;
+}
+
+void ColorCmykRowToRgb(const BYTE FAR *cmyk, LPBYTE rgb, WORD count) {
+  for (WORD i = 0; i < count; i++, cmyk += 4, rgb += 3)
+    for (int k = 0; k < 3; k++)
+      rgb[k] = (BYTE)(cmyk[k] * cmyk[3] / 255);
+}
+
+short ColorSetImageType(short type, HPALETTE) {
+  StandinNote("ColorSetImageType");
+  DocStandins.lastImageType = type;
+  return 1;
+}
+
+void ColorInvalidateFbWindow(void) { StandinNote("ColorInvalidateFbWindow"); }
+
+/* Without lookup tables the corrected palette holds the same entries. */
+HPALETTE DispLutPalette(HPALETTE palette) {
+  StandinNote("DispLutPalette");
+  if (!palette)
+    return 0;
+  PALETTEENTRY entries[256];
+  UINT n = GetPaletteEntries(palette, 0, 256, entries);
+  if (!n)
+    return 0;
+  struct {
+    WORD version, count;
+    PALETTEENTRY e[256];
+  } lp;
+  lp.version = 0x300;
+  lp.count = (WORD)n;
+  std::memcpy(lp.e, entries, n * sizeof(PALETTEENTRY));
+  return CreatePalette((const LOGPALETTE *)&lp);
+}
+
+short ViewActivate(HWND view, short mode) {
+  StandinNote("ViewActivate");
+  DocStandins.lastActivated = view;
+  DocStandins.lastActivateMode = mode;
+  return 1;
+}
+
+short ViewSetScrollRanges(HWND) {
+  StandinNote("ViewSetScrollRanges");
+  return 1;
+}
+
+short ViewScrollTo(HWND view, short x, short y) {
+  StandinNote("ViewScrollTo");
+  LPVIEWRECORD v = ViewLock(view);
+  if (!v)
+    return 0;
+  v->scrollX = x;
+  v->scrollY = y;
+  ViewUnlock(view);
+  return 1;
+}
+
+short WndLayoutView(HWND) {
+  StandinNote("WndLayoutView");
+  return 1;
+}
+
+HPALETTE ConvMakeFixedPalette(short, short entries) {
+  static const BYTE k16[16][3] = {{0, 0, 0},          {0xAA, 0, 0},       {0, 0xAA, 0},
+                                  {0xAA, 0xAA, 0},    {0, 0, 0xAA},       {0xAA, 0, 0xAA},
+                                  {0, 0xAA, 0xAA},    {0x55, 0x55, 0x55}, {0xAA, 0xAA, 0xAA},
+                                  {0xFF, 0, 0},       {0, 0xFF, 0},       {0xFF, 0xFF, 0},
+                                  {0, 0, 0xFF},       {0xFF, 0, 0xFF},    {0, 0xFF, 0xFF},
+                                  {0xFF, 0xFF, 0xFF}};
+  struct {
+    WORD version, count;
+    PALETTEENTRY e[256];
+  } lp{};
+  lp.version = 0x300;
+  lp.count = (WORD)entries;
+  for (int i = 0; i < entries && i < 256; i++) {
+    BYTE r, g, b;
+    if (entries == 2)
+      r = g = b = i ? 255 : 0;
+    else if (entries == 8)
+      r = (i & 1) ? 255 : 0, g = (i & 2) ? 255 : 0, b = (i & 4) ? 255 : 0;
+    else if (entries == 16)
+      r = k16[i][0], g = k16[i][1], b = k16[i][2];
+    else
+      r = (BYTE)((i >> 5) * 255 / 7), g = (BYTE)(((i >> 2) & 7) * 255 / 7), b = (BYTE)((i & 3) * 255 / 3);
+    lp.e[i] = PALETTEENTRY{r, g, b, 0};
+  }
+  if (entries != 2 && entries != 8 && entries != 16 && entries != 256)
+    return 0;
+  return CreatePalette((const LOGPALETTE *)&lp);
+}
+
+short FileDataFree(HGLOBAL fileData) {
+  StandinNote("FileDataFree");
+  if (!fileData)
+    return 0;
+  LPFILEDATA f = (LPFILEDATA)GlobalLock(fileData);
+  if (f) {
+    if (f->Image.Palette)
+      DeleteObject(f->Image.Palette);
+    if (f->Preview.Palette && f->Preview.Palette != f->Image.Palette)
+      DeleteObject(f->Preview.Palette);
+    GlobalUnlock(fileData);
+  }
+  GlobalFree(fileData);
+  return 1;
+}

@@ -1,0 +1,113 @@
+/* Least stand-ins for what the documents, the undo record and the view
+ * records call in areas that are not built yet. Each keeps the real name
+ * and the result its callers rely on, opens no window, counts its calls
+ * (StandinCalls) and records what it was asked in DocStandins. They go
+ * with the issue named in each heading:
+ *   "Selection core: masks, marquee, ..."      MarqueeBuild, SelImageToClient
+ *   "The compositor and the Edit menu: ..."    MergeSettingsInit, MergeBeginRows,
+ *                                              MergeComposeRow, MergeEndRows
+ *                                              (mergestandin.cpp), FloatCommit,
+ *                                              FloatCommitAndRepaint
+ *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
+ *                                              WandSetLastSelection, WandHasResult,
+ *                                              WandRerunning
+ *   "Painting: tool slots and palette, ..."    StrokeFreeBuffers, StrokeDoc
+ *   "The tool ribbon and the brush tools: ..." CloneStopForImage
+ *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
+ *   "Colour core and the colour kit ..."       ColorAccessFgBg, ColorGetForImageType,
+ *                                              ColorCreateFilledImage, ColorCmykRowToRgb,
+ *                                              ColorSetImageType, ColorInvalidateFbWindow,
+ *                                              ColorPaletteView
+ *   "Display classes, row drawing and ..."     Gray16Palette, GrayRampPalette,
+ *                                              HalftonePalette, DispLutPalette
+ *   "Views: view windows, zoom, ..."           ViewActivate, ViewSetScrollRanges,
+ *                                              ViewScrollTo, WndLayoutView
+ *   "Interactive transforms, size commands, Convert To, ..."
+ *                                              ConvMakeFixedPalette
+ *   "Opening and saving: ..."                  FileDataFree
+ */
+#pragma once
+
+#include "doc.h"
+
+#include <windows.h>
+
+/* Selection: rebuilds the marquee of the view's document's selection. */
+short MarqueeBuild(HWND view, BOOL trim);
+/* Image points to canvas points in place: times the factor when magnified,
+ * divided when reduced, less the scroll position, capped at 32000. */
+void SelImageToClient(HWND view, POINT FAR *points, short count);
+
+/* Floating images: merged into the image (DocMergeFloating mode 1),
+ * floatingLifted cleared; flag 2 then drops the selection, 1 forgets the
+ * floating image, 4 stamps it and keeps it floating. */
+short FloatCommit(short doc, WORD flags);
+short FloatCommitAndRepaint(HWND view, WORD flags);
+
+/* A move of the selection into another document is pending; cancels it. */
+extern BOOL SelMovePending;
+void SelCancelPendingMove(void);
+/* A magic-wand result is recorded; the wand is running again. */
+extern BOOL WandHasResult, WandRerunning;
+void WandSetLastSelection(BOOL exists, BOOL release);
+
+/* The paint engine's stroke and the document it belongs to (0 none). */
+extern short StrokeDoc;
+void StrokeFreeBuffers(void);
+/* The clone tool lets go of the document when it is its source. */
+void CloneStopForImage(short doc);
+/* Placed text can still be updated. */
+extern BOOL TextUpdatable;
+void TextSetUpdatable(HWND page, BOOL flag);
+
+/* Colours: operation 4 gets the foreground, 23 the background, 2 sets the
+ * foreground, 21 the background (packed RGB). */
+#define COLOR_GET_FG 4
+#define COLOR_GET_BG 23
+#define COLOR_SET_FG 2
+#define COLOR_SET_BG 21
+short ColorAccessFgBg(short operation, DWORD FAR *rgb);
+/* The foreground or background colour in the pixel form of the type. */
+short ColorGetForImageType(BOOL foreground, short type, HPALETTE palette, LPBYTE place);
+/* A new image of the type's depth filled with colour 1 foreground or 2
+ * background (colour given as packed RGB when which is 0). */
+short ColorCreateFilledImage(short which, short width, short height, short unused, short type, HPALETTE palette,
+                             short FAR *buffer, WORD flags, DWORD colour);
+void ColorCmykRowToRgb(const BYTE FAR *cmyk, LPBYTE rgb, WORD count);
+short ColorSetImageType(short type, HPALETTE palette);
+void ColorInvalidateFbWindow(void);
+/* The Color Palette window's image view, 0 when closed. */
+extern HWND ColorPaletteView;
+
+/* The display palettes and the palette through the lookup tables. */
+extern HPALETTE Gray16Palette, GrayRampPalette, HalftonePalette;
+HPALETTE DispLutPalette(HPALETTE palette);
+
+/* Views: activation (mode 3 leaves the mask-layer colours), the scroll
+ * ranges, the scroll position and the layout of a view window. */
+short ViewActivate(HWND view, short mode);
+short ViewSetScrollRanges(HWND view);
+short ViewScrollTo(HWND view, short x, short y);
+short WndLayoutView(HWND view);
+
+/* A new logical palette: 2, 8, 16 or 256 entries. */
+HPALETTE ConvMakeFixedPalette(short type, short entries);
+
+/* Frees a FILEDATA block and the palettes it owns. */
+short FileDataFree(HGLOBAL fileData);
+
+/* What the stand-ins were asked, for tests. */
+struct DocStandinRecord {
+  DWORD fg, bg;          /* the colours ColorAccessFgBg keeps */
+  short lastCommitDoc;   /* FloatCommit */
+  WORD lastCommitFlags;
+  short lastCloneDoc;    /* CloneStopForImage */
+  HWND lastActivated;    /* ViewActivate */
+  short lastActivateMode;
+  short lastImageType;   /* ColorSetImageType */
+  BOOL wandExists;       /* WandSetLastSelection */
+  BOOL wandReleased;
+  int failFilledImage;   /* ColorCreateFilledImage fails this many calls from now (1 the next) */
+};
+extern DocStandinRecord DocStandins;
+void DocStandinReset(void);
