@@ -18,12 +18,11 @@
  *                                              ColorCreateFilledImage, ColorCmykRowToRgb,
  *                                              ColorSetImageType, ColorInvalidateFbWindow,
  *                                              ColorPaletteView
- *   "Display classes, row drawing and ..."     Gray16Palette, GrayRampPalette,
- *                                              HalftonePalette, DispLutPalette
+ *   "Display classes, row drawing and ..."     DispLutPalette
  *   "Views: view windows, zoom, ..."           ViewActivate, ViewSetScrollRanges,
  *                                              ViewScrollTo, WndLayoutView
  *   "Interactive transforms, size commands, Convert To, ..."
- *                                              ConvMakeFixedPalette
+ *                                              ConvMakeFixedPalette (convstandin.cpp)
  *   "Opening and saving: ..."                  FileDataFree
  */
 #pragma once
@@ -79,8 +78,7 @@ void ColorInvalidateFbWindow(void);
 /* The Color Palette window's image view, 0 when closed. */
 extern HWND ColorPaletteView;
 
-/* The display palettes and the palette through the lookup tables. */
-extern HPALETTE Gray16Palette, GrayRampPalette, HalftonePalette;
+/* The palette through the screen gamma tables. */
 HPALETTE DispLutPalette(HPALETTE palette);
 
 /* Views: activation (mode 3 leaves the mask-layer colours), the scroll

@@ -8,6 +8,7 @@
 #include "appstate.h"
 #include "cmdline.h"
 #include "colorsettings.h"
+#include "gammastandin.h"
 #include "inipaths.h"
 #include "inisettings.h"
 #include "msgbox.h"
@@ -21,6 +22,7 @@
 #include "uisettings.h"
 
 #include "bufstore.h"
+#include "disp.h"
 #include "doc.h"
 #include "view.h"
 
@@ -269,7 +271,7 @@ short AppInitMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     MsgBoxById(0, 403, 0, 0);
     return Fail(TRACE_DISPLAY);
   }
-  IniScreenFacts facts = {AppScreen.width, AppScreen.height, AppScreen.cyIcon, AppDisplayClass};
+  IniScreenFacts facts = {AppScreen.width, AppScreen.height, AppScreen.cyIcon, DisplayClass};
   IniReadUiSettings(&facts);
   AppInitToolDefaults();
   if (!AppCreateFrame(instance))

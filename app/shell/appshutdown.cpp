@@ -12,6 +12,7 @@
 #include "status.h"
 
 #include "bufstore.h"
+#include "disp.h"
 #include "kvui.h"
 #include "lvhelp.h"
 #include "msgbox.h"
@@ -60,6 +61,7 @@ void AppReleaseAll(void) {
 
 void AppShutdown(void) {
   StatusDestroy();
+  DispFreeDisplay();
   PalFreeResources(TRUE);
   PickFreeFieldImages();
   DocUndoSetState(1);

@@ -19,9 +19,11 @@ LPCSTR IniString(UINT id, LPSTR buffer, int size) {
   return buffer;
 }
 
-int IniReadUiInt(LPCSTR key, int def, int min, int max) {
+int IniReadUiInt(LPCSTR key, int def, int min, int max) { return IniReadInt(IniSectionUi, key, def, min, max); }
+
+int IniReadInt(LPCSTR section, LPCSTR key, int def, int min, int max) {
   char text[32];
-  GetPrivateProfileString(IniSectionUi, key, "", text, sizeof text, IniPaths.privateIni);
+  GetPrivateProfileString(section, key, "", text, sizeof text, IniPaths.privateIni);
   char *end = nullptr;
   long long v = std::strtoll(text, &end, 10);
   if (end == text)

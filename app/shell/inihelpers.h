@@ -10,8 +10,10 @@ extern const char IniSectionInternal[]; /* "Internal" */
 
 /* String id of the program's string table, or "" when it has none. */
 LPCSTR IniString(UINT id, LPSTR buffer, int size);
-/* [UI] key of the private INI file as a number: def when the key is
- * missing or does not start with a number, else clamped into min..max. */
+/* A key of the private INI file as a number: def when the key is missing
+ * or does not start with a number, else clamped into min..max. */
+int IniReadInt(LPCSTR section, LPCSTR key, int def, int min, int max);
+/* The same for a [UI] key. */
 int IniReadUiInt(LPCSTR key, int def, int min, int max);
 /* The same, the key named by a string id. */
 int IniReadIntRange(UINT keyId, int def, int min, int max);

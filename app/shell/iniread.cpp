@@ -5,6 +5,7 @@
 
 #include "adjustsettings.h"
 #include "colorsettings.h"
+#include "disp.h"
 #include "filesettings.h"
 #include "inihelpers.h"
 #include "inipaths.h"
@@ -24,8 +25,6 @@ namespace {
 
 const int kDirSize = 128;
 const int kMinFrame = 120;
-const int kPaletteDisplay = 3;
-const int kHiColourDisplay = 5;
 const short kModelRgb = 451;
 const short kModelLast = 454;
 
@@ -94,7 +93,7 @@ short IniReadDirectories(void) {
 void IniReadUiSettings(const IniScreenFacts *s) {
   static const char *const fgKeys[3] = {"F1", "F2", "F3"};
   static const char *const bgKeys[3] = {"B1", "B2", "B3"};
-  bool palette = s->displayClass == kPaletteDisplay;
+  bool palette = s->displayClass == DISP_PALETTE;
 
   FileSettings.clipTarget = (short)IniReadUiInt("CT", 1, 0, 1);
   UiSettings.undoEnabled = IniReadUiInt("EnableUndo", 1, -32768, 32767) != 0;
@@ -126,7 +125,7 @@ void IniReadUiSettings(const IniScreenFacts *s) {
     ReadFramePos(s);
   PrefsBlock.colorPicker = (short)IniReadUiInt("ColorPicker", 0, 0, 1024);
   PrefsBlock.dither =
-      s->displayClass == kHiColourDisplay ? (short)IniReadUiInt("Dither", 0, 0, 1) : 1;
+      s->displayClass == DISP_HICOLOR ? (short)IniReadUiInt("Dither", 0, 0, 1) : 1;
   PrefsBlock.mdiBackground = (short)IniReadUiInt("MDIBackgnd", 5, 0, 6);
   PrefsSettings.refresh = (short)IniReadUiInt("Refresh", 1, 0, 1);
   UiSettings.convertNew = (short)IniReadUiInt("ConvertNew", 1, 0, 1);

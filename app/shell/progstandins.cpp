@@ -19,7 +19,6 @@ int gCallCount;
 
 } // namespace
 
-int AppDisplayClass;
 DWORD MarqueeInterval = 100;
 BOOL ViewClosingAll;
 
@@ -204,12 +203,6 @@ void ZoomDestroyMagnifier(void) {
 
 void RulerCommand(WORD) {
   StandinNote("RulerCommand");
-}
-
-short AppInitDisplayClass(void) {
-  StandinNote("AppInitDisplayClass");
-  AppDisplayClass = AppScreen.planes * AppScreen.bitsPixel == 8 ? 3 : 5;
-  return 1;
 }
 
 LRESULT CALLBACK WNDPROCMDICHILD(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -489,10 +482,6 @@ DLGPROC AssociateDialogProc(void) {
 void PrefsFormatGamma(LPSTR text, short hundredths) {
   StandinNote("PrefsFormatGamma");
   wsprintf(text, "%d.%02d", hundredths / 100, hundredths % 100);
-}
-
-void PrefsBuildGammaTables(void) {
-  StandinNote("PrefsBuildGammaTables");
 }
 
 short MenuAddonFind(WORD) {

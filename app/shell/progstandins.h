@@ -3,9 +3,8 @@
  * callers use, answers as they rely on, opens no window and counts its
  * calls (StandinCalls) so that tests can see it was reached. They go as
  * their areas land, each group with the issue named in its heading below:
- *   documents, views, zoom, rulers, full screen, Practice Pad, display
- *     class ("Documents: records, undo, ...", "Views: view windows, ...",
- *     "Display classes, row drawing and band renderers")
+ *   documents, views, zoom, rulers, full screen, Practice Pad
+ *     ("Documents: records, undo, ...", "Views: view windows, ...")
  *   opening, saving, the plug-in host, new images, clipboard, OLE,
  *     scanning, companion and partner programs ("Opening and saving: ...",
  *     "Clipboards, paste and the OLE server", "Scanning over SANE, ...")
@@ -24,9 +23,6 @@
 int StandinCalls(LPCSTR name);
 void StandinNote(LPCSTR name);
 
-/* The display class chosen at start-up: 3 a 256-colour palette display,
- * 5 hi-colour and true colour. */
-extern int AppDisplayClass;
 /* The marquee's step interval in milliseconds. */
 extern DWORD MarqueeInterval;
 /* Set while Close All closes every view. */
@@ -36,8 +32,8 @@ extern BOOL ViewClosingAll;
  * open and print); 1 when id was 4354. */
 short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 
-/* documents, views, zoom, rulers, full screen, Practice Pad, display class
- * (imagestore; "Documents: ...", "Views: ...", "Display classes, ...") */
+/* documents, views, zoom, rulers, full screen, Practice Pad (imagestore;
+ * "Documents: ...", "Views: ...") */
 BOOL ViewActiveIsMaximised(void);
 BOOL ViewActiveFloatingLifted(void);
 BOOL ViewActivePartialEdit(void);
@@ -77,8 +73,6 @@ void ZoomSyncMagnifierChannel(HWND);
 void ZoomInvalidateMagnifier(void);
 void ZoomDestroyMagnifier(void);
 void RulerCommand(WORD);
-/* chooses AppDisplayClass */
-short AppInitDisplayClass(void);
 LRESULT CALLBACK WNDPROCMDICHILD(HWND h, UINT m, WPARAM w, LPARAM l);
 LRESULT CALLBACK WNDPROCPAINT(HWND h, UINT m, WPARAM w, LPARAM l);
 LRESULT CALLBACK WNDPROCRULER(HWND h, UINT m, WPARAM w, LPARAM l);
@@ -150,7 +144,6 @@ LRESULT CmdSystemInfo(HWND);
 DLGPROC AssociateDialogProc(void);
 /* the gamma text with two decimals */
 void PrefsFormatGamma(LPSTR text, short hundredths);
-void PrefsBuildGammaTables(void);
 short MenuAddonFind(WORD);
 LRESULT CmdRunAddon(HWND, short);
 void MenuAddonTablesFree(void);

@@ -20,5 +20,5 @@ struct IniScreenFacts {
   int width;        /* screen width and height in pixels */
   int height;
   int iconHeight;   /* height of an icon */
-  int displayClass; /* 3 256-colour palette display, 5 hi-colour */
+  int displayClass; /* DisplayClass: 3 256-colour palette display, 5 hi-colour */
 };

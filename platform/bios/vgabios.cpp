@@ -3,6 +3,7 @@
 #include <vbios.h>
 
 #include "internal/screen.h"
+#include "internal/vgatest.h"
 
 namespace {
 
@@ -12,8 +13,10 @@ struct Vga {
   BYTE pagingMode = 0; /* 0: 4 pages of 64, 1: 16 pages of 16 */
   BYTE page = 0;
   BYTE dac[256][3];    /* 6-bit red, green, blue */
+  int biosCalls = 0;
+  int dacWrites = 0;
 
-  Vga() {
+  explicit Vga(bool sixteenPages = false) {
     /* As the display driver leaves the VGA: pixel value i shows palette
      * register i, and every page of the DAC holds the 16 screen colours in
      * the driver's order, at the DAC's 6 bits. */
@@ -23,7 +26,8 @@ struct Vga {
         RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
         RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
     for (int i = 0; i < 16; i++)
-      palette[i] = (BYTE)i;
+      palette[i] = (BYTE)(sixteenPages ? 0x30 | i : i);
+    pagingMode = sixteenPages ? 1 : 0;
     for (int i = 0; i < 256; i++) {
       COLORREF c = kScreen[i & 15];
       dac[i][0] = GetRValue(c) >> 2;
@@ -56,9 +60,13 @@ Vga &TheVga() {
 
 extern "C" {
 
-WORD VBiosDisplayCombination(void) { return 0x0008; }
+WORD VBiosDisplayCombination(void) {
+  TheVga().biosCalls++;
+  return 0x0008;
+}
 
 void VBiosReadPaletteRegisters(BYTE FAR *out17) {
+  TheVga().biosCalls++;
   if (!out17)
     return;
   for (int i = 0; i < 16; i++)
@@ -66,10 +74,14 @@ void VBiosReadPaletteRegisters(BYTE FAR *out17) {
   out17[16] = TheVga().overscan;
 }
 
-WORD VBiosGetColorPageState(void) { return (WORD)(TheVga().pagingMode | TheVga().page << 8); }
+WORD VBiosGetColorPageState(void) {
+  TheVga().biosCalls++;
+  return (WORD)(TheVga().pagingMode | TheVga().page << 8);
+}
 
 void VBiosSelectColorPage(BYTE select, BYTE value) {
   Vga &v = TheVga();
+  v.biosCalls++;
   if (select == 0) {
     v.pagingMode = value ? 1 : 0;
     v.page = 0;
@@ -81,6 +93,7 @@ void VBiosSelectColorPage(BYTE select, BYTE value) {
 
 void VgaDacWrite(BYTE reg, BYTE red, BYTE green, BYTE blue) {
   Vga &v = TheVga();
+  v.dacWrites++;
   v.dac[reg][0] = red & 63;
   v.dac[reg][1] = green & 63;
   v.dac[reg][2] = blue & 63;
@@ -98,3 +111,16 @@ void VgaDacRead(BYTE reg, BYTE FAR *red, BYTE FAR *green, BYTE FAR *blue) {
 }
 
 } // extern "C"
+
+namespace lv {
+
+int VgaBiosCalls() { return TheVga().biosCalls; }
+
+int VgaDacWrites() { return TheVga().dacWrites; }
+
+void VgaReset(bool sixteenPages) {
+  TheVga() = Vga(sixteenPages);
+  TheVga().Show();
+}
+
+} // namespace lv

@@ -20,6 +20,7 @@ struct Table {
   Entry entries[kCount];
   unsigned next = kFirst;
   int live = 0;
+  int failIn = 0; /* HandleNew calls until one fails, 0 none */
 };
 
 Table &TheTable() {
@@ -32,6 +33,8 @@ Table &TheTable() {
 HANDLE HandleNew(HandleKind kind, void *obj) {
   Table &t = TheTable();
   std::lock_guard<std::mutex> g(t.lock);
+  if (t.failIn > 0 && --t.failIn == 0)
+    return 0;
   for (unsigned tries = 0; tries < kCount - kFirst; ++tries) {
     unsigned h = t.next;
     t.next = (h + 1 < kCount) ? h + 1 : kFirst;
@@ -79,6 +82,12 @@ int HandleCount() {
   Table &t = TheTable();
   std::lock_guard<std::mutex> g(t.lock);
   return t.live;
+}
+
+void HandleFailNew(int n) {
+  Table &t = TheTable();
+  std::lock_guard<std::mutex> g(t.lock);
+  t.failIn = n > 0 ? n : 0;
 }
 
 } // namespace lv

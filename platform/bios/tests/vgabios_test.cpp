@@ -1,6 +1,7 @@
 #include <vbios.h>
 
 #include "internal/screen.h"
+#include "internal/vgatest.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,38 @@ TEST(VgaBios, DacWritesAndPagesChangeWhatTheScreenShows) {
   EXPECT_EQ(Shown(3, 3), RGB(0, 255, 0));
   VBiosSelectColorPage(0, 0);
   EXPECT_EQ(Shown(3, 3), RGB(255, 0, 0)) << "back on page 0 of the 64-register pages";
+
+  DeleteObject(blue);
+  DeleteDC(dc);
+}
+
+TEST(VgaBios, CountsCallsAndStartsInEitherPagingMode) {
+  ASSERT_TRUE(lv::ScreenSetFormat(16, 16, 4));
+  HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  RECT r = {0, 0, 16, 16};
+  FillRect(dc, &r, blue);
+
+  lv::VgaReset(true);
+  EXPECT_EQ(lv::VgaBiosCalls(), 0);
+  EXPECT_EQ(VBiosGetColorPageState(), 0x0001) << "16 pages of 16, page 0";
+  BYTE regs[17];
+  VBiosReadPaletteRegisters(regs);
+  for (int i = 0; i < 16; i++)
+    EXPECT_EQ(regs[i] & 15, i) << "only the low four bits count in this mode";
+  EXPECT_NE(regs[12], 12);
+  EXPECT_EQ(Shown(3, 3), RGB(0, 0, 255)) << "the screen still shows its own colours";
+  VgaDacWrite(12, 0, 63, 0);
+  EXPECT_EQ(Shown(3, 3), RGB(0, 255, 0));
+  VBiosSelectColorPage(1, 1);
+  EXPECT_EQ(lv::VgaBiosCalls(), 3);
+  EXPECT_EQ(lv::VgaDacWrites(), 1);
+
+  lv::VgaReset(false);
+  EXPECT_EQ(lv::VgaBiosCalls(), 0);
+  EXPECT_EQ(lv::VgaDacWrites(), 0);
+  EXPECT_EQ(VBiosGetColorPageState(), 0);
+  EXPECT_EQ(Shown(3, 3), RGB(0, 0, 255));
 
   DeleteObject(blue);
   DeleteDC(dc);

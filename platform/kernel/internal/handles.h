@@ -48,6 +48,9 @@ HandleKind HandleKindOf(HANDLE h);
 bool HandleFree(HANDLE h, HandleKind kind);
 /* Live handles in the space, for tests and diagnostics. */
 int HandleCount();
+/* For tests of running out: the n-th HandleNew from now (1 the next)
+ * answers 0 as a full space would; 0 or less turns it off. */
+void HandleFailNew(int n);
 
 template <class T> T *HandleAs(HANDLE h, HandleKind kind) {
   return static_cast<T *>(HandleGet(h, kind));

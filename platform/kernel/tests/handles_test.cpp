@@ -28,3 +28,20 @@ TEST(Handles, FreedValueIsNotReusedAtOnce) {
   lv::HandleFree(h2, HandleKind::Other);
   EXPECT_EQ(lv::HandleGet(0, HandleKind::None), nullptr);
 }
+
+TEST(Handles, TheNamedNewHandleFailsOnceWhenAsked) {
+  int a = 0;
+  lv::HandleFailNew(2);
+  HANDLE first = lv::HandleNew(HandleKind::Other, &a);
+  HANDLE second = lv::HandleNew(HandleKind::Other, &a);
+  HANDLE third = lv::HandleNew(HandleKind::Other, &a);
+  EXPECT_NE(first, 0);
+  EXPECT_EQ(second, 0);
+  EXPECT_NE(third, 0) << "only the one named fails";
+  lv::HandleFailNew(1);
+  lv::HandleFailNew(0);
+  HANDLE fourth = lv::HandleNew(HandleKind::Other, &a);
+  EXPECT_NE(fourth, 0) << "0 turns it off";
+  for (HANDLE h : {first, third, fourth})
+    lv::HandleFree(h, HandleKind::Other);
+}
