@@ -6,9 +6,12 @@
 #include "gammastandin.h"
 
 #include "appstate.h"
+#include "inipaths.h"
 #include "inisettings.h"
-#include "shellfixture.h"
+#include "prefsettings.h"
 
+#include "internal/desktop.h"
+#include "internal/dospath.h"
 #include "internal/handles.h"
 #include "internal/screen.h"
 #include "internal/vgatest.h"
@@ -16,17 +19,21 @@
 
 #include <vbios.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
 
-class DispClass : public ShellTest {
+class DispClass : public ::testing::Test {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    saved_ = {AppScreen, IniPaths, PrefsBlock, PrefsSettings};
     lv::VgaReset(false);
     VgaDacState = VgaDacStateRec{FALSE, FALSE, TRUE, 0};
     UsePrivate("");
@@ -35,7 +42,19 @@ protected:
   void TearDown() override {
     lv::HandleFailNew(0);
     DispFreeDisplay();
-    ShellTest::TearDown();
+    AppScreen = saved_.screen;
+    IniPaths = saved_.paths;
+    PrefsBlock = saved_.block;
+    PrefsSettings = saved_.prefs;
+    WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+  }
+
+  /* The private INI file holds these bytes. */
+  static void UsePrivate(const std::string &bytes) {
+    std::string path = lv::HomeDir() + "/DISPTEST.INI";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    lstrcpy(IniPaths.privateIni, lv::LinuxToDos(path).c_str());
+    WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
   }
 
   static void SetGamma(short r, short g, short b) {
@@ -74,6 +93,13 @@ protected:
       EXPECT_EQ(e[i].peBlue, ScreenGammaTables[2][j]) << i;
     }
   }
+  struct Saved {
+    AppScreenRec screen;
+    IniPathsRec paths;
+    PrefsBlockRec block;
+    PrefsSettingsRec prefs;
+  } saved_;
+
   /* What the DAC's 6 bits look like on the screen. */
   static BYTE Shown6(BYTE eight) {
     BYTE v = eight >> 2;
