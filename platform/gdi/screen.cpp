@@ -20,9 +20,10 @@ void ResetVgaShown() {
 }
 
 bool InitScreen(Surface &s, int w, int h, int bits) {
-  int planes = bits == 4 ? 4 : 1, bitsPixel = bits == 4 ? 1 : bits;
+  /* 3 and 4 bits are planes of one bit each: 8 colours and the VGA. */
+  int planes = bits == 3 || bits == 4 ? bits : 1, bitsPixel = planes > 1 ? 1 : bits;
   PixFmt f;
-  if (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24) {
+  if (bits == 1 || bits == 3 || bits == 4 || bits == 8 || bits == 16 || bits == 24) {
     if (FormatFor(planes, bitsPixel, &f)) {
       Surface n;
       if (SurfaceInit(n, w, h, f)) {

@@ -26,7 +26,7 @@ bool DesktopResize(int width, int height) {
   Surface &s = ScreenSurface();
   if (width == s.w && height == s.h)
     return true;
-  int bits = s.planes == 4 ? 4 : s.bitsPixel;
+  int bits = s.planes > 1 ? s.planes : s.bitsPixel; /* planes of one bit each */
   if (!ScreenSetFormat(width, height, bits))
     return false;
   Wnd *d = WndDesktop();

@@ -161,7 +161,8 @@ TEST_F(DispClass, EachScreenOfTheDesktopGetsItsClass) {
   struct Case {
     int bits;
     short want;
-  } cases[] = {{1, DISP_MONO}, {4, DISP_VGA16}, {8, DISP_PALETTE}, {16, DISP_HICOLOR}, {24, DISP_TRUECOLOR}};
+  } cases[] = {{1, DISP_MONO},     {3, DISP_COLOR8},    {4, DISP_VGA16},
+               {8, DISP_PALETTE}, {16, DISP_HICOLOR}, {24, DISP_TRUECOLOR}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.bits);
     ASSERT_TRUE(lv::ScreenSetFormat(64, 48, c.bits));

@@ -1,7 +1,7 @@
 /* The screen surface, for the windowing layer and the display backends.
  *
- * The screen is a framebuffer of our own in one of five formats (1, 4, 8,
- * 16 or 24 bits per pixel). It starts from LUMIVEX_SCREEN ("1024x768x8"),
+ * The screen is a framebuffer of our own in one of six formats (1, 3, 4,
+ * 8, 16 or 24 bits per pixel; 3 and 4 as planes of one bit). It starts from LUMIVEX_SCREEN ("1024x768x8"),
  * else 1024 x 768 at 24 bits; the windowing layer sets it from the
  * settings before the first window appears. Window DCs are display DCs
  * with an origin on the screen and a visible region that clips them. */
@@ -17,7 +17,7 @@ namespace lv {
 
 struct Surface;
 
-/* Sets the screen's size and format (bits 1, 4, 8, 16 or 24); the pixels
+/* Sets the screen's size and format (bits 1, 3, 4, 8, 16 or 24); the pixels
  * are cleared and the system palette goes back to its static colours;
  * display DCs keep drawing on the new surface. false for a size or
  * format the screen cannot take. */

@@ -14,7 +14,7 @@ TEST(Screen, EachFormatReportsItsDisplayKind) {
   struct Case {
     int bits, planes, bitsPixel, colors;
     bool palette;
-  } cases[] = {{1, 1, 1, 2, false},  {4, 4, 1, 16, false},  {8, 1, 8, 20, true},
+  } cases[] = {{1, 1, 1, 2, false},  {3, 3, 1, 8, false},   {4, 4, 1, 16, false},  {8, 1, 8, 20, true},
                {16, 1, 16, -1, false}, {24, 1, 24, -1, false}};
   for (const Case &c : cases) {
     ASSERT_TRUE(lv::ScreenSetFormat(640, 480, c.bits));
@@ -42,7 +42,7 @@ TEST(Screen, EachFormatReportsItsDisplayKind) {
 }
 
 TEST(Screen, DrawingReachesThePresentedPixels) {
-  for (int bits : {1, 4, 8, 16, 24}) {
+  for (int bits : {1, 3, 4, 8, 16, 24}) {
     ASSERT_TRUE(lv::ScreenSetFormat(16, 4, bits));
     HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     PatBlt(dc, 0, 0, 16, 4, BLACKNESS);

@@ -111,7 +111,7 @@ bool IsScreenFormat(const std::string &s) {
   int w, h, d;
   char tail;
   return std::sscanf(s.c_str(), "%dx%dx%d%c", &w, &h, &d, &tail) == 3 && w > 0 && h > 0 &&
-         (d == 1 || d == 4 || d == 8 || d == 16 || d == 24);
+         (d == 1 || d == 3 || d == 4 || d == 8 || d == 16 || d == 24);
 }
 
 const char *ParseOptions(int argc, char **argv, Options *o) {
