@@ -10,14 +10,14 @@
 
 namespace {
 
-/* A LOGPALETTE of up to 256 entries in a global block while it is built. */
+/* A LOGPALETTE in a global block while it is built. */
 struct PaletteBlock {
   HGLOBAL handle;
   LOGPALETTE *lp;
 };
 
 bool BlockOpen(PaletteBlock *b, WORD count) {
-  b->handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
+  b->handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(LOGPALETTE) + (DWORD)count * sizeof(PALETTEENTRY));
   b->lp = b->handle ? (LOGPALETTE *)GlobalLock(b->handle) : nullptr;
   if (!b->lp) {
     if (b->handle)
@@ -108,7 +108,7 @@ HPALETTE DispDuplicatePalette(HPALETTE palette) {
   if (!count)
     return 0;
   PaletteBlock b;
-  if (!BlockOpen(&b, count > 256 ? 256 : count))
+  if (!BlockOpen(&b, count))
     return 0;
   GetPaletteEntries(palette, 0, b.lp->palNumEntries, b.lp->palPalEntry);
   return BlockClose(&b, 0);

@@ -104,7 +104,8 @@ short DispBuildDitherTables(BOOL dither) {
     }
   } else if (DisplayClass == DISP_HICOLOR) {
     DispBuildBayerMatrix(DitherMatrix, 2);
-    if (!DitherThresholds && !(DitherThresholds = DispNewBlock(16)))
+    /* 16 cells used; the block keeps the 8 x 8 size whatever the class. */
+    if (!DitherThresholds && !(DitherThresholds = DispNewBlock(64)))
       return 0;
     if (!HiColorTables && !(HiColorTables = DispNewBlock(3 * 256)))
       return 0;
