@@ -245,7 +245,6 @@ StatusStandinRecord StatusStandins;
 void StatusStandinReset(void) {
   StatusStandins = StatusStandinRecord{};
   StatusStandins.resolution = 72.0f;
-  StatusStandins.memoryFit = 1;
   ViewRulerOriginX = ViewRulerOriginY = 0;
   ViewPadWindow = ColorPaletteWindow = 0;
   SelFixedSizeReadout = 0;
@@ -279,7 +278,6 @@ float DocAccessResolution(short doc, short operation, float, float *result) {
   return StatusStandins.resolution;
 }
 
-short DocCheckMemoryFit(short doc) { return doc <= 0 ? 1 : StatusStandins.memoryFit; }
 
 namespace {
 

@@ -222,8 +222,7 @@ void ShellUiStandinReset(void);
  *   RulerUnitChanged, RulerAlignFloatWindows  the rulers (imagestore)
  *   ToolReadKeyStates                         the tool event dispatcher (imagestore)
  *   ViewPadWindow, ViewPadEnableApply         the Practice Pad (imagestore)
- *   DocGetAttr, DocAccessResolution,
- *   DocCheckMemoryFit                         the document table (imagestore)
+ *   DocGetAttr, DocAccessResolution           the document table (imagestore)
  *   ColorRgbToHsbScaled, ColorRgbToHls,
  *   ColorPaletteWindow                        the colour models (color)
  *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
@@ -247,8 +246,6 @@ extern HWND ViewPadWindow;
 void ViewPadEnableApply(short request);
 /* Operation 2: the x resolution in dots per inch. */
 float DocAccessResolution(short doc, short operation, float value, float *result);
-/* 1 when twice the document's buffers fit the pool, 2 once, 0 not. */
-short DocCheckMemoryFit(short doc);
 /* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
 void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale);
 /* Hue 0..359 or 0x7FFF for a gray; lightness and saturation 0..255. */
@@ -272,7 +269,6 @@ short AppShowHelpContext(WORD context);
 /* What the status bar's neighbours answer and were asked, for tests. */
 struct StatusStandinRecord {
   float resolution;     /* DocAccessResolution 2 */
-  short memoryFit;      /* DocCheckMemoryFit */
   int repaintsInactive; /* ViewRepaintInactive calls */
   short unitFrom, unitTo; /* last RulerUnitChanged */
   int alignTop;         /* last RulerAlignFloatWindows */
