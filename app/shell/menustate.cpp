@@ -10,6 +10,7 @@
 #include "filesettings.h"
 #include "msgbox.h"
 #include "standins.h"
+#include "view.h"
 
 #include <initializer_list>
 

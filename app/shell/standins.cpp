@@ -70,24 +70,6 @@ HWND ViewActiveWindow(void) { return StandinMenu.activeView; }
 
 short ViewCount(void) { return StandinMenu.viewCount; }
 
-short ViewGetInfo(HWND, short selector) {
-  if (selector < 0 || selector >= (short)(sizeof StandinMenu.viewInfo / sizeof(short)))
-    return -52;
-  return StandinMenu.viewInfo[selector];
-}
-
-short ViewListForDoc(HWND, HWND FAR *) { return StandinMenu.docViews; }
-
-short DocGetAttr(short doc, short selector) {
-  if (selector == 35)
-    return DocGetType(doc);
-  if (selector == 36)
-    return DocGetType(doc) == 5 ? 3 : DocGetType(doc);
-  if (selector < 0 || selector >= (short)(sizeof StandinMenu.docAttr / sizeof(short)))
-    return -52;
-  return StandinMenu.docAttr[selector];
-}
-
 short DocUndoUpdateMenu(short, HMENU, WORD) {
   StandinMenu.undoMenuCalls++;
   return 1;
@@ -244,7 +226,6 @@ StatusStandinRecord StatusStandins;
 
 void StatusStandinReset(void) {
   StatusStandins = StatusStandinRecord{};
-  StatusStandins.resolution = 72.0f;
   ViewRulerOriginX = ViewRulerOriginY = 0;
   ViewPadWindow = ColorPaletteWindow = 0;
   SelFixedSizeReadout = 0;
@@ -253,7 +234,7 @@ void StatusStandinReset(void) {
   SplashShowsImage = FALSE;
 }
 
-void ViewSetChannel(HWND, short channel) { StandinMenu.viewInfo[19] = channel; }
+void ViewSetChannel(HWND, short channel) { StatusStandins.channel = channel; }
 
 void ViewRepaintInactive(void) { StatusStandins.repaintsInactive++; }
 
@@ -267,17 +248,6 @@ void RulerAlignFloatWindows(int top) { StatusStandins.alignTop = top; }
 void ToolReadKeyStates(void) { StatusStandins.keyReads++; }
 
 void ViewPadEnableApply(short) { StatusStandins.padApplies++; }
-
-float DocAccessResolution(short doc, short operation, float, float *result) {
-  if (doc <= 0)
-    return -52.0f;
-  if (operation != 2 && operation != 4)
-    return 1.0f;
-  if (result)
-    *result = StatusStandins.resolution;
-  return StatusStandins.resolution;
-}
-
 
 namespace {
 

@@ -64,9 +64,7 @@ void StandinReset(void);
 
 /* Stand-ins that the menu state (menustate.cpp) reads, until the areas
  * that own them land:
- *   ViewActiveWindow, ViewCount,
- *   ViewGetInfo, ViewListForDoc     the view windows and view table (imagestore)
- *   DocGetAttr                      the document table (imagestore)
+ *   ViewActiveWindow, ViewCount     the view windows (imagestore)
  *   DocUndoUpdateMenu               the undo record (imagestore)
  *   ZoomLimits, ZoomFitReduceRange,
  *   ZoomFitEnlargeRange             zoom limits and window fitting (imagestore)
@@ -83,16 +81,6 @@ void StandinReset(void);
  * views. */
 HWND ViewActiveWindow(void);
 short ViewCount(void);
-/* One property of a view (selector as the view table numbers them: 1, 2
- * width and height, 3 document, 12 rulers shown, 19 channel ...); -52
- * for an unknown selector. */
-short ViewGetInfo(HWND view, short selector);
-/* The number of image views showing the view's document. */
-short ViewListForDoc(HWND view, HWND FAR *views);
-/* One field of a document by the document table's selectors (10 file
- * data, 18 mask, 23 floating, 24 selection kind, 26 floating lifted, 35
- * type, 36 type with 5 as 3, 39 Partial Edit, 51 owner ...). */
-short DocGetAttr(short doc, short selector);
 /* Sets the Undo item's text and state for the document; 1. */
 short DocUndoUpdateMenu(short doc, HMENU menu, WORD item);
 /* The largest magnification and reduction of an image of that size. */
@@ -125,9 +113,6 @@ WORD PluginNextCommand(void);
 struct StandinMenuRecord {
   HWND activeView;          /* what ViewActiveWindow answers */
   short viewCount;          /* what ViewCount answers */
-  short viewInfo[34];       /* what ViewGetInfo answers by selector */
-  short docViews;           /* what ViewListForDoc answers */
-  short docAttr[52];        /* what DocGetAttr answers by selector (35, 36: docType) */
   short maxMagnify;         /* what ZoomLimits answers */
   short maxReduce;
   short reduceFirst, reduceLast;  /* ZoomFitReduceRange; first 0: none */
@@ -217,12 +202,11 @@ extern ShellUiStandinRecord ShellUiStandins;
 void ShellUiStandinReset(void);
 
 /* The status bar's neighbours, until their areas land:
- *   ViewGetInfo, ViewSetChannel, ViewRulerOriginX,
+ *   ViewSetChannel, ViewRulerOriginX,
  *   ViewRulerOriginY, ViewRepaintInactive     the view table (imagestore)
  *   RulerUnitChanged, RulerAlignFloatWindows  the rulers (imagestore)
  *   ToolReadKeyStates                         the tool event dispatcher (imagestore)
  *   ViewPadWindow, ViewPadEnableApply         the Practice Pad (imagestore)
- *   DocGetAttr, DocAccessResolution           the document table (imagestore)
  *   ColorRgbToHsbScaled, ColorRgbToHls,
  *   ColorPaletteWindow                        the colour models (color)
  *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
@@ -244,8 +228,6 @@ void RulerAlignFloatWindows(int top);
 void ToolReadKeyStates(void);
 extern HWND ViewPadWindow;
 void ViewPadEnableApply(short request);
-/* Operation 2: the x resolution in dots per inch. */
-float DocAccessResolution(short doc, short operation, float value, float *result);
 /* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
 void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale);
 /* Hue 0..359 or 0x7FFF for a gray; lightness and saturation 0..255. */
@@ -268,7 +250,7 @@ short AppShowHelpContext(WORD context);
 
 /* What the status bar's neighbours answer and were asked, for tests. */
 struct StatusStandinRecord {
-  float resolution;     /* DocAccessResolution 2 */
+  short channel;        /* last ViewSetChannel */
   int repaintsInactive; /* ViewRepaintInactive calls */
   short unitFrom, unitTo; /* last RulerUnitChanged */
   int alignTop;         /* last RulerAlignFloatWindows */
