@@ -7,7 +7,7 @@
 #include "status.h"
 #include "../res/resource.h"
 
-StandinRecord Standins = {0, 2, 0, 0, 0, 0, 0, FALSE, 0, 0};
+StandinRecord Standins = {0, 2, 0, 0, 0, 0, FALSE, 0, 0};
 
 void DbgTrace(short code) { Standins.lastTrace = code; }
 
@@ -40,8 +40,6 @@ short ViewInvalListBegin(void) {
 void ViewInvalListFlush(BOOL, BOOL) { Standins.invalFlushes++; }
 
 void ViewInvalListFlushQuiet(BOOL) { Standins.invalQuiet++; }
-
-short DocGetType(short) { return Standins.docType; }
 
 HWND ViewActivePaintWindow(void) { return Standins.activeView; }
 

@@ -10,7 +10,6 @@
  *   ViewInvalListFlush,
  *   ViewInvalListFlushQuiet     the deferred view invalidations (imagestore)
  *   AppWindowsIsDebug           GetSystemMetrics(SM_DEBUG) of the windowing layer
- *   DocGetType                  the document table (imagestore)
  *   ViewActivePaintWindow,
  *   ViewHasSelection            the view table (imagestore)
  *   MarqueeMarkHidden,
@@ -34,8 +33,6 @@ void ViewInvalListFlush(BOOL keep, BOOL update);
 void ViewInvalListFlushQuiet(BOOL keep);
 /* Nonzero on a debug build of Windows. */
 BOOL AppWindowsIsDebug(void);
-/* A document's DocType (4: black and white, 3: indexed, ...). */
-short DocGetType(short doc);
 /* The paint window of the active image view, 0 when there is none, and
  * whether that view's document has a selection. */
 HWND ViewActivePaintWindow(void);
@@ -52,7 +49,6 @@ struct StandinRecord {
   int invalBegins;     /* ViewInvalListBegin calls */
   int invalFlushes;    /* ViewInvalListFlush calls */
   int invalQuiet;      /* ViewInvalListFlushQuiet calls */
-  short docType;       /* what DocGetType answers */
   HWND activeView;     /* what ViewActivePaintWindow answers */
   BOOL viewSelection;  /* what ViewHasSelection answers */
   int marqueeHidden;   /* MarqueeMarkHidden calls */
