@@ -4,8 +4,6 @@
  * can check it. They go when the real services land:
  *   DbgTrace,
  *   VmCheckFileWritable         image memory settings (imagestore)
- *   DocUndoGetState,
- *   DocUndoSetState             the undo record (imagestore)
  *   ViewInvalListBegin,
  *   ViewInvalListFlush,
  *   ViewInvalListFlushQuiet     the deferred view invalidations (imagestore)
@@ -24,9 +22,6 @@
 void DbgTrace(short code);
 /* 1 when the file opens for writing; else message 3993 naming it and 0. */
 short VmCheckFileWritable(LPCSTR path);
-/* The undo record's state: 1 disabled, 2 empty, 3 undo, 4 redo. */
-short DocUndoGetState(void);
-short DocUndoSetState(short state);
 /* The list of view repaints held back while a box is up: opened, carried
  * out (keep: emptied, else freed), carried out without painting at once. */
 short ViewInvalListBegin(void);
@@ -48,7 +43,6 @@ short MarqueeMarkShown(HWND paint);
 /* What the stand-ins were last asked, for tests. */
 struct StandinRecord {
   short lastTrace;     /* last debug trace */
-  short undoState;     /* the undo record's state */
   int invalBegins;     /* ViewInvalListBegin calls */
   int invalFlushes;    /* ViewInvalListFlush calls */
   int invalQuiet;      /* ViewInvalListFlushQuiet calls */
@@ -67,7 +61,6 @@ void StandinReset(void);
  *   ViewActiveWindow, ViewCount,
  *   ViewGetInfo, ViewListForDoc     the view windows and view table (imagestore)
  *   DocGetAttr                      the document table (imagestore)
- *   DocUndoUpdateMenu               the undo record (imagestore)
  *   ZoomLimits, ZoomFitReduceRange,
  *   ZoomFitEnlargeRange             zoom limits and window fitting (imagestore)
  *   SelMarqueeShown, SelPreserveImage
@@ -93,8 +86,6 @@ short ViewListForDoc(HWND view, HWND FAR *views);
  * data, 18 mask, 23 floating, 24 selection kind, 26 floating lifted, 35
  * type, 36 type with 5 as 3, 39 Partial Edit, 51 owner ...). */
 short DocGetAttr(short doc, short selector);
-/* Sets the Undo item's text and state for the document; 1. */
-short DocUndoUpdateMenu(short doc, HMENU menu, WORD item);
 /* The largest magnification and reduction of an image of that size. */
 void ZoomLimits(short width, short height, short FAR *maxMagnify, short FAR *maxReduce);
 /* The reductions and magnifications that fit the MDI client; 1, or 0
@@ -142,7 +133,6 @@ struct StandinMenuRecord {
     WORD modeMask;
   } plugins[STANDIN_PLUGINS]; /* the plug-in table, ids from 0x7F00 */
   short pluginCount;
-  int undoMenuCalls;        /* DocUndoUpdateMenu calls */
   int oleMenuCalls;         /* OleUpdateFileMenu calls */
   int addonCalls;           /* MenuAddonEnableAll calls */
   BOOL addonEnabled;        /* and its last enable flag */
