@@ -13,7 +13,6 @@
 #include "docstandins.h"
 #include "kfio.h"
 #include "slottable.h"
-#include "standins.h"
 #include "undo.h"
 
 namespace {

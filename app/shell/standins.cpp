@@ -7,7 +7,7 @@
 #include "status.h"
 #include "../res/resource.h"
 
-StandinRecord Standins = {0, 2, 0, 0, 0, 0, FALSE, 0, 0};
+StandinRecord Standins = {0, 0, 0, 0, 0, FALSE, 0, 0};
 
 void DbgTrace(short code) { Standins.lastTrace = code; }
 
@@ -20,13 +20,6 @@ short VmCheckFileWritable(LPCSTR path) {
     return 0;
   }
   _lclose(f);
-  return 1;
-}
-
-short DocUndoGetState(void) { return Standins.undoState; }
-
-short DocUndoSetState(short state) {
-  Standins.undoState = state;
   return 1;
 }
 
@@ -58,7 +51,6 @@ short MarqueeMarkShown(HWND) {
 void StandinReset(void) {
   Standins = StandinRecord{};
   VmFreeResourcesOverride = -1;
-  Standins.undoState = 2;
 }
 
 /* The menu state's stand-ins; see standins.h. */
@@ -67,11 +59,6 @@ StandinMenuRecord StandinMenu;
 HWND ViewActiveWindow(void) { return StandinMenu.activeView; }
 
 short ViewCount(void) { return StandinMenu.viewCount; }
-
-short DocUndoUpdateMenu(short, HMENU, WORD) {
-  StandinMenu.undoMenuCalls++;
-  return 1;
-}
 
 void ZoomLimits(short, short, short FAR *maxMagnify, short FAR *maxReduce) {
   *maxMagnify = StandinMenu.maxMagnify;

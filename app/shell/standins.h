@@ -4,8 +4,6 @@
  * can check it. They go when the real services land:
  *   DbgTrace,
  *   VmCheckFileWritable         image memory settings (imagestore)
- *   DocUndoGetState,
- *   DocUndoSetState             the undo record (imagestore)
  *   ViewInvalListBegin,
  *   ViewInvalListFlush,
  *   ViewInvalListFlushQuiet     the deferred view invalidations (imagestore)
@@ -23,9 +21,6 @@
 void DbgTrace(short code);
 /* 1 when the file opens for writing; else message 3993 naming it and 0. */
 short VmCheckFileWritable(LPCSTR path);
-/* The undo record's state: 1 disabled, 2 empty, 3 undo, 4 redo. */
-short DocUndoGetState(void);
-short DocUndoSetState(short state);
 /* The list of view repaints held back while a box is up: opened, carried
  * out (keep: emptied, else freed), carried out without painting at once. */
 short ViewInvalListBegin(void);
@@ -45,7 +40,6 @@ short MarqueeMarkShown(HWND paint);
 /* What the stand-ins were last asked, for tests. */
 struct StandinRecord {
   short lastTrace;     /* last debug trace */
-  short undoState;     /* the undo record's state */
   int invalBegins;     /* ViewInvalListBegin calls */
   int invalFlushes;    /* ViewInvalListFlush calls */
   int invalQuiet;      /* ViewInvalListFlushQuiet calls */
@@ -61,7 +55,6 @@ void StandinReset(void);
 /* Stand-ins that the menu state (menustate.cpp) reads, until the areas
  * that own them land:
  *   ViewActiveWindow, ViewCount     the view windows (imagestore)
- *   DocUndoUpdateMenu               the undo record (imagestore)
  *   ZoomLimits, ZoomFitReduceRange,
  *   ZoomFitEnlargeRange             zoom limits and window fitting (imagestore)
  *   SelMarqueeShown, SelPreserveImage
@@ -77,8 +70,6 @@ void StandinReset(void);
  * views. */
 HWND ViewActiveWindow(void);
 short ViewCount(void);
-/* Sets the Undo item's text and state for the document; 1. */
-short DocUndoUpdateMenu(short doc, HMENU menu, WORD item);
 /* The largest magnification and reduction of an image of that size. */
 void ZoomLimits(short width, short height, short FAR *maxMagnify, short FAR *maxReduce);
 /* The reductions and magnifications that fit the MDI client; 1, or 0
@@ -123,7 +114,6 @@ struct StandinMenuRecord {
     WORD modeMask;
   } plugins[STANDIN_PLUGINS]; /* the plug-in table, ids from 0x7F00 */
   short pluginCount;
-  int undoMenuCalls;        /* DocUndoUpdateMenu calls */
   int oleMenuCalls;         /* OleUpdateFileMenu calls */
   int addonCalls;           /* MenuAddonEnableAll calls */
   BOOL addonEnabled;        /* and its last enable flag */
