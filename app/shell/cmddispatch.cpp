@@ -9,6 +9,9 @@
 #include "msgbox.h"
 #include "progstandins.h"
 
+#include "docstandins.h"
+#include "undo.h"
+
 namespace {
 
 enum : WORD {
@@ -54,7 +57,7 @@ LRESULT EditCommand(HWND frame, WORD id, LPARAM lParam) {
   if ((id == 8291 || id == 8293 || id == 8305 || id == 8306) && ViewHasSelection(ViewActivePaintWindow())) {
     short v = SelValidateOrClear(ViewActiveWindow());
     if (v < 0) {
-      DocUndoSetState(1);
+      DocUndoSetState(UNDO_OP_BEGIN);
       ErrShowCode(frame, v, 0, 0);
     }
   }

@@ -526,10 +526,6 @@ short SelValidateOrClear(HWND) {
   return 1;
 }
 
-void SelCancelPendingMove(void) {
-  StandinNote("SelCancelPendingMove");
-}
-
 BOOL SelPendingMove(void) {
   StandinNote("SelPendingMove");
   return FALSE;
@@ -621,10 +617,6 @@ short ToolCurrentIsViewTool(void) {
 BOOL StrokeHoldsBuffers(void) {
   StandinNote("StrokeHoldsBuffers");
   return FALSE;
-}
-
-void StrokeFreeBuffers(void) {
-  StandinNote("StrokeFreeBuffers");
 }
 
 BOOL TextPlaced(void) {

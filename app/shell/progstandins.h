@@ -160,7 +160,6 @@ void MenuAddonTablesFree(void);
 LRESULT EditOnCommand(HWND, WORD, LPARAM);
 LRESULT SelOnCommand(HWND, WORD);
 short SelValidateOrClear(HWND);
-void SelCancelPendingMove(void);
 BOOL SelPendingMove(void);
 void WandSetLastSelection(short, short);
 BOOL WandSelectionExists(void);
@@ -186,7 +185,6 @@ void ToolOnFloatClosed(WORD);
 /* tool 17, 18 or 19 is current */
 short ToolCurrentIsViewTool(void);
 BOOL StrokeHoldsBuffers(void);
-void StrokeFreeBuffers(void);
 BOOL TextPlaced(void);
 void TextSetUpdatable(HWND, short);
 void TextFreeKeptImage(void);
