@@ -7,6 +7,7 @@
 #include "doc.h"
 #include "docstandins.h"
 #include "kfio.h"
+#include "msgbox.h"
 #include "standins.h"
 #include "undo.h"
 #include "view.h"
