@@ -138,10 +138,6 @@ void ViewAuxClose(void) {
   StandinNote("ViewAuxClose");
 }
 
-void ViewSyncChannelMerge(void) {
-  StandinNote("ViewSyncChannelMerge");
-}
-
 BOOL ViewFullScreenViewOnly(void) {
   StandinNote("ViewFullScreenViewOnly");
   return FALSE;
@@ -526,10 +522,6 @@ short SelValidateOrClear(HWND) {
   return 1;
 }
 
-void SelCancelPendingMove(void) {
-  StandinNote("SelCancelPendingMove");
-}
-
 BOOL SelPendingMove(void) {
   StandinNote("SelPendingMove");
   return FALSE;
@@ -621,10 +613,6 @@ short ToolCurrentIsViewTool(void) {
 BOOL StrokeHoldsBuffers(void) {
   StandinNote("StrokeHoldsBuffers");
   return FALSE;
-}
-
-void StrokeFreeBuffers(void) {
-  StandinNote("StrokeFreeBuffers");
 }
 
 BOOL TextPlaced(void) {
