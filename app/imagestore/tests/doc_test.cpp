@@ -252,6 +252,91 @@ TEST_F(DocTest, CloseFreesEverythingOnce) {
   DeleteObject(bystanderPalette);
 }
 
+/* Every selector reads its own field: each field holds a value of its
+ * own, so that a selector reading a neighbour shows. */
+TEST_F(DocTest, AttrReadsEachFieldBySelector) {
+  short doc = GrayDoc(8, 8, 0, DOC_INDEXED16);
+  Edit(doc, [&](DOCRECORD &d) {
+    d.xRes = 299.9f, d.yRes = 150.5f;
+    d.fileData = 1010, d.originMark = 1, d.userWord1 = 1012, d.keptFile = 1013, d.attachedBuffer1 = 1014;
+    d.palette = 1015, d.attachedBuffer2 = 1017, d.mask = 1018;
+    d.selX = 1019, d.selY = 1020, d.selWidth = 1021, d.selHeight = 1022, d.floating = 1023, d.selKind = 1024;
+    d.selChanged = 1025, d.floatingLifted = 1026, d.overlayView = 1027;
+    d.overlayX = 1028, d.overlayY = 1029, d.overlayWidth = 1030, d.overlayHeight = 1031, d.tintMode = 1032;
+    d.userWord2 = 1033, d.userWord3 = 1034, d.userWord4 = 1037, d.userWord5 = 1038, d.userWord6 = 1039;
+    d.partialWhole = 1040, d.partialLeft = 1041, d.partialTop = 1042, d.partialRight = 1141, d.partialBottom = 1242;
+    d.mergeSettings = 1045, d.attachedBuffer3 = 1046, d.marqueeState = 1047, d.lutPalette = 1048;
+    d.albumLinked = 1049, d.tintCustom = 1050, d.owner = 1051;
+  });
+  const short image = Rec(doc).image;
+  struct Case {
+    short selector, want;
+  } cases[] = {
+      {6, 299},   {7, 150},   {10, 1010}, {11, 1},    {12, 1012}, {13, 1013}, {14, 1014}, {15, 1015},
+      {16, image}, {17, 1017}, {18, 1018}, {19, 1019}, {20, 1020}, {21, 1021}, {22, 1022}, {23, 1023},
+      {24, 1024}, {25, -52},  {26, 1026}, {27, 1027}, {28, 1028}, {29, 1029}, {30, 1030}, {31, 1031},
+      {32, 1032}, {33, 1033}, {34, 1034}, {35, 5},    {36, 3},    {37, 1037}, {38, 1038}, {39, 1039},
+      {40, 1040}, {41, 1041}, {42, 1042}, {43, 100},  {44, 200},  {45, 1045}, {46, 1046}, {47, 1047},
+      {48, 1048}, {49, 1049}, {50, 1050}, {51, 1051}, {52, -52},  {5, -52},   {0, -52},   {-1, -52},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(DocGetAttr(doc, c.selector), c.want) << c.selector;
+  EXPECT_EQ(DocGetAttr(0, 35), DOC_ERR_INVALID);
+  EXPECT_EQ(DocGetAttr(40, 35), DOC_ERR_INVALID);
+  Edit(doc, [&](DOCRECORD &d) {
+    d.fileData = 0, d.keptFile = 0, d.palette = 0, d.lutPalette = 0, d.mergeSettings = 0;
+    d.mask = d.floating = d.attachedBuffer1 = d.attachedBuffer2 = d.attachedBuffer3 = d.partialWhole = -1;
+    d.owner = 0;
+  });
+}
+
+/* A resolution stored through the access is kept at 1.0 or more, each on
+ * its own. */
+TEST_F(DocTest, ResolutionAccessStoresAtLeastOne) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    short set;
+    float value, wantX, wantY;
+  } cases[] = {{1, 0.0f, 1.0f, 72.0f}, {3, 0.0f, 72.0f, 1.0f},   {3, nan, 72.0f, 1.0f},
+               {1, 0.5f, 1.0f, 72.0f}, {1, 300.0f, 300.0f, 72.0f}, {3, 299.9f, 72.0f, 299.9f}};
+  for (const Case &c : cases) {
+    short doc = GrayDoc(4, 4);
+    DocAccessResolution(doc, c.set, c.value, nullptr);
+    float x = 0, y = 0;
+    EXPECT_EQ(DocAccessResolution(doc, 2, 0, &x), c.wantX);
+    EXPECT_EQ(DocAccessResolution(doc, 4, 0, &y), c.wantY);
+    EXPECT_EQ(x, c.wantX) << c.set << " " << c.value;
+    EXPECT_EQ(y, c.wantY) << c.set << " " << c.value;
+    DocClose(doc);
+  }
+}
+
+/* The undo data of a closing document goes with it, so that the next
+ * document in its slot cannot be undone into; another's stays. */
+TEST_F(DocTest, CloseDropsItsOwnUndoData) {
+  for (bool own : {true, false}) {
+    short keep = GrayDoc(8, 8);
+    short doc = GrayDoc(8, 8);
+    short saved = BufCreate(8, 8, 8, 1, 4, 0);
+    UndoRec.docId = own ? doc : keep;
+    UndoRec.state = UNDO_AVAILABLE;
+    UndoRec.kind = UNDO_KIND_BUFFER;
+    UndoRec.saved = saved;
+    ASSERT_EQ(DocClose(doc), 1);
+    EXPECT_EQ(UndoRec.state, own ? UNDO_EMPTY : UNDO_AVAILABLE) << own;
+    EXPECT_EQ(UndoRec.docId, own ? 0 : keep);
+    EXPECT_EQ(BufGetInfo(saved, 1) == 8, !own) << "the saved buffer";
+    short next = GrayDoc(8, 8);
+    EXPECT_EQ(next, doc) << "slots are reused lowest-first";
+    EXPECT_NE(UndoRec.docId, next);
+    DocClose(next);
+    DocClose(keep);
+    if (!own)
+      BufFree(saved);
+    UndoRec = UNDORECORD{0, UNDO_EMPTY, 0, UNDO_KIND_NONE, 0, 0, 0, 0, 0, 0, nullptr};
+  }
+}
+
 TEST_F(DocTest, CloseAnswersForBadIds) {
   for (short id : {(short)-1, (short)0, (short)63})
     EXPECT_EQ(DocClose(id), DOC_ERR_INVALID) << id;
