@@ -11,6 +11,7 @@
 #include "msgbox.h"
 #include "standins.h"
 #include "undo.h"
+#include "view.h"
 
 #include <initializer_list>
 

@@ -62,24 +62,6 @@ HWND ViewActiveWindow(void) { return StandinMenu.activeView; }
 
 short ViewCount(void) { return StandinMenu.viewCount; }
 
-short ViewGetInfo(HWND, short selector) {
-  if (selector < 0 || selector >= (short)(sizeof StandinMenu.viewInfo / sizeof(short)))
-    return -52;
-  return StandinMenu.viewInfo[selector];
-}
-
-short ViewListForDoc(HWND, HWND FAR *) { return StandinMenu.docViews; }
-
-short DocGetAttr(short doc, short selector) {
-  if (selector == 35)
-    return DocGetType(doc);
-  if (selector == 36)
-    return DocGetType(doc) == 5 ? 3 : DocGetType(doc);
-  if (selector < 0 || selector >= (short)(sizeof StandinMenu.docAttr / sizeof(short)))
-    return -52;
-  return StandinMenu.docAttr[selector];
-}
-
 void ZoomLimits(short, short, short FAR *maxMagnify, short FAR *maxReduce) {
   *maxMagnify = StandinMenu.maxMagnify;
   *maxReduce = StandinMenu.maxReduce;
@@ -231,7 +213,6 @@ StatusStandinRecord StatusStandins;
 
 void StatusStandinReset(void) {
   StatusStandins = StatusStandinRecord{};
-  StatusStandins.resolution = 72.0f;
   StatusStandins.memoryFit = 1;
   ViewRulerOriginX = ViewRulerOriginY = 0;
   ViewPadWindow = ColorPaletteWindow = 0;
@@ -241,7 +222,7 @@ void StatusStandinReset(void) {
   SplashShowsImage = FALSE;
 }
 
-void ViewSetChannel(HWND, short channel) { StandinMenu.viewInfo[19] = channel; }
+void ViewSetChannel(HWND, short channel) { StatusStandins.channel = channel; }
 
 void ViewRepaintInactive(void) { StatusStandins.repaintsInactive++; }
 
@@ -255,16 +236,6 @@ void RulerAlignFloatWindows(int top) { StatusStandins.alignTop = top; }
 void ToolReadKeyStates(void) { StatusStandins.keyReads++; }
 
 void ViewPadEnableApply(short) { StatusStandins.padApplies++; }
-
-float DocAccessResolution(short doc, short operation, float, float *result) {
-  if (doc <= 0)
-    return -52.0f;
-  if (operation != 2 && operation != 4)
-    return 1.0f;
-  if (result)
-    *result = StatusStandins.resolution;
-  return StatusStandins.resolution;
-}
 
 short DocCheckMemoryFit(short doc) { return doc <= 0 ? 1 : StatusStandins.memoryFit; }
 

@@ -58,9 +58,7 @@ void StandinReset(void);
 
 /* Stand-ins that the menu state (menustate.cpp) reads, until the areas
  * that own them land:
- *   ViewActiveWindow, ViewCount,
- *   ViewGetInfo, ViewListForDoc     the view windows and view table (imagestore)
- *   DocGetAttr                      the document table (imagestore)
+ *   ViewActiveWindow, ViewCount     the view windows (imagestore)
  *   ZoomLimits, ZoomFitReduceRange,
  *   ZoomFitEnlargeRange             zoom limits and window fitting (imagestore)
  *   SelMarqueeShown, SelPreserveImage
@@ -76,16 +74,6 @@ void StandinReset(void);
  * views. */
 HWND ViewActiveWindow(void);
 short ViewCount(void);
-/* One property of a view (selector as the view table numbers them: 1, 2
- * width and height, 3 document, 12 rulers shown, 19 channel ...); -52
- * for an unknown selector. */
-short ViewGetInfo(HWND view, short selector);
-/* The number of image views showing the view's document. */
-short ViewListForDoc(HWND view, HWND FAR *views);
-/* One field of a document by the document table's selectors (10 file
- * data, 18 mask, 23 floating, 24 selection kind, 26 floating lifted, 35
- * type, 36 type with 5 as 3, 39 Partial Edit, 51 owner ...). */
-short DocGetAttr(short doc, short selector);
 /* The largest magnification and reduction of an image of that size. */
 void ZoomLimits(short width, short height, short FAR *maxMagnify, short FAR *maxReduce);
 /* The reductions and magnifications that fit the MDI client; 1, or 0
@@ -116,9 +104,6 @@ WORD PluginNextCommand(void);
 struct StandinMenuRecord {
   HWND activeView;          /* what ViewActiveWindow answers */
   short viewCount;          /* what ViewCount answers */
-  short viewInfo[34];       /* what ViewGetInfo answers by selector */
-  short docViews;           /* what ViewListForDoc answers */
-  short docAttr[52];        /* what DocGetAttr answers by selector (35, 36: docType) */
   short maxMagnify;         /* what ZoomLimits answers */
   short maxReduce;
   short reduceFirst, reduceLast;  /* ZoomFitReduceRange; first 0: none */
@@ -207,12 +192,11 @@ extern ShellUiStandinRecord ShellUiStandins;
 void ShellUiStandinReset(void);
 
 /* The status bar's neighbours, until their areas land:
- *   ViewGetInfo, ViewSetChannel, ViewRulerOriginX,
+ *   ViewSetChannel, ViewRulerOriginX,
  *   ViewRulerOriginY, ViewRepaintInactive     the view table (imagestore)
  *   RulerUnitChanged, RulerAlignFloatWindows  the rulers (imagestore)
  *   ToolReadKeyStates                         the tool event dispatcher (imagestore)
  *   ViewPadWindow, ViewPadEnableApply         the Practice Pad (imagestore)
- *   DocGetAttr, DocAccessResolution,
  *   DocCheckMemoryFit                         the document table (imagestore)
  *   ColorRgbToHsbScaled, ColorRgbToHls,
  *   ColorPaletteWindow                        the colour models (color)
@@ -235,8 +219,6 @@ void RulerAlignFloatWindows(int top);
 void ToolReadKeyStates(void);
 extern HWND ViewPadWindow;
 void ViewPadEnableApply(short request);
-/* Operation 2: the x resolution in dots per inch. */
-float DocAccessResolution(short doc, short operation, float value, float *result);
 /* 1 when twice the document's buffers fit the pool, 2 once, 0 not. */
 short DocCheckMemoryFit(short doc);
 /* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
@@ -261,7 +243,7 @@ short AppShowHelpContext(WORD context);
 
 /* What the status bar's neighbours answer and were asked, for tests. */
 struct StatusStandinRecord {
-  float resolution;     /* DocAccessResolution 2 */
+  short channel;        /* last ViewSetChannel */
   short memoryFit;      /* DocCheckMemoryFit */
   int repaintsInactive; /* ViewRepaintInactive calls */
   short unitFrom, unitTo; /* last RulerUnitChanged */

@@ -11,6 +11,7 @@
 #include "prefsettings.h"
 #include "smallheap.h"
 #include "standins.h"
+#include "view.h"
 #include "uisettings.h"
 #include "units.h"
 

@@ -11,6 +11,7 @@
 #include "dlgutil.h"
 #include "msgbox.h"
 #include "standins.h"
+#include "view.h"
 #include "uisettings.h"
 #include "units.h"
 

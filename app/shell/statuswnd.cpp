@@ -9,6 +9,7 @@
 #include "msgbox.h"
 #include "prefsettings.h"
 #include "standins.h"
+#include "view.h"
 #include "uisettings.h"
 #include "units.h"
 

@@ -8,6 +8,7 @@
 #include "msgbox.h"
 #include "bufstore.h"
 #include "standins.h"
+#include "view.h"
 
 #include <cmath>
 

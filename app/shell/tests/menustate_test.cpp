@@ -4,8 +4,10 @@
  * maximised child's system menu, and the keys of accelerator table 1. */
 #include "appstate.h"
 #include "menustate.h"
+#include "docfixture.h"
 #include "shellfixture.h"
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -28,6 +30,7 @@ protected:
   void SetUp() override {
     ShellTest::SetUp();
     StandinMenuReset();
+    docs_.emplace();
     static bool registered = false;
     if (!registered) {
       WNDCLASS wc{};
@@ -35,6 +38,7 @@ protected:
       wc.lpszClassName = "MenuTestFrame";
       RegisterClass(&wc);
       wc.lpfnWndProc = TestViewProc;
+      wc.cbWndExtra = 2;
       wc.lpszClassName = "MenuTestView";
       RegisterClass(&wc);
       registered = true;
@@ -54,6 +58,7 @@ protected:
   }
 
   void TearDown() override {
+    docs_.reset();
     DestroyWindow(frame_);
     AppFrameWindow = 0;
     AppMdiClient = 0;
@@ -68,10 +73,18 @@ protected:
     HWND view = (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc);
     StandinMenu.activeView = view;
     StandinMenu.viewCount++;
-    StandinMenu.viewInfo[3] = 1;
-    Standins.docType = type;
+    doc_ = docs_->Make(type);
+    docs_->Bind(view, doc_);
     return view;
   }
+
+  /* The active view's document becomes one of that type. */
+  void SetType(short type) {
+    TestDocs::Edit(doc_, [type](DOCRECORD &d) { d.type = type; });
+  }
+
+  std::optional<TestDocs> docs_;
+  short doc_ = 0;
 
   /* MenuEnableByState with every group set afresh: the state handled last
    * is first moved to another one. */
@@ -152,13 +165,13 @@ TEST_F(MenuStateTest, TypeChangeWithoutStateChangeOnlyUpdatesEffects) {
     BOOL effects;
   } cases[] = {{3, FALSE}, {1, TRUE}, {4, FALSE}, {2, TRUE}, {5, FALSE}, {11, TRUE}};
   for (const auto &c : cases) {
-    Standins.docType = c.type;
+    SetType(c.type);
     MenuEnableByState(bar_);
     EXPECT_EQ(GreySub(MENU_EFFECTS), !c.effects) << "type " << c.type;
     EXPECT_TRUE(Grey(8224)) << "other groups untouched, type " << c.type;
     EXPECT_FALSE(GreySub(MENU_IMAGE)) << "type " << c.type;
   }
-  Standins.docType = 3;
+  SetType(3);
   EnableFresh();
   EXPECT_TRUE(GreySub(MENU_EFFECTS)) << "indexed greys Effects on a state change too";
   EXPECT_FALSE(Grey(8224));
@@ -181,7 +194,7 @@ TEST_F(MenuStateTest, ImageItemsByDocType) {
   OpenView(1);
   HMENU image = Sub(MENU_IMAGE);
   for (const auto &c : cases) {
-    Standins.docType = c.type;
+    SetType(c.type);
     MenuInitImage(image);
     for (WORD id : ids)
       EXPECT_EQ(Grey(id), !c.enabled.count(id)) << "type " << c.type << " item " << id;
@@ -189,8 +202,8 @@ TEST_F(MenuStateTest, ImageItemsByDocType) {
     EXPECT_EQ(GreySub(MENU_COMBINE), !c.combine) << "type " << c.type;
   }
 
-  Standins.docType = 1;
-  StandinMenu.docAttr[51] = 7; /* a mask layer of document 7 */
+  SetType(1);
+  TestDocs::Edit(doc_, [](DOCRECORD &d) { d.owner = 7; }); /* a mask layer of document 7 */
   MenuInitImage(image);
   for (WORD id : {4897, 4898, 4899, 4900, 4902, 4903})
     EXPECT_TRUE(Grey(id)) << "mask layer: " << id;
@@ -198,7 +211,10 @@ TEST_F(MenuStateTest, ImageItemsByDocType) {
 
 TEST_F(MenuStateTest, ChannelPopupIsRebuiltForTheShownChannel) {
   OpenView(11);
-  StandinMenu.viewInfo[19] = 13; /* yellow */
+  LPVIEWRECORD v = ViewLock(StandinMenu.activeView);
+  ASSERT_NE(v, nullptr);
+  v->channel = 13; /* yellow */
+  ViewUnlock(StandinMenu.activeView);
   MenuInitImage(Sub(MENU_IMAGE));
   HMENU channels = Sub(MENU_CHANNEL);
   ASSERT_EQ(GetMenuItemCount(channels), 5);

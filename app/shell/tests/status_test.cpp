@@ -1,6 +1,7 @@
 /* The status bar: the position readouts in every mode and unit (bounded),
  * the colour readouts, the layouts, a repeated message drawing nothing,
  * the refresh menu opened by a click, and the idle bar's picture. */
+#include "docfixture.h"
 #include "statusfixture.h"
 
 #include "dlgrun.h"
@@ -177,12 +178,12 @@ TEST_F(StatusBar, UnitsAndChannelsFromTheBarsCommands) {
   EXPECT_EQ(UnitsCurrent(), UNIT_POINTS);
   EXPECT_EQ(StatusStandins.unitFrom, 0);
   EXPECT_EQ(StatusStandins.unitTo, 3);
-  Standins.activeView = frame_;
-  StandinMenu.viewInfo[5] = 1;
+  TestDocs docs;
+  Standins.activeView = docs.Window(docs.Make(DOC_RGB));
   SendMessage(AppStatusWindow, WM_COMMAND, 5143, 0);
-  EXPECT_EQ(StandinMenu.viewInfo[19], 3);
+  EXPECT_EQ(StatusStandins.channel, 3);
   CmdSelectChannel(frame_, 5149);
-  EXPECT_EQ(StandinMenu.viewInfo[19], 14);
+  EXPECT_EQ(StatusStandins.channel, 14);
 }
 
 TEST_F(StatusBar, TheIdleBarShowsItsSixCells) {

@@ -1,6 +1,7 @@
 /* Measurement units: conversions, numbers and byte counts as text, the
  * size and resolution limits with their range texts, and the range checks
  * with their messages. */
+#include "docfixture.h"
 #include "shellfixture.h"
 
 #include "bufstore.h"
@@ -227,13 +228,8 @@ TEST_F(Units, LimitsAreShownRoundedInwardAndChecksAllowTheTolerance) {
 }
 
 TEST_F(Units, KeptProportionsFollowTheReferenceImage) {
-  ASSERT_EQ(VmInitTables(), 1);
-  short image = BufCreate(24, 2000, 1000, 1, 4, BUF_CREATE_UNIFORM);
-  ASSERT_GT(image, 0);
-  StandinMenu.docAttr[16] = image;
-  StandinMenu.viewInfo[1] = 2000;
-  StandinMenu.viewInfo[2] = 1000;
-  Standins.activeView = (HWND)1;
+  TestDocs docs;
+  Standins.activeView = docs.Window(docs.Make(DOC_RGB, 2000, 1000));
   UnitsRelativeImage = 1;
   UnitsSetUnit(UNIT_PERCENT);
   float w = 0, h = 0;
@@ -250,8 +246,6 @@ TEST_F(Units, KeptProportionsFollowTheReferenceImage) {
   UnitsClampToMaxSize(&cw, &ch);
   EXPECT_FLOAT_EQ(cw, 10666.0f);
   EXPECT_FLOAT_EQ(ch, 100.0f);
-  BufFree(image);
-  VmFreeTables();
 }
 
 TEST_F(Units, FieldsShowTheUnitAndItsName) {
