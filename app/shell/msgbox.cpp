@@ -7,6 +7,7 @@
 #include "appinstance.h"
 #include "bufstore.h"
 #include "dlgutil.h"
+#include "doc.h"
 #include "kvui.h"
 #include "../res/resource.h"
 #include "smallheap.h"
@@ -209,7 +210,7 @@ short MsgBoxById(HWND hwnd, UINT id, LPARAM arg1, LPARAM arg2) {
 }
 
 short MsgToolNotForType(short doc) {
-  return MsgBoxById(0, DocGetType(doc) == 4 ? IDS_TOOLNOTFORBW : IDS_TOOLNOTFORINDEXED, 0, 0);
+  return MsgBoxById(0, DocGetAttr(doc, 35) == DOC_BW ? IDS_TOOLNOTFORBW : IDS_TOOLNOTFORINDEXED, 0, 0);
 }
 
 BOOL MsgAskYes(HWND hwnd, UINT id, LPARAM arg1, LPARAM arg2) {

@@ -7,7 +7,7 @@
 #include "status.h"
 #include "../res/resource.h"
 
-StandinRecord Standins = {0, 0, 0, 0, 0, 0, FALSE, 0, 0};
+StandinRecord Standins = {0, 0, 0, 0, 0, FALSE, 0, 0};
 
 void DbgTrace(short code) { Standins.lastTrace = code; }
 
@@ -33,8 +33,6 @@ short ViewInvalListBegin(void) {
 void ViewInvalListFlush(BOOL, BOOL) { Standins.invalFlushes++; }
 
 void ViewInvalListFlushQuiet(BOOL) { Standins.invalQuiet++; }
-
-short DocGetType(short) { return Standins.docType; }
 
 HWND ViewActivePaintWindow(void) { return Standins.activeView; }
 
@@ -213,7 +211,6 @@ StatusStandinRecord StatusStandins;
 
 void StatusStandinReset(void) {
   StatusStandins = StatusStandinRecord{};
-  StatusStandins.memoryFit = 1;
   ViewRulerOriginX = ViewRulerOriginY = 0;
   ViewPadWindow = ColorPaletteWindow = 0;
   SelFixedSizeReadout = 0;
@@ -236,8 +233,6 @@ void RulerAlignFloatWindows(int top) { StatusStandins.alignTop = top; }
 void ToolReadKeyStates(void) { StatusStandins.keyReads++; }
 
 void ViewPadEnableApply(short) { StatusStandins.padApplies++; }
-
-short DocCheckMemoryFit(short doc) { return doc <= 0 ? 1 : StatusStandins.memoryFit; }
 
 namespace {
 

@@ -8,7 +8,6 @@
  *   ViewInvalListFlush,
  *   ViewInvalListFlushQuiet     the deferred view invalidations (imagestore)
  *   AppWindowsIsDebug           GetSystemMetrics(SM_DEBUG) of the windowing layer
- *   DocGetType                  the document table (imagestore)
  *   ViewActivePaintWindow,
  *   ViewHasSelection            the view table (imagestore)
  *   MarqueeMarkHidden,
@@ -29,8 +28,6 @@ void ViewInvalListFlush(BOOL keep, BOOL update);
 void ViewInvalListFlushQuiet(BOOL keep);
 /* Nonzero on a debug build of Windows. */
 BOOL AppWindowsIsDebug(void);
-/* A document's DocType (4: black and white, 3: indexed, ...). */
-short DocGetType(short doc);
 /* The paint window of the active image view, 0 when there is none, and
  * whether that view's document has a selection. */
 HWND ViewActivePaintWindow(void);
@@ -46,7 +43,6 @@ struct StandinRecord {
   int invalBegins;     /* ViewInvalListBegin calls */
   int invalFlushes;    /* ViewInvalListFlush calls */
   int invalQuiet;      /* ViewInvalListFlushQuiet calls */
-  short docType;       /* what DocGetType answers */
   HWND activeView;     /* what ViewActivePaintWindow answers */
   BOOL viewSelection;  /* what ViewHasSelection answers */
   int marqueeHidden;   /* MarqueeMarkHidden calls */
@@ -197,7 +193,6 @@ void ShellUiStandinReset(void);
  *   RulerUnitChanged, RulerAlignFloatWindows  the rulers (imagestore)
  *   ToolReadKeyStates                         the tool event dispatcher (imagestore)
  *   ViewPadWindow, ViewPadEnableApply         the Practice Pad (imagestore)
- *   DocCheckMemoryFit                         the document table (imagestore)
  *   ColorRgbToHsbScaled, ColorRgbToHls,
  *   ColorPaletteWindow                        the colour models (color)
  *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
@@ -219,8 +214,6 @@ void RulerAlignFloatWindows(int top);
 void ToolReadKeyStates(void);
 extern HWND ViewPadWindow;
 void ViewPadEnableApply(short request);
-/* 1 when twice the document's buffers fit the pool, 2 once, 0 not. */
-short DocCheckMemoryFit(short doc);
 /* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
 void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale);
 /* Hue 0..359 or 0x7FFF for a gray; lightness and saturation 0..255. */
@@ -244,7 +237,6 @@ short AppShowHelpContext(WORD context);
 /* What the status bar's neighbours answer and were asked, for tests. */
 struct StatusStandinRecord {
   short channel;        /* last ViewSetChannel */
-  short memoryFit;      /* DocCheckMemoryFit */
   int repaintsInactive; /* ViewRepaintInactive calls */
   short unitFrom, unitTo; /* last RulerUnitChanged */
   int alignTop;         /* last RulerAlignFloatWindows */

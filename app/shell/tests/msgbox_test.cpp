@@ -6,6 +6,7 @@
 
 #include "../../res/resource.h"
 #include "bufstore.h"
+#include "docfixture.h"
 #include "msgboxint.h"
 
 #include "lvtest/desktop.h"
@@ -219,9 +220,9 @@ TEST_F(MsgBoxTest, ToolsRefusedByTypeAndTheMarqueeStopsWhileABoxIsUp) {
     const char *starts;
   } cases[] = {{4, "This tool cannot be used on black and white images."},
                {3, "This tool cannot be used on indexed color images."}};
+  TestDocs docs;
   for (const auto &c : cases) {
-    Standins.docType = c.docType;
-    MsgToolNotForType(1);
+    MsgToolNotForType(docs.Make(c.docType));
     EXPECT_EQ(LastBoxText().rfind(c.starts, 0), 0u) << c.docType;
   }
   EXPECT_EQ(Standins.marqueeHidden, 0) << "no active view";
