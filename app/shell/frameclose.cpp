@@ -15,6 +15,7 @@
 #include "uisettings.h"
 
 #include "undo.h"
+#include "view.h"
 
 namespace {
 

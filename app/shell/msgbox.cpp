@@ -12,6 +12,7 @@
 #include "../res/resource.h"
 #include "smallheap.h"
 #include "standins.h"
+#include "view.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,7 +68,7 @@ struct MarqueeHeld {
   HWND paint = 0;
   MarqueeHeld() {
     HWND v = ViewActivePaintWindow();
-    if (IsWindow(v) && ViewHasSelection(v)) {
+    if (IsWindow(v) && ViewGetInfo(GetParent(v), 10) > 0) {
       paint = v;
       MarqueeMarkHidden(v, 0);
     }

@@ -7,7 +7,7 @@
 #include "status.h"
 #include "../res/resource.h"
 
-StandinRecord Standins = {0, 0, 0, 0, 0, FALSE, 0, 0};
+StandinRecord Standins = {0, 0, 0, 0, 0, 0, 0};
 
 void DbgTrace(short code) { Standins.lastTrace = code; }
 
@@ -35,8 +35,6 @@ void ViewInvalListFlush(BOOL, BOOL) { Standins.invalFlushes++; }
 void ViewInvalListFlushQuiet(BOOL) { Standins.invalQuiet++; }
 
 HWND ViewActivePaintWindow(void) { return Standins.activeView; }
-
-BOOL ViewHasSelection(HWND) { return Standins.viewSelection; }
 
 short MarqueeMarkHidden(HWND, short) {
   Standins.marqueeHidden++;

@@ -8,8 +8,7 @@
  *   ViewInvalListFlush,
  *   ViewInvalListFlushQuiet     the deferred view invalidations (imagestore)
  *   AppWindowsIsDebug           GetSystemMetrics(SM_DEBUG) of the windowing layer
- *   ViewActivePaintWindow,
- *   ViewHasSelection            the view table (imagestore)
+ *   ViewActivePaintWindow       the view windows (imagestore)
  *   MarqueeMarkHidden,
  *   MarqueeMarkShown            the selection marquee (select)
  */
@@ -28,10 +27,8 @@ void ViewInvalListFlush(BOOL keep, BOOL update);
 void ViewInvalListFlushQuiet(BOOL keep);
 /* Nonzero on a debug build of Windows. */
 BOOL AppWindowsIsDebug(void);
-/* The paint window of the active image view, 0 when there is none, and
- * whether that view's document has a selection. */
+/* The paint window of the active image view, 0 when there is none. */
 HWND ViewActivePaintWindow(void);
-BOOL ViewHasSelection(HWND paint);
 /* The marquee-shown mark of the view's document: cleared while a box is
  * up so that the outline stops, set again after it. */
 short MarqueeMarkHidden(HWND paint, short timer);
@@ -44,7 +41,6 @@ struct StandinRecord {
   int invalFlushes;    /* ViewInvalListFlush calls */
   int invalQuiet;      /* ViewInvalListFlushQuiet calls */
   HWND activeView;     /* what ViewActivePaintWindow answers */
-  BOOL viewSelection;  /* what ViewHasSelection answers */
   int marqueeHidden;   /* MarqueeMarkHidden calls */
   int marqueeShown;    /* MarqueeMarkShown calls */
 };

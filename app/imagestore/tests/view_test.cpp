@@ -2,6 +2,7 @@
  * the canvases a change invalidates (read back with GetUpdateRect), the
  * binding of auxiliary views and the last view's close. Views are real
  * windows on the desktop: a view window with a canvas child. */
+#include "dispbios.h"
 #include "docstandins.h"
 #include "prefsettings.h"
 #include "progstandins.h"
@@ -264,7 +265,7 @@ TEST_F(ViewTest, DocumentChangeReachesItsImageViewsAndTintedLayers) {
   DocUnlock(layer);
   HWND self = MakeView(doc), second = MakeView(doc), unrelated = MakeView(other), tinted = MakeView(layer);
   HWND aux = MakeView(doc, VIEW_AUX);
-  const RECT image = {2, 2, 5, 5}, canvas = {2, 2, 8, 9}, whole = {0, 0, kCanvasW, kCanvasH}, none = {0, 0, 0, 0};
+  const RECT image = {2, 2, 5, 5}, canvas = {2, 2, 8, 7}, whole = {0, 0, kCanvasW, kCanvasH}, none = {0, 0, 0, 0};
 
   const struct {
     HWND window;
@@ -291,7 +292,7 @@ TEST_F(ViewTest, DocumentChangeReachesItsImageViewsAndTintedLayers) {
   DocUnlock(doc);
   Settle();
   ViewInvalidateDocRect(self, FALSE, FALSE, &image, FALSE);
-  EXPECT_TRUE(IsRectEmpty(&Pending(tinted)));
+  EXPECT_EQ(Str(Pending(tinted)), Str(none));
 
   /* Validating takes back what was invalidated, in the layers too. */
   ViewInvalidateDocRect(self, TRUE, FALSE, nullptr, FALSE);
@@ -301,7 +302,7 @@ TEST_F(ViewTest, DocumentChangeReachesItsImageViewsAndTintedLayers) {
   ViewInvalidateDocRect(self, TRUE, FALSE, nullptr, FALSE);
   EXPECT_EQ(ViewValidateDoc(self), 1);
   for (HWND w : {self, second, tinted})
-    EXPECT_TRUE(IsRectEmpty(&Pending(w)));
+    EXPECT_EQ(Str(Pending(w)), Str(none));
 
   /* Painting at once: the document's image views, or an auxiliary view's
    * own canvas. */
@@ -510,6 +511,129 @@ TEST_F(ViewTest, DisableItemMovesTheFocusAwayFirst) {
   EXPECT_EQ(DlgDisableItem(dialog, 101, 102), 1);
   EXPECT_EQ(GetFocus(), b) << "the focus elsewhere stays";
   EXPECT_EQ(DlgDisableItem(dialog, 999, 102), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewTest, InfoSelectorsReadTheRecordAndItsDocument) {
+  short doc = MakeDoc(DOC_INDEXED16, 40, 30);
+  LPDOCRECORD d = DocLock(doc);
+  ASSERT_NE(d, nullptr);
+  short image = d->image;
+  d->selKind = 1;
+  d->palette = (HPALETTE)0x2201;
+  DocUnlock(doc);
+  HWND view = MakeView(doc, VIEW_IMAGE, 12);
+  HWND canvas = Canvas(view);
+  LPVIEWRECORD v = ViewLock(view);
+  ASSERT_NE(v, nullptr);
+  v->displayPalette = (HPALETTE)0x2202;
+  v->zoomMode = ZOOM_REDUCE, v->zoomFactor = 3, v->rulersShown = 1, v->rulerUnit = 4;
+  v->hScrollMax = 140, v->vScrollMax = 150, v->paintWhole = 2;
+  v->viewWord1 = 211, v->viewWord2 = 212, v->viewWord3 = 213, v->scrollX = 240, v->scrollY = 250;
+  v->viewWord4 = 260, v->cornerRuler = (HWND)0x2701, v->verticalRuler = (HWND)0x2801;
+  v->horizontalRuler = (HWND)0x2901, v->viewWord5 = 300, v->viewWord6 = 310, v->viewWord7 = 320;
+  short slot = v->slot;
+  ViewUnlock(view);
+
+  const short want[34] = {8,   40,  30,  doc, image, DOC_INDEXED16, 0x2202, (short)canvas, ZOOM_REDUCE, 3, 1,
+                          DOC_INDEXED, 1, 4, 140, 150, 2, 0x2201, slot, 12, (short)view, 211, 212, 213, 240,
+                          250, 260, 0x2701, 0x2801, 0x2901, 300, 310, 320, VIEW_IMAGE};
+  for (short s = 0; s < 34; s++)
+    EXPECT_EQ(ViewGetInfo(view, s), want[s]) << "selector " << s;
+  for (short s : {34, -1, 99})
+    EXPECT_EQ(ViewGetInfo(view, s), DOC_ERR_INVALID) << "selector " << s;
+
+  /* Without a document every selector fails, even those of the record. */
+  HWND empty = MakeView(-1);
+  for (short s : {3, 8, 18, 20, 33})
+    EXPECT_EQ(ViewGetInfo(empty, s), DOC_ERR_INVALID) << "selector " << s;
+  d = DocLock(doc);
+  d->palette = 0;
+  DocUnlock(doc);
+}
+
+TEST_F(ViewTest, TheLastImageViewClosesTheDocumentAndDropsItsUndoData) {
+  short doc = MakeDoc(DOC_RGB);
+  HWND first = MakeView(doc), second = MakeView(doc), aux = MakeView(doc, VIEW_AUX);
+  short saved = BufCreate(24, 4, 4, 1, 4, 0);
+  ASSERT_GT(saved, 0);
+  UndoRec.docId = doc, UndoRec.state = UNDO_AVAILABLE, UndoRec.kind = UNDO_KIND_BUFFER, UndoRec.saved = saved;
+
+  EXPECT_EQ(ViewFreeRecordAndDoc(first), 1);
+  EXPECT_EQ(GetWindowWord(first, 0), 0) << "the record is gone";
+  EXPECT_EQ(DocCheckId(doc), 0) << "another image view still shows it";
+  EXPECT_EQ(UndoRec.state, UNDO_AVAILABLE);
+  EXPECT_EQ(ViewFreeRecordAndDoc(first), DOC_ERR_NOTABLE) << "no slot in the window";
+
+  EXPECT_EQ(ViewFreeRecordAndDoc(second), 1);
+  EXPECT_NE(DocCheckId(doc), 0) << "closed with its last image view, a control showing it or not";
+  EXPECT_EQ(UndoRec.state, UNDO_EMPTY);
+  EXPECT_EQ(UndoRec.docId, 0);
+  EXPECT_LT(BufGetInfo(saved, 0), 0) << "the saved buffer is freed";
+  EXPECT_EQ(ViewFreeRecordAndDoc(aux), 1) << "its document already closed";
+}
+
+TEST_F(ViewTest, AControlClosesItsDocumentWhenNothingElseShowsIt) {
+  const struct {
+    bool otherControl, imageView, magnifier;
+    bool closes;
+  } cases[] = {
+      {false, false, false, true},
+      {true, false, false, false},
+      {false, true, false, false},
+      {false, false, true, true},
+  };
+  for (const auto &c : cases) {
+    short doc = MakeDoc(DOC_GRAY);
+    HWND control = MakeView(doc, VIEW_AUX);
+    std::vector<HWND> others;
+    if (c.otherControl)
+      others.push_back(MakeView(doc, VIEW_AUX));
+    if (c.imageView)
+      others.push_back(MakeView(doc));
+    if (c.magnifier) {
+      /* The magnifier is its own canvas and copies its view's record. */
+      HWND mag = CreateWindow("LVZoomMag", "", WS_CHILD | WS_VISIBLE, 0, 0, 30, 30, Canvas(control), 0, 0, nullptr);
+      ASSERT_GT(ViewAllocRecord(mag), 0);
+      LPVIEWRECORD v = ViewLock(mag);
+      v->doc = doc, v->viewKind = VIEW_AUX, v->canvas = mag;
+      ViewUnlock(mag);
+      windows_.push_back(mag);
+    }
+    SCOPED_TRACE("control " + std::to_string(c.otherControl) + " image view " + std::to_string(c.imageView) +
+                 " magnifier " + std::to_string(c.magnifier));
+    EXPECT_EQ(ViewFreeRecordAndDoc(control), 1);
+    EXPECT_EQ(DocCheckId(doc) != 0, c.closes);
+    for (HWND w : others)
+      ViewFreeRecord(w);
+  }
+}
+
+TEST_F(ViewTest, RemovingMaskLayersGivesEveryViewItsOwnerBack) {
+  short owner = MakeDoc(DOC_RGB, 40, 30), plain = MakeDoc(DOC_GRAY);
+  short layerImage = BufCreate(8, 40, 30, 1, 4, 0);
+  ASSERT_GT(layerImage, 0);
+  short layer = DocCreate(layerImage, 72.0f, 72.0f, 0, DOC_GRAY);
+  ASSERT_GT(layer, 0);
+  LPDOCRECORD d = DocLock(layer);
+  d->selfId = layer, d->owner = owner, d->overlaidDoc = owner;
+  DocUnlock(layer);
+  HWND a = MakeView(layer), b = MakeView(layer), other = MakeView(plain);
+
+  EXPECT_EQ(ViewRemoveMaskLayer(other), 0) << "not a mask layer";
+  EXPECT_EQ(ViewRemoveAllMaskLayers(), 1);
+  EXPECT_EQ(ViewGetDocId(a), owner);
+  EXPECT_EQ(ViewGetDocId(b), owner);
+  EXPECT_EQ(ViewGetDocId(other), plain);
+  EXPECT_NE(DocCheckId(layer), 0) << "the layer is closed";
+  d = DocLock(owner);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->mask, layerImage) << "the layer's image is the owner's mask again";
+  EXPECT_EQ(d->selKind, 5);
+  DocUnlock(owner);
 }
 
 } // namespace

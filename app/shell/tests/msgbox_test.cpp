@@ -226,14 +226,16 @@ TEST_F(MsgBoxTest, ToolsRefusedByTypeAndTheMarqueeStopsWhileABoxIsUp) {
     EXPECT_EQ(LastBoxText().rfind(c.starts, 0), 0u) << c.docType;
   }
   EXPECT_EQ(Standins.marqueeHidden, 0) << "no active view";
-  HWND view = MakeWindow("View");
-  Standins.activeView = view;
-  Standins.viewSelection = TRUE;
+  short doc = docs.Make(DOC_RGB);
+  HWND view = docs.Window(doc);
+  HWND paint = CreateWindow("TestDocView", "", WS_CHILD, 0, 0, 50, 50, view, 0, 0, nullptr);
+  Standins.activeView = paint;
+  TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 1; });
   MsgBoxById(0, 3997, 0, 0);
   MsgBoxById(0, IDS_NOMEMORY, 0, 0);
   EXPECT_EQ(Standins.marqueeHidden, 2);
   EXPECT_EQ(Standins.marqueeShown, 2);
-  Standins.viewSelection = FALSE;
+  TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 0; });
   MsgBoxById(0, 3997, 0, 0);
   EXPECT_EQ(Standins.marqueeHidden, 2) << "no selection, no marquee";
   Standins.activeView = 0;
