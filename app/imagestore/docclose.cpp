@@ -15,6 +15,8 @@
 #include "slottable.h"
 #include "undo.h"
 
+#include <initializer_list>
+
 namespace {
 
 /* Handles already freed by this close, so that none is freed twice. */

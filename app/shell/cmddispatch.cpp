@@ -5,6 +5,8 @@
 
 #include "appinit.h"
 #include "appstate.h"
+#include "docrows.h"
+#include "docstandins.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "progstandins.h"
@@ -153,7 +155,7 @@ short CmdKeepsToolState(UINT message, WORD id) {
 }
 
 short CmdPrepareTools(WORD id) {
-  ViewSyncChannelMerge();
+  ViewSyncChannelMerge(WM_COMMAND, id);
   if (ClipPasteIntoRunning()) {
     short r = ClipEndPasteInto();
     if (r < 0) {

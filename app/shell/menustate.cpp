@@ -10,8 +10,8 @@
 #include "filesettings.h"
 #include "msgbox.h"
 #include "standins.h"
-#include "view.h"
 #include "undo.h"
+#include "view.h"
 
 #include <initializer_list>
 

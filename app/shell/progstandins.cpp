@@ -133,10 +133,6 @@ void ViewAuxClose(void) {
   StandinNote("ViewAuxClose");
 }
 
-void ViewSyncChannelMerge(void) {
-  StandinNote("ViewSyncChannelMerge");
-}
-
 BOOL ViewFullScreenViewOnly(void) {
   StandinNote("ViewFullScreenViewOnly");
   return FALSE;

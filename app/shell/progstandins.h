@@ -61,7 +61,6 @@ LRESULT ViewPadToggle(void);
 void ViewPadTakeWaitingDoc(void);
 BOOL ViewAuxRefreshPending(void);
 void ViewAuxClose(void);
-void ViewSyncChannelMerge(void);
 BOOL ViewFullScreenViewOnly(void);
 BOOL ViewFullScreenActive(void);
 BOOL ViewFullScreenEditOn(void);

@@ -7,6 +7,9 @@
 #include "doc.h"
 #include "docstandins.h"
 #include "kfio.h"
+#include "msgbox.h"
+#include "prefsettings.h"
+#include "progstandins.h"
 #include "standins.h"
 #include "undo.h"
 #include "view.h"
@@ -249,6 +252,91 @@ TEST_F(DocTest, CloseFreesEverythingOnce) {
   DeleteObject(bystanderPalette);
 }
 
+/* Every selector reads its own field: each field holds a value of its
+ * own, so that a selector reading a neighbour shows. */
+TEST_F(DocTest, AttrReadsEachFieldBySelector) {
+  short doc = GrayDoc(8, 8, 0, DOC_INDEXED16);
+  Edit(doc, [&](DOCRECORD &d) {
+    d.xRes = 299.9f, d.yRes = 150.5f;
+    d.fileData = 1010, d.originMark = 1, d.userWord1 = 1012, d.keptFile = 1013, d.attachedBuffer1 = 1014;
+    d.palette = 1015, d.attachedBuffer2 = 1017, d.mask = 1018;
+    d.selX = 1019, d.selY = 1020, d.selWidth = 1021, d.selHeight = 1022, d.floating = 1023, d.selKind = 1024;
+    d.selChanged = 1025, d.floatingLifted = 1026, d.overlayView = 1027;
+    d.overlayX = 1028, d.overlayY = 1029, d.overlayWidth = 1030, d.overlayHeight = 1031, d.tintMode = 1032;
+    d.userWord2 = 1033, d.userWord3 = 1034, d.userWord4 = 1037, d.userWord5 = 1038, d.userWord6 = 1039;
+    d.partialWhole = 1040, d.partialLeft = 1041, d.partialTop = 1042, d.partialRight = 1141, d.partialBottom = 1242;
+    d.mergeSettings = 1045, d.attachedBuffer3 = 1046, d.marqueeState = 1047, d.lutPalette = 1048;
+    d.albumLinked = 1049, d.tintCustom = 1050, d.owner = 1051;
+  });
+  const short image = Rec(doc).image;
+  struct Case {
+    short selector, want;
+  } cases[] = {
+      {6, 299},   {7, 150},   {10, 1010}, {11, 1},    {12, 1012}, {13, 1013}, {14, 1014}, {15, 1015},
+      {16, image}, {17, 1017}, {18, 1018}, {19, 1019}, {20, 1020}, {21, 1021}, {22, 1022}, {23, 1023},
+      {24, 1024}, {25, -52},  {26, 1026}, {27, 1027}, {28, 1028}, {29, 1029}, {30, 1030}, {31, 1031},
+      {32, 1032}, {33, 1033}, {34, 1034}, {35, 5},    {36, 3},    {37, 1037}, {38, 1038}, {39, 1039},
+      {40, 1040}, {41, 1041}, {42, 1042}, {43, 100},  {44, 200},  {45, 1045}, {46, 1046}, {47, 1047},
+      {48, 1048}, {49, 1049}, {50, 1050}, {51, 1051}, {52, -52},  {5, -52},   {0, -52},   {-1, -52},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(DocGetAttr(doc, c.selector), c.want) << c.selector;
+  EXPECT_EQ(DocGetAttr(0, 35), DOC_ERR_INVALID);
+  EXPECT_EQ(DocGetAttr(40, 35), DOC_ERR_INVALID);
+  Edit(doc, [&](DOCRECORD &d) {
+    d.fileData = 0, d.keptFile = 0, d.palette = 0, d.lutPalette = 0, d.mergeSettings = 0;
+    d.mask = d.floating = d.attachedBuffer1 = d.attachedBuffer2 = d.attachedBuffer3 = d.partialWhole = -1;
+    d.owner = 0;
+  });
+}
+
+/* A resolution stored through the access is kept at 1.0 or more, each on
+ * its own. */
+TEST_F(DocTest, ResolutionAccessStoresAtLeastOne) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    short set;
+    float value, wantX, wantY;
+  } cases[] = {{1, 0.0f, 1.0f, 72.0f}, {3, 0.0f, 72.0f, 1.0f},   {3, nan, 72.0f, 1.0f},
+               {1, 0.5f, 1.0f, 72.0f}, {1, 300.0f, 300.0f, 72.0f}, {3, 299.9f, 72.0f, 299.9f}};
+  for (const Case &c : cases) {
+    short doc = GrayDoc(4, 4);
+    DocAccessResolution(doc, c.set, c.value, nullptr);
+    float x = 0, y = 0;
+    EXPECT_EQ(DocAccessResolution(doc, 2, 0, &x), c.wantX);
+    EXPECT_EQ(DocAccessResolution(doc, 4, 0, &y), c.wantY);
+    EXPECT_EQ(x, c.wantX) << c.set << " " << c.value;
+    EXPECT_EQ(y, c.wantY) << c.set << " " << c.value;
+    DocClose(doc);
+  }
+}
+
+/* The undo data of a closing document goes with it, so that the next
+ * document in its slot cannot be undone into; another's stays. */
+TEST_F(DocTest, CloseDropsItsOwnUndoData) {
+  for (bool own : {true, false}) {
+    short keep = GrayDoc(8, 8);
+    short doc = GrayDoc(8, 8);
+    short saved = BufCreate(8, 8, 8, 1, 4, 0);
+    UndoRec.docId = own ? doc : keep;
+    UndoRec.state = UNDO_AVAILABLE;
+    UndoRec.kind = UNDO_KIND_BUFFER;
+    UndoRec.saved = saved;
+    ASSERT_EQ(DocClose(doc), 1);
+    EXPECT_EQ(UndoRec.state, own ? UNDO_EMPTY : UNDO_AVAILABLE) << own;
+    EXPECT_EQ(UndoRec.docId, own ? 0 : keep);
+    EXPECT_EQ(BufGetInfo(saved, 1) == 8, !own) << "the saved buffer";
+    short next = GrayDoc(8, 8);
+    EXPECT_EQ(next, doc) << "slots are reused lowest-first";
+    EXPECT_NE(UndoRec.docId, next);
+    DocClose(next);
+    DocClose(keep);
+    if (!own)
+      BufFree(saved);
+    UndoRec = UNDORECORD{0, UNDO_EMPTY, 0, UNDO_KIND_NONE, 0, 0, 0, 0, 0, 0, nullptr};
+  }
+}
+
 TEST_F(DocTest, CloseAnswersForBadIds) {
   for (short id : {(short)-1, (short)0, (short)63})
     EXPECT_EQ(DocClose(id), DOC_ERR_INVALID) << id;
@@ -430,4 +518,282 @@ TEST_F(DocTest, MaskColorsSwapBothWays) {
   EXPECT_EQ(DocStandins.fg, 0x00112233u);
 }
 
+/* Mask layers, their links and the views that change documents, over
+ * real view records bound to hidden windows. */
+class LayerTest : public DocTest {
+protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    DocLastTint = 1;
+  }
+
+  void TearDown() override {
+    for (HWND w : windows_) {
+      ViewFreeRecord(w);
+      DestroyWindow(w);
+    }
+    windows_.clear();
+    DocTest::TearDown();
+  }
+
+  /* A hidden window with an image view record of doc. */
+  HWND View(short doc, short kind = VIEW_IMAGE) {
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = DefWindowProc;
+      wc.cbWndExtra = 2;
+      wc.lpszClassName = "DocTestView";
+      RegisterClass(&wc);
+      registered = true;
+    }
+    HWND w = CreateWindow("DocTestView", "view", WS_OVERLAPPED, 0, 0, 64, 64, 0, 0, 0, nullptr);
+    EXPECT_NE(w, 0);
+    EXPECT_GT(ViewAllocRecord(w), 0);
+    LPVIEWRECORD v = ViewLock(w);
+    v->doc = doc;
+    v->viewKind = kind;
+    v->channel = VIEW_CH_RED + 1;
+    ViewUnlock(w);
+    windows_.push_back(w);
+    return w;
+  }
+
+  static std::vector<BYTE> Bytes(short id) {
+    short w = 0, h = 0, bpp = 0;
+    BufGetSize(id, &w, &h, &bpp);
+    std::vector<BYTE> out((size_t)w * h * bpp);
+    WORD stride = (WORD)(w * bpp);
+    EXPECT_EQ(BufReadRectStride(id, 0, 0, w, h, out.data(), stride), 1);
+    return out;
+  }
+
+  /* A selection of the document: a mask of width by height at (x, y)
+   * holding 0 and 255 in a pattern. */
+  static std::vector<BYTE> Select(short doc, short x, short y, short width, short height) {
+    std::vector<BYTE> m((size_t)width * height);
+    for (int r = 0; r < height; r++)
+      for (int c = 0; c < width; c++)
+        m[(size_t)r * width + c] = ((c * 3 + r * 5) % 7) < 3 ? 255 : 0;
+    short mask = BufCreate(8, width, height, 1, 4, 0);
+    EXPECT_EQ(BufWriteRect(mask, 0, 0, m.data(), width, height, 1), 1);
+    Edit(doc, [&](DOCRECORD &d) {
+      d.mask = mask;
+      d.selX = x, d.selY = y, d.selWidth = width, d.selHeight = height;
+      d.selKind = 2;
+    });
+    return m;
+  }
+
+  /* An undo step of doc holding a saved buffer. */
+  static short PendingUndo(short doc) {
+    short saved = BufCreate(8, 4, 4, 1, 4, 0);
+    UndoRec.docId = doc;
+    UndoRec.state = UNDO_AVAILABLE;
+    UndoRec.kind = UNDO_KIND_BUFFER;
+    UndoRec.saved = saved;
+    return saved;
+  }
+
+  std::vector<HWND> windows_;
+};
+
+/* Added over a partial selection and removed again, the layer hands the
+ * owner back the selection it had, placed in an image-sized mask. */
+TEST_F(LayerTest, AddAndRemoveGiveTheMaskBack) {
+  struct Case {
+    short x, y, width, height;
+  } cases[] = {{5, 6, 10, 8}, {0, 0, 32, 24}, {31, 23, 1, 1}};
+  for (const Case &c : cases) {
+    short doc = GrayDoc(32, 24, 77);
+    HWND view = View(doc);
+    HWND other = View(doc);
+    StandinMenu.activeView = view;
+    std::vector<BYTE> sel = Select(doc, c.x, c.y, c.width, c.height);
+    short maskId = Rec(doc).mask;
+    std::vector<BYTE> want(32 * 24, 0);
+    for (int r = 0; r < c.height; r++)
+      for (int k = 0; k < c.width; k++)
+        want[(size_t)(c.y + r) * 32 + c.x + k] = sel[(size_t)r * c.width + k];
+    DocStandins.fg = 0x00123456;
+    DocStandins.bg = 0x00654321;
+    const short buffers = LiveBuffers();
+
+    ASSERT_EQ(DocMaskLayer(view, 2), 1);
+    short layer = ViewGetDocId(view);
+    ASSERT_NE(layer, doc);
+    EXPECT_EQ(ViewGetDocId(other), layer);
+    EXPECT_EQ(ViewGetInfo(other, 19), VIEW_CH_COMPOSITE);
+    DOCRECORD l = Rec(layer);
+    EXPECT_EQ(l.type, DOC_GRAY);
+    EXPECT_EQ(l.selfId, layer);
+    EXPECT_EQ(l.owner, doc);
+    EXPECT_EQ(l.overlaidDoc, doc);
+    EXPECT_EQ(l.overlayView, view);
+    EXPECT_EQ(l.tintMode, 1);
+    EXPECT_EQ(l.overlayWidth, 32);
+    EXPECT_EQ(l.overlayHeight, 24);
+    EXPECT_EQ(Bytes(l.image), want);
+    const bool whole = c.width == 32 && c.height == 24;
+    EXPECT_EQ(l.image == maskId, whole) << "a whole-image mask is the layer itself";
+    DOCRECORD d = Rec(doc);
+    EXPECT_EQ(d.mask, -1);
+    EXPECT_EQ(d.selKind, 0);
+    EXPECT_EQ(d.savedFg, 0x00123456u);
+    EXPECT_EQ(DocStandins.fg, 0x00FFFFFFu) << "the layer's colours";
+    EXPECT_EQ(LiveBuffers(), buffers) << "the partial mask went, the layer image came";
+
+    ASSERT_EQ(DocMaskLayer(view, 0), 1);
+    EXPECT_EQ(ViewGetDocId(view), doc);
+    EXPECT_EQ(ViewGetDocId(other), doc);
+    EXPECT_EQ(DocCheckId(layer), DOC_ERR_INVALID);
+    d = Rec(doc);
+    EXPECT_EQ(d.selKind, 5);
+    EXPECT_EQ(d.selX, 0);
+    EXPECT_EQ(d.selWidth, 32);
+    EXPECT_EQ(d.selHeight, 24);
+    EXPECT_EQ(Bytes(d.mask), want);
+    EXPECT_EQ(DocStandins.fg, 0x00123456u) << "the image's colours are back";
+    EXPECT_EQ(DocStandins.bg, 0x00654321u);
+    EXPECT_EQ(DocLastTint, 1);
+    EXPECT_EQ(LiveBuffers(), buffers);
+    EXPECT_EQ(DocMaskLayer(view, 0), 0) << "no layer to remove";
+  }
+}
+
+/* A layer already shown the asked way changes nothing and keeps the undo
+ * data; a change of showing starts a new undoable operation. */
+TEST_F(LayerTest, ShowingAgainStartsAnUndoStepOnlyForAChange) {
+  short doc = GrayDoc(16, 16);
+  HWND view = View(doc);
+  StandinMenu.activeView = view;
+  ASSERT_EQ(DocMaskLayer(view, 1), 1);
+  short layer = ViewGetDocId(view);
+  EXPECT_EQ(Rec(layer).tintMode, 0);
+  struct Case {
+    short operation, result, tint;
+    bool newStep;
+  } cases[] = {{1, 0, 0, false}, {2, 1, 1, true}, {2, 0, 1, false}, {1, 1, 0, true}, {7, 0, 0, false}};
+  for (const Case &c : cases) {
+    short saved = PendingUndo(layer);
+    EXPECT_EQ(DocMaskLayer(view, c.operation), c.result) << c.operation;
+    EXPECT_EQ(Rec(layer).tintMode, c.tint) << c.operation;
+    EXPECT_EQ(UndoRec.state, c.newStep ? UNDO_EMPTY : UNDO_AVAILABLE) << c.operation;
+    EXPECT_EQ(BufGetInfo(saved, 1) > 0, !c.newStep) << c.operation;
+    if (!c.newStep)
+      BufFree(saved);
+  }
+  /* Only gray, RGB and CMYK images get a layer. */
+  for (short type : {DOC_INDEXED, DOC_BW, DOC_INDEXED16}) {
+    short other = GrayDoc(8, 8, 0, type);
+    HWND v = View(other);
+    EXPECT_EQ(DocMaskLayer(v, 2), 0) << type;
+    EXPECT_EQ(ViewGetDocId(v), other);
+  }
+}
+
+/* A layer image that cannot be made leaves the document with its mask,
+ * selection, floating image and colours, and shows the error. */
+TEST_F(LayerTest, AFailingLayerImageLeavesTheDocumentAsItWas) {
+  short doc = GrayDoc(32, 24);
+  HWND view = View(doc);
+  StandinMenu.activeView = view;
+  std::vector<BYTE> sel = Select(doc, 4, 4, 8, 8);
+  short floating = BufCreate(8, 8, 8, 1, 4, 0);
+  Edit(doc, [&](DOCRECORD &d) { d.floating = floating; });
+  DocStandins.fg = 0x00ABCDEF;
+  const DOCRECORD before = Rec(doc);
+  const short buffers = LiveBuffers();
+  DocStandins.failFilledImage = 1;
+  EXPECT_EQ(DocMaskLayer(view, 2), DOC_ERR_NOMEM);
+  DOCRECORD after = Rec(doc);
+  EXPECT_EQ(after.mask, before.mask);
+  EXPECT_EQ(after.floating, floating);
+  EXPECT_EQ(after.selKind, before.selKind);
+  EXPECT_EQ(after.selX, 4);
+  EXPECT_EQ(after.selWidth, 8);
+  EXPECT_EQ(Bytes(after.mask), sel);
+  EXPECT_EQ(DocStandins.fg, 0x00ABCDEFu);
+  EXPECT_EQ(ViewGetDocId(view), doc);
+  EXPECT_EQ(LiveBuffers(), buffers);
+  EXPECT_EQ(DocListIds(nullptr), 1);
+  EXPECT_EQ(Boxes().size(), 1u) << "the error is shown";
+}
+
+TEST_F(LayerTest, ReplaceChoosesTheDisplayPaletteByType) {
+  Gray16Palette = (HPALETTE)0x7001;
+  GrayRampPalette = (HPALETTE)0x7002;
+  HalftonePalette = (HPALETTE)0x7003;
+  struct Case {
+    int displayClass;
+    short systemPalette, type;
+    HPALETTE want;
+  } cases[] = {
+      {3, 1, DOC_GRAY, (HPALETTE)0x7001},      {3, 0, DOC_GRAY, (HPALETTE)0x7002},
+      {0, 0, DOC_GRAY, (HPALETTE)0x7002},      {3, 0, DOC_RGB, (HPALETTE)0x7003},
+      {3, 1, DOC_INDEXED16, (HPALETTE)0x7003}, {0, 0, DOC_CMYK, (HPALETTE)0x7003},
+      {5, 1, DOC_GRAY, 0},                     {5, 0, DOC_RGB, 0},
+  };
+  const int keepClass = AppDisplayClass;
+  const short keepSystem = PrefsBlock.systemPalette;
+  for (const Case &c : cases) {
+    AppDisplayClass = c.displayClass;
+    PrefsBlock.systemPalette = c.systemPalette;
+    short from = GrayDoc(4, 4);
+    short to = GrayDoc(4, 4, 0, c.type);
+    short bystander = GrayDoc(4, 4);
+    HWND a = View(from), b = View(from), aux = View(from, VIEW_AUX), c2 = View(bystander);
+    EXPECT_EQ(ViewReplaceDoc(from, to), 2);
+    for (HWND v : {a, b}) {
+      LPVIEWRECORD r = ViewLock(v);
+      EXPECT_EQ(r->doc, to);
+      EXPECT_EQ(r->channel, VIEW_CH_COMPOSITE);
+      EXPECT_EQ(r->displayPalette, c.want) << c.displayClass << " " << c.systemPalette << " " << c.type;
+      ViewUnlock(v);
+    }
+    EXPECT_EQ(ViewGetDocId(aux), from) << "auxiliary views keep their document";
+    EXPECT_EQ(ViewGetDocId(c2), bystander);
+  }
+  AppDisplayClass = keepClass;
+  PrefsBlock.systemPalette = keepSystem;
+  Gray16Palette = GrayRampPalette = HalftonePalette = 0;
+}
+
+/* The layers over a document are saved with their views, cleared and put
+ * back. */
+TEST_F(LayerTest, OverlayLinksSaveAndRestore) {
+  short base = GrayDoc(8, 8), elsewhere = GrayDoc(8, 8);
+  short tinted = GrayDoc(8, 8), alone = GrayDoc(8, 8), foreign = GrayDoc(8, 8);
+  HWND tintedView = View(tinted);
+  Edit(tinted, [&](DOCRECORD &d) { d.overlaidDoc = base, d.overlayView = 0x55, d.tintMode = 3; });
+  Edit(alone, [&](DOCRECORD &d) { d.overlaidDoc = base, d.overlayView = 0x56; });
+  Edit(foreign, [&](DOCRECORD &d) { d.overlaidDoc = elsewhere, d.tintMode = 2; });
+  EXPECT_EQ(DocSaveOverlayLinks(base, nullptr), 2);
+  DOCOVERLAYLINK links[4];
+  ASSERT_EQ(DocSaveOverlayLinks(base, links), 2);
+  EXPECT_EQ(links[0].doc, tinted);
+  EXPECT_EQ(links[0].view, tintedView);
+  EXPECT_EQ(links[0].overlaidDoc, base);
+  EXPECT_EQ(links[0].overlayView, (HWND)0x55);
+  EXPECT_EQ(links[0].tintMode, 3);
+  EXPECT_EQ(links[1].doc, alone);
+  EXPECT_EQ(links[1].view, 0);
+
+  EXPECT_EQ(DocRestoreOverlayLinks(links, 2, 0), 1);
+  for (short doc : {tinted, alone}) {
+    DOCRECORD r = Rec(doc);
+    EXPECT_EQ(r.overlaidDoc, 0);
+    EXPECT_EQ(r.overlayView, 0);
+    EXPECT_EQ(r.tintMode, 0);
+  }
+  EXPECT_EQ(DocRestoreOverlayLinks(links, 2, 4), 1);
+  DOCRECORD r = Rec(tinted);
+  EXPECT_EQ(r.overlaidDoc, base);
+  EXPECT_EQ(r.overlayView, (HWND)0x55);
+  EXPECT_EQ(r.tintMode, 3);
+  EXPECT_EQ(Rec(alone).overlayView, (HWND)0x56);
+  EXPECT_EQ(Rec(foreign).overlaidDoc, elsewhere);
+}
+
 } // namespace
+
