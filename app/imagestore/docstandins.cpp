@@ -302,5 +302,5 @@ short FileDataFree(HGLOBAL fileData) {
   return 1;
 }
 
-/* "Colour core and the colour kit on LittleCMS" replaces these. */
+/* Until "Colour core and the colour kit on LittleCMS". */
 void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }

@@ -112,7 +112,6 @@ struct DocStandinRecord {
 extern DocStandinRecord DocStandins;
 void DocStandinReset(void);
 
-/* "Colour core and the colour kit on LittleCMS" replaces these: */
-/* Repaints the Color Palette window: its image view, colour controls and
- * slider strips. */
+/* Until "Colour core and the colour kit on LittleCMS": repaints the Color
+ * Palette window, its image view, colour controls and slider strips. */
 void PalRefreshWindow(void);

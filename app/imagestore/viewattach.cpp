@@ -54,7 +54,7 @@ void ViewFitToSize(HWND view, short width, short height) {
 
 short ViewResetForDoc(HWND window) {
   short doc = ViewGetDocId(window);
-  if (doc < 0)
+  if (doc == DOC_ERR_NOTABLE)
     return doc;
   short width, height, type;
   if (!DocImageFacts(doc, &width, &height, &type))
@@ -125,7 +125,7 @@ short ViewUsesGrayDac(HWND window) {
 
 short ViewRemoveMaskLayer(HWND window) {
   short doc = ViewGetDocId(window);
-  if (doc < 0)
+  if (doc == DOC_ERR_NOTABLE)
     return doc;
   LPDOCRECORD d = DocLock(doc);
   if (!d)

@@ -85,12 +85,14 @@ void RepaintCanvas(HWND canvas) {
   UpdateWindow(canvas);
 }
 
+/* Image coordinates are 16-bit; anything beyond lies outside every image. */
 short ToShort(long value) { return (short)(value < SHRT_MIN ? SHRT_MIN : value > SHRT_MAX ? SHRT_MAX : value); }
 
 /* The image rectangle (inclusive) as the canvas rectangle that covers it,
  * clipped to the canvas; false when none of it shows. */
 bool ImageRectOnCanvas(HWND window, HWND canvas, const RECT *image, RECT *out) {
-  POINT corners[2] = {{image->left, image->top}, {image->right + 1, image->bottom + 1}};
+  POINT corners[2] = {{ToShort(image->left), ToShort(image->top)},
+                      {ToShort(image->right) + 1, ToShort(image->bottom) + 1}};
   SelImageToClient(window, corners, 2);
   short values[4] = {ToShort(corners[0].x), ToShort(corners[0].y), ToShort(corners[1].x + 2L),
                      ToShort(corners[1].y + 1L)};
@@ -150,7 +152,7 @@ short ViewInvalidateImageRect(HWND window, short, BOOL erase, const RECT FAR *re
     return err;
   RECT r;
   if (rect) {
-    POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+    POINT corners[2] = {{ToShort(rect->left), ToShort(rect->top)}, {ToShort(rect->right), ToShort(rect->bottom)}};
     SelImageToClient(window, corners, 2);
     SetRect(&r, corners[0].x, corners[0].y, corners[1].x, corners[1].y);
   }
@@ -161,6 +163,8 @@ short ViewInvalidateImageRect(HWND window, short, BOOL erase, const RECT FAR *re
 }
 
 short ViewClipRectToClient(HWND window, short FAR *values, short count) {
+  if (!values)
+    return 0;
   bool anyKept = false;
   for (short i = 0; i < count; i++) {
     if (values[i] < 0)
@@ -181,8 +185,10 @@ short ViewClipRectToClient(HWND window, short FAR *values, short count) {
 
 short ViewValidateDoc(HWND window) {
   short doc = ViewGetDocId(window);
-  if (doc < 0)
+  if (doc == DOC_ERR_NOTABLE)
     return doc;
+  if (DocCheckId(doc))
+    return DOC_ERR_INVALID;
   HWND view;
   short slot = 0;
   while ((slot = NextImageView(slot, &view)) > 0) {
@@ -205,6 +211,8 @@ short ViewUpdateDoc(HWND window) {
     PaintWhole(window, canvas);
     return 1;
   }
+  if (DocCheckId(doc))
+    return DOC_ERR_NOTABLE;
   short count = 0;
   HWND view;
   short slot = 0;

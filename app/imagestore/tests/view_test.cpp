@@ -316,10 +316,22 @@ TEST_F(ViewTest, DocumentChangeReachesItsImageViewsAndTintedLayers) {
   for (const auto &p : gPaints)
     EXPECT_EQ(p.paintWhole, 1);
 
+  /* A window without a record, and views bound to no document: no view
+   * "shows the same document" as another unbound one. */
   HWND bare = CreateWindow("ViewTestView", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
   windows_.push_back(bare);
-  EXPECT_EQ(ViewInvalidateDocRect(bare, TRUE, FALSE, nullptr, FALSE), DOC_ERR_NOTABLE);
-  EXPECT_EQ(ViewUpdateDoc(bare), DOC_ERR_NOTABLE);
+  HWND unbound = MakeView(-1), unbound2 = MakeView(-1);
+  Settle();
+  InvalidateRect(Canvas(unbound2), nullptr, FALSE);
+  for (HWND w : {bare, unbound}) {
+    EXPECT_EQ(ViewInvalidateDocRect(w, TRUE, FALSE, nullptr, FALSE), DOC_ERR_NOTABLE);
+    EXPECT_EQ(ViewUpdateDoc(w), DOC_ERR_NOTABLE);
+    EXPECT_LT(ViewValidateDoc(w), 0);
+    EXPECT_LT(ViewResetForDoc(w), 0);
+    EXPECT_LT(ViewRemoveMaskLayer(w), 0);
+  }
+  EXPECT_TRUE(gPaints.empty());
+  EXPECT_EQ(Str(Pending(unbound2)), Str(whole)) << "left as it was";
 }
 
 TEST_F(ViewTest, ClipRectToClient) {
@@ -337,6 +349,7 @@ TEST_F(ViewTest, ClipRectToClient) {
       {view, 2, {-3, 900}, {0, 900}, 1},
       {hidden, 4, {1, 2, 3, 4}, {1, 2, 3, 4}, 0},
   };
+  EXPECT_EQ(ViewClipRectToClient(view, nullptr, 4), 0);
   for (const auto &c : cases) {
     short v[4];
     std::copy(c.in, c.in + 4, v);
