@@ -65,9 +65,12 @@ HPALETTE ViewDocPalette(void) {
   LPDOCRECORD d = DocLock(DocCurrent);
   if (!d)
     return 0;
-  if (!d->palette && (d->type == DOC_INDEXED || d->type == DOC_INDEXED16))
-    d->palette = ConvMakeFixedPalette(d->type, d->type == DOC_INDEXED ? 256 : 16);
+  short type = d->type;
   HPALETTE palette = d->palette;
   DocUnlock(DocCurrent);
+  if (!palette && (type == DOC_INDEXED || type == DOC_INDEXED16)) {
+    palette = ConvMakeFixedPalette(type, type == DOC_INDEXED ? 256 : 16);
+    DocSetPalette(DocCurrent, palette);
+  }
   return palette;
 }

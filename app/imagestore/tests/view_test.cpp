@@ -417,7 +417,9 @@ TEST_F(ViewTest, IndexedDocumentWithoutPaletteGetsAFixedOne) {
     ASSERT_NE(p, (HPALETTE)0);
     LPDOCRECORD d = DocLock(doc);
     EXPECT_EQ(d->palette, p) << "kept by the document";
+    HPALETTE lut = d->lutPalette;
     DocUnlock(doc);
+    EXPECT_NE(lut, (HPALETTE)0) << "with its copy through the lookup tables";
     EXPECT_EQ(ViewDocPalette(), p) << "made once";
     PALETTEENTRY e[256];
     EXPECT_EQ(GetPaletteEntries(p, 0, 256, e), c.entries);
@@ -425,9 +427,10 @@ TEST_F(ViewTest, IndexedDocumentWithoutPaletteGetsAFixedOne) {
     EXPECT_EQ(e[c.index].peGreen, c.rgb[1]);
     EXPECT_EQ(e[c.index].peBlue, c.rgb[2]);
     d = DocLock(doc);
-    d->palette = 0;
+    d->palette = d->lutPalette = d->lutSource = 0;
     DocUnlock(doc);
     DeleteObject(p);
+    DeleteObject(lut);
   }
   MakeDoc(DOC_RGB);
   EXPECT_EQ(ViewDocPalette(), (HPALETTE)0) << "an RGB document has none";
