@@ -14,11 +14,14 @@
 #include "undo.h"
 #include "view.h"
 
+#include "docfixture.h"
+
 #include "internal/handles.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -524,38 +527,22 @@ class LayerTest : public DocTest {
 protected:
   void SetUp() override {
     DocTest::SetUp();
+    views_.emplace();
     DocLastTint = 1;
   }
 
   void TearDown() override {
-    for (HWND w : windows_) {
-      ViewFreeRecord(w);
-      DestroyWindow(w);
-    }
-    windows_.clear();
     DocTest::TearDown();
+    views_.reset();
   }
 
-  /* A hidden window with an image view record of doc. */
+  /* A hidden window with a view record of doc, showing the green channel
+   * so that a change to composite shows. */
   HWND View(short doc, short kind = VIEW_IMAGE) {
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = DefWindowProc;
-      wc.cbWndExtra = 2;
-      wc.lpszClassName = "DocTestView";
-      RegisterClass(&wc);
-      registered = true;
-    }
-    HWND w = CreateWindow("DocTestView", "view", WS_OVERLAPPED, 0, 0, 64, 64, 0, 0, 0, nullptr);
-    EXPECT_NE(w, 0);
-    EXPECT_GT(ViewAllocRecord(w), 0);
+    HWND w = views_->Window(doc, VIEW_CH_RED + 1);
     LPVIEWRECORD v = ViewLock(w);
-    v->doc = doc;
     v->viewKind = kind;
-    v->channel = VIEW_CH_RED + 1;
     ViewUnlock(w);
-    windows_.push_back(w);
     return w;
   }
 
@@ -595,7 +582,7 @@ protected:
     return saved;
   }
 
-  std::vector<HWND> windows_;
+  std::optional<TestDocs> views_;
 };
 
 /* Added over a partial selection and removed again, the layer hands the
