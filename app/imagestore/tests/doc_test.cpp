@@ -648,6 +648,53 @@ TEST_F(LayerTest, AddAndRemoveGiveTheMaskBack) {
   }
 }
 
+/* The floating image goes into the image before the selection becomes a
+ * layer, and a layer's own floating image into the layer before it goes
+ * back. */
+TEST_F(LayerTest, FloatingImagesAreCommittedOnTheWay) {
+  short doc = GrayDoc(32, 24, 77);
+  HWND view = View(doc);
+  StandinMenu.activeView = view;
+  short mask = BufCreate(8, 8, 8, 1, 4, 0);
+  BYTE full = 255, lifted = 200;
+  BufFill(mask, &full);
+  short floating = BufCreate(8, 8, 8, 1, 4, 0);
+  BufFill(floating, &lifted);
+  Edit(doc, [&](DOCRECORD &d) {
+    d.mask = mask, d.floating = floating;
+    d.selX = 4, d.selY = 6, d.selWidth = 8, d.selHeight = 8, d.selKind = 2;
+  });
+  ASSERT_EQ(DocMaskLayer(view, 2), 1);
+  EXPECT_EQ(DocStandins.lastCommitDoc, doc);
+  EXPECT_EQ(DocStandins.lastCommitFlags, 0x8000);
+  DOCRECORD d = Rec(doc);
+  EXPECT_EQ(d.floating, -1);
+  std::vector<BYTE> want(32 * 24, 77);
+  for (int y = 6; y < 14; y++)
+    for (int x = 4; x < 12; x++)
+      want[(size_t)y * 32 + x] = 200;
+  EXPECT_EQ(Bytes(d.image), want);
+
+  short layer = ViewGetDocId(view);
+  short layerMask = BufCreate(8, 2, 2, 1, 4, 0);
+  BufFill(layerMask, &full);
+  short layerFloat = BufCreate(8, 2, 2, 1, 4, 0);
+  BYTE gray = 9;
+  BufFill(layerFloat, &gray);
+  Edit(layer, [&](DOCRECORD &l) {
+    l.mask = layerMask, l.floating = layerFloat;
+    l.selX = 0, l.selY = 0, l.selWidth = 2, l.selHeight = 2, l.selKind = 1;
+  });
+  ASSERT_EQ(DocMaskLayer(view, 0), 1);
+  EXPECT_EQ(DocStandins.lastCommitDoc, layer);
+  EXPECT_EQ(DocStandins.lastCommitFlags, 0x8002);
+  std::vector<BYTE> mask0 = Bytes(Rec(doc).mask);
+  EXPECT_EQ(mask0[0], 9);
+  EXPECT_EQ(mask0[33], 9);
+  EXPECT_EQ(mask0[2], 0);
+  EXPECT_EQ(mask0[6 * 32 + 4], 255);
+}
+
 /* A layer already shown the asked way changes nothing and keeps the undo
  * data; a change of showing starts a new undoable operation. */
 TEST_F(LayerTest, ShowingAgainStartsAnUndoStepOnlyForAChange) {
