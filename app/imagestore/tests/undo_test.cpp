@@ -316,7 +316,12 @@ TEST_F(UndoTest, UndoAndRedoExchangeTheImageWithTheSavedBuffer) {
   HoldBuffer(doc, saved);
   WORD clean = 0;
   BufTag(saved, 1, &clean);
+  TextUpdatable = TRUE;
+  WandHasResult = TRUE;
   DocUndoSwap();
+  EXPECT_FALSE(TextUpdatable);
+  EXPECT_FALSE(DocStandins.wandExists); /* the wand's result is undone */
+  EXPECT_FALSE(DocStandins.wandReleased);
   EXPECT_EQ(UndoRec.state, UNDO_REDO);
   EXPECT_EQ(Image(doc), saved);
   EXPECT_EQ(UndoRec.saved, before);
@@ -324,7 +329,9 @@ TEST_F(UndoTest, UndoAndRedoExchangeTheImageWithTheSavedBuffer) {
   EXPECT_EQ(Tag(Image(doc)), 1);
   DocUndoUpdateMenu(doc, menu, UNDO_ITEM);
   EXPECT_EQ(ItemText(menu), "Red&o Fill\t^Z");
+  WandHasResult = TRUE;
   DocUndoSwap();
+  EXPECT_TRUE(DocStandins.wandExists); /* and restored */
   EXPECT_EQ(UndoRec.state, UNDO_AVAILABLE);
   EXPECT_EQ(Image(doc), before);
   EXPECT_EQ(UndoRec.saved, saved);
