@@ -301,3 +301,6 @@ short FileDataFree(HGLOBAL fileData) {
   GlobalFree(fileData);
   return 1;
 }
+
+/* "Colour core and the colour kit on LittleCMS" replaces these. */
+void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }

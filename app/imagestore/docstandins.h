@@ -17,7 +17,7 @@
  *   "Colour core and the colour kit ..."       ColorAccessFgBg, ColorGetForImageType,
  *                                              ColorCreateFilledImage, ColorCmykRowToRgb,
  *                                              ColorSetImageType, ColorInvalidateFbWindow,
- *                                              ColorPaletteView
+ *                                              ColorPaletteView, PalRefreshWindow
  *   "Display classes, row drawing and ..."     Gray16Palette, GrayRampPalette,
  *                                              HalftonePalette, DispLutPalette
  *   "Views: view windows, zoom, ..."           ViewActivate, ViewSetScrollRanges,
@@ -111,3 +111,8 @@ struct DocStandinRecord {
 };
 extern DocStandinRecord DocStandins;
 void DocStandinReset(void);
+
+/* "Colour core and the colour kit on LittleCMS" replaces these: */
+/* Repaints the Color Palette window: its image view, colour controls and
+ * slider strips. */
+void PalRefreshWindow(void);

@@ -12,6 +12,7 @@
 #include "status.h"
 
 #include "bufstore.h"
+#include "undo.h"
 #include "kvui.h"
 #include "lvhelp.h"
 #include "msgbox.h"
@@ -62,7 +63,7 @@ void AppShutdown(void) {
   StatusDestroy();
   PalFreeResources(TRUE);
   PickFreeFieldImages();
-  DocUndoSetState(1);
+  DocUndoSetState(UNDO_OP_BEGIN);
   ClipRecordFree();
   VmCancelPasteInto();
   ShapeFreeDatabase();

@@ -11,6 +11,10 @@
 #include "msgbox.h"
 #include "progstandins.h"
 
+#include "docstandins.h"
+#include "undo.h"
+#include "view.h"
+
 namespace {
 
 enum : WORD {
@@ -53,10 +57,10 @@ LRESULT TuneCommand(HWND frame, WORD id) {
 
 LRESULT EditCommand(HWND frame, WORD id, LPARAM lParam) {
   LRESULT r = EditOnCommand(frame, id, lParam);
-  if ((id == 8291 || id == 8293 || id == 8305 || id == 8306) && ViewHasSelection(ViewActivePaintWindow())) {
+  if ((id == 8291 || id == 8293 || id == 8305 || id == 8306) && ViewGetInfo(GetParent(ViewActivePaintWindow()), 10) > 0) {
     short v = SelValidateOrClear(ViewActiveWindow());
     if (v < 0) {
-      DocUndoSetState(1);
+      DocUndoSetState(UNDO_OP_BEGIN);
       ErrShowCode(frame, v, 0, 0);
     }
   }

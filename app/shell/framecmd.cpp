@@ -15,6 +15,7 @@
 
 #include "bufstore.h"
 #include "docstandins.h"
+#include "undo.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void AfterCommand(WORD id) {
   CmdReplayMouseMove(0, 0, 0);
   RibbonRefreshPage();
   ZoomInvalidateMagnifier();
-  if (DocUndoGetState() == 1 && StrokeHoldsBuffers() && !CmdKeepsToolState(WM_COMMAND, id))
+  if (UndoRec.state == UNDO_DISABLED && StrokeHoldsBuffers() && !CmdKeepsToolState(WM_COMMAND, id))
     StrokeFreeBuffers();
 }
 

@@ -97,11 +97,6 @@ int ViewListChildren(HWND, HWND *, int) {
   return 0;
 }
 
-short ViewRemoveAllMaskLayers(void) {
-  StandinNote("ViewRemoveAllMaskLayers");
-  return 1;
-}
-
 BOOL ViewQueryCloseAll(void) {
   StandinNote("ViewQueryCloseAll");
   return TRUE;

@@ -52,7 +52,6 @@ BOOL DocHasSelection(short);
 BOOL ViewCreateQueued(void);
 /* image views of the MDI client, or -1 */
 int ViewListChildren(HWND, HWND *, int);
-short ViewRemoveAllMaskLayers(void);
 /* the save questions of every view */
 BOOL ViewQueryCloseAll(void);
 void ViewCloseAll(void);
