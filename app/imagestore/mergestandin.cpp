@@ -150,16 +150,20 @@ short MergeComposeRow(LPMERGEROWJOB job, LPBYTE row) {
     return 0;
   const short n = job->bytesPerPixel;
   LPBYTE t = row + (size_t)job->left * n;
-  for (short x = 0; x < job->width; x++, t += n, f += n) {
+  /* Runs of 0 are skipped and runs of 255 copied whole: masks are mostly
+   * one or the other. */
+  for (short x = 0; x < job->width;) {
     unsigned a = m[x];
-    if (a == 0)
-      continue;
-    if (a == 255) {
-      memcpy(t, f, (size_t)n);
-      continue;
-    }
-    for (short k = 0; k < n; k++)
-      t[k] = (BYTE)((f[k] * a + t[k] * (255 - a) + 127) / 255);
+    short end = (short)(x + 1);
+    while (end < job->width && m[end] == a)
+      end++;
+    const size_t from = (size_t)x * n, bytes = (size_t)(end - x) * n;
+    if (a == 255)
+      memcpy(t + from, f + from, bytes);
+    else if (a != 0)
+      for (size_t k = from; k < from + bytes; k++)
+        t[k] = (BYTE)((f[k] * a + t[k] * (255 - a) + 127) / 255);
+    x = end;
   }
   return 1;
 }
