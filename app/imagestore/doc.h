@@ -123,6 +123,11 @@ float DocAccessResolution(short doc, short operation, float value, float FAR *re
 short DocClose(short doc);
 short DocDropFloating(short doc);
 short DocListIds(short FAR *ids);
+/* The source file's DOS path, and its name without directory and
+ * extension, into a place of DOC_PATH_BYTES (the file data's path field):
+ * neither writes more. Their length, 0 for an untitled document; a bad id
+ * gives empty text and its error. */
+#define DOC_PATH_BYTES 128
 short DocGetPath(LPSTR out, short doc);
 short DocGetBaseName(LPSTR out, short doc);
 short DocCheckMemoryFit(short doc);

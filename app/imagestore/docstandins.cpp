@@ -270,3 +270,6 @@ short FileDataFree(HGLOBAL fileData) {
   GlobalFree(fileData);
   return 1;
 }
+
+/* Until "Colour core and the colour kit on LittleCMS". */
+void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }

@@ -17,7 +17,7 @@
  *   "Colour core and the colour kit ..."       ColorAccessFgBg, ColorGetForImageType,
  *                                              ColorCreateFilledImage, ColorCmykRowToRgb,
  *                                              ColorSetImageType, ColorInvalidateFbWindow,
- *                                              ColorPaletteView
+ *                                              ColorPaletteView, PalRefreshWindow
  *   "Display classes, row drawing and ..."     DispLutPalette
  *   "Views: view windows, zoom, ..."           ViewActivate, ViewSetScrollRanges,
  *                                              ViewScrollTo, WndLayoutView
@@ -27,6 +27,8 @@
  */
 #pragma once
 
+/* The display palettes that the documents and views hand out. */
+#include "disp.h"
 #include "doc.h"
 
 #include <windows.h>
@@ -109,3 +111,7 @@ struct DocStandinRecord {
 };
 extern DocStandinRecord DocStandins;
 void DocStandinReset(void);
+
+/* Until "Colour core and the colour kit on LittleCMS": repaints the Color
+ * Palette window, its image view, colour controls and slider strips. */
+void PalRefreshWindow(void);

@@ -13,6 +13,7 @@
 
 #include "bufstore.h"
 #include "disp.h"
+#include "undo.h"
 #include "kvui.h"
 #include "lvhelp.h"
 #include "msgbox.h"
@@ -64,7 +65,7 @@ void AppShutdown(void) {
   DispFreeDisplay();
   PalFreeResources(TRUE);
   PickFreeFieldImages();
-  DocUndoSetState(1);
+  DocUndoSetState(UNDO_OP_BEGIN);
   ClipRecordFree();
   VmCancelPasteInto();
   ShapeFreeDatabase();

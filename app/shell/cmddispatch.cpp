@@ -5,9 +5,15 @@
 
 #include "appinit.h"
 #include "appstate.h"
+#include "docrows.h"
+#include "docstandins.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "progstandins.h"
+
+#include "docstandins.h"
+#include "undo.h"
+#include "view.h"
 
 namespace {
 
@@ -51,10 +57,10 @@ LRESULT TuneCommand(HWND frame, WORD id) {
 
 LRESULT EditCommand(HWND frame, WORD id, LPARAM lParam) {
   LRESULT r = EditOnCommand(frame, id, lParam);
-  if ((id == 8291 || id == 8293 || id == 8305 || id == 8306) && ViewHasSelection(ViewActivePaintWindow())) {
+  if ((id == 8291 || id == 8293 || id == 8305 || id == 8306) && ViewGetInfo(GetParent(ViewActivePaintWindow()), 10) > 0) {
     short v = SelValidateOrClear(ViewActiveWindow());
     if (v < 0) {
-      DocUndoSetState(1);
+      DocUndoSetState(UNDO_OP_BEGIN);
       ErrShowCode(frame, v, 0, 0);
     }
   }
@@ -149,7 +155,7 @@ short CmdKeepsToolState(UINT message, WORD id) {
 }
 
 short CmdPrepareTools(WORD id) {
-  ViewSyncChannelMerge();
+  ViewSyncChannelMerge(WM_COMMAND, id);
   if (ClipPasteIntoRunning()) {
     short r = ClipEndPasteInto();
     if (r < 0) {

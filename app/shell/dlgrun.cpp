@@ -16,6 +16,7 @@
 #include "standins.h"
 #include "status.h"
 #include "uisettings.h"
+#include "view.h"
 
 ModalSlotRec ModalSlot[DLG_SLOTS];
 short ModalCurrentSlot;
@@ -73,7 +74,7 @@ short TakeSlot(DLGPROC proc) {
 /* Keeps the marquee of the active view moving behind the outermost dialog. */
 HWND StartMarquee() {
   HWND paint = ViewActivePaintWindow();
-  if (!paint || !ViewHasSelection(paint))
+  if (!paint || ViewGetInfo(GetParent(paint), 10) <= 0)
     return 0;
   return SetTimer(paint, DLG_MARQUEE_TIMER, kMarqueeMs, nullptr) ? paint : 0;
 }

@@ -14,6 +14,9 @@
 #include "progstandins.h"
 #include "uisettings.h"
 
+#include "undo.h"
+#include "view.h"
+
 namespace {
 
 constexpr UINT IDS_CLOSEWITHOUTSAVING = 643, IDS_KEEPCLIPBOARD = 493;
@@ -79,8 +82,8 @@ BOOL FrameCloseRefused(void) {
 LRESULT FrameOnClose(HWND frame) {
   if (FrameState.closing || AppEmbeddedStart)
     return 1;
-  if (DocUndoGetState() != 1)
-    DocUndoSetState(1);
+  if (UndoRec.state != UNDO_DISABLED)
+    DocUndoSetState(UNDO_OP_BEGIN);
   if (FrameCloseRefused())
     return 0;
   FrameState.closing = TRUE;

@@ -14,6 +14,8 @@
 #include "uisettings.h"
 
 #include "bufstore.h"
+#include "docstandins.h"
+#include "undo.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ void AfterCommand(WORD id) {
   CmdReplayMouseMove(0, 0, 0);
   RibbonRefreshPage();
   ZoomInvalidateMagnifier();
-  if (DocUndoGetState() == 1 && StrokeHoldsBuffers() && !CmdKeepsToolState(WM_COMMAND, id))
+  if (UndoRec.state == UNDO_DISABLED && StrokeHoldsBuffers() && !CmdKeepsToolState(WM_COMMAND, id))
     StrokeFreeBuffers();
 }
 

@@ -6,7 +6,7 @@
 #include "standins.h"
 
 #include "bufstore.h"
-#include "status.h"
+#include "undo.h"
 
 namespace {
 
@@ -71,11 +71,9 @@ short AppCheckMemoryFor(BOOL report, BOOL fullCheck, DWORD bytes) {
 }
 
 short AppCheckMemoryFreeUndo(BOOL report) {
-  short state = DocUndoGetState();
-  if (state != 1 && state != 2 && !AppCheckMemory(FALSE)) {
-    DocUndoSetState(1);
-    StatusRefresh();
-  }
+  short state = UndoRec.state;
+  if (state != UNDO_DISABLED && state != UNDO_EMPTY && !AppCheckMemory(FALSE))
+    DocUndoSetState(UNDO_OP_BEGIN);
   return AppCheckMemory(report);
 }
 

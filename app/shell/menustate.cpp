@@ -10,6 +10,7 @@
 #include "filesettings.h"
 #include "msgbox.h"
 #include "standins.h"
+#include "undo.h"
 #include "view.h"
 
 #include <initializer_list>
@@ -424,11 +425,10 @@ void MenuInitEdit(HMENU popup) {
   EnableAt(popup, POS_EDIT_PASTE, clip);
   Check(popup, 8215, FileSettings.clipTarget == 0);
   Check(popup, 8216, FileSettings.clipTarget != 0);
-  short undo = DocUndoGetState();
-  Enable(popup, 8209, undo == 3 || undo == 4);
+  Enable(popup, 8209, UndoRec.state == UNDO_AVAILABLE || UndoRec.state == UNDO_REDO);
   HWND view = ViewActiveWindow();
   short doc = ActiveDoc(view);
-  DocUndoUpdateMenu(doc, popup, 8208);
+  DocUndoUpdateMenu(doc, popup, UNDO_ITEM);
   if (!view || IsIconic(view))
     return;
   short type = DocGetAttr(doc, DOC_TYPE256);

@@ -7,10 +7,12 @@
 #include "appinstance.h"
 #include "bufstore.h"
 #include "dlgutil.h"
+#include "doc.h"
 #include "kvui.h"
 #include "../res/resource.h"
 #include "smallheap.h"
 #include "standins.h"
+#include "view.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,7 +68,7 @@ struct MarqueeHeld {
   HWND paint = 0;
   MarqueeHeld() {
     HWND v = ViewActivePaintWindow();
-    if (IsWindow(v) && ViewHasSelection(v)) {
+    if (IsWindow(v) && ViewGetInfo(GetParent(v), 10) > 0) {
       paint = v;
       MarqueeMarkHidden(v, 0);
     }
@@ -209,7 +211,7 @@ short MsgBoxById(HWND hwnd, UINT id, LPARAM arg1, LPARAM arg2) {
 }
 
 short MsgToolNotForType(short doc) {
-  return MsgBoxById(0, DocGetType(doc) == 4 ? IDS_TOOLNOTFORBW : IDS_TOOLNOTFORINDEXED, 0, 0);
+  return MsgBoxById(0, DocGetAttr(doc, 35) == DOC_BW ? IDS_TOOLNOTFORBW : IDS_TOOLNOTFORINDEXED, 0, 0);
 }
 
 BOOL MsgAskYes(HWND hwnd, UINT id, LPARAM arg1, LPARAM arg2) {

@@ -96,11 +96,6 @@ int ViewListChildren(HWND, HWND *, int) {
   return 0;
 }
 
-short ViewRemoveAllMaskLayers(void) {
-  StandinNote("ViewRemoveAllMaskLayers");
-  return 1;
-}
-
 BOOL ViewQueryCloseAll(void) {
   StandinNote("ViewQueryCloseAll");
   return TRUE;
@@ -135,10 +130,6 @@ BOOL ViewAuxRefreshPending(void) {
 
 void ViewAuxClose(void) {
   StandinNote("ViewAuxClose");
-}
-
-void ViewSyncChannelMerge(void) {
-  StandinNote("ViewSyncChannelMerge");
 }
 
 BOOL ViewFullScreenViewOnly(void) {
@@ -515,10 +506,6 @@ short SelValidateOrClear(HWND) {
   return 1;
 }
 
-void SelCancelPendingMove(void) {
-  StandinNote("SelCancelPendingMove");
-}
-
 BOOL SelPendingMove(void) {
   StandinNote("SelPendingMove");
   return FALSE;
@@ -610,10 +597,6 @@ short ToolCurrentIsViewTool(void) {
 BOOL StrokeHoldsBuffers(void) {
   StandinNote("StrokeHoldsBuffers");
   return FALSE;
-}
-
-void StrokeFreeBuffers(void) {
-  StandinNote("StrokeFreeBuffers");
 }
 
 BOOL TextPlaced(void) {

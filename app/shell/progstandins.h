@@ -48,7 +48,6 @@ BOOL DocHasSelection(short);
 BOOL ViewCreateQueued(void);
 /* image views of the MDI client, or -1 */
 int ViewListChildren(HWND, HWND *, int);
-short ViewRemoveAllMaskLayers(void);
 /* the save questions of every view */
 BOOL ViewQueryCloseAll(void);
 void ViewCloseAll(void);
@@ -58,7 +57,6 @@ LRESULT ViewPadToggle(void);
 void ViewPadTakeWaitingDoc(void);
 BOOL ViewAuxRefreshPending(void);
 void ViewAuxClose(void);
-void ViewSyncChannelMerge(void);
 BOOL ViewFullScreenViewOnly(void);
 BOOL ViewFullScreenActive(void);
 BOOL ViewFullScreenEditOn(void);
@@ -153,7 +151,6 @@ void MenuAddonTablesFree(void);
 LRESULT EditOnCommand(HWND, WORD, LPARAM);
 LRESULT SelOnCommand(HWND, WORD);
 short SelValidateOrClear(HWND);
-void SelCancelPendingMove(void);
 BOOL SelPendingMove(void);
 void WandSetLastSelection(short, short);
 BOOL WandSelectionExists(void);
@@ -179,7 +176,6 @@ void ToolOnFloatClosed(WORD);
 /* tool 17, 18 or 19 is current */
 short ToolCurrentIsViewTool(void);
 BOOL StrokeHoldsBuffers(void);
-void StrokeFreeBuffers(void);
 BOOL TextPlaced(void);
 void TextSetUpdatable(HWND, short);
 void TextFreeKeptImage(void);

@@ -7,7 +7,7 @@
 #include "status.h"
 #include "../res/resource.h"
 
-StandinRecord Standins = {0, 2, 0, 0, 0, 0, 0, FALSE, 0, 0};
+StandinRecord Standins = {0, 0, 0, 0, 0, 0, 0};
 
 void DbgTrace(short code) { Standins.lastTrace = code; }
 
@@ -23,13 +23,6 @@ short VmCheckFileWritable(LPCSTR path) {
   return 1;
 }
 
-short DocUndoGetState(void) { return Standins.undoState; }
-
-short DocUndoSetState(short state) {
-  Standins.undoState = state;
-  return 1;
-}
-
 BOOL AppWindowsIsDebug(void) { return FALSE; }
 
 short ViewInvalListBegin(void) {
@@ -41,11 +34,7 @@ void ViewInvalListFlush(BOOL, BOOL) { Standins.invalFlushes++; }
 
 void ViewInvalListFlushQuiet(BOOL) { Standins.invalQuiet++; }
 
-short DocGetType(short) { return Standins.docType; }
-
 HWND ViewActivePaintWindow(void) { return Standins.activeView; }
-
-BOOL ViewHasSelection(HWND) { return Standins.viewSelection; }
 
 short MarqueeMarkHidden(HWND, short) {
   Standins.marqueeHidden++;
@@ -60,7 +49,6 @@ short MarqueeMarkShown(HWND) {
 void StandinReset(void) {
   Standins = StandinRecord{};
   VmFreeResourcesOverride = -1;
-  Standins.undoState = 2;
 }
 
 /* The menu state's stand-ins; see standins.h. */
@@ -69,11 +57,6 @@ StandinMenuRecord StandinMenu;
 HWND ViewActiveWindow(void) { return StandinMenu.activeView; }
 
 short ViewCount(void) { return StandinMenu.viewCount; }
-
-short DocUndoUpdateMenu(short, HMENU, WORD) {
-  StandinMenu.undoMenuCalls++;
-  return 1;
-}
 
 void ZoomLimits(short, short, short FAR *maxMagnify, short FAR *maxReduce) {
   *maxMagnify = StandinMenu.maxMagnify;
@@ -226,7 +209,6 @@ StatusStandinRecord StatusStandins;
 
 void StatusStandinReset(void) {
   StatusStandins = StatusStandinRecord{};
-  StatusStandins.memoryFit = 1;
   ViewRulerOriginX = ViewRulerOriginY = 0;
   ViewPadWindow = ColorPaletteWindow = 0;
   SelFixedSizeReadout = 0;
@@ -249,8 +231,6 @@ void RulerAlignFloatWindows(int top) { StatusStandins.alignTop = top; }
 void ToolReadKeyStates(void) { StatusStandins.keyReads++; }
 
 void ViewPadEnableApply(short) { StatusStandins.padApplies++; }
-
-short DocCheckMemoryFit(short doc) { return doc <= 0 ? 1 : StatusStandins.memoryFit; }
 
 namespace {
 

@@ -4,15 +4,11 @@
  * can check it. They go when the real services land:
  *   DbgTrace,
  *   VmCheckFileWritable         image memory settings (imagestore)
- *   DocUndoGetState,
- *   DocUndoSetState             the undo record (imagestore)
  *   ViewInvalListBegin,
  *   ViewInvalListFlush,
  *   ViewInvalListFlushQuiet     the deferred view invalidations (imagestore)
  *   AppWindowsIsDebug           GetSystemMetrics(SM_DEBUG) of the windowing layer
- *   DocGetType                  the document table (imagestore)
- *   ViewActivePaintWindow,
- *   ViewHasSelection            the view table (imagestore)
+ *   ViewActivePaintWindow       the view windows (imagestore)
  *   MarqueeMarkHidden,
  *   MarqueeMarkShown            the selection marquee (select)
  */
@@ -24,9 +20,6 @@
 void DbgTrace(short code);
 /* 1 when the file opens for writing; else message 3993 naming it and 0. */
 short VmCheckFileWritable(LPCSTR path);
-/* The undo record's state: 1 disabled, 2 empty, 3 undo, 4 redo. */
-short DocUndoGetState(void);
-short DocUndoSetState(short state);
 /* The list of view repaints held back while a box is up: opened, carried
  * out (keep: emptied, else freed), carried out without painting at once. */
 short ViewInvalListBegin(void);
@@ -34,12 +27,8 @@ void ViewInvalListFlush(BOOL keep, BOOL update);
 void ViewInvalListFlushQuiet(BOOL keep);
 /* Nonzero on a debug build of Windows. */
 BOOL AppWindowsIsDebug(void);
-/* A document's DocType (4: black and white, 3: indexed, ...). */
-short DocGetType(short doc);
-/* The paint window of the active image view, 0 when there is none, and
- * whether that view's document has a selection. */
+/* The paint window of the active image view, 0 when there is none. */
 HWND ViewActivePaintWindow(void);
-BOOL ViewHasSelection(HWND paint);
 /* The marquee-shown mark of the view's document: cleared while a box is
  * up so that the outline stops, set again after it. */
 short MarqueeMarkHidden(HWND paint, short timer);
@@ -48,13 +37,10 @@ short MarqueeMarkShown(HWND paint);
 /* What the stand-ins were last asked, for tests. */
 struct StandinRecord {
   short lastTrace;     /* last debug trace */
-  short undoState;     /* the undo record's state */
   int invalBegins;     /* ViewInvalListBegin calls */
   int invalFlushes;    /* ViewInvalListFlush calls */
   int invalQuiet;      /* ViewInvalListFlushQuiet calls */
-  short docType;       /* what DocGetType answers */
   HWND activeView;     /* what ViewActivePaintWindow answers */
-  BOOL viewSelection;  /* what ViewHasSelection answers */
   int marqueeHidden;   /* MarqueeMarkHidden calls */
   int marqueeShown;    /* MarqueeMarkShown calls */
 };
@@ -65,7 +51,6 @@ void StandinReset(void);
 /* Stand-ins that the menu state (menustate.cpp) reads, until the areas
  * that own them land:
  *   ViewActiveWindow, ViewCount     the view windows (imagestore)
- *   DocUndoUpdateMenu               the undo record (imagestore)
  *   ZoomLimits, ZoomFitReduceRange,
  *   ZoomFitEnlargeRange             zoom limits and window fitting (imagestore)
  *   SelMarqueeShown, SelPreserveImage
@@ -81,8 +66,6 @@ void StandinReset(void);
  * views. */
 HWND ViewActiveWindow(void);
 short ViewCount(void);
-/* Sets the Undo item's text and state for the document; 1. */
-short DocUndoUpdateMenu(short doc, HMENU menu, WORD item);
 /* The largest magnification and reduction of an image of that size. */
 void ZoomLimits(short width, short height, short FAR *maxMagnify, short FAR *maxReduce);
 /* The reductions and magnifications that fit the MDI client; 1, or 0
@@ -127,7 +110,6 @@ struct StandinMenuRecord {
     WORD modeMask;
   } plugins[STANDIN_PLUGINS]; /* the plug-in table, ids from 0x7F00 */
   short pluginCount;
-  int undoMenuCalls;        /* DocUndoUpdateMenu calls */
   int oleMenuCalls;         /* OleUpdateFileMenu calls */
   int addonCalls;           /* MenuAddonEnableAll calls */
   BOOL addonEnabled;        /* and its last enable flag */
@@ -207,7 +189,6 @@ void ShellUiStandinReset(void);
  *   RulerUnitChanged, RulerAlignFloatWindows  the rulers (imagestore)
  *   ToolReadKeyStates                         the tool event dispatcher (imagestore)
  *   ViewPadWindow, ViewPadEnableApply         the Practice Pad (imagestore)
- *   DocCheckMemoryFit                         the document table (imagestore)
  *   ColorRgbToHsbScaled, ColorRgbToHls,
  *   ColorPaletteWindow                        the colour models (color)
  *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
@@ -229,8 +210,6 @@ void RulerAlignFloatWindows(int top);
 void ToolReadKeyStates(void);
 extern HWND ViewPadWindow;
 void ViewPadEnableApply(short request);
-/* 1 when twice the document's buffers fit the pool, 2 once, 0 not. */
-short DocCheckMemoryFit(short doc);
 /* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
 void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale);
 /* Hue 0..359 or 0x7FFF for a gray; lightness and saturation 0..255. */
@@ -254,7 +233,6 @@ short AppShowHelpContext(WORD context);
 /* What the status bar's neighbours answer and were asked, for tests. */
 struct StatusStandinRecord {
   short channel;        /* last ViewSetChannel */
-  short memoryFit;      /* DocCheckMemoryFit */
   int repaintsInactive; /* ViewRepaintInactive calls */
   short unitFrom, unitTo; /* last RulerUnitChanged */
   int alignTop;         /* last RulerAlignFloatWindows */

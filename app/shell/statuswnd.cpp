@@ -5,6 +5,7 @@
 
 #include "appstate.h"
 #include "colorsettings.h"
+#include "doc.h"
 #include "inipaths.h"
 #include "msgbox.h"
 #include "prefsettings.h"

@@ -12,6 +12,7 @@
  * written and read, as a fraction of memcpy's speed on the same bytes.
  * Target: at least 0.5. */
 #include "bufstore.h"
+#include "rowsum.h"
 
 #include <windows.h>
 
@@ -31,26 +32,6 @@ double PeakResidentMb() {
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
   return ru.ru_maxrss / 1024.0;
-}
-
-/* The byte sum both passes use, so that they differ only in the I/O:
- * eight bytes a step, in 16-bit lanes (n is a multiple of 8). */
-__attribute__((noinline)) unsigned long long Sum(const BYTE *p, size_t n) {
-  const unsigned long long lanes = 0x00FF00FF00FF00FFull;
-  unsigned long long s = 0;
-  for (size_t i = 0; i < n; i += 8) {
-    unsigned long long acc = 0;
-    size_t end = i + 8 * 128 < n ? i + 8 * 128 : n;
-    for (; i < end; i += 8) {
-      unsigned long long w;
-      memcpy(&w, p + i, 8);
-      acc += (w & lanes) + ((w >> 8) & lanes);
-    }
-    i -= 8;
-    for (int k = 0; k < 4; k++)
-      s += (acc >> (16 * k)) & 0xFFFF;
-  }
-  return s;
 }
 
 void Ini(const char *key, const char *value) {

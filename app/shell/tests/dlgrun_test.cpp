@@ -9,6 +9,7 @@
 #include "bufstore.h"
 #include "dlgrun.h"
 #include "dlgutil.h"
+#include "docfixture.h"
 #include "status.h"
 #include "lvtest/desktop.h"
 
@@ -473,9 +474,12 @@ TEST_F(DlgRunTest, TheMarqueeMovesBehindTheDialogAndTheToolCursorFollows) {
   wc.lpfnWndProc = CanvasProc;
   wc.lpszClassName = "RunnerTestCanvas";
   RegisterClass(&wc);
-  HWND canvas = CreateWindow("RunnerTestCanvas", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 200, client_, 0, 0, nullptr);
+  TestDocs docs;
+  short doc = docs.Make(DOC_GRAY);
+  HWND view = docs.Window(doc);
+  HWND canvas = CreateWindow("RunnerTestCanvas", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 200, view, 0, 0, nullptr);
   Standins.activeView = canvas;
-  Standins.viewSelection = TRUE;
+  TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 1; });
   ShellUiStandins.tool = 3;
   lvt::UseVirtualClock(1000);
   gMarqueeTicks = 0;
@@ -492,7 +496,7 @@ TEST_F(DlgRunTest, TheMarqueeMovesBehindTheDialogAndTheToolCursorFollows) {
   EXPECT_EQ(ShellUiStandins.selCursorMessage, (UINT)WM_KEYUP);
 
   /* No selection, no timer; a tool that is not a selection tool, no cursor. */
-  Standins.viewSelection = FALSE;
+  TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 0; });
   ShellUiStandins.tool = 17;
   Run(kDlgFull, {[&](HWND d) {
     lvt::AdvanceClock(350);

@@ -5,6 +5,7 @@
 #include "shellfixture.h"
 
 #include "bufstore.h"
+#include "undo.h"
 
 namespace {
 
@@ -49,19 +50,35 @@ TEST_F(Guards, TrialAllocationsSucceedWhenMemoryIsThere) {
   EXPECT_TRUE(Shown().empty());
 }
 
+int gDiscards; /* discard messages the undo owner got */
+
+short CALLBACK CountingOwner(WORD message, UNDORECORD FAR *, WORD, LONG) {
+  if (message == UNDO_MSG_DISCARD)
+    gDiscards++;
+  return 1;
+}
+
 TEST_F(Guards, UndoDataIsKeptWhileMemoryIsEnough) {
-  const short states[] = {1, 2, 3, 4};
+  const UNDORECORD start = UndoRec;
+  const short states[] = {UNDO_DISABLED, UNDO_EMPTY, UNDO_AVAILABLE, UNDO_REDO};
   for (short state : states) {
     SCOPED_TRACE(state);
-    Standins.undoState = state;
+    UndoRec.state = state;
     EXPECT_EQ(AppCheckMemoryFreeUndo(TRUE), 1);
-    EXPECT_EQ(Standins.undoState, state);
+    EXPECT_EQ(UndoRec.state, state);
   }
-  Standins.undoState = 3;
+  gDiscards = 0;
+  UndoRec.state = UNDO_AVAILABLE;
+  UndoRec.kind = UNDO_KIND_OWNER;
+  UndoRec.saved = 1;
+  UndoRec.ownerProc = CountingOwner;
   VmFreeResourcesOverride = 10;
   EXPECT_EQ(AppCheckMemoryFreeUndo(TRUE), 0);
-  EXPECT_EQ(Standins.undoState, 1); /* dropped, and still not enough */
+  EXPECT_EQ(gDiscards, 1);
+  EXPECT_EQ(UndoRec.state, UNDO_EMPTY); /* dropped, and still not enough */
+  EXPECT_EQ(UndoRec.kind, UNDO_KIND_NONE);
   EXPECT_NE(LastBoxText().find("[L002]"), std::string::npos);
+  UndoRec = start;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "../../res/resource.h"
 #include "bufstore.h"
+#include "docfixture.h"
 #include "msgboxint.h"
 
 #include "lvtest/desktop.h"
@@ -219,20 +220,22 @@ TEST_F(MsgBoxTest, ToolsRefusedByTypeAndTheMarqueeStopsWhileABoxIsUp) {
     const char *starts;
   } cases[] = {{4, "This tool cannot be used on black and white images."},
                {3, "This tool cannot be used on indexed color images."}};
+  TestDocs docs;
   for (const auto &c : cases) {
-    Standins.docType = c.docType;
-    MsgToolNotForType(1);
+    MsgToolNotForType(docs.Make(c.docType));
     EXPECT_EQ(LastBoxText().rfind(c.starts, 0), 0u) << c.docType;
   }
   EXPECT_EQ(Standins.marqueeHidden, 0) << "no active view";
-  HWND view = MakeWindow("View");
-  Standins.activeView = view;
-  Standins.viewSelection = TRUE;
+  short doc = docs.Make(DOC_RGB);
+  HWND view = docs.Window(doc);
+  HWND paint = CreateWindow("TestDocView", "", WS_CHILD, 0, 0, 50, 50, view, 0, 0, nullptr);
+  Standins.activeView = paint;
+  TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 1; });
   MsgBoxById(0, 3997, 0, 0);
   MsgBoxById(0, IDS_NOMEMORY, 0, 0);
   EXPECT_EQ(Standins.marqueeHidden, 2);
   EXPECT_EQ(Standins.marqueeShown, 2);
-  Standins.viewSelection = FALSE;
+  TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 0; });
   MsgBoxById(0, 3997, 0, 0);
   EXPECT_EQ(Standins.marqueeHidden, 2) << "no selection, no marquee";
   Standins.activeView = 0;
