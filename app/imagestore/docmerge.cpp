@@ -59,6 +59,9 @@ short MergeRows(short doc, const DOCRECORD &d) {
 } // namespace
 
 short DocMergeFloating(short doc, short mode) {
+  short r = DocPrepareBuffers(doc);
+  if (r < 0)
+    return r;
   LPDOCRECORD p = DocLock(doc);
   if (!p)
     return DOC_ERR_INVALID;
@@ -66,10 +69,6 @@ short DocMergeFloating(short doc, short mode) {
   DocUnlock(doc);
   if (d.image <= 0)
     return DOC_ERR_NOIMAGE;
-  /* Pending lazy fills settled, so that strips can be read directly. */
-  short r = VmSettleHandles(d.image, d.mask, d.floating);
-  if (r < 0)
-    return r;
   if (d.mask <= 0 || d.floating <= 0)
     return 1;
   if (!d.mergeSettings && !Marked(d.floating) && Unmoved(d))

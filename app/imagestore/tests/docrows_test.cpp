@@ -346,7 +346,8 @@ TEST_F(DocRows, MergeKnowsAFloatingImageThatNeverMoved) {
   }
   short doc = Doc(DOC_GRAY, 10, 10);
   EXPECT_EQ(DocMergeFloating(doc, 1), 1) << "no floating image";
-  EXPECT_EQ(DocMergeFloating(0, 1), DOC_ERR_INVALID);
+  EXPECT_EQ(DocMergeFloating(0, 1), DOC_ERR_NOIMAGE);
+  EXPECT_EQ(DocMergeFloating(999, 1), DOC_ERR_INVALID);
 }
 
 TEST_F(DocRows, AChannelWorkCopyIsTheCompositedChannelAndTheImageComesBack) {
