@@ -62,11 +62,9 @@ short DocMergeFloating(short doc, short mode) {
   short r = DocPrepareBuffers(doc);
   if (r < 0)
     return r;
-  LPDOCRECORD p = DocLock(doc);
-  if (!p)
+  DOCRECORD d;
+  if (!DocCopyRecord(doc, &d))
     return DOC_ERR_INVALID;
-  const DOCRECORD d = *p;
-  DocUnlock(doc);
   if (d.image <= 0)
     return DOC_ERR_NOIMAGE;
   if (d.mask <= 0 || d.floating <= 0)
