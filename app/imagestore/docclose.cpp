@@ -23,7 +23,7 @@ namespace {
 struct FreedSet {
   WORD seen[16];
   int count;
-  /* True the first time h is offered; 0 and below never count. */
+  /* True the first time h is offered. */
   bool First(WORD h) {
     for (int i = 0; i < count; i++)
       if (seen[i] == h)

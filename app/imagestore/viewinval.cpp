@@ -33,6 +33,14 @@ bool ViewFacts(HWND window, short *doc, short *kind, HWND *canvas) {
   return true;
 }
 
+/* The view's canvas: 1, 0 when it has none, -52 without a record. */
+short ViewCanvas(HWND window, HWND *canvas) {
+  short doc, kind;
+  if (!ViewFacts(window, &doc, &kind, canvas))
+    return DOC_ERR_INVALID;
+  return IsWindow(*canvas) ? 1 : 0;
+}
+
 /* True when doc is a mask layer tinted over the document over. */
 bool TintedOver(short doc, short over) {
   if (doc == over)
@@ -121,12 +129,10 @@ short ViewInvalidateDocRect(HWND window, BOOL includeSelf, BOOL erase, const REC
 }
 
 short ViewInvalidateOneRect(HWND window, const RECT FAR *rect, BOOL erase, BOOL update) {
-  short doc, kind;
   HWND canvas;
-  if (!ViewFacts(window, &doc, &kind, &canvas))
-    return DOC_ERR_INVALID;
-  if (!IsWindow(canvas))
-    return 0;
+  short err = ViewCanvas(window, &canvas);
+  if (err <= 0)
+    return err;
   RECT r;
   bool whole = !rect || IsRectEmpty(rect);
   if (!whole && !ImageRectOnCanvas(window, canvas, rect, &r))
@@ -138,12 +144,10 @@ short ViewInvalidateOneRect(HWND window, const RECT FAR *rect, BOOL erase, BOOL 
 }
 
 short ViewInvalidateImageRect(HWND window, short, BOOL erase, const RECT FAR *rect, BOOL update) {
-  short doc, kind;
   HWND canvas;
-  if (!ViewFacts(window, &doc, &kind, &canvas))
-    return DOC_ERR_INVALID;
-  if (!IsWindow(canvas))
-    return 0;
+  short err = ViewCanvas(window, &canvas);
+  if (err <= 0)
+    return err;
   RECT r;
   if (rect) {
     POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};

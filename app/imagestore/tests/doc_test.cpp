@@ -14,11 +14,14 @@
 #include "undo.h"
 #include "view.h"
 
+#include "docfixture.h"
+
 #include "internal/handles.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -524,38 +527,22 @@ class LayerTest : public DocTest {
 protected:
   void SetUp() override {
     DocTest::SetUp();
+    views_.emplace();
     DocLastTint = 1;
   }
 
   void TearDown() override {
-    for (HWND w : windows_) {
-      ViewFreeRecord(w);
-      DestroyWindow(w);
-    }
-    windows_.clear();
     DocTest::TearDown();
+    views_.reset();
   }
 
-  /* A hidden window with an image view record of doc. */
+  /* A hidden window with a view record of doc, showing the green channel
+   * so that a change to composite shows. */
   HWND View(short doc, short kind = VIEW_IMAGE) {
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = DefWindowProc;
-      wc.cbWndExtra = 2;
-      wc.lpszClassName = "DocTestView";
-      RegisterClass(&wc);
-      registered = true;
-    }
-    HWND w = CreateWindow("DocTestView", "view", WS_OVERLAPPED, 0, 0, 64, 64, 0, 0, 0, nullptr);
-    EXPECT_NE(w, 0);
-    EXPECT_GT(ViewAllocRecord(w), 0);
+    HWND w = views_->Window(doc, VIEW_CH_RED + 1);
     LPVIEWRECORD v = ViewLock(w);
-    v->doc = doc;
     v->viewKind = kind;
-    v->channel = VIEW_CH_RED + 1;
     ViewUnlock(w);
-    windows_.push_back(w);
     return w;
   }
 
@@ -595,7 +582,7 @@ protected:
     return saved;
   }
 
-  std::vector<HWND> windows_;
+  std::optional<TestDocs> views_;
 };
 
 /* Added over a partial selection and removed again, the layer hands the
@@ -659,6 +646,53 @@ TEST_F(LayerTest, AddAndRemoveGiveTheMaskBack) {
     EXPECT_EQ(LiveBuffers(), buffers);
     EXPECT_EQ(DocMaskLayer(view, 0), 0) << "no layer to remove";
   }
+}
+
+/* The floating image goes into the image before the selection becomes a
+ * layer, and a layer's own floating image into the layer before it goes
+ * back. */
+TEST_F(LayerTest, FloatingImagesAreCommittedOnTheWay) {
+  short doc = GrayDoc(32, 24, 77);
+  HWND view = View(doc);
+  StandinMenu.activeView = view;
+  short mask = BufCreate(8, 8, 8, 1, 4, 0);
+  BYTE full = 255, lifted = 200;
+  BufFill(mask, &full);
+  short floating = BufCreate(8, 8, 8, 1, 4, 0);
+  BufFill(floating, &lifted);
+  Edit(doc, [&](DOCRECORD &d) {
+    d.mask = mask, d.floating = floating;
+    d.selX = 4, d.selY = 6, d.selWidth = 8, d.selHeight = 8, d.selKind = 2;
+  });
+  ASSERT_EQ(DocMaskLayer(view, 2), 1);
+  EXPECT_EQ(DocStandins.lastCommitDoc, doc);
+  EXPECT_EQ(DocStandins.lastCommitFlags, 0x8000);
+  DOCRECORD d = Rec(doc);
+  EXPECT_EQ(d.floating, -1);
+  std::vector<BYTE> want(32 * 24, 77);
+  for (int y = 6; y < 14; y++)
+    for (int x = 4; x < 12; x++)
+      want[(size_t)y * 32 + x] = 200;
+  EXPECT_EQ(Bytes(d.image), want);
+
+  short layer = ViewGetDocId(view);
+  short layerMask = BufCreate(8, 2, 2, 1, 4, 0);
+  BufFill(layerMask, &full);
+  short layerFloat = BufCreate(8, 2, 2, 1, 4, 0);
+  BYTE gray = 9;
+  BufFill(layerFloat, &gray);
+  Edit(layer, [&](DOCRECORD &l) {
+    l.mask = layerMask, l.floating = layerFloat;
+    l.selX = 0, l.selY = 0, l.selWidth = 2, l.selHeight = 2, l.selKind = 1;
+  });
+  ASSERT_EQ(DocMaskLayer(view, 0), 1);
+  EXPECT_EQ(DocStandins.lastCommitDoc, layer);
+  EXPECT_EQ(DocStandins.lastCommitFlags, 0x8002);
+  std::vector<BYTE> mask0 = Bytes(Rec(doc).mask);
+  EXPECT_EQ(mask0[0], 9);
+  EXPECT_EQ(mask0[33], 9);
+  EXPECT_EQ(mask0[2], 0);
+  EXPECT_EQ(mask0[6 * 32 + 4], 255);
 }
 
 /* A layer already shown the asked way changes nothing and keeps the undo

@@ -67,6 +67,15 @@ protected:
     return doc;
   }
 
+  /* A pattern document shown in the active view, its image not modified. */
+  short ActiveDoc(int seed) {
+    short doc = PatternDoc(seed);
+    StandinMenu.activeView = docs_->Window(doc);
+    WORD clean = 0;
+    BufTag(Image(doc), 1, &clean);
+    return doc;
+  }
+
   /* A buffer the size and format of the document's image, with a pattern. */
   short PatternBuffer(short doc, int seed) {
     short id = BufCreate(24, BufGetInfo(Image(doc), 1), BufGetInfo(Image(doc), 2), 1, 4, 0);
@@ -310,13 +319,17 @@ TEST_F(UndoTest, UndoAndRedoExchangeTheImageWithTheSavedBuffer) {
   HWND frame = WindowWithMenu("&Fill...\t^F");
   AppFrameWindow = frame;
   HMENU menu = GetMenu(frame);
-  short doc = PatternDoc(1);
-  StandinMenu.activeView = docs_->Window(doc);
+  short doc = ActiveDoc(1);
   const short before = Image(doc), saved = PatternBuffer(doc, 2);
   HoldBuffer(doc, saved);
   WORD clean = 0;
   BufTag(saved, 1, &clean);
+  TextUpdatable = TRUE;
+  WandHasResult = TRUE;
   DocUndoSwap();
+  EXPECT_FALSE(TextUpdatable);
+  EXPECT_FALSE(DocStandins.wandExists); /* the wand's result is undone */
+  EXPECT_FALSE(DocStandins.wandReleased);
   EXPECT_EQ(UndoRec.state, UNDO_REDO);
   EXPECT_EQ(Image(doc), saved);
   EXPECT_EQ(UndoRec.saved, before);
@@ -324,7 +337,9 @@ TEST_F(UndoTest, UndoAndRedoExchangeTheImageWithTheSavedBuffer) {
   EXPECT_EQ(Tag(Image(doc)), 1);
   DocUndoUpdateMenu(doc, menu, UNDO_ITEM);
   EXPECT_EQ(ItemText(menu), "Red&o Fill\t^Z");
+  WandHasResult = TRUE;
   DocUndoSwap();
+  EXPECT_TRUE(DocStandins.wandExists); /* and restored */
   EXPECT_EQ(UndoRec.state, UNDO_AVAILABLE);
   EXPECT_EQ(Image(doc), before);
   EXPECT_EQ(UndoRec.saved, saved);
@@ -334,8 +349,7 @@ TEST_F(UndoTest, UndoAndRedoExchangeTheImageWithTheSavedBuffer) {
 }
 
 TEST_F(UndoTest, WithAFloatingImageUndoExchangesTheFloatingImage) {
-  short doc = PatternDoc(1);
-  StandinMenu.activeView = docs_->Window(doc);
+  short doc = ActiveDoc(1);
   const short image = Image(doc), floating = PatternBuffer(doc, 3), saved = PatternBuffer(doc, 4);
   TestDocs::Edit(doc, [&](DOCRECORD &d) {
     d.floating = floating;
@@ -410,11 +424,8 @@ TEST_F(UndoTest, ClosingTheDocumentDropsItsUndoData) {
 }
 
 TEST_F(UndoTest, AStepWithoutABufferOnlyTogglesTheState) {
-  short doc = PatternDoc(1);
-  StandinMenu.activeView = docs_->Window(doc);
+  short doc = ActiveDoc(1);
   const short image = Image(doc);
-  WORD clean = 0;
-  BufTag(image, 1, &clean);
   HoldBuffer(doc, 0);
   DocUndoSwap();
   EXPECT_EQ(UndoRec.state, UNDO_REDO);
@@ -423,11 +434,8 @@ TEST_F(UndoTest, AStepWithoutABufferOnlyTogglesTheState) {
 }
 
 TEST_F(UndoTest, AnOwnersStepIsSwappedByItsOwner) {
-  short doc = PatternDoc(1);
-  StandinMenu.activeView = docs_->Window(doc);
+  short doc = ActiveDoc(1);
   const short image = Image(doc);
-  WORD clean = 0;
-  BufTag(image, 1, &clean);
   HoldOwner(doc, 7);
   DocUndoSwap();
   DocUndoSwap();
@@ -469,8 +477,7 @@ TEST_F(UndoTest, UndoInAnotherDocumentsWindowChangesNothing) {
 }
 
 TEST_F(UndoTest, UndoInTheEmptyOrDisabledStateDoesNothing) {
-  short doc = PatternDoc(1);
-  StandinMenu.activeView = docs_->Window(doc);
+  short doc = ActiveDoc(1);
   const short states[] = {UNDO_DISABLED, UNDO_EMPTY};
   for (short state : states) {
     SCOPED_TRACE(state);

@@ -637,3 +637,45 @@ TEST_F(ViewTest, RemovingMaskLayersGivesEveryViewItsOwnerBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewTest, InvalidateAllAndRepaintActiveReachTheirCanvasesAndTheColours) {
+  int swatches = StandinCalls("ColorInvalidateFbWindow");
+  EXPECT_EQ(ViewInvalidateAll(), 0);
+  EXPECT_EQ(StandinCalls("ColorInvalidateFbWindow"), swatches) << "no image view, nothing repainted";
+
+  short rgb = MakeDoc(DOC_RGB), gray = MakeDoc(DOC_GRAY);
+  HWND a = MakeView(rgb), b = MakeView(gray), pad = MakeView(gray, VIEW_AUX), other = MakeView(gray, VIEW_AUX);
+  const RECT whole = {0, 0, kCanvasW, kCanvasH}, none = {0, 0, 0, 0};
+  Settle();
+  EXPECT_EQ(ViewInvalidateAll(), 2);
+  EXPECT_EQ(StandinCalls("ColorInvalidateFbWindow"), swatches + 1);
+  for (HWND w : {a, b})
+    EXPECT_EQ(Str(Pending(w)), Str(whole));
+  EXPECT_EQ(Str(Pending(pad)), Str(none)) << "auxiliary views are not image views";
+
+  Settle();
+  StandinMenu.activeView = a;
+  ViewPadWindow = pad;
+  int palettes = StandinCalls("PalRefreshWindow");
+  EXPECT_EQ(ViewRepaintActive(), 1);
+  std::vector<HWND> painted;
+  for (const auto &p : gPaints)
+    painted.push_back(p.canvas);
+  EXPECT_EQ(painted, (std::vector<HWND>{Canvas(a), Canvas(pad)}));
+  EXPECT_EQ(StandinCalls("PalRefreshWindow"), palettes + 1);
+  EXPECT_EQ(DocStandins.lastImageType, DOC_RGB) << "the colours take the active view's type";
+  for (HWND w : {b, other})
+    EXPECT_EQ(Str(Pending(w)), Str(none));
+
+  StandinMenu.activeView = 0;
+  ViewPadWindow = 0;
+  DocStandins.lastImageType = 0;
+  swatches = StandinCalls("ColorInvalidateFbWindow");
+  EXPECT_EQ(ViewRepaintActive(), 1);
+  EXPECT_EQ(StandinCalls("ColorInvalidateFbWindow"), swatches + 1) << "without a view only the swatches";
+  EXPECT_EQ(DocStandins.lastImageType, 0);
+}
+
+} // namespace
