@@ -12,6 +12,7 @@
 #include "status.h"
 
 #include "bufstore.h"
+#include "docstandins.h"
 #include "undo.h"
 #include "kvui.h"
 #include "lvhelp.h"
