@@ -105,11 +105,9 @@ BOOL CoversImage(const DOCRECORD &d) {
 } // namespace
 
 short DocCopyMaskedOnBg(short doc, short image, short type) {
-  LPDOCRECORD p = DocLock(doc);
-  if (!p)
+  DOCRECORD d;
+  if (!DocCopyRecord(doc, &d))
     return DOC_ERR_INVALID;
-  const DOCRECORD d = *p;
-  DocUnlock(doc);
   if (d.mask <= 0 || (d.selKind == 1 && CoversImage(d)))
     return 0;
   Region g = {d.selX, d.selY, (long)d.selX + d.selWidth, (long)d.selY + d.selHeight, d.selX, d.selY};
@@ -117,11 +115,9 @@ short DocCopyMaskedOnBg(short doc, short image, short type) {
 }
 
 short DocCopyFloatMaskedOnBg(short doc, short floating, short type) {
-  LPDOCRECORD p = DocLock(doc);
-  if (!p)
+  DOCRECORD d;
+  if (!DocCopyRecord(doc, &d))
     return DOC_ERR_INVALID;
-  const DOCRECORD d = *p;
-  DocUnlock(doc);
   if (d.mask <= 0 || d.selKind == 1)
     return 0;
   short w, h;

@@ -59,17 +59,14 @@ short MergeRows(short doc, const DOCRECORD &d) {
 } // namespace
 
 short DocMergeFloating(short doc, short mode) {
-  LPDOCRECORD p = DocLock(doc);
-  if (!p)
-    return DOC_ERR_INVALID;
-  const DOCRECORD d = *p;
-  DocUnlock(doc);
-  if (d.image <= 0)
-    return DOC_ERR_NOIMAGE;
-  /* Pending lazy fills settled, so that strips can be read directly. */
-  short r = VmSettleHandles(d.image, d.mask, d.floating);
+  short r = DocPrepareBuffers(doc);
   if (r < 0)
     return r;
+  DOCRECORD d;
+  if (!DocCopyRecord(doc, &d))
+    return DOC_ERR_INVALID;
+  if (d.image <= 0)
+    return DOC_ERR_NOIMAGE;
   if (d.mask <= 0 || d.floating <= 0)
     return 1;
   if (!d.mergeSettings && !Marked(d.floating) && Unmoved(d))

@@ -122,6 +122,18 @@ short DocResolvePristineCopy(short buffer);
 short ViewSyncChannelMerge(UINT message, WORD command);
 short ViewEnsureChannelMerge(HWND view);
 
+/* A copy of a document's record as it is now, taken between a lock pair so
+ * that the caller can read it while it calls operations that lock the
+ * record themselves; FALSE for a bad id. */
+inline BOOL DocCopyRecord(short doc, LPDOCRECORD out) {
+  LPDOCRECORD d = DocLock(doc);
+  if (!d)
+    return FALSE;
+  *out = *d;
+  DocUnlock(doc);
+  return TRUE;
+}
+
 /* The services of the compositor that the readers use. */
 void MergeSettingsInit(LPMERGESETTINGS settings);
 short MergeBeginRows(short doc, short firstRow, WORD mode, LPMERGEROWJOB job, short left, short width);

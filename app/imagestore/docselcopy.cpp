@@ -32,11 +32,11 @@ short DocOf(HWND view, short doc) {
 short DocGetSelectionCopy(LPWORKCOPY work, short doc, short channel, BOOL whole, short FAR *place) {
   if (place)
     *place = 0;
-  LPDOCRECORD p = DocLock(doc);
-  if (!p)
+  if (doc <= 0)
+    return DOC_ERR_NOIMAGE;
+  DOCRECORD d;
+  if (!DocCopyRecord(doc, &d))
     return DOC_ERR_INVALID;
-  const DOCRECORD d = *p;
-  DocUnlock(doc);
   short buffer;
   short r = DocWorkBegin(work, doc, channel, &buffer);
   if (r < 0)
@@ -61,11 +61,9 @@ short DocGetSelectionImage(HWND view, short doc, BOOL flatten, BOOL make) {
   doc = DocOf(view, doc);
   if (doc <= 0)
     return DOC_ERR_INVALID;
-  LPDOCRECORD p = DocLock(doc);
-  if (!p)
+  DOCRECORD d;
+  if (!DocCopyRecord(doc, &d))
     return DOC_ERR_INVALID;
-  const DOCRECORD d = *p;
-  DocUnlock(doc);
   if (flatten && d.mask > 0 && d.floating > 0 && DocMergeFloating(doc, -1) == 4) {
     short under = BufShareRect(d.image, 0, d.selX, d.selY, d.selWidth, d.selHeight);
     if (under < 0)
@@ -83,7 +81,8 @@ short DocGetSelectionImage(HWND view, short doc, BOOL flatten, BOOL make) {
   short share = BufShareRect(d.image, 0, d.selX, d.selY, d.selWidth, d.selHeight);
   if (share < 0)
     return share;
-  if ((p = DocLock(doc)) == nullptr) {
+  LPDOCRECORD p = DocLock(doc);
+  if (!p) {
     BufFree(share);
     return DOC_ERR_INVALID;
   }
@@ -93,10 +92,8 @@ short DocGetSelectionImage(HWND view, short doc, BOOL flatten, BOOL make) {
 }
 
 short DocResolvePristineCopy(short buffer) {
-  LPDOCRECORD p = DocLock(ViewActiveDoc());
-  if (!p)
+  DOCRECORD d;
+  if (!DocCopyRecord(ViewActiveDoc(), &d))
     return buffer;
-  const short image = p->image;
-  DocUnlock(ViewActiveDoc());
-  return image > 0 && BufIsPristineShare(image, buffer) == 2 ? image : buffer;
+  return d.image > 0 && BufIsPristineShare(d.image, buffer) == 2 ? d.image : buffer;
 }

@@ -122,6 +122,8 @@ void WandSetLastSelection(BOOL exists, BOOL release) {
   WandHasResult = exists && !release;
 }
 
+void WandForgetLastSelection(void) { WandSetLastSelection(FALSE, TRUE); }
+
 void StrokeFreeBuffers(void) {
   StandinNote("StrokeFreeBuffers");
   StrokeDoc = 0;

@@ -9,8 +9,8 @@
  *                                              (mergestandin.cpp), FloatCommit,
  *                                              FloatCommitAndRepaint
  *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
- *                                              WandSetLastSelection, WandHasResult,
- *                                              WandRerunning
+ *                                              WandSetLastSelection, WandForgetLastSelection,
+ *                                              WandHasResult, WandRerunning
  *   "Painting: tool slots and palette, ..."    StrokeFreeBuffers, StrokeDoc
  *   "The tool ribbon and the brush tools: ..." CloneStopForImage
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
@@ -51,6 +51,8 @@ void SelCancelPendingMove(void);
 /* A magic-wand result is recorded; the wand is running again. */
 extern BOOL WandHasResult, WandRerunning;
 void WandSetLastSelection(BOOL exists, BOOL release);
+/* The same as (FALSE, TRUE). */
+void WandForgetLastSelection(void);
 
 /* The paint engine's stroke and the document it belongs to (0 none). */
 extern short StrokeDoc;

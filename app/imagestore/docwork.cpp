@@ -47,11 +47,9 @@ short DocWorkBegin(LPWORKCOPY work, short doc, short channel, short FAR *place) 
     return DOC_ERR_NOIMAGE;
   if (!work)
     return DOC_ERR_INVALID;
-  LPDOCRECORD p = DocLock(doc);
-  if (!p)
+  DOCRECORD d;
+  if (!DocCopyRecord(doc, &d))
     return DOC_ERR_INVALID;
-  const DOCRECORD d = *p;
-  DocUnlock(doc);
   short iw, ih, bpp;
   if (d.image <= 0 || BufGetSize(d.image, &iw, &ih, &bpp) != 1)
     return DOC_ERR_NOIMAGE;
@@ -100,11 +98,9 @@ short DocWorkBegin(LPWORKCOPY work, short doc, short channel, short FAR *place) 
 short DocWorkEnd(LPWORKCOPY work) {
   if (!Live(work))
     return DOC_ERR_INVALID;
-  LPDOCRECORD p = DocLock(work->docId);
-  if (!p)
+  DOCRECORD d;
+  if (!DocCopyRecord(work->docId, &d))
     return DOC_ERR_NOIMAGE;
-  const DOCRECORD d = *p;
-  DocUnlock(work->docId);
   if (work->underFloating > 0) {
     BufCopyRect(d.image, d.selX, d.selY, work->underFloating, 0, 0, d.selWidth, d.selHeight);
     BufFree(work->underFloating);

@@ -83,11 +83,9 @@ short MergeBeginRows(short doc, short firstRow, WORD mode, LPMERGEROWJOB job, sh
   job->floating = job->mask = 0;
   if (firstRow < 0)
     firstRow = 0;
-  LPDOCRECORD d = DocLock(doc);
-  if (!d)
+  DOCRECORD r;
+  if (!DocCopyRecord(doc, &r))
     return 0;
-  const DOCRECORD r = *d;
-  DocUnlock(doc);
   job->type = r.type == DOC_INDEXED16 ? DOC_INDEXED : r.type;
   job->bytesPerPixel = (short)(r.type == DOC_RGB ? 3 : r.type == DOC_CMYK ? 4 : 1);
   job->image = r.image;

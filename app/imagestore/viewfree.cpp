@@ -57,7 +57,10 @@ short ViewFreeRecordAndDoc(HWND window) {
   if (r != 1)
     return r;
   if (close) {
-    DocUndoSetState(UNDO_OP_BEGIN);
+    /* Only this document's undo data goes: a step of another document
+     * stays undoable. */
+    if (UndoRec.docId == doc)
+      DocUndoSetState(UNDO_OP_BEGIN);
     DocClose(doc);
   }
   return 1;

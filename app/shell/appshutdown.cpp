@@ -13,6 +13,7 @@
 
 #include "bufstore.h"
 #include "disp.h"
+#include "docstandins.h"
 #include "undo.h"
 #include "kvui.h"
 #include "lvhelp.h"

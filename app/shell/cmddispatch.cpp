@@ -10,8 +10,8 @@
 #include "memguard.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "viewactive.h"
 
-#include "docstandins.h"
 #include "undo.h"
 #include "view.h"
 
@@ -174,12 +174,12 @@ short CmdPrepareTools(WORD id) {
       }
     }
   }
-  if (WandSelectionExists() || TextPlaced() || SelPendingMove()) {
-    BOOL keep = CmdKeepsToolState(WM_COMMAND, id) && !(id == 8208 && SelPendingMove());
+  if (WandHasResult || TextUpdatable || SelMovePending) {
+    BOOL keep = CmdKeepsToolState(WM_COMMAND, id) && !(id == 8208 && SelMovePending);
     if (!keep) {
       SelCancelPendingMove();
-      WandSetLastSelection(0, 1);
-      TextSetUpdatable(0, 0);
+      WandForgetLastSelection();
+      TextSetUpdatable(0, FALSE);
     }
   }
   if (CropToolWorking())

@@ -13,6 +13,7 @@
 #include "inisettings.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "viewactive.h"
 #include "dlgutil.h"
 #include "menustate.h"
 #include "status.h"

@@ -41,51 +41,6 @@ int StandinCalls(LPCSTR name) {
 
 /* documents, views, zoom, rulers, full screen, Practice Pad (imagestore) */
 
-BOOL ViewActiveIsMaximised(void) {
-  StandinNote("ViewActiveIsMaximised");
-  return FALSE;
-}
-
-BOOL ViewActiveFloatingLifted(void) {
-  StandinNote("ViewActiveFloatingLifted");
-  return FALSE;
-}
-
-BOOL ViewActivePartialEdit(void) {
-  StandinNote("ViewActivePartialEdit");
-  return FALSE;
-}
-
-BOOL ViewActivePartialEditIndexed(void) {
-  StandinNote("ViewActivePartialEditIndexed");
-  return FALSE;
-}
-
-short ViewActiveDocType(void) {
-  StandinNote("ViewActiveDocType");
-  return 0;
-}
-
-BOOL ViewActiveShowsRulers(void) {
-  StandinNote("ViewActiveShowsRulers");
-  return FALSE;
-}
-
-short DocSelKind(short) {
-  StandinNote("DocSelKind");
-  return 0;
-}
-
-BOOL DocMarqueeShown(short) {
-  StandinNote("DocMarqueeShown");
-  return FALSE;
-}
-
-BOOL DocHasSelection(short) {
-  StandinNote("DocHasSelection");
-  return FALSE;
-}
-
 BOOL ViewCreateQueued(void) {
   StandinNote("ViewCreateQueued");
   return FALSE;
@@ -506,24 +461,6 @@ short SelValidateOrClear(HWND) {
   return 1;
 }
 
-BOOL SelPendingMove(void) {
-  StandinNote("SelPendingMove");
-  return FALSE;
-}
-
-void WandSetLastSelection(short, short) {
-  StandinNote("WandSetLastSelection");
-}
-
-BOOL WandSelectionExists(void) {
-  StandinNote("WandSelectionExists");
-  return FALSE;
-}
-
-void WandForgetLastSelection(void) {
-  StandinNote("WandForgetLastSelection");
-}
-
 void MarqueePaint(HWND, HDC, short) {
   StandinNote("MarqueePaint");
 }
@@ -597,15 +534,6 @@ short ToolCurrentIsViewTool(void) {
 BOOL StrokeHoldsBuffers(void) {
   StandinNote("StrokeHoldsBuffers");
   return FALSE;
-}
-
-BOOL TextPlaced(void) {
-  StandinNote("TextPlaced");
-  return FALSE;
-}
-
-void TextSetUpdatable(HWND, short) {
-  StandinNote("TextSetUpdatable");
 }
 
 void TextFreeKeptImage(void) {

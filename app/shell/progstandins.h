@@ -34,16 +34,6 @@ short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 
 /* documents, views, zoom, rulers, full screen, Practice Pad (imagestore;
  * "Documents: ...", "Views: ...") */
-BOOL ViewActiveIsMaximised(void);
-BOOL ViewActiveFloatingLifted(void);
-BOOL ViewActivePartialEdit(void);
-BOOL ViewActivePartialEditIndexed(void);
-short ViewActiveDocType(void);
-BOOL ViewActiveShowsRulers(void);
-/* selection kind, 0 none */
-short DocSelKind(short);
-BOOL DocMarqueeShown(short);
-BOOL DocHasSelection(short);
 /* one queued view made at idle */
 BOOL ViewCreateQueued(void);
 /* image views of the MDI client, or -1 */
@@ -151,10 +141,6 @@ void MenuAddonTablesFree(void);
 LRESULT EditOnCommand(HWND, WORD, LPARAM);
 LRESULT SelOnCommand(HWND, WORD);
 short SelValidateOrClear(HWND);
-BOOL SelPendingMove(void);
-void WandSetLastSelection(short, short);
-BOOL WandSelectionExists(void);
-void WandForgetLastSelection(void);
 void MarqueePaint(HWND, HDC, short);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
@@ -176,8 +162,6 @@ void ToolOnFloatClosed(WORD);
 /* tool 17, 18 or 19 is current */
 short ToolCurrentIsViewTool(void);
 BOOL StrokeHoldsBuffers(void);
-BOOL TextPlaced(void);
-void TextSetUpdatable(HWND, short);
 void TextFreeKeptImage(void);
 BOOL CropToolWorking(void);
 void CropBeforeCommand(WORD);

@@ -9,7 +9,7 @@
 #include "bufstore.h"
 #include "doc.h"
 #include "docrows.h"
-#include "rowsum.h"
+#include "storebench.h"
 
 #include <windows.h>
 
@@ -25,15 +25,6 @@ constexpr short kWidth = 4000, kHeight = 3000;
 constexpr int kRuns = 7;
 
 double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-void Ini(const char *key, const char *value) {
-  char ini[260];
-  UINT n = GetWindowsDirectory(ini, 200);
-  if (n > 3)
-    lstrcat(ini, "\\");
-  lstrcat(ini, "KORVA.INI");
-  WritePrivateProfileString("VirMem", key, value, ini);
-}
 
 short Filled(short bits, short w, short h, BYTE (*value)(int x, int y, int w, int h)) {
   short id = BufCreate(bits, w, h, 1, 4, 0);

@@ -12,7 +12,7 @@
  * written and read, as a fraction of memcpy's speed on the same bytes.
  * Target: at least 0.5. */
 #include "bufstore.h"
-#include "rowsum.h"
+#include "storebench.h"
 
 #include <windows.h>
 
@@ -32,15 +32,6 @@ double PeakResidentMb() {
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
   return ru.ru_maxrss / 1024.0;
-}
-
-void Ini(const char *key, const char *value) {
-  char ini[260];
-  UINT n = GetWindowsDirectory(ini, 200);
-  if (n > 3)
-    lstrcat(ini, "\\");
-  lstrcat(ini, "KORVA.INI");
-  WritePrivateProfileString("VirMem", key, value, ini);
 }
 
 /* Fills every row with a byte of its row number; answers the seconds. */

@@ -253,10 +253,15 @@ TEST_F(DocRows, WithoutAFloatingImageRowsAreTheBuffersOwn) {
 TEST_F(DocRows, CompositeRowsShowTheFloatingImageAndLeaveTheImageAlone) {
   struct Case {
     const char *name;
-    short x, y;
-  } cases[] = {{"inside", 30, 20}, {"negative offsets", -9, -7}, {"past right and bottom", 180, 130}};
+    short type, x, y;
+  } cases[] = {{"inside", DOC_RGB, 30, 20},
+               {"negative offsets", DOC_RGB, -9, -7},
+               {"past right and bottom", DOC_RGB, 180, 130},
+               {"black and white", DOC_BW, -9, 100},
+               {"CMYK", DOC_CMYK, 170, -20}};
   for (const Case &c : cases) {
-    short doc = Doc(DOC_RGB, 200, 150);
+    const int n = c.type == DOC_RGB ? 3 : c.type == DOC_CMYK ? 4 : 1;
+    short doc = Doc(c.type, 200, 150);
     Float(doc, c.x, c.y, 41, 33);
     Rows before = Read(Record(doc).image), want = Composite(doc);
     EXPECT_EQ(Diff(ReaderRows(doc, 0, 200), want), "") << c.name;
@@ -264,7 +269,7 @@ TEST_F(DocRows, CompositeRowsShowTheFloatingImageAndLeaveTheImageAlone) {
     /* A reader of columns 25 to 124 composites only those. */
     Rows span = before;
     for (size_t y = 0; y < span.size(); y++)
-      std::copy(want[y].begin() + 25 * 3, want[y].begin() + 125 * 3, span[y].begin() + 25 * 3);
+      std::copy(want[y].begin() + 25 * n, want[y].begin() + 125 * n, span[y].begin() + 25 * n);
     EXPECT_EQ(Diff(ReaderRows(doc, 25, 100), span), "") << c.name;
   }
 }
@@ -303,13 +308,16 @@ TEST_F(DocRows, ReadersAreRefusedOutsideTheImage) {
 }
 
 TEST_F(DocRows, MergeKnowsAFloatingImageThatNeverMoved) {
+  const auto moved = [](short doc) { Edit(doc, [](DOCRECORD &d) { d.selX += 7, d.selY -= 3; }); };
   struct Case {
     const char *name;
     void (*change)(short doc);
     short asked, merged;
+    short type = DOC_RGB;
   } cases[] = {
       {"lifted", [](short) {}, 3, 3},
-      {"moved", [](short doc) { Edit(doc, [](DOCRECORD &d) { d.selX += 7, d.selY -= 3; }); }, 4, 2},
+      {"moved", moved, 4, 2},
+      {"black and white moved", moved, 4, 2, DOC_BW},
       {"floating painted",
        [](short doc) {
          ROWCURSOR c;
@@ -327,7 +335,7 @@ TEST_F(DocRows, MergeKnowsAFloatingImageThatNeverMoved) {
       {"merge settings", [](short doc) { Edit(doc, [](DOCRECORD &d) { d.mergeSettings = GlobalAlloc(GMEM_MOVEABLE, 532); }); }, 4, 2},
   };
   for (const Case &c : cases) {
-    short doc = Doc(DOC_RGB, 120, 90);
+    short doc = Doc(c.type, 120, 90);
     Lift(doc, 20, 15, 40, 30);
     c.change(doc);
     Rows want = Composite(doc);
@@ -346,7 +354,8 @@ TEST_F(DocRows, MergeKnowsAFloatingImageThatNeverMoved) {
   }
   short doc = Doc(DOC_GRAY, 10, 10);
   EXPECT_EQ(DocMergeFloating(doc, 1), 1) << "no floating image";
-  EXPECT_EQ(DocMergeFloating(0, 1), DOC_ERR_INVALID);
+  EXPECT_EQ(DocMergeFloating(0, 1), DOC_ERR_NOIMAGE);
+  EXPECT_EQ(DocMergeFloating(999, 1), DOC_ERR_INVALID);
 }
 
 TEST_F(DocRows, AChannelWorkCopyIsTheCompositedChannelAndTheImageComesBack) {

@@ -592,6 +592,17 @@ TEST_F(ViewTest, TheLastImageViewClosesTheDocumentAndDropsItsUndoData) {
   EXPECT_EQ(UndoRec.docId, 0);
   EXPECT_LT(BufGetInfo(saved, 0), 0) << "the saved buffer is freed";
   EXPECT_EQ(ViewFreeRecordAndDoc(aux), 1) << "its document already closed";
+
+  /* Another document's step outlives this document's last view. */
+  short other = MakeDoc(DOC_RGB), closing = MakeDoc(DOC_RGB);
+  HWND last = MakeView(closing);
+  saved = BufCreate(24, 4, 4, 1, 4, 0);
+  UndoRec.docId = other, UndoRec.state = UNDO_AVAILABLE, UndoRec.kind = UNDO_KIND_BUFFER, UndoRec.saved = saved;
+  EXPECT_EQ(ViewFreeRecordAndDoc(last), 1);
+  EXPECT_NE(DocCheckId(closing), 0);
+  EXPECT_EQ(UndoRec.state, UNDO_AVAILABLE);
+  EXPECT_EQ(UndoRec.saved, saved);
+  DocUndoSetState(UNDO_OP_BEGIN);
 }
 
 TEST_F(ViewTest, AControlClosesItsDocumentWhenNothingElseShowsIt) {

@@ -1,10 +1,21 @@
-/* The byte sum the image-store benchmarks compute over every row they
- * read, so that passes differ only in how the rows are had. */
+/* What the image-store benchmarks share: the byte sum they compute over
+ * every row they read, so that passes differ only in how the rows are
+ * had, and their [VirMem] settings. */
 #pragma once
 
 #include <windows.h>
 
 #include <cstring>
+
+/* A [VirMem] key of KORVA.INI in the Windows directory. */
+inline void Ini(const char *key, const char *value) {
+  char ini[260];
+  UINT n = GetWindowsDirectory(ini, 200);
+  if (n > 3)
+    lstrcat(ini, "\\");
+  lstrcat(ini, "KORVA.INI");
+  WritePrivateProfileString("VirMem", key, value, ini);
+}
 
 /* Eight bytes a step, in 16-bit lanes (n is a multiple of 8). */
 __attribute__((noinline)) inline unsigned long long Sum(const BYTE *p, size_t n) {
