@@ -37,7 +37,7 @@ protected:
     StandinMenuReset();
     DocStandinReset();
     UndoRec = UNDORECORD{0, UNDO_EMPTY, 0, UNDO_KIND_NONE, 0, 0, 0, 0, 0, 0, nullptr};
-    MsgShowOverride = RecordBox;
+    MsgShowOverride = RecordStoreBox;
     Boxes().clear();
   }
 

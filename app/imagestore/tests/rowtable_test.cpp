@@ -357,7 +357,7 @@ TEST(Settings, NumberFieldsOfTheVirtualMemoryDialog) {
   AppInstance = TestAppInstance();
   ASSERT_NE(AppInstance, 0);
   MsgSetStartupMode(FALSE);
-  MsgShowOverride = RecordBox;
+  MsgShowOverride = RecordStoreBox;
   struct Case {
     const char *text;
     LONG result;

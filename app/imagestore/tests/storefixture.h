@@ -129,13 +129,13 @@ private:
 };
 
 /* The message boxes the store shows, read instead of put up: tests set
- * MsgShowOverride to RecordBox. */
+ * MsgShowOverride to RecordStoreBox. */
 inline std::vector<std::string> &Boxes() {
   static std::vector<std::string> v;
   return v;
 }
 
-inline short RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
+inline short RecordStoreBox(HWND, LPCSTR text, LPCSTR, UINT) {
   Boxes().push_back(text ? text : "");
   return IDOK;
 }

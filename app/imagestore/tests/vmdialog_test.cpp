@@ -87,7 +87,7 @@ protected:
     savedInstance_ = AppInstance;
     AppInstance = TestAppInstance();
     MsgSetStartupMode(FALSE);
-    MsgShowOverride = RecordBox;
+    MsgShowOverride = RecordStoreBox;
     Boxes().clear();
     HelpContext = 7;
     /* The template names the 3-D controls: KVUI is linked, as in the
