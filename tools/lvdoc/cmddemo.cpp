@@ -1,9 +1,10 @@
-/* lvdoc demo: pictures to look at, as PNG files in DIR. A photograph and
- * a second picture come from ImageMagick's built-in images; the masks are
- * drawn here. Each picture is what one of the other commands writes:
- * the floating ellipse at a negative offset, the mask layer alone and
- * tinted, the selection on the background colour, the green channel of a
- * work copy, and the image after Undo and after Redo. */
+/* lvdoc demo: pictures to look at, as PNG files in DIR (made when it is
+ * not there). A photograph and a second picture come from ImageMagick's
+ * built-in images; the masks are drawn here. Each picture is what one of
+ * the other commands writes: the floating ellipse at a negative offset,
+ * the mask layer alone and tinted, the selection on the background
+ * colour, the green channel of a work copy, and the image after Undo and
+ * after Redo. */
 #include "lvdoc.h"
 
 #include "doc.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -96,6 +98,8 @@ struct Step {
 int LvdocDemo(const LvdocArgs &a) {
   const std::string dir = a[0] + "/";
   const std::string photo = dir + "photo.ppm", second = dir + "second.ppm";
+  std::error_code made;
+  std::filesystem::create_directories(a[0], made);
   if (!Run({kConvert, "rose:", "-resize", "400%", photo}) || !Run({kConvert, "logo:", "-resize", "160x120!", second}))
     return LvdocFail("ImageMagick's convert did not make the pictures in " + a[0]);
   std::string error;

@@ -269,7 +269,7 @@ TEST_F(Lvdoc, UndoAndRedoOfAnInvertingStep) {
 TEST_F(Lvdoc, DemoWritesEveryPictureAsAValidPng) {
   if (!ok_ || !NeedTool("convert"))
     return;
-  RunResult r = RunLvdoc({"demo", dir_});
+  RunResult r = RunLvdoc({"demo", P("pictures")});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string py = "import sys\n"
                          "from PIL import Image\n"
@@ -283,7 +283,7 @@ TEST_F(Lvdoc, DemoWritesEveryPictureAsAValidPng) {
   std::string want;
   for (const char *name : {"compose", "layer-alone", "tint-red", "tint-green", "tint-blue", "tint-custom",
                            "maskedbg", "channel-green", "undo", "redo"}) {
-    check.push_back(P(std::string(name) + ".png"));
+    check.push_back(P("pictures/" + std::string(name) + ".png"));
     want += std::string(name) + ".png PNG RGB 280x184\n";
   }
   RunResult pngs = RunTool(check);
@@ -312,7 +312,7 @@ TEST_F(Lvdoc, BadCommandLinesAreRefused) {
       {{"masklayer", P("img.ppm"), P("part.pgm")}, 2},
       {{"undo", P("missing.ppm"), P("step")}, 1},
       {{"undo", P("img.ppm")}, 2},
-      {{"demo", P("no/such/dir")}, 1},
+      {{"demo", P("img.ppm") + "/below"}, 1},
   };
   for (const Case &c : cases) {
     RunResult r = RunLvdoc(c.args);
