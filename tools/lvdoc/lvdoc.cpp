@@ -5,9 +5,13 @@
  *   lvdoc tint LAYER IMAGE MODE OUT [--custom VALUE,PERCENT] [--left L --width W]
  *   lvdoc channel IMAGE C OUT [FLOAT MASK X Y]
  *   lvdoc maskedbg IMAGE MASK R,G,B OUT
+ *   lvdoc masklayer IMAGE MASK OUT
+ *   lvdoc undo IMAGE PREFIX
+ *   lvdoc demo DIR
  *
  * Exit status 0 on success, 1 with the failure on stderr, 2 for a command
- * line it does not know. Image memory lives under LUMIVEX_HOME. */
+ * line it does not know. Image memory lives under LUMIVEX_HOME; the
+ * windows are hidden ones of the headless screen. */
 #include "lvdoc.h"
 
 #include "bufstore.h"
@@ -31,6 +35,9 @@ const Command kCommands[] = {
     {"tint", 4, 10, LvdocTint, "tint LAYER IMAGE MODE OUT [--custom VALUE,PERCENT] [--left L --width W]"},
     {"channel", 3, 7, LvdocChannel, "channel IMAGE C OUT [FLOAT MASK X Y]"},
     {"maskedbg", 4, 4, LvdocMaskedBg, "maskedbg IMAGE MASK R,G,B OUT"},
+    {"masklayer", 3, 3, LvdocMaskLayer, "masklayer IMAGE MASK OUT"},
+    {"undo", 2, 2, LvdocUndo, "undo IMAGE PREFIX"},
+    {"demo", 1, 1, LvdocDemo, "demo DIR"},
 };
 
 int Usage() {
@@ -65,6 +72,7 @@ int main(int argc, char **argv) {
   LvdocArgs args(argv + 2, argv + argc);
   if (!command || args.size() < command->minArgs || args.size() > command->maxArgs)
     return Usage();
+  setenv("LUMIVEX_DISPLAY", "headless", 1);
   if (VmInit() != 1)
     return LvdocFail("image memory did not start");
   if (DocInitTable() != 1)

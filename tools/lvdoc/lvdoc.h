@@ -16,6 +16,9 @@ int LvdocCompose(const LvdocArgs &args);
 int LvdocTint(const LvdocArgs &args);
 int LvdocChannel(const LvdocArgs &args);
 int LvdocMaskedBg(const LvdocArgs &args);
+int LvdocMaskLayer(const LvdocArgs &args);
+int LvdocUndo(const LvdocArgs &args);
+int LvdocDemo(const LvdocArgs &args);
 
 /* 1 with the message on stderr. */
 int LvdocFail(const std::string &message);
@@ -30,6 +33,14 @@ short LvdocLoadDoc(const std::string &path, std::string *error);
 /* Gives doc a floating image and its mask at (x, y) of the image. */
 bool LvdocSetFloating(short doc, const std::string &floating, const std::string &mask, long x, long y,
                       std::string *error);
+
+/* The hidden frame window of the program's menu, AppInstance the module
+ * of the program's string table; 0 when it cannot be made. */
+HWND LvdocFrame();
+/* A hidden image view bound to doc, 0 when none can be made; closed
+ * (record and window) by LvdocCloseView. */
+HWND LvdocView(short doc);
+void LvdocCloseView(HWND view);
 
 /* Rows of one of the document types (1-bit rows as bytes 0 and 255) into
  * a netpbm file; true when written. */

@@ -1,7 +1,8 @@
 /* lvdoc's composite rows, work copies, tints and masked copies against
  * netpbm's pamcomp and pamchannel and against Python references of the
- * formulas read with Pillow. Masks hold 0 and 255 only where the
- * compositor takes part. */
+ * formulas read with Pillow; mask layers and Undo against the input and
+ * ImageMagick's negation; the demonstration's pictures checked by Pillow.
+ * Masks hold 0 and 255 only where the compositor takes part. */
 #include "toolrun.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,16 @@ void MakePictures(const std::string &dir) {
                          "layer.frombytes(bytes(random.choice([0, 255, 128, random.randrange(256)]) for _ in range(61 * 47)))\n"
                          "layer.save(d + 'layer.pgm')\n"
                          "soft = Image.linear_gradient('L').resize((61, 47))\n"
-                         "soft.save(d + 'soft.pgm')\n";
+                         "soft.save(d + 'soft.pgm')\n"
+                         "part = Image.new('L', (61, 47), 0)\n"
+                         "ImageDraw.Draw(part).ellipse((9, 4, 40, 30), fill=255)\n"
+                         "part.putpixel((52, 41), 77)\n"
+                         "part.save(d + 'part.pgm')\n"
+                         "corners = Image.new('L', (61, 47), 0)\n"
+                         "corners.putpixel((0, 0), 200)\n"
+                         "corners.putpixel((60, 46), 1)\n"
+                         "corners.save(d + 'corners.pgm')\n"
+                         "Image.new('L', (61, 47), 0).save(d + 'empty.pgm')\n";
   RunResult r = RunTool({kPy, "-c", py});
   ASSERT_EQ(r.status, 0) << r.err;
 }
@@ -223,6 +233,64 @@ TEST_F(Lvdoc, MaskedCopiesEqualThePillowReferenceOfTheirFormula) {
   }
 }
 
+/* A layer made from a partial, a whole-image and an empty selection and
+ * removed again hands back the mask the owner had, in an image-sized
+ * mask selection. */
+TEST_F(Lvdoc, MaskLayersGiveTheSelectionBackByteForByte) {
+  if (!ok_)
+    return;
+  for (const char *image : {"img.ppm", "img.pgm"}) {
+    for (const char *mask : {"part.pgm", "corners.pgm", "empty.pgm", "soft.pgm"}) {
+      RunResult r = RunLvdoc({"masklayer", P(image), P(mask), P("out.pgm")});
+      ASSERT_EQ(r.status, 0) << image << " " << mask << ": " << r.err;
+      EXPECT_EQ(r.out, "selKind: 5\n") << image << " " << mask;
+      EXPECT_EQ(ReadBytes(P("out.pgm")), ReadBytes(P(mask))) << image << " " << mask;
+    }
+  }
+}
+
+/* Undo puts the image back as it was read, Redo gives its negation, and
+ * the Undo item names the step after each. */
+TEST_F(Lvdoc, UndoAndRedoOfAnInvertingStep) {
+  if (!ok_ || !NeedTool("convert"))
+    return;
+  for (const char *image : {"img.ppm", "img.pgm"}) {
+    const std::string ext = std::string(image).substr(3);
+    RunResult neg = RunTool({"convert", P(image), "-negate", P("neg" + ext)});
+    ASSERT_EQ(neg.status, 0) << neg.err;
+    RunResult r = RunLvdoc({"undo", P(image), P("step")});
+    ASSERT_EQ(r.status, 0) << image << ": " << r.err;
+    EXPECT_EQ(r.out, "item: Red&o Fill\t^Z\nitem: Und&o Fill\t^Z\n") << image;
+    EXPECT_EQ(ReadBytes(P("step-undo" + ext)), ReadBytes(P(image))) << image;
+    EXPECT_EQ(Compare(P("step-redo" + ext), P("neg" + ext)), "same") << image;
+  }
+}
+
+TEST_F(Lvdoc, DemoWritesEveryPictureAsAValidPng) {
+  if (!ok_ || !NeedTool("convert"))
+    return;
+  RunResult r = RunLvdoc({"demo", P("pictures")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string py = "import sys\n"
+                         "from PIL import Image\n"
+                         "for f in sys.argv[1:]:\n"
+                         "    with Image.open(f) as im:\n"
+                         "        im.verify()\n"
+                         "    with Image.open(f) as im:\n"
+                         "        im.load()\n"
+                         "        print(f.rsplit('/', 1)[1], im.format, im.mode, '%dx%d' % im.size)\n";
+  Args check = {kPy, "-c", py};
+  std::string want;
+  for (const char *name : {"compose", "layer-alone", "tint-red", "tint-green", "tint-blue", "tint-custom",
+                           "maskedbg", "channel-green", "undo", "redo"}) {
+    check.push_back(P("pictures/" + std::string(name) + ".png"));
+    want += std::string(name) + ".png PNG RGB 280x184\n";
+  }
+  RunResult pngs = RunTool(check);
+  EXPECT_EQ(pngs.status, 0) << pngs.err;
+  EXPECT_EQ(pngs.out, want);
+}
+
 TEST_F(Lvdoc, BadCommandLinesAreRefused) {
   if (!ok_)
     return;
@@ -239,6 +307,12 @@ TEST_F(Lvdoc, BadCommandLinesAreRefused) {
       {{"tint", P("img.ppm"), P("img.ppm"), "1", P("o.ppm")}, 1},
       {{"maskedbg", P("img.ppm"), P("soft.pgm"), "1,2", P("o.ppm")}, 1},
       {{"compose", P("missing.ppm"), P("flt.ppm"), P("mask.pgm"), "0", "0", P("o.ppm")}, 1},
+      {{"masklayer", P("img.ppm"), P("mask.pgm"), P("o.pgm")}, 1},
+      {{"masklayer", P("img.ppm"), P("img.ppm"), P("o.pgm")}, 1},
+      {{"masklayer", P("img.ppm"), P("part.pgm")}, 2},
+      {{"undo", P("missing.ppm"), P("step")}, 1},
+      {{"undo", P("img.ppm")}, 2},
+      {{"demo", P("img.ppm") + "/below"}, 1},
   };
   for (const Case &c : cases) {
     RunResult r = RunLvdoc(c.args);
