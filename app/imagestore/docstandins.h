@@ -17,7 +17,8 @@
  *   "Colour core and the colour kit ..."       ColorAccessFgBg, ColorGetForImageType,
  *                                              ColorCreateFilledImage, ColorCmykRowToRgb,
  *                                              ColorSetImageType, ColorInvalidateFbWindow,
- *                                              ColorPaletteView, PalRefreshWindow
+ *                                              ColorPaletteView, PalRefreshWindow,
+ *                                              PalUpdateTitle
  *   "Display classes, row drawing and ..."     DispLutPalette
  *   "Views: view windows, zoom, ..."           ViewActivate, WndLayoutView,
  *                                              ViewCascadeOffset, ZoomTitlesHeld,

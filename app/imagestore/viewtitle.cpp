@@ -111,7 +111,8 @@ short ViewUpdateTitle(HWND view) {
     return ViewSetAuxTitle(ViewPadWindow, view);
   if (IsWindow(ClipPreviewDialog))
     return ViewUpdateAuxTitle();
-  if (ViewGetInfo(view, 3) <= 0)
+  short doc = ViewGetDocId(view);
+  if (doc <= 0)
     return 0;
   char text[kTitleMax + 80];
   ViewTitleBase(view, text, kTitleMax + 1);
@@ -119,13 +120,13 @@ short ViewUpdateTitle(HWND view) {
     char suffix[48];
     RatioSuffix(view, suffix);
     Append(text, sizeof text, suffix);
-    LPDOCRECORD d = DocLock(ViewGetDocId(view));
+    LPDOCRECORD d = DocLock(doc);
     if (d) {
       if (d->partialWhole > 0) {
         wsprintf(suffix, SlotText(kRegionText), d->partialLeft, d->partialTop, d->partialRight, d->partialBottom);
         Append(text, sizeof text, suffix);
       }
-      DocUnlock(ViewGetDocId(view));
+      DocUnlock(doc);
     }
   }
   SetWindowText(view, text);
