@@ -303,6 +303,21 @@ TEST_F(ZoomTest, ApplyingAReductionSizesCentresAndKeepsTheCentrePoint) {
   EXPECT_EQ(ZoomApplyReduction(view, 0), 0) << "no reduction 0";
 }
 
+TEST_F(ZoomTest, AReductionThatStillScrollsKeepsTheCentrePoint) {
+  HWND view = OpenView(4000, 3000, DOC_GRAY, kClientW, kClientH);
+  ViewSetScrollPos(view, 1000, 800);
+  RECT canvas = Client(Canvas(view));
+  long cx = 1000 + canvas.right / 2, cy = 800 + canvas.bottom / 2;
+  EXPECT_EQ(ZoomApplyReduction(view, 2), 1);
+  canvas = Client(Canvas(view));
+  EXPECT_GT(ViewGetInfo(view, 14), 0) << "2,000 x 1,500 still scrolls";
+  EXPECT_EQ(ViewGetInfo(view, 24) + canvas.right / 2, cx / 2) << "c / n less half the canvas";
+  EXPECT_EQ(ViewGetInfo(view, 25) + canvas.bottom / 2, cy / 2);
+  EXPECT_EQ(ZoomApplyReduction(view, 3), 1);
+  canvas = Client(Canvas(view));
+  EXPECT_EQ(ViewGetInfo(view, 24) + canvas.right / 2, cx / 3) << "from the point at the 1:2 centre";
+}
+
 TEST_F(ZoomTest, FitWindowSizesForTheMagnificationAndCentres) {
   HWND view = OpenView(150, 100, DOC_GRAY, 200, 150);
   ShowWindow(view, SW_MAXIMIZE);
