@@ -25,6 +25,8 @@ void DocStandinReset(void) {
   StrokeDoc = 0;
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
+  ClipPreviewDialog = ClipPreviewView = ViewPadView = 0;
+  ZoomTitlesHeld = FALSE;
 }
 
 namespace {
@@ -236,22 +238,6 @@ short ViewActivate(HWND view, short mode) {
   return 1;
 }
 
-short ViewSetScrollRanges(HWND) {
-  StandinNote("ViewSetScrollRanges");
-  return 1;
-}
-
-short ViewScrollTo(HWND view, short x, short y) {
-  StandinNote("ViewScrollTo");
-  LPVIEWRECORD v = ViewLock(view);
-  if (!v)
-    return 0;
-  v->scrollX = x;
-  v->scrollY = y;
-  ViewUnlock(view);
-  return 1;
-}
-
 short WndLayoutView(HWND) {
   StandinNote("WndLayoutView");
   return 1;
@@ -275,3 +261,26 @@ short FileDataFree(HGLOBAL fileData) {
 
 /* Until "Colour core and the colour kit on LittleCMS". */
 void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }
+
+/* Until "Colour core and the colour kit on LittleCMS". */
+void PalUpdateTitle(void) { StandinNote("PalUpdateTitle"); }
+
+/* Until "Clipboards, paste and the OLE server". */
+HWND ClipPreviewDialog, ClipPreviewView;
+
+/* Until "Views: view windows, zoom, ...". */
+void ViewCascadeOffset(RECT FAR *) { StandinNote("ViewCascadeOffset"); }
+
+BOOL ZoomTitlesHeld;
+
+void ZoomUpdateControls(short FAR *minimum, short FAR *maximum) {
+  StandinNote("ZoomUpdateControls");
+  *minimum = -15;
+  *maximum = 15;
+}
+
+void ZoomPlaceMagnifier(short, HWND) { StandinNote("ZoomPlaceMagnifier"); }
+
+void RulerInvalidate(HWND, BOOL, BOOL, BOOL) { StandinNote("RulerInvalidate"); }
+
+HWND ViewPadView;

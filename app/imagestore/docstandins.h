@@ -17,13 +17,17 @@
  *   "Colour core and the colour kit ..."       ColorAccessFgBg, ColorGetForImageType,
  *                                              ColorCreateFilledImage, ColorCmykRowToRgb,
  *                                              ColorSetImageType, ColorInvalidateFbWindow,
- *                                              ColorPaletteView, PalRefreshWindow
+ *                                              ColorPaletteView, PalRefreshWindow,
+ *                                              PalUpdateTitle
  *   "Display classes, row drawing and ..."     DispLutPalette
- *   "Views: view windows, zoom, ..."           ViewActivate, ViewSetScrollRanges,
- *                                              ViewScrollTo, WndLayoutView
+ *   "Views: view windows, zoom, ..."           ViewActivate, WndLayoutView,
+ *                                              ViewCascadeOffset, ZoomTitlesHeld,
+ *                                              ZoomUpdateControls, ZoomPlaceMagnifier,
+ *                                              RulerInvalidate, ViewPadView
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
  *   "Opening and saving: ..."                  FileDataFree
+ *   "Clipboards, paste and the OLE server"     ClipPreviewDialog, ClipPreviewView
  */
 #pragma once
 
@@ -85,11 +89,9 @@ extern HWND ColorPaletteView;
 /* The palette through the screen gamma tables. */
 HPALETTE DispLutPalette(HPALETTE palette);
 
-/* Views: activation (mode 3 leaves the mask-layer colours), the scroll
- * ranges, the scroll position and the layout of a view window. */
+/* Views: activation (mode 3 leaves the mask-layer colours) and the layout
+ * of a view window. */
 short ViewActivate(HWND view, short mode);
-short ViewSetScrollRanges(HWND view);
-short ViewScrollTo(HWND view, short x, short y);
 short WndLayoutView(HWND view);
 
 /* A new logical palette: 2, 8, 16 or 256 entries. */
@@ -117,3 +119,28 @@ void DocStandinReset(void);
 /* Until "Colour core and the colour kit on LittleCMS": repaints the Color
  * Palette window, its image view, colour controls and slider strips. */
 void PalRefreshWindow(void);
+/* Until "Colour core and the colour kit on LittleCMS": the Color Palette
+ * window's title with its view's zoom ratio. */
+void PalUpdateTitle(void);
+
+/* Until "Clipboards, paste and the OLE server": the clipboard preview
+ * dialog and the view inside it, 0 while none is open. */
+extern HWND ClipPreviewDialog, ClipPreviewView;
+
+/* Until "Views: view windows, zoom, ...": what the zoom limits, fitting,
+ * titles and scrolling call in the view windows, the zoom commands, the
+ * magnifier, the rulers and the Practice Pad. */
+/* Moves a view window's rectangle to its cascade position; the stand-in
+ * leaves it where it is. */
+void ViewCascadeOffset(RECT FAR *rect);
+/* Set while a zoom is being stepped: title updates wait. */
+extern BOOL ZoomTitlesHeld;
+/* The zoom page follows the active view; the slider range. */
+void ZoomUpdateControls(short FAR *minimum, short FAR *maximum);
+/* The magnifier of the canvas: 0 hides it, 1 centres and shows it, 2
+ * centres it. */
+void ZoomPlaceMagnifier(short operation, HWND canvas);
+/* Repaints the chosen ruler windows of the view. */
+void RulerInvalidate(HWND view, BOOL corner, BOOL horizontal, BOOL vertical);
+/* The Practice Pad's view control, 0 while the pad is closed. */
+extern HWND ViewPadView;

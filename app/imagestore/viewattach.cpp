@@ -7,6 +7,7 @@
 #include "docstandins.h"
 #include "progstandins.h"
 #include "view.h"
+#include "zoom.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool DocImageFacts(short doc, short *width, short *height, short *type) {
 void ViewRelayout(HWND view) {
   WndLayoutView(view);
   ViewSetScrollRanges(view);
-  ViewScrollTo(view, 0, 0);
+  ViewSetScrollPos(view, 0, 0);
 }
 
 /* Fits the view's zoom into the limits of an image of that size and puts

@@ -10,6 +10,7 @@
 #include "viewactive.h"
 #include "status.h"
 #include "uisettings.h"
+#include "zoom.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ LRESULT ColorTable(void) {
 LRESULT CmdView(WORD id) {
   if (id >= CMD_FITFIRST && id <= CMD_FITLAST) {
     WndRestoreActiveView();
-    return ZoomApplyReduction(ViewActiveWindow(), id - 24672);
+    return ZoomApplyReduction(ViewActiveWindow(), (short)(id - 24672));
   }
   switch (id) {
   case CMD_ADDVIEW:

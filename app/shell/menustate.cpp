@@ -12,6 +12,7 @@
 #include "standins.h"
 #include "undo.h"
 #include "view.h"
+#include "zoom.h"
 
 #include <initializer_list>
 

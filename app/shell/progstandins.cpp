@@ -125,11 +125,6 @@ void WndRestoreActiveView(void) {
   StandinNote("WndRestoreActiveView");
 }
 
-LRESULT ZoomApplyReduction(HWND, int) {
-  StandinNote("ZoomApplyReduction");
-  return 0;
-}
-
 LRESULT ZoomCommand(HWND, WORD) {
   StandinNote("ZoomCommand");
   return 0;

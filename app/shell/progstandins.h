@@ -55,7 +55,6 @@ LRESULT ViewFullScreen(short);
 LRESULT ViewRealizeActivePalette(HWND);
 void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
 void WndRestoreActiveView(void);
-LRESULT ZoomApplyReduction(HWND, int);
 LRESULT ZoomCommand(HWND, WORD);
 void ZoomSyncMagnifierChannel(HWND);
 void ZoomInvalidateMagnifier(void);

@@ -58,23 +58,6 @@ HWND ViewActiveWindow(void) { return StandinMenu.activeView; }
 
 short ViewCount(void) { return StandinMenu.viewCount; }
 
-void ZoomLimits(short, short, short FAR *maxMagnify, short FAR *maxReduce) {
-  *maxMagnify = StandinMenu.maxMagnify;
-  *maxReduce = StandinMenu.maxReduce;
-}
-
-short ZoomFitReduceRange(HWND, short FAR *first, short FAR *last) {
-  *first = StandinMenu.reduceFirst;
-  *last = StandinMenu.reduceLast;
-  return StandinMenu.reduceFirst > 0 ? 1 : 0;
-}
-
-short ZoomFitEnlargeRange(HWND, short FAR *first, short FAR *last) {
-  *first = StandinMenu.enlargeFirst;
-  *last = StandinMenu.enlargeLast;
-  return StandinMenu.enlargeFirst > 0 ? 1 : 0;
-}
-
 BOOL SelMarqueeShown(void) { return StandinMenu.marqueeShown; }
 
 BOOL SelPreserveImage(void) { return StandinMenu.preserveImage; }

@@ -51,8 +51,6 @@ void StandinReset(void);
 /* Stand-ins that the menu state (menustate.cpp) reads, until the areas
  * that own them land:
  *   ViewActiveWindow, ViewCount     the view windows (imagestore)
- *   ZoomLimits, ZoomFitReduceRange,
- *   ZoomFitEnlargeRange             zoom limits and window fitting (imagestore)
  *   SelMarqueeShown, SelPreserveImage
  *                                   the selection's program-wide switches (select)
  *   ClipAvailable, ClipImageType    the program's own clipboard (files)
@@ -66,12 +64,6 @@ void StandinReset(void);
  * views. */
 HWND ViewActiveWindow(void);
 short ViewCount(void);
-/* The largest magnification and reduction of an image of that size. */
-void ZoomLimits(short width, short height, short FAR *maxMagnify, short FAR *maxReduce);
-/* The reductions and magnifications that fit the MDI client; 1, or 0
- * when none does. */
-short ZoomFitReduceRange(HWND view, short FAR *first, short FAR *last);
-short ZoomFitEnlargeRange(HWND view, short FAR *first, short FAR *last);
 /* Marquees are shown (Select > Hide/Show Marquee); Preserve Image is on. */
 BOOL SelMarqueeShown(void);
 BOOL SelPreserveImage(void);
@@ -96,10 +88,6 @@ WORD PluginNextCommand(void);
 struct StandinMenuRecord {
   HWND activeView;          /* what ViewActiveWindow answers */
   short viewCount;          /* what ViewCount answers */
-  short maxMagnify;         /* what ZoomLimits answers */
-  short maxReduce;
-  short reduceFirst, reduceLast;  /* ZoomFitReduceRange; first 0: none */
-  short enlargeFirst, enlargeLast; /* ZoomFitEnlargeRange; first 0: none */
   BOOL marqueeShown;        /* what SelMarqueeShown answers */
   BOOL preserveImage;       /* what SelPreserveImage answers */
   short clipAvailable;      /* what ClipAvailable answers */

@@ -439,14 +439,14 @@ TEST_F(ViewTest, IndexedDocumentWithoutPaletteGetsAFixedOne) {
 }
 
 TEST_F(ViewTest, AttachBindsAnAuxiliaryViewAtActualSize) {
-  short first = MakeDoc(DOC_GRAY, 40, 30), second = MakeDoc(DOC_RGB, 50, 60);
+  /* 5,000 wide: 6 x 5,000 stays within 32,767; 14 high: 14 / 7 is 2. */
+  short first = MakeDoc(DOC_GRAY, 40, 30), second = MakeDoc(DOC_RGB, 5000, 14);
   HWND view = MakeView(first);
   HWND kept = Canvas(view);
   LPVIEWRECORD v = ViewLock(view);
   v->zoomMode = ZOOM_MAGNIFY, v->zoomFactor = 4, v->rulersShown = 1, v->paintOffsetX = 9, v->originX = 3;
   v->viewWord8 = 5;
   ViewUnlock(view);
-  StandinMenu.maxMagnify = 6, StandinMenu.maxReduce = 7;
 
   EXPECT_EQ(ViewAttachDoc(view, 0, second), 1);
   EXPECT_EQ(DocStandins.lastCloneDoc, first) << "the clone tool lets go of the old document";
@@ -475,7 +475,8 @@ TEST_F(ViewTest, AttachBindsAnAuxiliaryViewAtActualSize) {
 }
 
 TEST_F(ViewTest, ResetForDocFitsEveryImageViewOfTheDocument) {
-  short doc = MakeDoc(DOC_RGB), other = MakeDoc(DOC_RGB);
+  /* Limits 4 (4 x 8,000 within 32,767) and 3 (6 / 3 is 2). */
+  short doc = MakeDoc(DOC_RGB, 8000, 6), other = MakeDoc(DOC_RGB);
   const struct {
     short doc, zoomMode, factor;
     short wantFactor;
@@ -489,7 +490,6 @@ TEST_F(ViewTest, ResetForDocFitsEveryImageViewOfTheDocument) {
     ViewUnlock(view);
     views.push_back(view);
   }
-  StandinMenu.maxMagnify = 4, StandinMenu.maxReduce = 3;
   EXPECT_EQ(ViewResetForDoc(views[0]), 3);
   for (size_t i = 0; i < views.size(); i++) {
     bool mine = cases[i].doc == doc;

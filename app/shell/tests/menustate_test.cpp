@@ -2,6 +2,7 @@
  * an MDI client: the group states of no image, an active and a minimised
  * image, the popups' states by document type, the bar shifted by a
  * maximised child's system menu, and the keys of accelerator table 1. */
+#include "appinit.h"
 #include "appstate.h"
 #include "menustate.h"
 #include "docfixture.h"
@@ -265,31 +266,55 @@ TEST_F(MenuStateTest, CmykOffersOnlyCmykChannelsInSplitTo) {
   }
 }
 
+/* The Fit in Window list of a real view on the MDI client, which fills the
+ * frame below its menu bar (632 x 435): frames of 4, a caption of 20 and a
+ * smallest window 100 wide decide which zooms fit; the Zoom In and Zoom
+ * Out items follow the image's limits. */
 TEST_F(MenuStateTest, FitInWindowListsTheFittingZooms) {
-  OpenView(1);
-  StandinMenu.reduceFirst = 2;
-  StandinMenu.reduceLast = 3;
-  StandinMenu.enlargeFirst = 1;
-  StandinMenu.enlargeLast = 2;
-  StandinMenu.maxMagnify = 4;
-  StandinMenu.maxReduce = 3;
-  MenuInitView(Sub(MENU_VIEW));
-  HMENU fit = Sub(MENU_FIT);
-  const struct {
+  AppReadSystemMetrics();
+  struct Item {
     WORD id;
     const char *text;
-  } want[] = {{24674, "1 : 2"}, {24675, "1 : 3"}, {0, ""}, {24690, "2 : 1"}};
-  ASSERT_EQ(GetMenuItemCount(fit), 4);
-  for (int i = 0; i < 4; i++) {
-    char text[32] = "";
-    GetMenuString(fit, i, text, sizeof text, MF_BYPOSITION);
-    EXPECT_EQ(GetMenuItemID(fit, i), want[i].id) << i;
-    EXPECT_STREQ(text, want[i].text) << i;
+  };
+  const struct {
+    short width, height;
+    std::vector<Item> fit;
+    WORD lastOn, firstGrey; /* the limit's last enabled and first greyed item */
+  } cases[] = {
+      /* 1:1 is 1,008 wide; 1:3 the last above 100 and the limit (7 / 3 is 2). */
+      {1000, 7, {{24674, "1 : 2"}, {24675, "1 : 3"}}, 24643, 24644},
+      /* 8,000 / 13 + 8 is the first below 632; 4 x 8,000 is the largest
+       * magnification. */
+      {8000, 40, {{24685, "1 : 13"}, {24686, "1 : 14"}, {24687, "1 : 15"}, {24688, "1 : 16"}}, 24628, 24629},
+      /* 1:1 fits and 1:2 is below the smallest window; 4 x 150 + 8 and
+       * 4 x 100 + 27 fit. */
+      {150, 100, {{24673, "1 : 1 "}, {0, ""}, {24690, "2 : 1"}, {24691, "3 : 1"}, {24692, "4 : 1"}}, 24640, 0},
+  };
+  for (const auto &c : cases) {
+    HWND view = OpenView(1);
+    RECT client;
+    GetClientRect(AppMdiClient, &client);
+    ASSERT_EQ(client.right, 632);
+    ASSERT_EQ(client.bottom, 435);
+    short doc = docs_->Make(DOC_GRAY, c.width, c.height);
+    LPVIEWRECORD v = ViewLock(view);
+    ASSERT_NE(v, nullptr);
+    v->doc = doc;
+    ViewUnlock(view);
+    MenuInitView(Sub(MENU_VIEW));
+    HMENU fit = Sub(MENU_FIT);
+    ASSERT_EQ(GetMenuItemCount(fit), (int)c.fit.size()) << c.width;
+    for (int i = 0; i < (int)c.fit.size(); i++) {
+      char text[32] = "";
+      GetMenuString(fit, i, text, sizeof text, MF_BYPOSITION);
+      EXPECT_EQ(GetMenuItemID(fit, i), c.fit[i].id) << c.width << " " << i;
+      EXPECT_STREQ(text, c.fit[i].text) << c.width << " " << i;
+    }
+    EXPECT_FALSE(Grey(c.lastOn)) << c.width;
+    if (c.firstGrey) {
+      EXPECT_TRUE(Grey(c.firstGrey)) << c.width;
+    }
   }
-  EXPECT_FALSE(Grey(24628)) << "4:1";
-  EXPECT_TRUE(Grey(24629)) << "5:1 is above the largest magnification";
-  EXPECT_FALSE(Grey(24643)) << "1:3";
-  EXPECT_TRUE(Grey(24644)) << "1:4 is above the largest reduction";
 }
 
 TEST_F(MenuStateTest, AcceleratorTableMapsTheKeys) {
