@@ -30,8 +30,10 @@ short RenderBands(HDC dc, short x, short y, short width, short rows, const BYTE 
     result = RenderRows(dc, x, (short)(y + done), width, n, source, sourceX, sourceWidth, sourceRows, stride,
                         palette, background, type);
     RenderTrace.bands++;
-    source += (long)n * stride;
-    sourceRows = (short)(sourceRows - n);
+    if (stride) {
+      source += (long)n * stride;
+      sourceRows = (short)(sourceRows - n);
+    }
   }
   return result;
 }

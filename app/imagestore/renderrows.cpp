@@ -93,7 +93,8 @@ short RenderRows(HDC dc, short x, short y, short width, short rows, const BYTE F
   HWND active = ViewActiveWindow();
   if (!active || !IsWindow(active))
     background = FALSE;
-  if (rows > sourceRows)
+  /* A stride of 0 draws its one row as often as asked. */
+  if (rows > sourceRows && (stride != 0 || sourceRows <= 0))
     rows = sourceRows;
   if (sourceX < 0 || !source)
     return RENDER_FAILED;

@@ -155,6 +155,7 @@ TEST_F(Render, EmptyAndBadBlocksDrawAndReadNothing) {
       {0, 2, 0, 8, 2, 8, 1},   {-5, 2, 0, 8, 2, 8, 1},  {8, 0, 0, 8, 2, 8, 1},  {8, -3, 0, 8, 2, 8, 1},
       {8, 2, 8, 8, 2, 8, 1},   {8, 2, 9, 8, 2, 8, 1},   {8, 2, 0, 8, 0, 8, 1},  {8, 2, 0, 8, -1, 8, 1},
       {8, 2, 0, 8, 2, 7, 0},   {8, 2, 0, 8, 2, 1, 0},   {8, 2, -1, 8, 2, 8, 0}, {8, 2, 0, -8, 2, 8, 1},
+      {8, 2, 0, 8, 0, 0, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.rows << " from " << c.sourceX << " of " << c.sourceWidth
@@ -174,7 +175,8 @@ TEST_F(Render, AStrideOfZeroRepeatsOneRow) {
   BYTE row[16 * 3];
   for (int i = 0; i < 16; i++)
     row[3 * i] = (BYTE)(i * 16), row[3 * i + 1] = (BYTE)(255 - i), row[3 * i + 2] = 7;
-  EXPECT_EQ(Draw(row, 0, 0, 16, 8, 0, 16, 8, 0, DOC_RGB, true), 1);
+  /* One source row is enough for all of them. */
+  EXPECT_EQ(Draw(row, 0, 0, 16, 8, 0, 16, 1, 0, DOC_RGB, true), 1);
   lvt::Pixels p = lvt::ScreenPixels();
   for (int y = 0; y < 8; y++)
     for (int x = 0; x < 16; x++)
