@@ -187,10 +187,15 @@ TEST_F(RenderPixels, TheVgaShowsGraysOnlyWithItsRampEntered) {
   Shot("vga-ramp");
   std::set<uint32_t> grays = Colours();
   DispVgaDacLeave();
-  EXPECT_LE(grays.size(), 16u);
+  /* The ramp's levels 17 k as the DAC's six bits show them. */
+  std::set<uint32_t> ramp;
+  for (int k = 0; k < 16; k++) {
+    uint32_t six = (uint32_t)(17 * k) >> 2, g = six << 2 | six >> 4;
+    ramp.insert(g << 16 | g << 8 | g);
+  }
   EXPECT_GE(grays.size(), 8u);
   for (uint32_t v : grays)
-    EXPECT_TRUE((v >> 16) == (v & 0xFF) && (v >> 8 & 0xFF) == (v & 0xFF)) << std::hex << v;
+    EXPECT_TRUE(ramp.count(v)) << std::hex << v;
 }
 
 TEST_F(RenderPixels, PlanarScreensShowOnlyTheEightColours) {
