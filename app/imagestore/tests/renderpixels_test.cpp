@@ -88,24 +88,50 @@ TEST_F(RenderPixels, TrueColourThroughGamma180IsPillowsPointOfTheRule) {
   EXPECT_LE(diff, 1) << out;
 }
 
-TEST_F(RenderPixels, On256ColoursRgbTakesCubeColoursWithTheSourcesBlockMeans) {
-  ASSERT_TRUE(Screen(kW, kH, 8));
-  std::vector<BYTE> px = TestPicture(kW, kH, 3, 7);
-  WritePnm(Path("photo.ppm"), kW, kH, 3, px.data());
-  ASSERT_EQ(Draw(px, kW, kH, DOC_RGB), 1);
-  std::string shot = Shot("cube8");
-  std::string out = RunPython(
-      "from PIL import Image, ImageChops\n"
-      "b = Image.open('" + shot + "').convert('RGB')\n"
-      "cube = {(51 * r, 51 * g, 51 * k) for r in range(6) for g in range(6) for k in range(6)}\n"
-      "print('outside', sum(1 for p in b.getdata() if p not in cube))\n"
-      "a = Image.open('" + Path("photo.ppm") + "')\n"
-      "d = ImageChops.difference(a.reduce(16), b.reduce(16))\n"
-      "print('blockdiff', max(e[1] for e in d.getextrema()))\n");
-  EXPECT_EQ(Count(out, "outside"), 0) << out;
-  int diff = Count(out, "blockdiff");
-  EXPECT_GE(diff, 0) << out;
-  EXPECT_LE(diff, 4) << out;
+TEST_F(RenderPixels, On256ColoursTheCubeKeepsTheSourcesBlockMeans) {
+  struct Case {
+    short type;
+    int channels;
+    short systemPalette;
+  } cases[] = {{DOC_RGB, 3, 0}, {DOC_CMYK, 4, 0}, {DOC_INDEXED, 1, 1}};
+  /* The indexed image's palette: a smooth sweep through the colours. */
+  LOGPALETTE *lp = (LOGPALETTE *)calloc(1, sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
+  lp->palVersion = 0x300;
+  lp->palNumEntries = 256;
+  for (int i = 0; i < 256; i++)
+    lp->palPalEntry[i] = PALETTEENTRY{(BYTE)i, (BYTE)(255 - i), (BYTE)(i < 128 ? 2 * i : 511 - 2 * i), 0};
+  HPALETTE palette = CreatePalette(lp);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.type);
+    PrefsBlock.systemPalette = c.systemPalette;
+    ASSERT_TRUE(Screen(kW, kH, 8));
+    std::vector<BYTE> px = TestPicture(kW, kH, c.channels, 7), rgb((size_t)kW * kH * 3);
+    for (size_t i = 0; i < (size_t)kW * kH; i++)
+      if (c.type == DOC_CMYK)
+        ColorCmykRowToRgb(&px[i * 4], &rgb[i * 3], 1);
+      else if (c.type == DOC_INDEXED)
+        rgb[i * 3] = lp->palPalEntry[px[i]].peRed, rgb[i * 3 + 1] = lp->palPalEntry[px[i]].peGreen,
+        rgb[i * 3 + 2] = lp->palPalEntry[px[i]].peBlue;
+      else
+        rgb[i * 3] = px[i * 3], rgb[i * 3 + 1] = px[i * 3 + 1], rgb[i * 3 + 2] = px[i * 3 + 2];
+    WritePnm(Path("photo.ppm"), kW, kH, 3, rgb.data());
+    ASSERT_EQ(Draw(px, kW, kH, c.type, c.type == DOC_INDEXED ? palette : 0), 1);
+    std::string shot = Shot("cube8-" + std::to_string(c.type));
+    std::string out = RunPython(
+        "from PIL import Image, ImageChops\n"
+        "b = Image.open('" + shot + "').convert('RGB')\n"
+        "cube = {(51 * r, 51 * g, 51 * k) for r in range(6) for g in range(6) for k in range(6)}\n"
+        "print('outside', sum(1 for p in b.getdata() if p not in cube))\n"
+        "a = Image.open('" + Path("photo.ppm") + "')\n"
+        "d = ImageChops.difference(a.reduce(16), b.reduce(16))\n"
+        "print('blockdiff', max(e[1] for e in d.getextrema()))\n");
+    EXPECT_EQ(Count(out, "outside"), 0) << out;
+    int diff = Count(out, "blockdiff");
+    EXPECT_GE(diff, 0) << out;
+    EXPECT_LE(diff, 4) << out;
+  }
+  free(lp);
+  DeleteObject(palette);
 }
 
 TEST_F(RenderPixels, GrayRampsOn256ColoursAreExact) {
