@@ -287,9 +287,11 @@ TEST_F(ViewRender, TrueColourViewsEqualTheIndependentTools) {
     EXPECT_EQ(FirstDifference(s, expected), "");
     /* Nothing past the zoomed image. */
     for (int y = 0; y < 120; y++)
-      for (int x = 0; x < 160; x++)
-        if (x >= expected.w || y >= expected.h)
+      for (int x = 0; x < 160; x++) {
+        if (x >= expected.w || y >= expected.h) {
           ASSERT_EQ(s.At(x, y), 0u) << x << ", " << y;
+        }
+      }
     lvt::SavePng(s, Path(std::string("view24-") + std::to_string(&c - cases) + ".png"));
   }
 }
