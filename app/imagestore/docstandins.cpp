@@ -256,3 +256,10 @@ short FileDataFree(HGLOBAL fileData) {
 
 /* Until "Colour core and the colour kit on LittleCMS". */
 void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }
+
+/* Until "Colour core and the colour kit on LittleCMS". */
+void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count) {
+  for (WORD i = 0; i < count; i++, cmyk += 4, bgr += 3)
+    for (int k = 0; k < 3; k++)
+      bgr[2 - k] = (BYTE)(cmyk[k] * cmyk[3] / 255);
+}

@@ -17,7 +17,8 @@
  *   "Colour core and the colour kit ..."       ColorAccessFgBg, ColorGetForImageType,
  *                                              ColorCreateFilledImage, ColorCmykRowToRgb,
  *                                              ColorSetImageType, ColorInvalidateFbWindow,
- *                                              ColorPaletteView, PalRefreshWindow
+ *                                              ColorPaletteView, PalRefreshWindow,
+ *                                              ColorCmykRowToBgr
  *   "Views: view windows, zoom, ..."           ViewActivate, ViewSetScrollRanges,
  *                                              ViewScrollTo, WndLayoutView
  *   "Interactive transforms, size commands, Convert To, ..."
@@ -113,3 +114,8 @@ void DocStandinReset(void);
 /* Until "Colour core and the colour kit on LittleCMS": repaints the Color
  * Palette window, its image view, colour controls and slider strips. */
 void PalRefreshWindow(void);
+
+/* Until "Colour core and the colour kit on LittleCMS": CMYK pixels to
+ * 24-bit pixels in blue, green, red order, by the same rule as
+ * ColorCmykRowToRgb. */
+void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count);
