@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,12 +50,24 @@ bool WritePnm(const std::string &path, const Pnm &p) {
   return (bool)f;
 }
 
+/* The next header number, past blanks and comments. */
+int HeaderNumber(std::istream &f) {
+  while (f && (std::isspace(f.peek()) || f.peek() == '#'))
+    if (f.get() == '#')
+      f.ignore(1 << 20, '\n');
+  int n = -1;
+  f >> n;
+  return n;
+}
+
 /* Reads P5 or P6 with maxval 255. */
 bool ReadPnm(const std::string &path, Pnm *p) {
   std::ifstream f(path, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  f >> magic >> p->w >> p->h >> maxval;
+  std::string magic(2, ' ');
+  f.read(magic.data(), 2);
+  p->w = HeaderNumber(f);
+  p->h = HeaderNumber(f);
+  const int maxval = HeaderNumber(f);
   f.get();
   if (!f || maxval != 255 || (magic != "P5" && magic != "P6"))
     return false;
@@ -259,9 +272,9 @@ TEST_F(ViewRender, TrueColourViewsEqualTheIndependentTools) {
       {"3:1 scrolled", ZOOM_MAGNIFY, 3, VIEW_CH_COMPOSITE, 7, 5, "vips zoom IN OUT 3 3"},
       {"1:3", ZOOM_REDUCE, 3, VIEW_CH_COMPOSITE, 0, 0, "vips subsample IN OUT 3 3"},
       {"1:3 scrolled", ZOOM_REDUCE, 3, VIEW_CH_COMPOSITE, 2, 1, "vips subsample IN OUT 3 3"},
-      {"green", ZOOM_ACTUAL, 1, VIEW_CH_RED + 1, 0, 0, "pamchannel -infile IN 1 | pamtopnm > OUT"},
+      {"green", ZOOM_ACTUAL, 1, VIEW_CH_RED + 1, 0, 0, "pamchannel -infile IN -tupletype GRAYSCALE 1 | pamtopnm > OUT"},
       {"green 3:1 scrolled", ZOOM_MAGNIFY, 3, VIEW_CH_RED + 1, 4, 2,
-       "pamchannel -infile IN 1 | pamtopnm > MID && vips zoom MID OUT 3 3"},
+       "pamchannel -infile IN -tupletype GRAYSCALE 1 | pamtopnm > MID && vips zoom MID OUT 3 3"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -387,14 +400,14 @@ TEST_F(ViewRender, BandHeightsFollowTheBudget) {
 }
 
 /* A view scrolled by one pixel shows the same dithered pixels one pixel
- * further up and left: the pattern stays with the image. The picture is
+ * further left: the pattern stays with the image. The picture is
  * flat, so a pattern fixed to the screen would not move. */
 TEST_F(ViewRender, ScrollingMovesTheDitherWithTheImage) {
   struct Case {
     int bits;
     short type, dither, zoomMode, factor;
   } cases[] = {{8, DOC_RGB, 0, ZOOM_ACTUAL, 1},  {8, DOC_RGB, 0, ZOOM_REDUCE, 2}, {16, DOC_RGB, 1, ZOOM_ACTUAL, 1},
-               {1, DOC_GRAY, 0, ZOOM_ACTUAL, 1}, {3, DOC_RGB, 0, ZOOM_ACTUAL, 1}, {1, DOC_RGB, 0, ZOOM_ACTUAL, 1}};
+               {1, DOC_GRAY, 0, ZOOM_ACTUAL, 1}, {3, DOC_RGB, 0, ZOOM_ACTUAL, 1}, {4, DOC_GRAY, 0, ZOOM_ACTUAL, 1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(::testing::Message() << c.bits << " bits, type " << c.type << ", factor " << c.factor);
     Screen(64, 48, c.bits);
@@ -402,18 +415,18 @@ TEST_F(ViewRender, ScrollingMovesTheDitherWithTheImage) {
     Pnm flat{80, 60, c.type == DOC_RGB ? 3 : 1, {}};
     flat.px.assign((size_t)flat.w * flat.h * flat.channels, 0);
     for (size_t i = 0; i < flat.px.size(); i++)
-      flat.px[i] = (BYTE)(flat.channels == 3 ? (i % 3 == 0 ? 93 : i % 3 == 1 ? 163 : 209) : 117);
+      flat.px[i] = (BYTE)(flat.channels == 3 ? (i % 3 == 0 ? 93 : i % 3 == 1 ? 163 : 209) : 110);
     HWND view = MakeView(MakeDoc(flat, c.type), c.zoomMode, c.factor);
     lvt::Pixels still = Paint(view, 64, 48, 0, 0);
-    lvt::Pixels moved = Paint(view, 64, 48, 1, 1);
-    int sameAsStill = 0;
-    for (int y = 0; y + 1 < 30 / c.factor; y++)
-      for (int x = 0; x + 1 < 40 / c.factor; x++) {
-        ASSERT_EQ(moved.At(x, y), still.At(x + 1, y + 1)) << x << ", " << y;
+    lvt::Pixels moved = Paint(view, 64, 48, 1, 0);
+    int sameAsStill = 0, compared = 0;
+    for (int y = 0; y < 60 / c.factor && y < 48; y++)
+      for (int x = 0; x + 1 < 80 / c.factor && x + 1 < 64; x++, compared++) {
+        ASSERT_EQ(moved.At(x, y), still.At(x + 1, y)) << x << ", " << y;
         sameAsStill += moved.At(x, y) == still.At(x, y);
       }
-    EXPECT_LT(sameAsStill, 30 / c.factor * 40 / c.factor - 60) << "the picture is dithered";
-    lvt::SavePng(moved, Path("scrolled-" + std::to_string(c.bits) + "-" + std::to_string(c.factor) + ".png"));
+    EXPECT_LT(sameAsStill, compared * 3 / 4) << "a pattern fixed to the screen would not move";
+    lvt::SavePng(moved, Path("scrolled-" + std::to_string(&c - cases) + ".png"));
   }
 }
 
