@@ -50,6 +50,14 @@ bool WritePnm(const std::string &path, const Pnm &p) {
   return (bool)f;
 }
 
+/* Four channels as a CMYK PAM. */
+bool WritePam(const std::string &path, const Pnm &p) {
+  std::ofstream f(path, std::ios::binary);
+  f << "P7\nWIDTH " << p.w << "\nHEIGHT " << p.h << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n";
+  f.write((const char *)p.px.data(), (std::streamsize)p.px.size());
+  return (bool)f;
+}
+
 /* The next header number, past blanks and comments. */
 int HeaderNumber(std::istream &f) {
   while (f && (std::isspace(f.peek()) || f.peek() == '#'))
@@ -95,7 +103,10 @@ Pnm Card(int w, int h, int channels) {
     for (int x = 0; x < w; x++)
       for (int c = 0; c < channels; c++)
         p.px[((size_t)y * w + x) * channels + c] =
-            (BYTE)(c == 0 ? x * 255 / (w - 1) : c == 1 ? (x * 7 + y * 13) % 256 : ((x / 3 + y / 2) % 2) * 200 + y);
+            (BYTE)(c == 0   ? x * 255 / (w - 1)
+                   : c == 1 ? (x * 7 + y * 13) % 256
+                   : c == 2 ? ((x / 3 + y / 2) % 2) * 200 + y
+                            : 255 - y * 3);
   return p;
 }
 
@@ -240,8 +251,8 @@ protected:
 
 /* Where two pictures differ, for a message. */
 std::string FirstDifference(const lvt::Pixels &s, const Pnm &want, int x0 = 0, int y0 = 0) {
-  for (int y = 0; y < want.h; y++)
-    for (int x = 0; x < want.w; x++) {
+  for (int y = 0; y < want.h && y0 + y < s.h; y++)
+    for (int x = 0; x < want.w && x0 + x < s.w; x++) {
       uint32_t w = want.channels == 3 ? Rgb(want.At(x, y, 0), want.At(x, y, 1), want.At(x, y, 2))
                                       : Rgb(want.At(x, y, 0), want.At(x, y, 0), want.At(x, y, 0));
       if (s.At(x0 + x, y0 + y) != w) {
@@ -258,14 +269,15 @@ std::string FirstDifference(const lvt::Pixels &s, const Pnm &want, int x0 = 0, i
  * extract_area of those for a scrolled view, pamchannel for one channel. */
 TEST_F(ViewRender, TrueColourViewsEqualTheIndependentTools) {
   Screen(160, 120, 24);
-  const Pnm card = Card(45, 36, 3);
-  const std::string in = Path("card.ppm");
+  const Pnm card = Card(45, 36, 3), cmyk = Card(45, 36, 4);
+  const std::string in = Path("card.ppm"), pam = Path("card.pam");
   ASSERT_TRUE(WritePnm(in, card));
-  short doc = MakeDoc(card, DOC_RGB);
+  ASSERT_TRUE(WritePam(pam, cmyk));
+  short doc = MakeDoc(card, DOC_RGB), cmykDoc = MakeDoc(cmyk, DOC_CMYK);
   struct Case {
     const char *name;
     short zoomMode, factor, channel, sx, sy;
-    std::string tool; /* makes want.pnm from card.ppm; extract_area added when scrolled */
+    std::string tool; /* makes OUT from IN (the RGB card) or PAM (the CMYK card) */
   } cases[] = {
       {"actual size", ZOOM_ACTUAL, 1, VIEW_CH_COMPOSITE, 0, 0, "vips copy IN OUT"},
       {"3:1", ZOOM_MAGNIFY, 3, VIEW_CH_COMPOSITE, 0, 0, "vips zoom IN OUT 3 3"},
@@ -275,11 +287,15 @@ TEST_F(ViewRender, TrueColourViewsEqualTheIndependentTools) {
       {"green", ZOOM_ACTUAL, 1, VIEW_CH_RED + 1, 0, 0, "pamchannel -infile IN -tupletype GRAYSCALE 1 | pamtopnm > OUT"},
       {"green 3:1 scrolled", ZOOM_MAGNIFY, 3, VIEW_CH_RED + 1, 4, 2,
        "pamchannel -infile IN -tupletype GRAYSCALE 1 | pamtopnm > MID && vips zoom MID OUT 3 3"},
+      {"magenta 1:3 scrolled", ZOOM_REDUCE, 3, VIEW_CH_CYAN + 1, 1, 2,
+       "pamchannel -infile PAM -tupletype GRAYSCALE 1 | pamtopnm > MID && vips subsample MID OUT 3 3"},
+      {"black 4:1 from view x 6", ZOOM_MAGNIFY, 4, VIEW_CH_CYAN + 3, 6, 0,
+       "pamchannel -infile PAM -tupletype GRAYSCALE 3 | pamtopnm > MID && vips zoom MID OUT 4 4"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     std::string command = c.tool, out = Path("zoomed.ppm"), mid = Path("mid.pgm");
-    for (auto [key, value] : {std::pair<std::string, std::string>{"IN", in}, {"OUT", out}, {"MID", mid}})
+    for (auto [key, value] : {std::pair<std::string, std::string>{"IN", in}, {"PAM", pam}, {"OUT", out}, {"MID", mid}})
       for (size_t at; (at = command.find(key)) != std::string::npos;)
         command.replace(at, key.size(), value);
     ASSERT_TRUE(Tool(command));
@@ -292,7 +308,7 @@ TEST_F(ViewRender, TrueColourViewsEqualTheIndependentTools) {
     Pnm expected;
     ASSERT_TRUE(ReadPnm(want, &expected));
 
-    HWND view = MakeView(doc, c.zoomMode, c.factor, c.channel);
+    HWND view = MakeView(c.channel >= VIEW_CH_CYAN ? cmykDoc : doc, c.zoomMode, c.factor, c.channel);
     HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     PatBlt(dc, 0, 0, 160, 120, BLACKNESS);
     DeleteDC(dc);
@@ -596,6 +612,89 @@ TEST_F(ViewRender, PlanarScreensShowTheirColours) {
   lvt::Pixels mono = lvt::ScreenPixels();
   for (uint32_t p : mono.px)
     ASSERT_TRUE(p == 0 || p == 0xFFFFFF) << std::hex << p;
+}
+
+/* The other pictures of a true-colour screen: CMYK as ColorCmykRowToRgb
+ * gives it, black and white as black and white, a tinted layer through
+ * its tint, and with screen gamma 180 the picture that Pillow's point
+ * makes by the gamma rule (at most 1 apart). */
+TEST_F(ViewRender, TrueColourCompositesFollowTheirColours) {
+  Screen(96, 72, 24);
+  const Pnm cmyk = Card(30, 20, 4), card = Card(30, 20, 3);
+  HWND cmykView = MakeView(MakeDoc(cmyk, DOC_CMYK), ZOOM_MAGNIFY, 2);
+  lvt::Pixels s = Paint(cmykView, 96, 72, 3, 1);
+  for (int y = 0; y < 39; y++)
+    for (int x = 0; x < 57; x++) {
+      int ix = (x + 3) / 2, iy = (y + 1) / 2;
+      BYTE rgb[3];
+      ColorCmykRowToRgb(&cmyk.px[((size_t)iy * cmyk.w + ix) * 4], rgb, 1);
+      ASSERT_EQ(s.At(x, y), Rgb(rgb[0], rgb[1], rgb[2])) << x << ", " << y;
+    }
+
+  Pnm bits{16, 8, 1, {}};
+  for (int i = 0; i < 16 * 8; i++)
+    bits.px.push_back((BYTE)((i * 7 / 3) % 2));
+  short bw = DocCreateWithBuffer(1, 16, 8, 1, 4, 0, 72.0f, 72.0f, 0, DOC_BW);
+  {
+    LPDOCRECORD d = DocLock(bw);
+    ASSERT_NE(d, nullptr);
+    short image = d->image;
+    DocUnlock(bw);
+    BYTE packed[2 * 8] = {};
+    for (int y = 0; y < 8; y++)
+      for (int x = 0; x < 16; x++)
+        if (bits.At(x, y, 0))
+          packed[y * 2 + x / 8] |= (BYTE)(0x80 >> (x % 8));
+    ASSERT_EQ(BufWriteRect(image, 0, 0, packed, 16, 8, 1), 1);
+  }
+  lvt::Pixels b = Paint(MakeView(bw, ZOOM_MAGNIFY, 3), 48, 24, 0, 0);
+  for (int y = 0; y < 24; y++)
+    for (int x = 0; x < 48; x++)
+      ASSERT_EQ(b.At(x, y), bits.At(x / 3, y / 3, 0) ? 0xFFFFFFu : 0u) << x << ", " << y;
+
+  /* A layer of mask value 0 tinted red over a black image: half red. */
+  short under = MakeDoc(Pnm{30, 20, 3, std::vector<BYTE>(30 * 20 * 3, 0)}, DOC_RGB);
+  short layer = MakeDoc(Pnm{30, 20, 1, std::vector<BYTE>(30 * 20, 0)}, DOC_GRAY);
+  LPDOCRECORD d = DocLock(layer);
+  ASSERT_NE(d, nullptr);
+  d->overlaidDoc = under;
+  d->tintMode = 1;
+  DocUnlock(layer);
+  lvt::Pixels t = Paint(MakeView(layer, ZOOM_ACTUAL, 1), 30, 20, 0, 0);
+  EXPECT_EQ(t.At(5, 5), Rgb(127, 0, 0));
+
+  PrefsSettings.screenGamma = 1;
+  SetGamma(180);
+  const std::string in = Path("gamma.ppm"), out = Path("gamma-want.ppm");
+  ASSERT_TRUE(WritePnm(in, card));
+  ASSERT_TRUE(Tool("/usr/bin/python3 -c \"from PIL import Image; Image.open('" + in +
+                   "').point(lambda i: int(255 * (i / 255) ** (100 / 180))).save('" + out + "')\""));
+  Pnm want;
+  ASSERT_TRUE(ReadPnm(out, &want));
+  lvt::Pixels g = Paint(MakeView(MakeDoc(card, DOC_RGB), ZOOM_ACTUAL, 1), 30, 20, 0, 0);
+  for (int y = 0; y < 20; y++)
+    for (int x = 0; x < 30; x++)
+      for (int c = 0; c < 3; c++)
+        ASSERT_LE(std::abs((int)((g.At(x, y) >> (16 - 8 * c)) & 255) - want.At(x, y, c)), 1)
+            << x << ", " << y << " channel " << c;
+}
+
+/* A hi-colour screen with Dither: every channel of every pixel is a
+ * multiple of 8 before the screen's 5-6-5, so green is even in its 6
+ * bits. */
+TEST_F(ViewRender, HiColourDitherRoundsToFiveBits) {
+  Screen(64, 48, 16);
+  PrefsBlock.dither = 1;
+  const Pnm card = Card(64, 48, 3);
+  lvt::Pixels s = Paint(MakeView(MakeDoc(card, DOC_RGB), ZOOM_ACTUAL, 1), 64, 48, 0, 0);
+  lvt::SavePng(s, Path("hicolour.png"));
+  std::set<uint32_t> greens;
+  for (uint32_t p : s.px) {
+    uint32_t g6 = ((p >> 8) & 255) >> 2;
+    ASSERT_EQ(g6 % 2, 0u) << std::hex << p;
+    greens.insert(g6);
+  }
+  EXPECT_GT(greens.size(), 8u);
 }
 
 } // namespace
