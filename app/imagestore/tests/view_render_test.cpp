@@ -697,4 +697,42 @@ TEST_F(ViewRender, HiColourDitherRoundsToFiveBits) {
   EXPECT_GT(greens.size(), 8u);
 }
 
+/* A renderer whose tables the class has not made, or whose palette has
+ * no entries, or that is handed a type it does not draw, draws nothing
+ * and answers 0. */
+TEST_F(ViewRender, WithoutTablesOrPaletteNothingIsDrawn) {
+  Screen(32, 16, 24);
+  short rgb = MakeDoc(Card(16, 8, 3), DOC_RGB), gray = MakeDoc(Card(16, 8, 1), DOC_GRAY);
+  short indexed = MakeDoc(Card(16, 8, 1), DOC_INDEXED);
+  struct Case {
+    const char *name;
+    RENDERBANDPROC proc;
+    short doc;
+    bool freeDisplay;
+  } cases[] = {
+      {"cube tables on true colour", RenderBandCubeOverlay, rgb, false},
+      {"indexed cube on true colour", RenderBandCube, indexed, false},
+      {"hi-colour tables on true colour", RenderBandHiColorDither, rgb, false},
+      {"planes on a one-plane screen", RenderBandColorPlanar, rgb, false},
+      {"VGA planes on a one-plane screen", RenderBandVgaGray, gray, false},
+      {"indexed without a palette", RenderBandDib8, indexed, false},
+      {"RGB composite through a palette", RenderBandDib8, rgb, false},
+      {"gray without thresholds", RenderBandMono, gray, true},
+      {"gray without its ramp", RenderBandDib8, gray, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.freeDisplay)
+      DispFreeDisplay();
+    HWND view = MakeView(c.doc, ZOOM_ACTUAL, 1);
+    HDC dc = GetDC(view);
+    PatBlt(dc, 0, 0, 32, 16, BLACKNESS);
+    EXPECT_EQ(c.proc(dc, 0, 0, 16, 8, view, 0, 0), 0);
+    ReleaseDC(view, dc);
+    lvt::Pixels s = lvt::ScreenPixels();
+    for (uint32_t p : s.px)
+      ASSERT_EQ(p, 0u);
+  }
+}
+
 } // namespace
