@@ -232,6 +232,7 @@ short BandBegin(BandJob *job, HDC dc, short x, short y, short width, short rows,
   job->prepare = nullptr;
   job->clrUsed = 0;
   job->planes = job->bitsPixel = 1;
+  job->shift = 0;
   job->levels = job->thresholds = nullptr;
   job->dc = dc;
   job->view = view;

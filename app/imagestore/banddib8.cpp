@@ -19,7 +19,7 @@ namespace {
 /* The gray palettes hold 256, 128 or 16 levels: values shifted by 0, 1
  * or 4. */
 void EmitShifted(BandJob *job, LPBYTE out, const BYTE FAR *work, WORD count, short, short) {
-  const unsigned shift = (unsigned)job->levels[0];
+  const unsigned shift = job->shift;
   if (!shift) {
     std::memcpy(out, work, count);
     return;
@@ -58,8 +58,7 @@ short RenderBandDib8(HDC dc, short x, short y, short width, short rows, HWND vie
   WORD entries = 0;
   if (!palette || !GetObject(palette, sizeof entries, &entries) || entries == 0)
     return 0;
-  BYTE shift = gray ? ShiftFor(entries) : 0;
-  job.levels = &shift;
+  job.shift = gray ? ShiftFor(entries) : 0;
   job.workBytes = 1;
   job.emit = EmitShifted;
   job.out = BAND_OUT_DIB8;

@@ -60,6 +60,7 @@ struct BandJob {
   short out;             /* BAND_OUT_... */
   WORD clrUsed;          /* biClrUsed of 8-bit DIBs */
   short planes, bitsPixel; /* of the screen, for BAND_OUT_PLANES */
+  BYTE shift;            /* gray values shifted right to a gray palette */
   const BYTE FAR *levels;     /* renderer tables */
   const BYTE FAR *thresholds;
   BYTE colors[256 * 4];  /* palette entries red, green, blue, spare */
