@@ -573,6 +573,33 @@ TEST_F(ViewRender, PaletteScreensShowTheCubeAndTheGrayRamps) {
         ASSERT_EQ(g.At(x, y), Rgb((BYTE)level, (BYTE)level, (BYTE)level)) << x << ", " << y;
       }
   }
+
+  /* Indexed: the palette's own colours, or with SystemPalette the cube. */
+  struct {
+    WORD version, count;
+    PALETTEENTRY e[16];
+  } lp{0x300, 16, {}};
+  for (int i = 0; i < 16; i++)
+    lp.e[i] = {(BYTE)(i * 16 + 3), (BYTE)(250 - i * 9), (BYTE)(i * 5 + 40), 0};
+  Pnm indexes{64, 64, 1, {}};
+  for (int i = 0; i < 64 * 64; i++)
+    indexes.px.push_back((BYTE)((i / 64 + i % 64 / 5) % 16));
+  short indexed = MakeDoc(indexes, DOC_INDEXED);
+  DocSetPalette(indexed, CreatePalette((const LOGPALETTE *)&lp));
+  HWND indexedView = MakeView(indexed, ZOOM_ACTUAL, 1);
+  PrefsBlock.systemPalette = 0;
+  lvt::Pixels own = Paint(indexedView, 64, 64, 0, 0);
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++) {
+      const PALETTEENTRY &e = lp.e[indexes.At(x, y, 0)];
+      ASSERT_EQ(own.At(x, y), Rgb(e.peRed, e.peGreen, e.peBlue)) << x << ", " << y;
+    }
+  PrefsBlock.systemPalette = 1;
+  lvt::Pixels cube = Paint(indexedView, 64, 64, 0, 0);
+  lvt::SavePng(cube, Path("indexed-cube.png"));
+  for (uint32_t p : cube.px)
+    for (int shift : {0, 8, 16})
+      ASSERT_EQ(((p >> shift) & 255) % 51, 0u) << std::hex << p;
 }
 
 /* 8- and 16-colour screens: colour shows only the eight colours (and
