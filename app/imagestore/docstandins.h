@@ -19,7 +19,6 @@
  *                                              ColorSetImageType, ColorInvalidateFbWindow,
  *                                              ColorPaletteView, PalRefreshWindow,
  *                                              ColorCmykRowToBgr
- *   "Display classes, row drawing and ..."     DispLutPalette
  *   "Views: view windows, zoom, ..."           ViewActivate, ViewSetScrollRanges,
  *                                              ViewScrollTo, WndLayoutView
  *   "Interactive transforms, size commands, Convert To, ..."
@@ -82,9 +81,6 @@ short ColorSetImageType(short type, HPALETTE palette);
 void ColorInvalidateFbWindow(void);
 /* The Color Palette window's image view, 0 when closed. */
 extern HWND ColorPaletteView;
-
-/* The palette through the screen gamma tables. */
-HPALETTE DispLutPalette(HPALETTE palette);
 
 /* Views: activation (mode 3 leaves the mask-layer colours), the scroll
  * ranges, the scroll position and the layout of a view window. */

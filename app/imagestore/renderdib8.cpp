@@ -7,17 +7,17 @@
 #include "renderint.h"
 
 #include "doc.h"
-#include "docstandins.h"
+#include "renderband.h"
 #include "rowops.h"
 #include "view.h"
 
 #include "frame.h"
-#include "prefsettings.h"
 #include "standins.h"
 
 namespace {
 
-/* The active view's display palette when palette is its document's. */
+/* The active view's display palette when palette is its document's,
+ * through the screen gamma as the view shows it. */
 HPALETTE ActiveDisplayPalette(HPALETTE palette) {
   HWND view = ViewActiveWindow();
   LPVIEWRECORD v = view && IsWindow(view) ? ViewLock(view) : nullptr;
@@ -31,31 +31,21 @@ HPALETTE ActiveDisplayPalette(HPALETTE palette) {
     return 0;
   bool same = d->palette == palette;
   DocUnlock(doc);
-  return same ? display : 0;
+  return same && display ? DispDocLutPalette(view, display) : 0;
 }
 
 } // namespace
 
 short RenderDib8Rows(LPCRENDERBLOCK b) {
-  HPALETTE palette = b->drawPalette, corrected = 0;
+  HPALETTE palette = b->drawPalette;
   HPALETTE display = b->type == DOC_INDEXED && palette ? ActiveDisplayPalette(palette) : 0;
-  if (display) {
+  if (display)
     palette = display;
-    if (PrefsSettings.screenGamma && (corrected = DispLutPalette(display)))
-      palette = corrected;
-  }
   WORD entries = 0;
-  if (!palette || !GetObject(palette, sizeof entries, &entries) || !entries) {
-    if (corrected)
-      DeleteObject(corrected);
-    return RENDER_FAILED;
-  }
   RENDEROUT o;
-  if (!RenderOutBegin(&o, b, RENDER_OUT_DIB8, TRUE)) {
-    if (corrected)
-      DeleteObject(corrected);
+  if (!palette || !GetObject(palette, sizeof entries, &entries) || !entries ||
+      !RenderOutBegin(&o, b, RENDER_OUT_DIB8, TRUE))
     return RENDER_FAILED;
-  }
   o.header->biClrUsed = entries > 256 ? 256 : entries;
   HPALETTE old = SelectPalette(b->dc, palette, b->background);
   WndRealizePalette(b->dc);
@@ -72,7 +62,5 @@ short RenderDib8Rows(LPCRENDERBLOCK b) {
   RenderOutEnd(&o);
   if (old)
     SelectPalette(b->dc, old, FALSE);
-  if (corrected)
-    DeleteObject(corrected);
   return RENDER_DRAWN;
 }

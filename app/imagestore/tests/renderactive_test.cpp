@@ -125,6 +125,31 @@ TEST_F(RenderActive, AnIndexedImageOfTheActiveDocumentShowsItsDisplayPalette) {
     for (int x = 0; x < 16; x++)
       EXPECT_EQ(p.At(x, 0), (uint32_t)(7 << 16 | (50 * px[x] + 5) << 8 | 99)) << x;
   }
+  /* Through the screen gamma the view shows the document's corrected
+   * copy, kept with the document for the next drawing. */
+  PrefsSettings.screenGamma = 1;
+  PrefsSettings.gamma[0] = PrefsSettings.gamma[1] = PrefsSettings.gamma[2] = 180;
+  PrefsBuildGammaTables();
+  for (int round = 0; round < 2; round++) {
+    HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    EXPECT_EQ(RenderBands(dc, 0, 0, 16, 1, px, 0, 16, 1, 16, own, FALSE, DOC_INDEXED), 1);
+    DeleteDC(dc);
+    lvt::Pixels p = lvt::ScreenPixels();
+    for (int x = 0; x < 16; x++)
+      EXPECT_EQ(p.At(x, 0), (uint32_t)(ScreenGammaTables[0][7] << 16 | ScreenGammaTables[1][50 * px[x] + 5] << 8 |
+                                       ScreenGammaTables[2][99]))
+          << x;
+  }
+  d = DocLock(doc);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->lutSource, display);
+  HPALETTE corrected = d->lutPalette;
+  d->lutPalette = d->lutSource = 0;
+  DocUnlock(doc);
+  EXPECT_NE(corrected, (HPALETTE)0);
+  DeleteObject(corrected);
+  PrefsSettings.screenGamma = 0;
+
   /* Another image's palette is its own. */
   d = DocLock(doc);
   d->palette = 0;
