@@ -9,6 +9,7 @@
 #include "doc.h"
 #include "docstandins.h"
 #include "kfio.h"
+#include "renderband.h"
 
 #include <cstring>
 

@@ -212,25 +212,6 @@ short ColorSetImageType(short type, HPALETTE) {
 
 void ColorInvalidateFbWindow(void) { StandinNote("ColorInvalidateFbWindow"); }
 
-/* Without lookup tables the corrected palette holds the same entries. */
-HPALETTE DispLutPalette(HPALETTE palette) {
-  StandinNote("DispLutPalette");
-  if (!palette)
-    return 0;
-  PALETTEENTRY entries[256];
-  UINT n = GetPaletteEntries(palette, 0, 256, entries);
-  if (!n)
-    return 0;
-  struct {
-    WORD version, count;
-    PALETTEENTRY e[256];
-  } lp;
-  lp.version = 0x300;
-  lp.count = (WORD)n;
-  std::memcpy(lp.e, entries, n * sizeof(PALETTEENTRY));
-  return CreatePalette((const LOGPALETTE *)&lp);
-}
-
 short ViewActivate(HWND view, short mode) {
   StandinNote("ViewActivate");
   DocStandins.lastActivated = view;
@@ -284,3 +265,10 @@ void ZoomPlaceMagnifier(short, HWND) { StandinNote("ZoomPlaceMagnifier"); }
 void RulerInvalidate(HWND, BOOL, BOOL, BOOL) { StandinNote("RulerInvalidate"); }
 
 HWND ViewPadView;
+
+/* Until "Colour core and the colour kit on LittleCMS". */
+void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count) {
+  for (WORD i = 0; i < count; i++, cmyk += 4, bgr += 3)
+    for (int k = 0; k < 3; k++)
+      bgr[2 - k] = (BYTE)(cmyk[k] * cmyk[3] / 255);
+}

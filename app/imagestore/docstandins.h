@@ -18,8 +18,7 @@
  *                                              ColorCreateFilledImage, ColorCmykRowToRgb,
  *                                              ColorSetImageType, ColorInvalidateFbWindow,
  *                                              ColorPaletteView, PalRefreshWindow,
- *                                              PalUpdateTitle
- *   "Display classes, row drawing and ..."     DispLutPalette
+ *                                              PalUpdateTitle, ColorCmykRowToBgr
  *   "Views: view windows, zoom, ..."           ViewActivate, WndLayoutView,
  *                                              ViewCascadeOffset, ZoomTitlesHeld,
  *                                              ZoomUpdateControls, ZoomPlaceMagnifier,
@@ -86,9 +85,6 @@ void ColorInvalidateFbWindow(void);
 /* The Color Palette window's image view, 0 when closed. */
 extern HWND ColorPaletteView;
 
-/* The palette through the screen gamma tables. */
-HPALETTE DispLutPalette(HPALETTE palette);
-
 /* Views: activation (mode 3 leaves the mask-layer colours) and the layout
  * of a view window. */
 short ViewActivate(HWND view, short mode);
@@ -144,3 +140,8 @@ void ZoomPlaceMagnifier(short operation, HWND canvas);
 void RulerInvalidate(HWND view, BOOL corner, BOOL horizontal, BOOL vertical);
 /* The Practice Pad's view control, 0 while the pad is closed. */
 extern HWND ViewPadView;
+
+/* Until "Colour core and the colour kit on LittleCMS": CMYK pixels to
+ * 24-bit pixels in blue, green, red order, by the same rule as
+ * ColorCmykRowToRgb. */
+void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count);

@@ -6,6 +6,7 @@
 
 #include "doc.h"
 #include "docstandins.h"
+#include "gammastandin.h"
 #include "kfio.h"
 #include "msgbox.h"
 #include "prefsettings.h"
@@ -485,7 +486,11 @@ TEST_F(DocTest, SetPaletteRebuildsTheCorrectedCopy) {
   PALETTEENTRY want[4], got[4];
   ASSERT_EQ(GetPaletteEntries(second, 0, 4, want), 4u);
   ASSERT_EQ(GetPaletteEntries(r.lutPalette, 0, 4, got), 4u);
-  EXPECT_EQ(std::memcmp(want, got, sizeof want), 0);
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(got[i].peRed, ScreenGammaTables[0][want[i].peRed]) << i;
+    EXPECT_EQ(got[i].peGreen, ScreenGammaTables[1][want[i].peGreen]) << i;
+    EXPECT_EQ(got[i].peBlue, ScreenGammaTables[2][want[i].peBlue]) << i;
+  }
   /* The new palette came in, the old corrected copy went. */
   EXPECT_EQ(lv::HandleCount(), handles + 1);
   DeleteObject(first);
