@@ -574,6 +574,26 @@ TEST_F(ViewRender, PaletteScreensShowTheCubeAndTheGrayRamps) {
       }
   }
 
+  /* While the active view shows a mask layer, gray in a dialog's view
+   * goes through the cube. */
+  short layerDoc = MakeDoc(gray, DOC_GRAY);
+  LPDOCRECORD layer = DocLock(layerDoc);
+  ASSERT_NE(layer, nullptr);
+  layer->owner = ViewGetDocId(view);
+  DocUnlock(layerDoc);
+  PrefsBlock.systemPalette = 0;
+  lvt::Pixels throughRamp = Paint(grayView, 64, 64, 0, 0);
+  StandinMenu.activeView = MakeView(layerDoc, ZOOM_ACTUAL, 1);
+  ShowWindow(StandinMenu.activeView, SW_HIDE);
+  lvt::Pixels throughDib8 = Paint(grayView, 64, 64, 0, 0);
+  HDC dc = GetDC(grayView);
+  PatBlt(dc, 0, 0, 64, 64, BLACKNESS);
+  EXPECT_EQ(RenderBandCubeOverlay(dc, 0, 0, 64, 64, grayView, 0, 0), 1);
+  ReleaseDC(grayView, dc);
+  EXPECT_EQ(lvt::ScreenPixels().px, throughDib8.px);
+  EXPECT_NE(throughRamp.px, throughDib8.px);
+  StandinMenu.activeView = 0;
+
   /* Indexed: the palette's own colours, or with SystemPalette the cube. */
   struct {
     WORD version, count;
