@@ -79,10 +79,6 @@ short BandRun(BandJob *job);
 const BYTE FAR *BandPrepareRgb(BandJob *job, LPBYTE work, const BYTE FAR *src, WORD count);
 /* The entries of the palette into job->colors; the count copied. */
 WORD BandLoadColors(BandJob *job, HPALETTE palette);
-/* The MonoThresholds cell of view position (px, py). */
-inline BYTE BandMonoThreshold(const BYTE FAR *thresholds, int px, int py) {
-  return thresholds[(py & 7) * 8 + (px & 7)];
-}
 
 /* Planar output: one plane row after another in each scan line. */
 inline long BandPlaneRowBytes(const BandJob *job) { return ((long)job->width * job->bitsPixel + 15) / 16 * 2; }
