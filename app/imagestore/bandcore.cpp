@@ -304,10 +304,8 @@ short BandRun(BandJob *job) {
         Pick(job, picked.bytes, row, (WORD)pixels, (WORD)(job->reduce ? f : 1));
         src = picked.bytes;
       }
-      if (job->prepare) {
-        job->prepare(job, work.bytes, src, (WORD)pixels);
-        src = work.bytes;
-      }
+      if (job->prepare)
+        src = job->prepare(job, work.bytes, src, (WORD)pixels);
       if (!job->reduce && f > 1) {
         Replicate(wide.bytes, src, (WORD)pixels, (WORD)f, job->workBytes);
         src = wide.bytes + r * job->workBytes;
@@ -332,13 +330,14 @@ short BandRun(BandJob *job) {
   return ok ? 1 : 0;
 }
 
-void BandPrepareRgb(BandJob *job, LPBYTE work, const BYTE FAR *src, WORD count) {
+const BYTE FAR *BandPrepareRgb(BandJob *job, LPBYTE work, const BYTE FAR *src, WORD count) {
+  if (job->picked == BAND_KIND_RGB)
+    return src;
   if (job->picked == BAND_KIND_CMYK)
     ColorCmykRowToRgb(src, work, count);
-  else if (job->picked == BAND_KIND_RGB)
-    std::memcpy(work, src, (size_t)count * 3);
   else
     RowReplicate8(work, src, count, 3);
+  return work;
 }
 
 WORD BandLoadColors(BandJob *job, HPALETTE palette) {

@@ -25,8 +25,9 @@
 #define BAND_READY 1
 
 struct BandJob;
-/* count picked pixels into the working form. */
-typedef void (*BANDPREPARE)(BandJob *job, LPBYTE work, const BYTE FAR *src, WORD count);
+/* count picked pixels in the working form: converted into work, or src
+ * itself when it already is. */
+typedef const BYTE FAR *(*BANDPREPARE)(BandJob *job, LPBYTE work, const BYTE FAR *src, WORD count);
 /* count working pixels into one output row; (px, py) is the view position
  * of the first pixel, the phase of the dither. */
 typedef void (*BANDEMIT)(BandJob *job, LPBYTE out, const BYTE FAR *work, WORD count, short px, short py);
@@ -75,13 +76,9 @@ short BandBegin(BandJob *job, HDC dc, short x, short y, short width, short rows,
  * a scratch block, DC or bitmap cannot be had. */
 short BandRun(BandJob *job);
 /* The job's document's pixels as RGB: CMYK converted, gray widened. */
-void BandPrepareRgb(BandJob *job, LPBYTE work, const BYTE FAR *src, WORD count);
+const BYTE FAR *BandPrepareRgb(BandJob *job, LPBYTE work, const BYTE FAR *src, WORD count);
 /* The entries of the palette into job->colors; the count copied. */
 WORD BandLoadColors(BandJob *job, HPALETTE palette);
-/* The MonoThresholds cell of view position (px, py). */
-inline BYTE BandMonoThreshold(const BYTE FAR *thresholds, int px, int py) {
-  return thresholds[(py & 7) * 8 + (px & 7)];
-}
 
 /* Planar output: one plane row after another in each scan line. */
 inline long BandPlaneRowBytes(const BandJob *job) { return ((long)job->width * job->bitsPixel + 15) / 16 * 2; }

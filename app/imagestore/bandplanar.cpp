@@ -23,8 +23,9 @@ void EmitPlanes(BandJob *job, LPBYTE out, const BYTE FAR *rgb, WORD count, short
   }
 }
 
-void PrepareIndexed(BandJob *job, LPBYTE work, const BYTE FAR *src, WORD count) {
+const BYTE FAR *PrepareIndexed(BandJob *job, LPBYTE work, const BYTE FAR *src, WORD count) {
   RowIndexToRgb(work, job->colors, src, count);
+  return work;
 }
 
 /* The planar set-up both renderers share; 0 when the screen or the

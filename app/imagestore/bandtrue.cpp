@@ -14,13 +14,14 @@
 
 namespace {
 
-void PrepareBgr(BandJob *job, LPBYTE work, const BYTE FAR *src, WORD count) {
+const BYTE FAR *PrepareBgr(BandJob *job, LPBYTE work, const BYTE FAR *src, WORD count) {
   if (job->picked == BAND_KIND_CMYK)
     ColorCmykRowToBgr(src, work, count);
   else if (job->picked == BAND_KIND_RGB)
     RowSwapRb24(work, src, count, 1);
   else
     RowReplicate8(work, src, count, 3);
+  return work;
 }
 
 void EmitTrue(BandJob *, LPBYTE out, const BYTE FAR *work, WORD count, short, short) {

@@ -68,7 +68,8 @@ short DispClassify(int planes, int bitsPixel, short dispType);
 short AppInitDisplayClass(void);
 /* Rebuilds every table, palette and DAC block of the class that derives
  * from the screen gamma tables, palettes in place; reloads the DAC when
- * the gray ramp is entered. 1, or 0 when a palette cannot be had. */
+ * the gray ramp is entered; the documents' corrected palettes are made
+ * anew when next asked for. 1, or 0 when a palette cannot be had. */
 short DispRebuildForGamma(void);
 /* Frees the display state (at exit). */
 void DispFreeDisplay(void);

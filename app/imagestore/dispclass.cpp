@@ -9,6 +9,7 @@
 #include "appstate.h"
 #include "dispbios.h"
 #include "inihelpers.h"
+#include "renderband.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ short AppInitDisplayClass(void) {
 }
 
 short DispRebuildForGamma(void) {
+  DispForgetDocLutPalettes();
   switch (DisplayClass) {
   case DISP_HICOLOR:
     DispBuildHiColorTables();

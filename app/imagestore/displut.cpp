@@ -7,6 +7,8 @@
 #include "prefsettings.h"
 #include "view.h"
 
+#include <vector>
+
 HPALETTE DispLutPalette(HPALETTE palette) {
   if (!palette)
     return 0;
@@ -47,6 +49,21 @@ HPALETTE DispDocLutPalette(HWND view, HPALETTE palette) {
   HPALETTE shown = d->lutPalette ? d->lutPalette : palette;
   DocUnlock(doc);
   return shown;
+}
+
+void DispForgetDocLutPalettes(void) {
+  short n = DocListIds(nullptr);
+  if (n <= 0)
+    return;
+  std::vector<short> ids((size_t)n);
+  n = DocListIds(ids.data());
+  for (short i = 0; i < n; i++) {
+    LPDOCRECORD d = DocLock(ids[(size_t)i]);
+    if (!d)
+      continue;
+    d->lutSource = 0;
+    DocUnlock(ids[(size_t)i]);
+  }
 }
 
 short DispPaletteHasEntries(HPALETTE palette) {

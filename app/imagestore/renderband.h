@@ -69,5 +69,8 @@ HPALETTE DispLutPalette(HPALETTE palette);
  * screen gamma correction is off, else the document's corrected copy,
  * made anew when the palette is not the one it was made from. */
 HPALETTE DispDocLutPalette(HWND view, HPALETTE palette);
+/* After a change of the screen gamma: every document's corrected copy is
+ * made anew when it is next asked for. */
+void DispForgetDocLutPalettes(void);
 /* 1 when the palette has at least one entry. */
 short DispPaletteHasEntries(HPALETTE palette);

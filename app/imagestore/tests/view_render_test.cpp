@@ -574,6 +574,26 @@ TEST_F(ViewRender, PaletteScreensShowTheCubeAndTheGrayRamps) {
       }
   }
 
+  /* While the active view shows a mask layer, gray in a dialog's view
+   * goes through the cube. */
+  short layerDoc = MakeDoc(gray, DOC_GRAY);
+  LPDOCRECORD layer = DocLock(layerDoc);
+  ASSERT_NE(layer, nullptr);
+  layer->owner = ViewGetDocId(view);
+  DocUnlock(layerDoc);
+  PrefsBlock.systemPalette = 0;
+  lvt::Pixels throughRamp = Paint(grayView, 64, 64, 0, 0);
+  StandinMenu.activeView = MakeView(layerDoc, ZOOM_ACTUAL, 1);
+  ShowWindow(StandinMenu.activeView, SW_HIDE);
+  lvt::Pixels throughDib8 = Paint(grayView, 64, 64, 0, 0);
+  HDC dc = GetDC(grayView);
+  PatBlt(dc, 0, 0, 64, 64, BLACKNESS);
+  EXPECT_EQ(RenderBandCubeOverlay(dc, 0, 0, 64, 64, grayView, 0, 0), 1);
+  ReleaseDC(grayView, dc);
+  EXPECT_EQ(lvt::ScreenPixels().px, throughDib8.px);
+  EXPECT_NE(throughRamp.px, throughDib8.px);
+  StandinMenu.activeView = 0;
+
   /* Indexed: the palette's own colours, or with SystemPalette the cube. */
   struct {
     WORD version, count;
@@ -643,8 +663,9 @@ TEST_F(ViewRender, PlanarScreensShowTheirColours) {
 
 /* The other pictures of a true-colour screen: CMYK as ColorCmykRowToRgb
  * gives it, black and white as black and white, a tinted layer through
- * its tint, and with screen gamma 180 the picture that Pillow's point
- * makes by the gamma rule (at most 1 apart). */
+ * its tint, indexed through its palette corrected for the gamma in force
+ * (also after a change of gamma), and with screen gamma 180 the picture
+ * that Pillow's point makes by the gamma rule (at most 1 apart). */
 TEST_F(ViewRender, TrueColourCompositesFollowTheirColours) {
   Screen(96, 72, 24);
   const Pnm cmyk = Card(30, 20, 4), card = Card(30, 20, 3);
@@ -689,6 +710,33 @@ TEST_F(ViewRender, TrueColourCompositesFollowTheirColours) {
   DocUnlock(layer);
   lvt::Pixels t = Paint(MakeView(layer, ZOOM_ACTUAL, 1), 30, 20, 0, 0);
   EXPECT_EQ(t.At(5, 5), Rgb(127, 0, 0));
+
+  /* Indexed: its palette's colours, through the gamma tables when screen
+   * gamma is on. */
+  struct {
+    WORD version, count;
+    PALETTEENTRY e[4];
+  } lp{0x300, 4, {{10, 200, 30, 0}, {250, 5, 128, 0}, {0, 0, 0, 0}, {77, 77, 177, 0}}};
+  Pnm indexes{12, 6, 1, {}};
+  for (int i = 0; i < 12 * 6; i++)
+    indexes.px.push_back((BYTE)(i * 5 % 4));
+  short indexed = MakeDoc(indexes, DOC_INDEXED);
+  DocSetPalette(indexed, CreatePalette((const LOGPALETTE *)&lp));
+  HWND indexedView = MakeView(indexed, ZOOM_ACTUAL, 1);
+  for (short gamma : {0, 1}) {
+    SCOPED_TRACE(gamma);
+    PrefsSettings.screenGamma = gamma;
+    SetGamma(gamma ? 180 : 100);
+    ASSERT_EQ(DispRebuildForGamma(), 1);
+    lvt::Pixels ix = Paint(indexedView, 12, 6, 0, 0);
+    for (int y = 0; y < 6; y++)
+      for (int x = 0; x < 12; x++) {
+        const PALETTEENTRY &e = lp.e[indexes.At(x, y, 0)];
+        ASSERT_EQ(ix.At(x, y), Rgb(ScreenGammaTables[0][e.peRed], ScreenGammaTables[1][e.peGreen],
+                                   ScreenGammaTables[2][e.peBlue]))
+            << x << ", " << y;
+      }
+  }
 
   PrefsSettings.screenGamma = 1;
   SetGamma(180);
