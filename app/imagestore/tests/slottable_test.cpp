@@ -123,6 +123,7 @@ TEST(SlotTable, DestroyOnlyWhenEmpty) {
 }
 
 TEST(SlotTable, ByKind) {
+  HLOCAL documents = SlotDocTable; /* put back at the end */
   SlotDocTable = TableWith({2, 7});
   HGLOBAL h2 = 0, h7 = 0, h = 0;
   EXPECT_EQ(SlotNext(SLOT_KIND_DOCUMENTS, 0, &h2), 2);
@@ -143,9 +144,12 @@ TEST(SlotTable, ByKind) {
   }
   EXPECT_EQ(SlotNext(SLOT_KIND_DOCUMENTS, -1, &h), -1);
   EXPECT_EQ(SlotNext(9, 0, &h), -1);
+  HLOCAL views = SlotViewTable; /* another test may have made it */
+  SlotViewTable = 0;
   EXPECT_EQ(SlotNext(SLOT_KIND_VIEWS, 0, &h), -1) << "no view table made";
+  SlotViewTable = views;
   FreeAll(SlotDocTable);
-  SlotDocTable = 0;
+  SlotDocTable = documents;
 }
 
 } // namespace
