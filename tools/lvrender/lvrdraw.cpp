@@ -75,6 +75,8 @@ HWND LvrMakeView(short doc, const LvrViewSettings &s, const RECT &area) {
   v->zoomMode = s.zoomMode;
   v->zoomFactor = s.factor;
   ViewUnlock(view);
+  /* The palette the view paints with, chosen as a view opening does. */
+  ViewSelectDisplayPalette(view);
   lvt::RunUntilIdle();
   return view;
 }
@@ -98,11 +100,11 @@ bool LvrPaintView(HWND view, const LvrViewSettings &s, int stripRows) {
   return ok;
 }
 
-bool LvrDrawRows(const LvrImage &image, int x, int y, std::string *error) {
+bool LvrDrawRows(const LvrImage &image, int x, int y, bool background, std::string *error) {
   HPALETTE palette = LvrMakePalette(image);
   HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
   short r = RenderBands(dc, (short)x, (short)y, (short)image.width, (short)image.height, image.rows.data(), 0,
-                        (short)image.width, (short)image.height, image.stride, palette, FALSE, image.type);
+                        (short)image.width, (short)image.height, image.stride, palette, background, image.type);
   DeleteDC(dc);
   if (palette)
     DeleteObject(palette);

@@ -166,7 +166,7 @@ int Draw(const Options &o) {
   if (o.vgaRamp && DisplayClass == DISP_VGA16)
     DispVgaDacEnter();
   if (o.entry == ENTRY_ROWS || o.entry == ENTRY_BUFFER) {
-    bool drawn = o.entry == ENTRY_ROWS ? LvrDrawRows(image, 0, 0, &error) : LvrDrawBuffer(image, &error);
+    bool drawn = o.entry == ENTRY_ROWS ? LvrDrawRows(image, 0, 0, false, &error) : LvrDrawBuffer(image, &error);
     return drawn && LvrSaveScreen(o.files[1], &error) ? 0 : Fail(error);
   }
   short doc = LvrMakeDocument(image, &error);

@@ -63,10 +63,11 @@ bool LvrPaintView(HWND view, const LvrViewSettings &settings, int stripRows);
 /* The whole screen as a rectangle. */
 RECT LvrScreenRect();
 
-/* Draws the image: the whole of it at (x, y) through RenderBands, or the
- * top of its buffer through RenderBuffer over the screen from (0, 0);
- * false with error when nothing was drawn. */
-bool LvrDrawRows(const LvrImage &image, int x, int y, std::string *error);
+/* Draws the image: the whole of it at (x, y) through RenderBands (its
+ * palette realised as a background one when background), or the top of
+ * its buffer through RenderBuffer over the screen from (0, 0); false
+ * with error when nothing was drawn. */
+bool LvrDrawRows(const LvrImage &image, int x, int y, bool background, std::string *error);
 bool LvrDrawBuffer(const LvrImage &image, std::string *error);
 
 /* The screen as shown, into a PNG file. */

@@ -15,6 +15,7 @@
 #include "inipaths.h"
 #include "inisettings.h"
 #include "prefsettings.h"
+#include "renderband.h"
 
 #include "internal/dospath.h"
 #include "internal/screen.h"
@@ -75,6 +76,8 @@ bool LvrSetUpScreen(const LvrScreen &s, std::string *error) {
 
   IniReadGamma();
   PrefsBuildGammaTables();
+  /* Documents made before keep no palette corrected by the old tables. */
+  DispForgetDocLutPalettes();
   if (AppInitDisplayClass() != 1) {
     *error = "the display class could not be set up";
     return false;

@@ -12,6 +12,7 @@
 
 #include "disp.h"
 #include "doc.h"
+#include "standins.h"
 #include "view.h"
 
 #include <cmath>
@@ -132,11 +133,13 @@ bool MakeCard(const std::string &dir, Card *card, std::string *error) {
 
 /* One screen and zoom: 1:1 through RenderBands, else a view of each
  * picture, left open in views (the caller closes them after saving the
- * screen, since closing uncovers the desktop). */
+ * screen, since closing uncovers the desktop). The photograph is the
+ * active picture: the others realise their palettes in the background,
+ * as inactive windows do. */
 bool DrawCard(const Card &card, const Zoom &zoom, std::vector<HWND> *views, std::string *error) {
   for (size_t i = 0; i < card.images.size(); i++) {
     if (zoom.mode == ZOOM_ACTUAL) {
-      if (!LvrDrawRows(card.images[i], card.areas[i].left, card.areas[i].top, error))
+      if (!LvrDrawRows(card.images[i], card.areas[i].left, card.areas[i].top, i > 0, error))
         return false;
       continue;
     }
@@ -146,6 +149,8 @@ bool DrawCard(const Card &card, const Zoom &zoom, std::vector<HWND> *views, std:
     HWND view = LvrMakeView(card.docs[i], s, card.areas[i]);
     if (view)
       views->push_back(view);
+    if (i == 0)
+      StandinMenu.activeView = view;
     if (!view || !LvrPaintView(view, s, kStripRows)) {
       *error = "a view of the card was not painted";
       return false;
@@ -169,6 +174,7 @@ bool TourStep(const Card &card, const Variant &v, const Zoom &z, const std::stri
   const std::string png = dir + "s" + std::to_string(v.bits) + "-c" + std::to_string(DisplayClass) + "-" + z.name +
                           v.suffix + ".png";
   done = done && LvrSaveScreen(png, error);
+  StandinMenu.activeView = 0;
   for (HWND view : views)
     LvrCloseView(view);
   if (v.ramp && DisplayClass == DISP_VGA16)

@@ -178,6 +178,56 @@ TEST(Lvrender, TrueColourDrawingEqualsTheIndependentTools) {
   }
 }
 
+/* An indexed GIF read by its plug-in keeps its palette: on 24 bits
+ * without screen gamma every entry shows ImageMagick's own decoding. */
+TEST(Lvrender, IndexedFilesKeepTheirPalette) {
+  ASSERT_TRUE(NeedTool("convert"));
+  const std::string dir = ScratchDir("lvrender_gif");
+  const std::string gif = dir + "/logo.gif", want = dir + "/want.ppm", ini = dir + "/nogamma.ini";
+  WriteBytes(ini, "[UI]\r\nEnableScrGamma=0\r\n");
+  for (const Args &make : {Args{"/usr/bin/convert", "logo:", "-resize", "90x60!", "-colors", "16", gif},
+                           Args{"/usr/bin/convert", gif, want}})
+    ASSERT_EQ(RunTool(make).status, 0);
+  for (const char *entry : {"rows", "buffer", "view"}) {
+    SCOPED_TRACE(entry);
+    const std::string out = dir + "/screen.png";
+    RunResult r = RunLvrender({"--screen", "120x80x24", "--ini", ini, "--entry", entry, gif, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Compare(out, want), "same\n");
+  }
+}
+
+/* On the VGA a gray ramp shows at most 16 grays with the ramp entered,
+ * only black and white without it. */
+TEST(Lvrender, TheVgaShowsGraysOnlyWithTheRampEntered) {
+  const std::string dir = ScratchDir("lvrender_vga");
+  const std::string ramp = dir + "/ramp.pgm";
+  RunResult made = RunTool({kPy, "-c",
+                            "from PIL import Image\n"
+                            "im = Image.linear_gradient('L').rotate(90).resize((128, 40))\n"
+                            "im.save('" + ramp + "')\n"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  struct Case {
+    bool ramp;
+    const char *want; /* what Pillow prints of the colours shown */
+  } cases[] = {{true, "gray 16"}, {false, "gray 2"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.ramp);
+    const std::string out = dir + "/screen.png";
+    Args a = {"--screen", "128x40x4"};
+    if (c.ramp)
+      a.push_back("--vga-ramp");
+    a.insert(a.end(), {ramp, out});
+    RunResult r = RunLvrender(a);
+    ASSERT_EQ(r.status, 0) << r.err;
+    RunResult colours = RunTool({kPy, "-c",
+                                 "from PIL import Image\n"
+                                 "c = [rgb for n, rgb in Image.open('" + out + "').convert('RGB').getcolors()]\n"
+                                 "print('gray' if all(r == g == b for r, g, b in c) else 'colour', len(c))\n"});
+    EXPECT_EQ(colours.out, std::string(c.want) + "\n");
+  }
+}
+
 /* The tour writes a picture of every screen, class, zoom and setting. */
 TEST(Lvrender, TourWritesEveryPicture) {
   ASSERT_TRUE(NeedTool("convert"));
