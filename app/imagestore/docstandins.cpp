@@ -277,10 +277,10 @@ void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count) {
 DispatchStandinRecord DispatchStandins;
 
 TOOLMOUSEPROC ToolSlotMouseProc(short tool) {
-  return tool >= 0 && tool < 26 ? DispatchStandins.handler[tool] : nullptr;
+  return tool >= 0 && tool < DISPATCH_STANDIN_TOOLS ? DispatchStandins.handler[tool] : nullptr;
 }
 
-BOOL ToolSlotKeysInDrag(short tool) { return tool >= 0 && tool < 26 && DispatchStandins.keysInDrag[tool]; }
+BOOL ToolSlotKeysInDrag(short tool) { return tool >= 0 && tool < DISPATCH_STANDIN_TOOLS && DispatchStandins.keysInDrag[tool]; }
 
 short ToolSelect(short toolClass, short tool, short FAR *prevClass, short FAR *prevTool) {
   StandinNote("ToolSelect");

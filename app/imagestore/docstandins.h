@@ -178,9 +178,10 @@ short XformToolInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LO
 void RulerMoveMarks(HWND view, LONG image);
 
 #define DISPATCH_STANDIN_MOVES 16
+#define DISPATCH_STANDIN_TOOLS 64
 struct DispatchStandinRecord {
-  TOOLMOUSEPROC handler[26]; /* ToolSlotMouseProc, by tool */
-  BOOL keysInDrag[26];
+  TOOLMOUSEPROC handler[DISPATCH_STANDIN_TOOLS]; /* ToolSlotMouseProc, by tool id */
+  BOOL keysInDrag[DISPATCH_STANDIN_TOOLS];
   short toolClass;           /* the class ToolSelect made current */
   int selects;               /* ToolSelect calls */
   struct {
