@@ -108,6 +108,8 @@ short OnMouseMove(const TOOLEVENT &e) {
   if (XformPending())
     CallXform(e);
   HWND active = ViewActiveWindow();
+  if (!ToolDragActive && ToolViewOf(e.window) != active)
+    StatusShowRect(0, 0, 0, 0, -1);
   LPVIEWRECORD v = active ? ViewLock(active) : nullptr;
   BOOL rulers = v && v->rulersShown;
   if (v)

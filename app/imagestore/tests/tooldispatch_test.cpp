@@ -360,4 +360,40 @@ TEST_F(ToolDispatchTest, ShiftReachesTheToolOverTheActiveCanvas) {
   }
 }
 
+/* Suspending from the active view holds every view of the document, from
+ * another view only that one; resuming repaints what waited. */
+TEST_F(ToolDispatchTest, SuspendPaintFollowsTheActiveView) {
+  HWND second = OpenView(doc_);
+  const struct {
+    const char *name;
+    bool secondActive;
+    short first, second; /* paintSuspended after suspending from second */
+  } cases[] = {
+      {"second active", true, 1, 1},
+      {"first active", false, 0, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    StandinMenu.activeView = c.secondActive ? second : view_;
+    ASSERT_EQ(ViewSuspendPaint(Canvas(second), TRUE), 1);
+    EXPECT_EQ(Suspended(view_), c.first);
+    EXPECT_EQ(Suspended(second), c.second);
+    LPVIEWRECORD v = ViewLock(second);
+    SetRect(&v->suspendedRect, 5, 6, 25, 16);
+    ViewUnlock(second);
+    ValidateRect(Canvas(second), nullptr);
+    ASSERT_EQ(ViewSuspendPaint(Canvas(second), FALSE), 1);
+    EXPECT_EQ(Suspended(view_), 0);
+    EXPECT_EQ(Suspended(second), 0);
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(Canvas(second), &update, FALSE));
+    EXPECT_EQ(update.left, 5);
+    EXPECT_EQ(update.bottom, 16);
+  }
+  HWND bare = CreateWindow("DispatchTestCanvas", "", WS_CHILD, 0, 0, 5, 5, frame_, 0, 0, nullptr);
+  EXPECT_EQ(ViewSuspendPaint(bare, TRUE), -50) << "no document";
+  DestroyWindow(bare);
+  EXPECT_EQ(ViewSuspendPaint(bare, TRUE), 0) << "a dead window";
+}
+
 } // namespace
