@@ -280,7 +280,9 @@ TOOLMOUSEPROC ToolSlotMouseProc(short tool) {
   return tool >= 0 && tool < DISPATCH_STANDIN_TOOLS ? DispatchStandins.handler[tool] : nullptr;
 }
 
-BOOL ToolSlotKeysInDrag(short tool) { return tool >= 0 && tool < DISPATCH_STANDIN_TOOLS && DispatchStandins.keysInDrag[tool]; }
+BOOL ToolSlotKeysInDrag(short tool) {
+  return tool >= 0 && tool < DISPATCH_STANDIN_TOOLS && DispatchStandins.keysInDrag[tool];
+}
 
 short ToolSelect(short toolClass, short tool, short FAR *prevClass, short FAR *prevTool) {
   StandinNote("ToolSelect");

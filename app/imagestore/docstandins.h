@@ -33,6 +33,7 @@
 /* The display palettes that the documents and views hand out. */
 #include "disp.h"
 #include "doc.h"
+#include "tooldisp.h"
 
 #include <windows.h>
 
@@ -154,7 +155,6 @@ void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count);
  * "Interactive transforms, size commands, Convert To, ..."
  *                                            XformToolInput
  * "Views: view windows, zoom, ..."           RulerMoveMarks */
-#include "tooldisp.h"
 
 /* The mouse handler the slot of a tool names (null none); whether the
  * slot lets keys through during a drag. */
