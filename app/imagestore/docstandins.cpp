@@ -272,3 +272,55 @@ void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count) {
     for (int k = 0; k < 3; k++)
       bgr[2 - k] = (BYTE)(cmyk[k] * cmyk[3] / 255);
 }
+
+/* Until "Painting: tool slots and palette, ...". */
+DispatchStandinRecord DispatchStandins;
+
+TOOLMOUSEPROC ToolSlotMouseProc(short tool) {
+  return tool >= 0 && tool < DISPATCH_STANDIN_TOOLS ? DispatchStandins.handler[tool] : nullptr;
+}
+
+BOOL ToolSlotKeysInDrag(short tool) {
+  return tool >= 0 && tool < DISPATCH_STANDIN_TOOLS && DispatchStandins.keysInDrag[tool];
+}
+
+short ToolSelect(short toolClass, short tool, short FAR *prevClass, short FAR *prevTool) {
+  StandinNote("ToolSelect");
+  DispatchStandins.selects++;
+  if (prevClass)
+    *prevClass = DispatchStandins.toolClass;
+  if (prevTool)
+    *prevTool = ShellUiStandins.tool;
+  DispatchStandins.toolClass = toolClass;
+  ShellUiStandins.tool = tool;
+  return tool;
+}
+
+/* Until "Selection core: masks, marquee, ...". */
+RECT SelMarqueeRect;
+BOOL SelMarqueeOnly;
+
+short SelMoveBy(short dx, short dy, BOOL withImage) {
+  StandinNote("SelMoveBy");
+  int n = DispatchStandins.moveCount++;
+  if (n < DISPATCH_STANDIN_MOVES)
+    DispatchStandins.moves[n] = {dx, dy, withImage};
+  return 1;
+}
+
+BOOL SelKeysChangeMode(void) { return DispatchStandins.keysChangeMode; }
+
+/* Until "Interactive transforms, size commands, Convert To, ...". */
+short XformToolInput(HWND, UINT, WPARAM, LPARAM, LONG) {
+  StandinNote("XformToolInput");
+  return 0;
+}
+
+/* Until "Views: view windows, zoom, ...". */
+void RulerMoveMarks(HWND, LONG) { DispatchStandins.rulerMarks++; }
+
+void DispatchStandinReset(void) {
+  DispatchStandins = DispatchStandinRecord{};
+  SetRectEmpty(&SelMarqueeRect);
+  SelMarqueeOnly = FALSE;
+}

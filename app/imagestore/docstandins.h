@@ -33,6 +33,7 @@
 /* The display palettes that the documents and views hand out. */
 #include "disp.h"
 #include "doc.h"
+#include "tooldisp.h"
 
 #include <windows.h>
 
@@ -145,3 +146,51 @@ extern HWND ViewPadView;
  * 24-bit pixels in blue, green, red order, by the same rule as
  * ColorCmykRowToRgb. */
 void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count);
+
+/* What the tool event dispatcher calls, each until the issue named:
+ * "Painting: tool slots and palette, ..."    ToolSlotMouseProc, ToolSlotKeysInDrag,
+ *                                            ToolSelect
+ * "Selection core: masks, marquee, ..."      SelMoveBy, SelMarqueeRect, SelMarqueeOnly,
+ *                                            SelKeysChangeMode
+ * "Interactive transforms, size commands, Convert To, ..."
+ *                                            XformToolInput
+ * "Views: view windows, zoom, ..."           RulerMoveMarks */
+
+/* The mouse handler the slot of a tool names (null none); whether the
+ * slot lets keys through during a drag. */
+TOOLMOUSEPROC ToolSlotMouseProc(short tool);
+BOOL ToolSlotKeysInDrag(short tool);
+/* Makes the tool current (its class found for -1), answering the
+ * previous class and tool where asked; the tool id. */
+short ToolSelect(short toolClass, short tool, short FAR *prevClass, short FAR *prevTool);
+/* Moves the active view's selection (with the image under it when the
+ * flag is set); a negative code after an error. */
+short SelMoveBy(short dx, short dy, BOOL withImage);
+/* The selection's marquee rectangle in image pixels. */
+extern RECT SelMarqueeRect;
+/* The move tool's Marquee Only option. */
+extern BOOL SelMarqueeOnly;
+/* The selection mode the keys give differs from the ribbon's. */
+BOOL SelKeysChangeMode(void);
+/* The pending transform frame's handler of canvas input. */
+short XformToolInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LONG image);
+/* The active view's ruler marks follow the image point. */
+void RulerMoveMarks(HWND view, LONG image);
+
+#define DISPATCH_STANDIN_MOVES 16
+#define DISPATCH_STANDIN_TOOLS 64
+struct DispatchStandinRecord {
+  TOOLMOUSEPROC handler[DISPATCH_STANDIN_TOOLS]; /* ToolSlotMouseProc, by tool id */
+  BOOL keysInDrag[DISPATCH_STANDIN_TOOLS];
+  short toolClass;           /* the class ToolSelect made current */
+  int selects;               /* ToolSelect calls */
+  struct {
+    short dx, dy;
+    BOOL withImage;
+  } moves[DISPATCH_STANDIN_MOVES]; /* SelMoveBy, the first ones */
+  int moveCount;
+  BOOL keysChangeMode;       /* what SelKeysChangeMode answers */
+  int rulerMarks;            /* RulerMoveMarks calls */
+};
+extern DispatchStandinRecord DispatchStandins;
+void DispatchStandinReset(void);
