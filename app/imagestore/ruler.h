@@ -30,6 +30,9 @@ typedef struct tagRULERLAYOUT {
   short levelTicks[RULER_MAX_LEVELS]; /* smallest ticks between two ticks of each level */
 } RULERLAYOUT, FAR *LPRULERLAYOUT;
 
+/* Repaints (erasing) the chosen ruler windows of the view. */
+void RulerInvalidate(HWND view, BOOL corner, BOOL horizontal, BOOL vertical);
+
 /* Pixels per unit for a unit 0 to 5 at a resolution in dots per inch; 0
  * for another unit. */
 float RulerPixelsPerUnit(short unit, float dpi);
