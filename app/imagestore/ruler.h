@@ -30,6 +30,9 @@ typedef struct tagRULERLAYOUT {
   short levelTicks[RULER_MAX_LEVELS]; /* smallest ticks between two ticks of each level */
 } RULERLAYOUT, FAR *LPRULERLAYOUT;
 
+/* Every image view with rulers takes the unit (0 to 5) and repaints its
+ * two rulers; 1, or 0 for another unit. */
+short RulerSetUnit(short unit);
 /* Repaints (erasing) the chosen ruler windows of the view. */
 void RulerInvalidate(HWND view, BOOL corner, BOOL horizontal, BOOL vertical);
 
