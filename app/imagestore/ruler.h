@@ -33,6 +33,12 @@ typedef struct tagRULERLAYOUT {
 /* Every image view with rulers takes the unit (0 to 5) and repaints its
  * two rulers; 1, or 0 for another unit. */
 short RulerSetUnit(short unit);
+/* The corner box's release at canvas point (x, y): a coordinate inside the
+ * canvas sets the view's origin to the image column (row) under it, one
+ * outside leaves it; the program-wide origin takes the view's. */
+void RulerSetOriginAt(HWND view, int x, int y);
+/* The active view's origin and the program-wide origin become 0. */
+void RulerResetOrigin(void);
 /* Repaints (erasing) the chosen ruler windows of the view. */
 void RulerInvalidate(HWND view, BOOL corner, BOOL horizontal, BOOL vertical);
 

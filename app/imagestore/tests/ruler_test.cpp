@@ -1,4 +1,5 @@
-/* Ruler layouts in every unit and zoom, the ruler cache, and the
+/* Ruler layouts in every unit and zoom, the ruler cache, the origin set
+ * from the corner box and reset, and the
  * brush-shape files: what loads, what is refused with which message, and
  * saves that keep the old file when they fail (compared with cmp). */
 #include "storefixture.h"
@@ -7,6 +8,7 @@
 #include "appmodule.h"
 #include "msgbox.h"
 #include "ruler.h"
+#include "standins.h"
 #include "units.h"
 #include "view.h"
 
@@ -93,6 +95,88 @@ TEST(RulerLayout, CacheKeepsTheLayoutUntilItsKeyChanges) {
   GlobalUnlock(cache);
   EXPECT_EQ(RulerCachedLayout(0, 300, ZOOM_ACTUAL, 1, UNIT_INCHES, 10), nullptr);
   GlobalFree(cache);
+}
+
+/* A view whose canvas is 200 x 100, with the rulers' origin at (7, 9). */
+class RulerOrigin : public StoreTest {
+protected:
+  void SetUp() override {
+    Configure(512);
+    ASSERT_EQ(ViewInitTable(), 1);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.cbWndExtra = 2;
+    wc.lpszClassName = "RulerTestView";
+    RegisterClass(&wc);
+    view_ = CreateWindow("RulerTestView", "view", WS_OVERLAPPED, 0, 0, 300, 200, 0, 0, 0, nullptr);
+    canvas_ = CreateWindow("STATIC", "", WS_CHILD, 0, 0, 200, 100, view_, 0, 0, nullptr);
+    ASSERT_GT(ViewAllocRecord(view_), 0);
+    Set(ZOOM_ACTUAL, 1, 0, 0);
+  }
+
+  void TearDown() override {
+    StandinMenu.activeView = 0;
+    ViewFreeRecord(view_);
+    DestroyWindow(view_);
+    StoreTest::TearDown();
+  }
+
+  void Set(short mode, short factor, short scrollX, short scrollY) {
+    LPVIEWRECORD v = ViewLock(view_);
+    v->canvas = canvas_;
+    v->zoomMode = mode;
+    v->zoomFactor = factor;
+    v->scrollX = scrollX;
+    v->scrollY = scrollY;
+    v->originX = 7;
+    v->originY = 9;
+    ViewUnlock(view_);
+  }
+
+  POINT Origin() {
+    LPVIEWRECORD v = ViewLock(view_);
+    POINT p = {v->originX, v->originY};
+    ViewUnlock(view_);
+    return p;
+  }
+
+  HWND view_ = 0, canvas_ = 0;
+};
+
+TEST_F(RulerOrigin, ReleaseInsideTheCanvasMovesTheOriginOutsideKeepsIt) {
+  struct Case {
+    const char *what;
+    short mode, factor, scrollX, scrollY;
+    int x, y;
+    int originX, originY;
+  } cases[] = {
+      {"actual size, scrolled", ZOOM_ACTUAL, 1, 10, 5, 20, 30, 30, 35},
+      {"4:1", ZOOM_MAGNIFY, 4, 40, 0, 20, 8, 15, 2},
+      {"1:2", ZOOM_REDUCE, 2, 10, 10, 5, 5, 30, 30},
+      {"left of the canvas", ZOOM_ACTUAL, 1, 0, 0, -1, 50, 7, 50},
+      {"past both edges", ZOOM_ACTUAL, 1, 0, 0, 200, 100, 7, 9},
+      {"above, at the last column", ZOOM_ACTUAL, 1, 0, 0, 199, -3, 199, 9},
+  };
+  for (const Case &c : cases) {
+    Set(c.mode, c.factor, c.scrollX, c.scrollY);
+    ViewRulerOriginX = ViewRulerOriginY = -1;
+    RulerSetOriginAt(view_, c.x, c.y);
+    POINT o = Origin();
+    EXPECT_EQ(o.x, c.originX) << c.what;
+    EXPECT_EQ(o.y, c.originY) << c.what;
+    EXPECT_EQ(ViewRulerOriginX, c.originX) << c.what << ": program-wide";
+    EXPECT_EQ(ViewRulerOriginY, c.originY) << c.what << ": program-wide";
+  }
+}
+
+TEST_F(RulerOrigin, ResetPutsTheActiveViewsOriginBackToTheCorner) {
+  StandinMenu.activeView = view_;
+  ViewRulerOriginX = ViewRulerOriginY = 7;
+  RulerResetOrigin();
+  EXPECT_EQ(Origin().x, 0);
+  EXPECT_EQ(Origin().y, 0);
+  EXPECT_EQ(ViewRulerOriginX, 0);
+  EXPECT_EQ(ViewRulerOriginY, 0);
 }
 
 const char kTooLarge[] = "The selection area must be 80 x 80 pixels or smaller. [S008]";
