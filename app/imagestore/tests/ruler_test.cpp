@@ -1,7 +1,7 @@
 /* Ruler layouts in every unit and zoom, the ruler cache, the origin set
- * from the corner box and reset, and the
- * brush-shape files: what loads, what is refused with which message, and
- * saves that keep the old file when they fail (compared with cmp). */
+ * from the corner box and its reset, and the brush-shape files: what
+ * loads, what is refused with which message, and saves that keep the old
+ * file when they fail (compared with cmp). */
 #include "storefixture.h"
 
 #include "appinstance.h"
