@@ -33,6 +33,14 @@ typedef struct tagRULERLAYOUT {
 /* Every image view with rulers takes the unit (0 to 5) and repaints its
  * two rulers; 1, or 0 for another unit. */
 short RulerSetUnit(short unit);
+/* A dotted mark across the horizontal ruler at x (RulerDrawMarkV) or the
+ * vertical ruler at y (RulerDrawMarkH): every second pixel XOR light gray,
+ * so that drawing it again erases it; nothing for a negative position. */
+void RulerDrawMarkV(HDC dc, int x);
+void RulerDrawMarkH(HDC dc, int y);
+/* Moves the cursor marks of the active view's rulers to canvas column x
+ * and row y (-1 none), painting pending rulers first. */
+void RulerMoveMarks(HWND view, short y, short x);
 /* The corner box's release at canvas point (x, y): a coordinate inside the
  * canvas sets the view's origin to the image column (row) under it, one
  * outside leaves it; the program-wide origin takes the view's. */

@@ -36,6 +36,32 @@ short ImageCoord(const VIEWRECORD *v, int c, int scroll) {
   return (short)(at > kLargestCoord ? kLargestCoord : at);
 }
 
+const COLORREF kMarkColor = RGB(0xC0, 0xC0, 0xC0);
+
+/* A dotted line of XOR pixels, every second one, from (x, y) stepping by
+ * (dx, dy) across the device context's clip box. */
+void DottedXorLine(HDC dc, int x, int y, int dx, int dy) {
+  RECT box;
+  GetClipBox(dc, &box);
+  HBRUSH brush = CreateSolidBrush(kMarkColor);
+  HGDIOBJ old = SelectObject(dc, brush);
+  for (; x < box.right && y < box.bottom; x += dx, y += dy)
+    PatBlt(dc, x, y, 1, 1, PATINVERT);
+  SelectObject(dc, old);
+  DeleteObject(brush);
+}
+
+/* Moves one ruler's mark from *mark to at (XOR: drawing again erases). */
+void MoveMark(HWND ruler, short *mark, short at, void (*draw)(HDC, int)) {
+  if (at == *mark)
+    return;
+  HDC dc = GetDC(ruler);
+  draw(dc, *mark);
+  draw(dc, at);
+  ReleaseDC(ruler, dc);
+  *mark = at;
+}
+
 /* Both rulers repainted and the ribbon page told the new origin. */
 void OriginChanged(HWND view) {
   RulerInvalidate(view, FALSE, TRUE, TRUE);
@@ -43,6 +69,38 @@ void OriginChanged(HWND view) {
 }
 
 } // namespace
+
+void RulerDrawMarkV(HDC dc, int x) {
+  if (x >= 0)
+    DottedXorLine(dc, x, 0, 0, 2);
+}
+
+void RulerDrawMarkH(HDC dc, int y) {
+  if (y >= 0)
+    DottedXorLine(dc, 0, y, 2, 0);
+}
+
+void RulerMoveMarks(HWND view, short y, short x) {
+  if (!view || view != ViewActiveWindow())
+    return;
+  LPVIEWRECORD v = ViewLock(view);
+  if (!v)
+    return;
+  HWND across = v->horizontalRuler, down = v->verticalRuler;
+  short markX = v->markX, markY = v->markY;
+  ViewUnlock(view);
+  if (!across || !down || !IsWindow(across) || !IsWindow(down))
+    return;
+  UpdateWindow(across);
+  UpdateWindow(down);
+  MoveMark(across, &markX, x, RulerDrawMarkV);
+  MoveMark(down, &markY, y, RulerDrawMarkH);
+  if ((v = ViewLock(view)) != nullptr) {
+    v->markX = markX;
+    v->markY = markY;
+    ViewUnlock(view);
+  }
+}
 
 void RulerSetOriginAt(HWND view, int x, int y) {
   LPVIEWRECORD v = ViewLock(view);

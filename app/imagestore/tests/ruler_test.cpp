@@ -13,6 +13,7 @@
 #include "view.h"
 
 #include "internal/filetable.h"
+#include "lvtest/desktop.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,7 +99,7 @@ TEST(RulerLayout, CacheKeepsTheLayoutUntilItsKeyChanges) {
 }
 
 /* A view whose canvas is 200 x 100, with the rulers' origin at (7, 9). */
-class RulerOrigin : public StoreTest {
+class RulerView : public StoreTest {
 protected:
   void SetUp() override {
     Configure(512);
@@ -143,7 +144,7 @@ protected:
   HWND view_ = 0, canvas_ = 0;
 };
 
-TEST_F(RulerOrigin, ReleaseInsideTheCanvasMovesTheOriginOutsideKeepsIt) {
+TEST_F(RulerView, ReleaseInsideTheCanvasMovesTheOriginOutsideKeepsIt) {
   struct Case {
     const char *what;
     short mode, factor, scrollX, scrollY;
@@ -169,7 +170,7 @@ TEST_F(RulerOrigin, ReleaseInsideTheCanvasMovesTheOriginOutsideKeepsIt) {
   }
 }
 
-TEST_F(RulerOrigin, ResetPutsTheActiveViewsOriginBackToTheCorner) {
+TEST_F(RulerView, ResetPutsTheActiveViewsOriginBackToTheCorner) {
   StandinMenu.activeView = view_;
   ViewRulerOriginX = ViewRulerOriginY = 7;
   RulerResetOrigin();
@@ -177,6 +178,49 @@ TEST_F(RulerOrigin, ResetPutsTheActiveViewsOriginBackToTheCorner) {
   EXPECT_EQ(Origin().y, 0);
   EXPECT_EQ(ViewRulerOriginX, 0);
   EXPECT_EQ(ViewRulerOriginY, 0);
+}
+
+TEST_F(RulerView, MarksMoveAcrossBothRulersAndEraseBehindThem) {
+  HWND across = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 300, 200, 17, 0, 0, 0, nullptr);
+  HWND down = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 220, 300, 18, 100, 0, 0, 0, nullptr);
+  LPVIEWRECORD v = ViewLock(view_);
+  v->horizontalRuler = across;
+  v->verticalRuler = down;
+  v->markX = v->markY = -1;
+  ViewUnlock(view_);
+  StandinMenu.activeView = view_;
+  UpdateWindow(across);
+  UpdateWindow(down);
+  const COLORREF bg = lvt::PixelAt(across, 50, 0), marked = (bg ^ 0xC0C0C0) & 0xFFFFFF;
+  ASSERT_EQ(lvt::PixelAt(down, 0, 50), bg);
+
+  RulerMoveMarks(view_, 30, 10);
+  const struct {
+    HWND ruler;
+    int x, y;
+    COLORREF want;
+  } first[] = {
+      {across, 10, 0, marked}, {across, 10, 1, bg}, {across, 10, 16, marked}, {across, 11, 0, bg},
+      {down, 0, 30, marked},   {down, 1, 30, bg},   {down, 16, 30, marked},   {down, 0, 31, bg},
+  };
+  for (const auto &c : first)
+    EXPECT_EQ(lvt::PixelAt(c.ruler, c.x, c.y), c.want) << (c.ruler == across ? "across " : "down ") << c.x << ","
+                                                       << c.y;
+  RulerMoveMarks(view_, 30, 20);
+  EXPECT_EQ(lvt::PixelAt(across, 10, 0), bg) << "the old mark is erased";
+  EXPECT_EQ(lvt::PixelAt(across, 20, 0), marked);
+  EXPECT_EQ(lvt::PixelAt(down, 0, 30), marked) << "an unchanged row keeps its mark";
+
+  StandinMenu.activeView = 0;
+  RulerMoveMarks(view_, 40, 40);
+  EXPECT_EQ(lvt::PixelAt(across, 20, 0), marked) << "only the active view's marks move";
+  v = ViewLock(view_);
+  EXPECT_EQ(v->markX, 20);
+  EXPECT_EQ(v->markY, 30);
+  v->horizontalRuler = v->verticalRuler = 0;
+  ViewUnlock(view_);
+  DestroyWindow(across);
+  DestroyWindow(down);
 }
 
 const char kTooLarge[] = "The selection area must be 80 x 80 pixels or smaller. [S008]";
