@@ -262,8 +262,6 @@ void ZoomUpdateControls(short FAR *minimum, short FAR *maximum) {
 
 void ZoomPlaceMagnifier(short, HWND) { StandinNote("ZoomPlaceMagnifier"); }
 
-void RulerInvalidate(HWND, BOOL, BOOL, BOOL) { StandinNote("RulerInvalidate"); }
-
 HWND ViewPadView;
 
 /* Until "Colour core and the colour kit on LittleCMS". */

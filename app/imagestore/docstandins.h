@@ -22,7 +22,7 @@
  *   "Views: view windows, zoom, ..."           ViewActivate, WndLayoutView,
  *                                              ViewCascadeOffset, ZoomTitlesHeld,
  *                                              ZoomUpdateControls, ZoomPlaceMagnifier,
- *                                              RulerInvalidate, ViewPadView
+ *                                              ViewPadView
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
  *   "Opening and saving: ..."                  FileDataFree
@@ -137,8 +137,6 @@ void ZoomUpdateControls(short FAR *minimum, short FAR *maximum);
 /* The magnifier of the canvas: 0 hides it, 1 centres and shows it, 2
  * centres it. */
 void ZoomPlaceMagnifier(short operation, HWND canvas);
-/* Repaints the chosen ruler windows of the view. */
-void RulerInvalidate(HWND view, BOOL corner, BOOL horizontal, BOOL vertical);
 /* The Practice Pad's view control, 0 while the pad is closed. */
 extern HWND ViewPadView;
 

@@ -7,6 +7,7 @@
 
 #include "appstate.h"
 #include "docstandins.h"
+#include "ruler.h"
 #include "uihelpers.h"
 #include "view.h"
 

@@ -1,5 +1,5 @@
-/* File copy in 16 KB blocks through a global memory buffer, and the length
- * of an open file.
+/* File copy in 16 KB blocks through a global memory buffer, the length of
+ * an open file, and the temporary-and-rename replacement other savers use.
  *
  * The copy goes into a new temporary file beside the destination, which
  * replaces the destination only once it is complete: a failed copy leaves
@@ -127,6 +127,15 @@ short Replace(LPCSTR temp, LPCSTR destination, DestState state) {
 }
 
 } // namespace
+
+HFILE AppCreateTempBeside(LPCSTR destination, LPSTR temp, int size) {
+  return CreateBeside(destination, temp, size);
+}
+
+short AppReplaceWithTemp(LPCSTR temp, LPCSTR destination) {
+  WORD attrib;
+  return Replace(temp, destination, DosGetFileAttributes(destination, &attrib) ? DEST_NONE : DEST_OTHER);
+}
 
 LONG AppFileLength(HFILE file) {
   LONG at = _llseek(file, 0, 1);

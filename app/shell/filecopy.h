@@ -1,5 +1,5 @@
-/* File copy for the shell's own files (INI files) and the length of an
- * open file. */
+/* File copy for the shell's own files (INI files), the length of an open
+ * file, and the replacement of a file by a finished temporary beside it. */
 #pragma once
 
 #include <windows.h>
@@ -13,3 +13,10 @@
 short AppCopyFile(LPCSTR destination, LPCSTR source, BOOL text);
 /* The file's length; its position stays where it was. */
 LONG AppFileLength(HFILE file);
+/* A new temporary file "~LVCnnnn.TMP" in the destination's directory,
+ * open for writing, its path in temp; HFILE_ERROR when none can be made. */
+HFILE AppCreateTempBeside(LPCSTR destination, LPSTR temp, int size);
+/* The closed, finished temporary takes the destination's name; an old
+ * destination is moved aside first and put back when the rename fails.
+ * 0, or -7 with the temporary left for the caller to delete. */
+short AppReplaceWithTemp(LPCSTR temp, LPCSTR destination);

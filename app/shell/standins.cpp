@@ -204,11 +204,6 @@ void ViewSetChannel(HWND, short channel) { StatusStandins.channel = channel; }
 
 void ViewRepaintInactive(void) { StatusStandins.repaintsInactive++; }
 
-void RulerUnitChanged(short oldUnit, short newUnit) {
-  StatusStandins.unitFrom = oldUnit;
-  StatusStandins.unitTo = newUnit;
-}
-
 void RulerAlignFloatWindows(int top) { StatusStandins.alignTop = top; }
 
 void ToolReadKeyStates(void) { StatusStandins.keyReads++; }

@@ -174,7 +174,7 @@ void ShellUiStandinReset(void);
 /* The status bar's neighbours, until their areas land:
  *   ViewSetChannel, ViewRulerOriginX,
  *   ViewRulerOriginY, ViewRepaintInactive     the view table (imagestore)
- *   RulerUnitChanged, RulerAlignFloatWindows  the rulers (imagestore)
+ *   RulerAlignFloatWindows                    the rulers (imagestore)
  *   ToolReadKeyStates                         the tool event dispatcher (imagestore)
  *   ViewPadWindow, ViewPadEnableApply         the Practice Pad (imagestore)
  *   ColorRgbToHsbScaled, ColorRgbToHls,
@@ -191,7 +191,6 @@ void ViewSetChannel(HWND view, short channel);
 extern short ViewRulerOriginX, ViewRulerOriginY;
 /* Repaints every image window but the active one. */
 void ViewRepaintInactive(void);
-void RulerUnitChanged(short oldUnit, short newUnit);
 /* Moves floating palettes whose top is just above top up to it. */
 void RulerAlignFloatWindows(int top);
 /* Reads Shift, Ctrl and Space afresh into the tools' key flags. */
@@ -222,7 +221,6 @@ short AppShowHelpContext(WORD context);
 struct StatusStandinRecord {
   short channel;        /* last ViewSetChannel */
   int repaintsInactive; /* ViewRepaintInactive calls */
-  short unitFrom, unitTo; /* last RulerUnitChanged */
   int alignTop;         /* last RulerAlignFloatWindows */
   int keyReads;         /* ToolReadKeyStates calls */
   int padApplies;       /* ViewPadEnableApply calls */

@@ -9,6 +9,7 @@
 #include "inipaths.h"
 #include "msgbox.h"
 #include "prefsettings.h"
+#include "ruler.h"
 #include "standins.h"
 #include "view.h"
 #include "uisettings.h"
@@ -167,7 +168,7 @@ void RepaintRefreshCell() { StatusPaintCell(3, TRUE); }
 void OnUnit(short unit) {
   if (unit == UiSettings.unit)
     return;
-  RulerUnitChanged(UiSettings.unit, unit);
+  RulerSetUnit(unit);
   UiSettings.unit = unit;
   UnitsSetUnit(unit);
   StatusPaintCell(0, TRUE);

@@ -495,7 +495,21 @@ TEST_F(ZoomScrollTest, ScrollCodesMoveByTheirDeltas) {
 TEST_F(ZoomScrollTest, ScrollingMovesTheCanvasAndRepaintsOnlyTheStrip) {
   ViewSetScrollPos(view_, 10, 0);
   UpdateWindow(Canvas(view_));
-  int rulers = StandinCalls("RulerInvalidate");
+  /* Two ruler windows away from the view, known to its record. */
+  HWND rulers[2];
+  for (int i = 0; i < 2; i++)
+    rulers[i] = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 700, 500 + 20 * i, 10, 10, 0, 0, 0, nullptr);
+  LPVIEWRECORD record = ViewLock(view_);
+  ASSERT_NE(record, nullptr);
+  record->horizontalRuler = rulers[0];
+  record->verticalRuler = rulers[1];
+  ViewUnlock(view_);
+  RECT pending;
+  auto RulersPending = [&] {
+    return GetUpdateRect(rulers[0], &pending, FALSE) && GetUpdateRect(rulers[1], &pending, FALSE);
+  };
+  UpdateWindow(rulers[0]);
+  UpdateWindow(rulers[1]);
   SendMessage(view_, WM_USER, VIEW_SB_DELTARULERS, MAKELONG((WORD)-20, 0));
   EXPECT_EQ(ViewGetInfo(view_, 24), 0);
   EXPECT_EQ(GetScrollPos(view_, SB_HORZ), 0);
@@ -505,7 +519,9 @@ TEST_F(ZoomScrollTest, ScrollingMovesTheCanvasAndRepaintsOnlyTheStrip) {
   EXPECT_EQ(update.right, 10) << "the canvas moved by 10 pixels";
   EXPECT_EQ(update.top, 0);
   EXPECT_EQ(update.bottom, 200);
-  EXPECT_EQ(StandinCalls("RulerInvalidate"), rulers + 1) << "wParam 11 repaints the rulers";
+  EXPECT_TRUE(RulersPending()) << "wParam 11 repaints the rulers";
+  UpdateWindow(rulers[0]);
+  UpdateWindow(rulers[1]);
 
   UpdateWindow(Canvas(view_));
   SendMessage(view_, WM_USER, 0, MAKELONG(0, 5));
@@ -513,7 +529,8 @@ TEST_F(ZoomScrollTest, ScrollingMovesTheCanvasAndRepaintsOnlyTheStrip) {
   EXPECT_EQ(update.top, 195) << "only the exposed rows";
   EXPECT_EQ(update.left, 0);
   EXPECT_EQ(update.right, 320);
-  EXPECT_EQ(StandinCalls("RulerInvalidate"), rulers + 1) << "no rulers without wParam 11";
+  EXPECT_FALSE(GetUpdateRect(rulers[0], &pending, FALSE) || GetUpdateRect(rulers[1], &pending, FALSE))
+      << "no rulers without wParam 11";
   SendMessage(view_, WM_USER, 0, MAKELONG(30, 5));
   EXPECT_EQ(ViewGetInfo(view_, 24), 30) << "both directions at once";
   EXPECT_EQ(ViewGetInfo(view_, 25), 10);
@@ -524,6 +541,11 @@ TEST_F(ZoomScrollTest, ScrollingMovesTheCanvasAndRepaintsOnlyTheStrip) {
   lvt::RunUntilIdle();
   EXPECT_EQ(ViewGetInfo(view_, 25), 101);
   EXPECT_EQ(ViewGetInfo(view_, 24), 0);
+  record = ViewLock(view_);
+  record->horizontalRuler = record->verticalRuler = 0;
+  ViewUnlock(view_);
+  DestroyWindow(rulers[0]);
+  DestroyWindow(rulers[1]);
 }
 
 TEST_F(ZoomScrollTest, SetScrollPosKeepsInsideTheRangeAndSkipsIconicStore) {

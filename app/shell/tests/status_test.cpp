@@ -173,12 +173,16 @@ TEST_F(StatusBar, AClickOnTheRefreshCellOpensTheRefreshMenuOnRelease) {
 }
 
 TEST_F(StatusBar, UnitsAndChannelsFromTheBarsCommands) {
+  TestDocs docs;
+  HWND rulers = docs.Window(docs.Make(DOC_GRAY)), plain = docs.Window(docs.Make(DOC_GRAY));
+  LPVIEWRECORD v = ViewLock(rulers);
+  v->rulersShown = 1;
+  ViewUnlock(rulers);
   SendMessage(AppStatusWindow, WM_COMMAND, 36883, 0);
   EXPECT_EQ(UiSettings.unit, 3);
   EXPECT_EQ(UnitsCurrent(), UNIT_POINTS);
-  EXPECT_EQ(StatusStandins.unitFrom, 0);
-  EXPECT_EQ(StatusStandins.unitTo, 3);
-  TestDocs docs;
+  EXPECT_EQ(ViewGetInfo(rulers, 13), UNIT_POINTS) << "a view with rulers takes the unit";
+  EXPECT_EQ(ViewGetInfo(plain, 13), 0) << "a view without rulers keeps its own";
   Standins.activeView = docs.Window(docs.Make(DOC_RGB));
   SendMessage(AppStatusWindow, WM_COMMAND, 5143, 0);
   EXPECT_EQ(StatusStandins.channel, 3);
