@@ -315,7 +315,6 @@ short XformToolInput(HWND, UINT, WPARAM, LPARAM, LONG) {
 }
 
 /* Until "Views: view windows, zoom, ...". */
-void RulerMoveMarks(HWND, LONG) { DispatchStandins.rulerMarks++; }
 
 void DispatchStandinReset(void) {
   DispatchStandins = DispatchStandinRecord{};

@@ -151,8 +151,7 @@ void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count);
  * "Selection core: masks, marquee, ..."      SelMoveBy, SelMarqueeRect, SelMarqueeOnly,
  *                                            SelKeysChangeMode
  * "Interactive transforms, size commands, Convert To, ..."
- *                                            XformToolInput
- * "Views: view windows, zoom, ..."           RulerMoveMarks */
+ *                                            XformToolInput */
 
 /* The mouse handler the slot of a tool names (null none); whether the
  * slot lets keys through during a drag. */
@@ -172,8 +171,6 @@ extern BOOL SelMarqueeOnly;
 BOOL SelKeysChangeMode(void);
 /* The pending transform frame's handler of canvas input. */
 short XformToolInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LONG image);
-/* The active view's ruler marks follow the image point. */
-void RulerMoveMarks(HWND view, LONG image);
 
 #define DISPATCH_STANDIN_MOVES 16
 #define DISPATCH_STANDIN_TOOLS 64
@@ -188,7 +185,6 @@ struct DispatchStandinRecord {
   } moves[DISPATCH_STANDIN_MOVES]; /* SelMoveBy, the first ones */
   int moveCount;
   BOOL keysChangeMode;       /* what SelKeysChangeMode answers */
-  int rulerMarks;            /* RulerMoveMarks calls */
 };
 extern DispatchStandinRecord DispatchStandins;
 void DispatchStandinReset(void);

@@ -12,6 +12,7 @@
 #include "memguard.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "ruler.h"
 #include "status.h"
 #include "uisettings.h"
 #include "view.h"
@@ -115,7 +116,7 @@ short OnMouseMove(const TOOLEVENT &e) {
   if (v)
     ViewUnlock(active);
   if (rulers)
-    RulerMoveMarks(active, e.image);
+    RulerMoveMarks(active, (short)HIWORD(e.lParam), (short)LOWORD(e.lParam));
   return CallTool(e);
 }
 
