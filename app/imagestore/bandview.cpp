@@ -63,7 +63,9 @@ RENDERBANDPROC GrayPainter(const Shown &s, short kind) {
       return RenderBandColorPlanar;
     if (kind == VIEW_PAINT_SELF && s.type == DOC_GRAY)
       return RenderBandMono;
-    return DISP_VGA_ACTIVE() ? RenderBandVgaGray : RenderBandMono;
+    /* The DAC holds the gray ramp only while it is entered; otherwise
+     * the ramp's register values would show as the VGA's own colours. */
+    return DISP_VGA_ACTIVE() && VgaDacState.entered ? RenderBandVgaGray : RenderBandMono;
   case DISP_PALETTE:
     if (s.tinted)
       return RenderBandCubeOverlay;

@@ -352,6 +352,7 @@ TEST_F(ViewRender, ThePainterFollowsClassTypeAndChannel) {
     What what;
     RENDERBANDPROC want;
     short limit;
+    bool noRamp = false; /* the VGA's gray ramp is not entered */
   } cases[] = {
       {DISP_MONO, 0, 0, BW, Dib8, 0},        {DISP_MONO, 0, 0, GRAY, Mono, 0},
       {DISP_MONO, 0, 0, GREEN, Mono, 0},     {DISP_MONO, 0, 0, RGB, Cube, 0},
@@ -359,6 +360,7 @@ TEST_F(ViewRender, ThePainterFollowsClassTypeAndChannel) {
       {DISP_COLOR8, 0, 0, GRAY, Mono, 0},    {DISP_COLOR8, 0, 0, RGB, Planar, 0},
       {DISP_COLOR8, 0, 0, INDEXED, IPlanar, 0}, {DISP_COLOR8, 0, 0, TINTED, Planar, 48},
       {DISP_VGA16, 8, 0, GRAY, Vga, 0},      {DISP_VGA16, 8, 0, CYAN, Vga, 0},
+      {DISP_VGA16, 8, 0, GRAY, Mono, 0, true}, {DISP_VGA16, 8, 0, CYAN, Mono, 0, true},
       {DISP_VGA16, 8, 0, GRAY_SELF, Mono, 0}, {DISP_VGA16, 0x0802, 0, GRAY, Mono, 0},
       {DISP_VGA16, 8, 0, TINTED, Planar, 48}, {DISP_VGA16, 8, 0, CMYK, Planar, 36},
       {DISP_VGA16, 8, 0, BW, Dib8, 0},       {DISP_PALETTE, 0, 0, GRAY, Dib8, 0},
@@ -371,7 +373,9 @@ TEST_F(ViewRender, ThePainterFollowsClassTypeAndChannel) {
   };
   const short savedClass = DisplayClass;
   const WORD savedCode = VgaDisplayCode;
+  const BOOL savedEntered = VgaDacState.entered;
   for (const Case &c : cases) {
+    VgaDacState.entered = !c.noRamp;
     SCOPED_TRACE(::testing::Message() << "class " << c.displayClass << " what " << c.what);
     DisplayClass = c.displayClass;
     VgaDisplayCode = c.vgaCode;
@@ -387,6 +391,7 @@ TEST_F(ViewRender, ThePainterFollowsClassTypeAndChannel) {
   }
   DisplayClass = savedClass;
   VgaDisplayCode = savedCode;
+  VgaDacState.entered = savedEntered;
 }
 
 /* Bands from the band budget: rows of the whole height below 16 KB, else
@@ -653,6 +658,9 @@ TEST_F(ViewRender, PlanarScreensShowTheirColours) {
   for (uint32_t p : grays)
     ASSERT_TRUE((p & 255) == ((p >> 8) & 255) && (p & 255) == (p >> 16)) << std::hex << p;
   DispVgaDacLeave();
+  lvt::Pixels left = Paint(grayView, 48, 32, 0, 0);
+  for (uint32_t p : left.px)
+    ASSERT_TRUE(p == 0 || p == 0xFFFFFF) << "gray view without the ramp: " << std::hex << p;
   HDC dc = GetDC(grayView);
   EXPECT_EQ(RenderBandMono(dc, 0, 0, 48, 32, grayView, 0, 0), 1);
   ReleaseDC(grayView, dc);
