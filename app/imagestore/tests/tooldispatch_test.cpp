@@ -195,8 +195,9 @@ TEST_F(ToolDispatchTest, AFullQueueKeepsEveryRelease) {
       for (int i = 0; i < c.runs[r]; i++, at++) {
         ASSERT_LT(at, gHandled.size());
         EXPECT_EQ(gHandled[at].message, c.handled[r]) << at;
-        EXPECT_GT(gHandled[at].image, lastImage) << "in order";
-        lastImage = gHandled[at].image;
+        const LONG image = gHandled[at].image; /* a packed field: read by value */
+        EXPECT_GT(image, lastImage) << "in order";
+        lastImage = image;
       }
     EXPECT_EQ(gHandled.size(), at);
     EXPECT_EQ(gHandled.back().message, c.handled.back());
