@@ -9,33 +9,15 @@
 
 #include "doc.h"
 #include "netpbm.h"
+#include "toolrun.h"
 
 #include <lvtest/desktop.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char **environ;
 
 namespace {
-
-const char kConvert[] = "/usr/bin/convert";
-
-/* Runs a program by argument vector; true when it exits with 0. */
-bool Run(std::vector<std::string> argv) {
-  std::vector<char *> args;
-  for (std::string &s : argv)
-    args.push_back(s.data());
-  args.push_back(nullptr);
-  pid_t pid;
-  int status = 0;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0 || waitpid(pid, &status, 0) != pid)
-    return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 /* A gray picture of the value f(x, y) gives each pixel. */
 template <typename F> bool Draw(const std::string &path, int width, int height, F f, std::string *error) {
@@ -100,7 +82,7 @@ int LvdocDemo(const LvdocArgs &a) {
   const std::string photo = dir + "photo.ppm", second = dir + "second.ppm";
   std::error_code made;
   std::filesystem::create_directories(a[0], made);
-  if (!Run({kConvert, "rose:", "-resize", "400%", photo}) || !Run({kConvert, "logo:", "-resize", "160x120!", second}))
+  if (!ToolRun({kToolConvert, "rose:", "-resize", "400%", photo}) || !ToolRun({kToolConvert, "logo:", "-resize", "160x120!", second}))
     return LvdocFail("ImageMagick's convert did not make the pictures in " + a[0]);
   std::string error;
   FioImage picture;

@@ -5,37 +5,11 @@
 #include "bufstore.h"
 #include "doc.h"
 #include "netpbm.h"
+#include "tooltypes.h"
 
 #include <cstring>
 
 namespace {
-
-struct Kind {
-  FioType fio;
-  short docType;
-  short bits;
-};
-
-const Kind kKinds[] = {
-    {FIO_BW, DOC_BW, 1},
-    {FIO_GRAY, DOC_GRAY, 8},
-    {FIO_TRUECOLOR, DOC_RGB, 24},
-    {FIO_CMYK, DOC_CMYK, 32},
-};
-
-const Kind *KindOfFio(FioType t) {
-  for (const Kind &k : kKinds)
-    if (k.fio == t)
-      return &k;
-  return nullptr;
-}
-
-const Kind *KindOfDoc(short t) {
-  for (const Kind &k : kKinds)
-    if (k.docType == t)
-      return &k;
-  return nullptr;
-}
 
 /* Bytes of a row of the type as lvdoc carries it (1-bit as bytes). */
 size_t RowBytes(short type, int width) {
@@ -48,7 +22,7 @@ short LvdocLoadBuffer(const std::string &path, short *type, std::string *error) 
   FioImage in;
   if (!NetpbmRead(path, &in, error))
     return 0;
-  const Kind *k = KindOfFio(in.type);
+  const ToolImageKind *k = ToolKindOfFio(in.type);
   if (!k || in.width > 32000 || in.height > 32000) {
     *error = path + ": not an image lvdoc takes";
     return 0;
@@ -121,7 +95,7 @@ bool LvdocSetFloating(short doc, const std::string &floating, const std::string 
 }
 
 bool LvdocWriteRows(const std::string &path, const LvdocRows &rows, std::string *error) {
-  const Kind *k = KindOfDoc(rows.type);
+  const ToolImageKind *k = ToolKindOfDoc(rows.type);
   if (!k) {
     *error = "rows of an unknown type";
     return false;

@@ -8,38 +8,13 @@
 #include "fiohost.h"
 #include "netpbm.h"
 #include "render.h"
+#include "tooltypes.h"
 
 #include <climits>
 #include <cstring>
 #include <unistd.h>
 
 namespace {
-
-struct Kind {
-  FioType fio;
-  short docType;
-  short bits;
-};
-
-/* The image types drawn as they are; any other is read as RGB. */
-const Kind kKinds[] = {
-    {FIO_BW, DOC_BW, 1},           {FIO_GRAY, DOC_GRAY, 8},        {FIO_INDEX256, DOC_INDEXED, 8},
-    {FIO_INDEX16, DOC_INDEXED16, 8}, {FIO_TRUECOLOR, DOC_RGB, 24}, {FIO_CMYK, DOC_CMYK, 32},
-};
-
-const Kind *KindOfFio(FioType t) {
-  for (const Kind &k : kKinds)
-    if (k.fio == t)
-      return &k;
-  return nullptr;
-}
-
-const Kind *KindOfDoc(short t) {
-  for (const Kind &k : kKinds)
-    if (k.docType == t)
-      return &k;
-  return nullptr;
-}
 
 std::string PluginDir() {
   char buf[PATH_MAX];
@@ -67,12 +42,12 @@ bool LvrReadImage(const std::string &path, LvrImage *image, std::string *error) 
   std::string netpbmError;
   if (!NetpbmRead(path, &in, &netpbmError) && !ReadThroughPlugins(path, &in, error))
     return false;
-  if (!KindOfFio(in.type)) {
+  if (!ToolKindOfFio(in.type)) {
     if (!FioConvert(in, FIO_TRUECOLOR, &converted, error))
       return false;
     in = std::move(converted);
   }
-  const Kind *k = KindOfFio(in.type);
+  const ToolImageKind *k = ToolKindOfFio(in.type);
   if (in.width < 1 || in.height < 1 || in.width > RENDER_MAX_WIDTH || in.height > SHRT_MAX) {
     *error = path + ": an image of " + std::to_string(in.width) + " x " + std::to_string(in.height) +
              " pixels cannot be drawn";
@@ -103,7 +78,7 @@ HPALETTE LvrMakePalette(const LvrImage &image) {
 }
 
 short LvrMakeBuffer(const LvrImage &image, std::string *error) {
-  const Kind *k = KindOfDoc(image.type);
+  const ToolImageKind *k = ToolKindOfDoc(image.type);
   short id = k ? BufCreate(k->bits, (short)image.width, (short)image.height, 1, 4, 0) : -1;
   if (id <= 0) {
     *error = "no buffer (" + std::to_string(id) + ")";

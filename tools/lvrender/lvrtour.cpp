@@ -13,34 +13,19 @@
 #include "disp.h"
 #include "doc.h"
 #include "standins.h"
+#include "toolrun.h"
 #include "view.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char **environ;
 
 namespace {
 
-const char kConvert[] = "/usr/bin/convert";
 constexpr int kScreenW = 640, kScreenH = 480;
 constexpr int kStripRows = 48;
 
-bool Run(std::vector<std::string> argv) {
-  std::vector<char *> args;
-  for (std::string &s : argv)
-    args.push_back(s.data());
-  args.push_back(nullptr);
-  pid_t pid;
-  int status = 0;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0 || waitpid(pid, &status, 0) != pid)
-    return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 /* A 1-bit drawing: a frame, circles and diagonals, black on white. */
 bool DrawLineArt(const std::string &path, int w, int h) {
@@ -100,20 +85,20 @@ struct Card {
 
 bool MakeCard(const std::string &dir, Card *card, std::string *error) {
   const Picture pictures[] = {
-      {"photo.ppm", {kConvert, "rose:", "-resize", "280x184!"}, 8, 8},
+      {"photo.ppm", {kToolConvert, "rose:", "-resize", "280x184!"}, 8, 8},
       {"ramp.pgm",
-       {kConvert, "-size", "80x256", "gradient:white-black", "-rotate", "-90", "-gravity", "center", "-fill", "white",
+       {kToolConvert, "-size", "80x256", "gradient:white-black", "-rotate", "-90", "-gravity", "center", "-fill", "white",
         "-stroke", "black", "-pointsize", "30", "-annotate", "0", "Lumivex"},
        300, 8},
-      {"indexed.gif", {kConvert, "logo:", "-resize", "200x150!", "-colors", "16"}, 300, 100},
+      {"indexed.gif", {kToolConvert, "logo:", "-resize", "200x150!", "-colors", "16"}, 300, 100},
       {"drawing.pbm", {}, 8, 256},
-      {"cmyk.pam", {kConvert, "rose:", "-resize", "280x184!", "-colorspace", "CMYK"}, 300, 256},
+      {"cmyk.pam", {kToolConvert, "rose:", "-resize", "280x184!", "-colorspace", "CMYK"}, 300, 256},
   };
   for (const Picture &p : pictures) {
     const std::string path = dir + p.file;
     std::vector<std::string> make = p.make;
     make.push_back(path);
-    if (make.size() > 1 ? !Run(make) : !DrawLineArt(path, 200, 150)) {
+    if (make.size() > 1 ? !ToolRun(make) : !DrawLineArt(path, 200, 150)) {
       *error = path + ": not made (ImageMagick's convert is needed)";
       return false;
     }

@@ -1,0 +1,27 @@
+/* Image types and document types; see tooltypes.h. */
+#include "tooltypes.h"
+
+#include "doc.h"
+
+namespace {
+
+const ToolImageKind kKinds[] = {
+    {FIO_BW, DOC_BW, 1},           {FIO_GRAY, DOC_GRAY, 8},        {FIO_INDEX256, DOC_INDEXED, 8},
+    {FIO_INDEX16, DOC_INDEXED16, 8}, {FIO_TRUECOLOR, DOC_RGB, 24}, {FIO_CMYK, DOC_CMYK, 32},
+};
+
+} // namespace
+
+const ToolImageKind *ToolKindOfFio(FioType type) {
+  for (const ToolImageKind &k : kKinds)
+    if (k.fio == type)
+      return &k;
+  return nullptr;
+}
+
+const ToolImageKind *ToolKindOfDoc(short docType) {
+  for (const ToolImageKind &k : kKinds)
+    if (k.docType == docType)
+      return &k;
+  return nullptr;
+}
