@@ -101,6 +101,11 @@ typedef struct tagDOCOVERLAYLINK {
   short tintMode;
 } DOCOVERLAYLINK, DocOverlayLink;
 
+/* Bits per pixel of a document type's image. */
+inline short DocTypeBits(short type) {
+  return type == DOC_RGB ? 24 : type == DOC_CMYK ? 32 : type == DOC_BW ? 1 : 8;
+}
+
 /* The screen's logical resolution, read once at start (72 when the display
  * reports 0 or less); the default resolution of documents. */
 extern short DocScreenResX, DocScreenResY;

@@ -179,8 +179,7 @@ short ColorCreateFilledImage(short which, short width, short height, short, shor
   *buffer = 0;
   if (DocStandins.failFilledImage > 0 && --DocStandins.failFilledImage == 0)
     return DOC_ERR_NOMEM;
-  short bits = type == DOC_RGB ? 24 : type == DOC_CMYK ? 32 : type == DOC_BW ? 1 : 8;
-  short id = BufCreate(bits, width, height, 1, 4, flags);
+  short id = BufCreate(DocTypeBits(type), width, height, 1, 4, flags);
   if (id < 0)
     return id;
   BYTE value[4];

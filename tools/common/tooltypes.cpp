@@ -6,8 +6,8 @@
 namespace {
 
 const ToolImageKind kKinds[] = {
-    {FIO_BW, DOC_BW, 1},           {FIO_GRAY, DOC_GRAY, 8},        {FIO_INDEX256, DOC_INDEXED, 8},
-    {FIO_INDEX16, DOC_INDEXED16, 8}, {FIO_TRUECOLOR, DOC_RGB, 24}, {FIO_CMYK, DOC_CMYK, 32},
+    {FIO_BW, DOC_BW},           {FIO_GRAY, DOC_GRAY},        {FIO_INDEX256, DOC_INDEXED},
+    {FIO_INDEX16, DOC_INDEXED16}, {FIO_TRUECOLOR, DOC_RGB}, {FIO_CMYK, DOC_CMYK},
 };
 
 } // namespace

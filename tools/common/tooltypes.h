@@ -1,5 +1,5 @@
 /* The image types the plug-ins deliver and the document types that hold
- * them, with the bits per pixel of the document's buffer. */
+ * them (DocTypeBits gives a document type's depth). */
 #pragma once
 
 #include "kfio.h"
@@ -7,7 +7,6 @@
 struct ToolImageKind {
   FioType fio;
   short docType;
-  short bits;
 };
 
 /* The kind of a plug-in type or of a document type; null for one that

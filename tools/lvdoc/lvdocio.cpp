@@ -27,7 +27,7 @@ short LvdocLoadBuffer(const std::string &path, short *type, std::string *error) 
     *error = path + ": not an image lvdoc takes";
     return 0;
   }
-  short id = BufCreate(k->bits, (short)in.width, (short)in.height, 1, 4, 0);
+  short id = BufCreate(DocTypeBits(k->docType), (short)in.width, (short)in.height, 1, 4, 0);
   if (id < 0) {
     *error = path + ": no buffer (" + std::to_string(id) + ")";
     return 0;

@@ -79,7 +79,7 @@ HPALETTE LvrMakePalette(const LvrImage &image) {
 
 short LvrMakeBuffer(const LvrImage &image, std::string *error) {
   const ToolImageKind *k = ToolKindOfDoc(image.type);
-  short id = k ? BufCreate(k->bits, (short)image.width, (short)image.height, 1, 4, 0) : -1;
+  short id = k ? BufCreate(DocTypeBits(k->docType), (short)image.width, (short)image.height, 1, 4, 0) : -1;
   if (id <= 0) {
     *error = "no buffer (" + std::to_string(id) + ")";
     return 0;

@@ -43,10 +43,8 @@ protected:
   }
 
   void TearDown() override {
-    short ids[256];
-    short n = DocListIds(ids);
-    for (short i = 0; i < n && i < 256; i++)
-      DocClose(ids[i]);
+    for (short id : DocIds())
+      DocClose(id);
     MsgShowOverride = nullptr;
     StoreTest::TearDown();
   }

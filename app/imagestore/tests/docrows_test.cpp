@@ -57,17 +57,11 @@ protected:
       ViewFreeRecord(w);
       DestroyWindow(w);
     }
-    short ids[64];
-    short n = DocListIds(ids);
-    for (short i = 0; i < n; i++)
-      SlotFree(SlotDocTable, ids[i]);
+    ForgetDocuments();
     StandinMenuReset();
     StoreTest::TearDown();
   }
 
-  static short Bits(short type) {
-    return (short)(type == DOC_RGB ? 24 : type == DOC_CMYK ? 32 : type == DOC_BW ? 1 : 8);
-  }
 
   /* A buffer of the pattern of seed. */
   static short Patterned(short bits, short w, short h, int seed) {
@@ -78,7 +72,7 @@ protected:
   }
 
   static short Doc(short type, short w, short h, int seed = 1) {
-    short doc = DocCreate(Patterned(Bits(type), w, h, seed), 72.0f, 72.0f, 0, type);
+    short doc = DocCreate(Patterned(DocTypeBits(type), w, h, seed), 72.0f, 72.0f, 0, type);
     EXPECT_GT(doc, 0);
     return doc;
   }

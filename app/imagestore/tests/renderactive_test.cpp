@@ -36,10 +36,7 @@ protected:
       ViewFreeRecord(view_);
       DestroyWindow(view_);
     }
-    short ids[64];
-    short n = DocListIds(ids);
-    for (short i = 0; i < n; i++)
-      SlotFree(SlotDocTable, ids[i]);
+    ForgetDocuments();
     DispFreeDisplay();
     AppScreen = saved_.screen;
     PrefsBlock = saved_.block;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bufint.h"
+#include "doc.h"
 #include "slottable.h"
 
 #include "internal/desktop.h"
@@ -127,6 +128,22 @@ private:
     return dir;
   }
 };
+
+/* Every document's id, however many there are. */
+inline std::vector<short> DocIds() {
+  short n = DocListIds(nullptr);
+  std::vector<short> ids(n > 0 ? (size_t)n : 0);
+  if (n > 0)
+    DocListIds(ids.data());
+  return ids;
+}
+
+/* The document table emptied without closing: the store's own end frees
+ * the buffers. */
+inline void ForgetDocuments() {
+  for (short id : DocIds())
+    SlotFree(SlotDocTable, id);
+}
 
 /* The message boxes the store shows, read instead of put up: tests set
  * MsgShowOverride to RecordStoreBox. */

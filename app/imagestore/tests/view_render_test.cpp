@@ -9,6 +9,7 @@
 #include "docstandins.h"
 #include "gammastandin.h"
 #include "renderband.h"
+#include "renderfixture.h"
 #include "storefixture.h"
 #include "view.h"
 
@@ -154,10 +155,7 @@ protected:
         ViewFreeRecord(w);
         DestroyWindow(w);
       }
-    short ids[64];
-    short n = DocListIds(ids);
-    for (short i = 0; i < n; i++)
-      SlotFree(SlotDocTable, ids[i]);
+    ForgetDocuments();
     DispFreeDisplay();
     AppScreen = saved_.screen;
     IniPaths = saved_.paths;
@@ -174,24 +172,12 @@ protected:
   }
 
   /* A screen of that depth, black, with its display class set up. */
-  static void Screen(int w, int h, int bits) {
-    DispFreeDisplay();
-    ASSERT_TRUE(lv::ScreenSetFormat(w, h, bits));
-    HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-    AppScreen.planes = GetDeviceCaps(ic, PLANES);
-    AppScreen.bitsPixel = GetDeviceCaps(ic, BITSPIXEL);
-    DeleteDC(ic);
-    HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-    PatBlt(dc, 0, 0, w, h, BLACKNESS);
-    DeleteDC(dc);
-    ASSERT_EQ(AppInitDisplayClass(), 1);
-  }
+  static void Screen(int w, int h, int bits) { ASSERT_TRUE(RenderScreen(w, h, bits)); }
 
-  static short Bits(short type) { return type == DOC_RGB ? 24 : type == DOC_CMYK ? 32 : type == DOC_BW ? 1 : 8; }
 
   /* A document of the picture's pixels (channels 1 gray, 3 RGB). */
   short MakeDoc(const Pnm &p, short type) {
-    short doc = DocCreateWithBuffer(Bits(type), (short)p.w, (short)p.h, 1, 4, 0, 72.0f, 72.0f, 0, type);
+    short doc = DocCreateWithBuffer(DocTypeBits(type), (short)p.w, (short)p.h, 1, 4, 0, 72.0f, 72.0f, 0, type);
     EXPECT_GT(doc, 0);
     LPDOCRECORD d = DocLock(doc);
     short image = d ? d->image : 0;

@@ -73,17 +73,13 @@ protected:
         ViewFreeRecord(w);
         DestroyWindow(w);
       }
-    short ids[64];
-    short n = DocListIds(ids);
-    for (short i = 0; i < n; i++)
-      SlotFree(SlotDocTable, ids[i]);
+    ForgetDocuments();
     StoreTest::TearDown();
   }
 
-  static short Bits(short type) { return type == DOC_RGB ? 24 : type == DOC_CMYK ? 32 : type == DOC_BW ? 1 : 8; }
 
   short MakeDoc(short type, short width = 40, short height = 30) {
-    short doc = DocCreateWithBuffer(Bits(type), width, height, 1, 4, 0, 72.0f, 72.0f, 0, type);
+    short doc = DocCreateWithBuffer(DocTypeBits(type), width, height, 1, 4, 0, 72.0f, 72.0f, 0, type);
     EXPECT_GT(doc, 0);
     return doc;
   }

@@ -42,8 +42,7 @@ public:
 
   /* A document of the type, its image uniform. */
   short Make(short type, short width = 16, short height = 16) {
-    short bits = type == DOC_RGB ? 24 : type == DOC_CMYK ? 32 : type == DOC_BW ? 1 : 8;
-    short doc = DocCreateWithBuffer(bits, width, height, 1, 4, BUF_CREATE_UNIFORM, 72.0f, 72.0f, 0, type);
+    short doc = DocCreateWithBuffer(DocTypeBits(type), width, height, 1, 4, BUF_CREATE_UNIFORM, 72.0f, 72.0f, 0, type);
     EXPECT_GT(doc, 0);
     docs_.push_back(doc);
     return doc;
