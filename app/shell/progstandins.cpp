@@ -64,29 +64,6 @@ void ViewRestoreMaximised(void) {
   StandinNote("ViewRestoreMaximised");
 }
 
-BOOL ViewPadIsOpen(void) {
-  StandinNote("ViewPadIsOpen");
-  return FALSE;
-}
-
-LRESULT ViewPadToggle(void) {
-  StandinNote("ViewPadToggle");
-  return 0;
-}
-
-void ViewPadTakeWaitingDoc(void) {
-  StandinNote("ViewPadTakeWaitingDoc");
-}
-
-BOOL ViewAuxRefreshPending(void) {
-  StandinNote("ViewAuxRefreshPending");
-  return FALSE;
-}
-
-void ViewAuxClose(void) {
-  StandinNote("ViewAuxClose");
-}
-
 BOOL ViewFullScreenViewOnly(void) {
   StandinNote("ViewFullScreenViewOnly");
   return FALSE;
@@ -158,16 +135,6 @@ LRESULT CALLBACK WNDPROCPAINT(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 LRESULT CALLBACK WNDPROCRULER(HWND h, UINT m, WPARAM w, LPARAM l) {
   StandinNote("WNDPROCRULER");
-  return DefWindowProc(h, m, w, l);
-}
-
-LRESULT CALLBACK WNDPROCVIEW(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCVIEW");
-  return DefWindowProc(h, m, w, l);
-}
-
-LRESULT CALLBACK WNDPROCVIEWPAINT(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCVIEWPAINT");
   return DefWindowProc(h, m, w, l);
 }
 
