@@ -7,9 +7,11 @@
 #include "viewctl.h"
 
 #include "appinstance.h"
+#include "appstate.h"
 #include "bufstore.h"
 #include "docstandins.h"
 #include "msgbox.h"
+#include "renderband.h"
 #include "prefsettings.h"
 #include "standins.h"
 #include "status.h"
@@ -17,6 +19,8 @@
 #include "uihelpers.h"
 #include "view.h"
 #include "viewwnd.h"
+
+#include <initializer_list>
 
 BOOL ViewCtlInput;
 
@@ -86,19 +90,19 @@ void OnPaint(HWND paint) {
       ViewUnlock(control);
     }
   }
-  short systemPalette = PrefsSettings.systemPalette, dither = PrefsSettings.dither;
+  short systemPalette = PrefsBlock.systemPalette, dither = PrefsBlock.dither;
   if (!follows || ActiveHasTint()) {
-    PrefsSettings.systemPalette = 1;
+    PrefsBlock.systemPalette = 1;
     if (follows)
       ViewSelectDisplayPalette(control);
   }
   if (control == ColorPaletteView)
-    PrefsSettings.dither = 1;
+    PrefsBlock.dither = 1;
   ViewWnd.active = control;
   ViewPaintScrolled(paint, VIEW_PAINT_CANVAS);
   ViewWnd.active = active;
-  PrefsSettings.systemPalette = systemPalette;
-  PrefsSettings.dither = dither;
+  PrefsBlock.systemPalette = systemPalette;
+  PrefsBlock.dither = dither;
   if ((v = ViewLock(control)) != nullptr) {
     v->channel = channel;
     v->displayPalette = palette;

@@ -309,7 +309,7 @@ BOOL CALLBACK DLGPROCPP(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
   case WM_CTLCOLOR:
     SetBkColor((HDC)wParam, RGB(192, 192, 192));
-    return (BOOL)(UINT_PTR)GetStockObject(LTGRAY_BRUSH);
+    return (BOOL)(WORD)(HBRUSH)GetStockObject(LTGRAY_BRUSH);
   case WM_NCMOUSEMOVE:
     StatusShowText(MAKEINTRESOURCE(kIdsPadHint));
     return FALSE;

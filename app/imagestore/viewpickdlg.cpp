@@ -15,6 +15,8 @@
 #include "view.h"
 #include "viewwnd.h"
 
+#include <initializer_list>
+
 namespace {
 
 /* The region drag of the preview canvas. */
