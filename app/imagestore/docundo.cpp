@@ -16,6 +16,7 @@
 #include "uisettings.h"
 #include "view.h"
 #include "viewctl.h"
+#include "viewwnd.h"
 
 #include <cstring>
 

@@ -17,6 +17,7 @@
 #include "uisettings.h"
 #include "view.h"
 #include "viewctl.h"
+#include "viewwnd.h"
 
 BOOL ToolKeyShift, ToolKeyCtrl, ToolKeySpace;
 ToolDispatchRec ToolDispatch;

@@ -14,6 +14,7 @@
 #include "progstandins.h"
 #include "view.h"
 #include "viewctl.h"
+#include "viewwnd.h"
 #include "zoom.h"
 
 #include <algorithm>

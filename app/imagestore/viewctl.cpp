@@ -14,6 +14,7 @@
 #include "status.h"
 #include "uisettings.h"
 #include "view.h"
+#include "viewwnd.h"
 #include "zoom.h"
 
 VIEWSUPPLYPROC ViewImageSupply;

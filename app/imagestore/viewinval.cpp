@@ -7,6 +7,7 @@
 #include "progstandins.h"
 #include "view.h"
 #include "viewctl.h"
+#include "viewwnd.h"
 
 #include <climits>
 

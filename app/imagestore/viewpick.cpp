@@ -13,6 +13,7 @@
 #include "memguard.h"
 #include "standins.h"
 #include "view.h"
+#include "viewwnd.h"
 
 #include <cstdlib>
 

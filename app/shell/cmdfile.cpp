@@ -9,6 +9,7 @@
 #include "dlgrun.h"
 #include "viewctl.h"
 #include "zoom.h"
+#include "viewwnd.h"
 
 namespace {
 

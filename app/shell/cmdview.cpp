@@ -11,6 +11,7 @@
 #include "status.h"
 #include "uisettings.h"
 #include "viewctl.h"
+#include "viewwnd.h"
 #include "zoom.h"
 
 namespace {

@@ -20,7 +20,6 @@ int gCallCount;
 } // namespace
 
 DWORD MarqueeInterval = 100;
-BOOL ViewClosingAll;
 
 void StandinNote(LPCSTR name) {
   for (int i = 0; i < gCallCount; i++)
@@ -39,30 +38,7 @@ int StandinCalls(LPCSTR name) {
   return 0;
 }
 
-/* documents, views, zoom, rulers, full screen, Practice Pad (imagestore) */
-
-BOOL ViewCreateQueued(void) {
-  StandinNote("ViewCreateQueued");
-  return FALSE;
-}
-
-int ViewListChildren(HWND, HWND *, int) {
-  StandinNote("ViewListChildren");
-  return 0;
-}
-
-BOOL ViewQueryCloseAll(void) {
-  StandinNote("ViewQueryCloseAll");
-  return TRUE;
-}
-
-void ViewCloseAll(void) {
-  StandinNote("ViewCloseAll");
-}
-
-void ViewRestoreMaximised(void) {
-  StandinNote("ViewRestoreMaximised");
-}
+/* documents, views, zoom, rulers, full screen (imagestore) */
 
 BOOL ViewFullScreenViewOnly(void) {
   StandinNote("ViewFullScreenViewOnly");
@@ -98,10 +74,6 @@ void ViewBroadcastPalette(UINT, WPARAM, LPARAM) {
   StandinNote("ViewBroadcastPalette");
 }
 
-void WndRestoreActiveView(void) {
-  StandinNote("WndRestoreActiveView");
-}
-
 LRESULT ZoomCommand(HWND, WORD) {
   StandinNote("ZoomCommand");
   return 0;
@@ -121,16 +93,6 @@ void ZoomDestroyMagnifier(void) {
 
 void RulerCommand(WORD) {
   StandinNote("RulerCommand");
-}
-
-LRESULT CALLBACK WNDPROCMDICHILD(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCMDICHILD");
-  return DefMDIChildProc(h, m, w, l);
-}
-
-LRESULT CALLBACK WNDPROCPAINT(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCPAINT");
-  return DefWindowProc(h, m, w, l);
 }
 
 LRESULT CALLBACK WNDPROCRULER(HWND h, UINT m, WPARAM w, LPARAM l) {

@@ -139,10 +139,7 @@ protected:
     ShellTest::TearDown();
   }
 
-  static void SetActive(HWND view) {
-    ViewWnd.active = view;
-    StandinMenu.activeView = view;
-  }
+  static void SetActive(HWND view) { ViewWnd.active = view; }
 
   /* An RGB image view of a new document whose image holds the pattern. */
   HWND OpenView(short width, short height, short type = DOC_RGB) {
