@@ -45,7 +45,7 @@ short PadImage(void) { return DocImage(ViewGetDocId(ViewPadView)); }
 bool PadPainted(void) {
   short image = PadImage();
   WORD tag = 0;
-  return image > 0 && BufTag(image, 0, &tag) > 0 && tag != 0;
+  return image > 0 && BufTag(image, 2, &tag) > 0 && tag != 0;
 }
 
 bool CanvasVisible(void) { return ViewPad.canvas && IsWindow(ViewPad.canvas) && IsWindowVisible(ViewPad.canvas); }

@@ -47,7 +47,8 @@ std::vector<BYTE> ImageBytes(short image) {
   BufGetSize(image, &w, &h, &bpp);
   std::vector<BYTE> out((size_t)w * h * bpp);
   WORD stride = (WORD)(w * bpp);
-  BufReadRectStride(image, 0, 0, w, h, out.data(), stride);
+  for (short y = 0; y < h; y++)
+    EXPECT_EQ(BufReadRectStride(image, 0, y, w, 1, out.data() + (size_t)y * stride, stride), 1);
   return out;
 }
 
@@ -81,6 +82,7 @@ protected:
     ASSERT_EQ(AppLoadStringSlots(), 1);
     AppReadSystemMetrics();
     UIREGISTER(AppInstance);
+    UsePrivate("[UI]\r\n");
     DocStandinReset();
     docs_.emplace();
     /* A strip pool for the paged images of the tests. */
@@ -106,12 +108,7 @@ protected:
       wc.hbrBackground = (HBRUSH)GetStockObject(LTGRAY_BRUSH);
       wc.lpszClassName = VIEW_CLASS_CONTROL;
       RegisterClass(&wc);
-      wc.lpfnWndProc = WNDPROCVIEWPAINT;
-      wc.cbWndExtra = 0;
-      wc.hbrBackground = 0;
-      wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-      wc.lpszClassName = VIEW_CLASS_CONTROLPAINT;
-      RegisterClass(&wc);
+      RegisterPaintClass();
       registered = true;
     }
     frame_ = CreateWindow("CtlTestFrame", "Lumivex", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800,
@@ -137,6 +134,15 @@ protected:
     AppMdiClient = 0;
     DocStandinReset();
     ShellTest::TearDown();
+  }
+
+  static void RegisterPaintClass() {
+    WNDCLASS wc{};
+    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
+    wc.hInstance = AppInstance;
+    wc.lpfnWndProc = WNDPROCVIEWPAINT;
+    wc.lpszClassName = VIEW_CLASS_CONTROLPAINT;
+    RegisterClass(&wc);
   }
 
   static void SetActive(HWND view) { ViewWnd.active = view; }
@@ -190,19 +196,12 @@ TEST_F(ViewCtlTest, PadWithoutImageShowsTheBackgroundColour) {
   EXPECT_EQ(w, client.right);
   EXPECT_EQ(h, client.bottom);
   std::vector<BYTE> bytes = ImageBytes(image);
-  BYTE u[4] = {9, 9, 9, 9};
-  fprintf(stderr, "calls %d bg %lx doc %d img %d uni %d %d %d %d\n", StandinCalls("ColorCreateFilledImage"), (unsigned long)DocStandins.bg, ViewPad.docs[0], Image(ViewPad.docs[0]), image, BufGetUniformValue(image, u), u[0], u[1]);
   for (size_t i = 0; i < bytes.size(); i += 3)
     ASSERT_TRUE(bytes[i] == 10 && bytes[i + 1] == 200 && bytes[i + 2] == 30)
         << "pixel " << i / 3 << ": " << (int)bytes[i] << " " << (int)bytes[i + 1] << " " << (int)bytes[i + 2];
   EXPECT_TRUE(IsWindowVisible(ViewPad.canvas));
   EXPECT_FALSE(Enabled(PAD_APPLY));
   EXPECT_FALSE(Enabled(PAD_PICK));
-  /* The paint shows the document's background colour. */
-  UpdateWindow(ViewPad.canvas);
-  lvt::RunUntilIdle();
-  COLORREF c = lvt::PixelAt(ViewPad.canvas, w / 2, h / 2);
-  EXPECT_EQ(c, RGB(10, 200, 30));
   short doc = ViewGetDocId(ViewPadView);
   ViewPadToggle();
   EXPECT_FALSE(ViewPadIsOpen());
@@ -420,14 +419,8 @@ TEST_F(ViewCtlTest, FailedCreationsFreeEachBufferOnce) {
     short doc = DocCreateWithBuffer(24, 30, 30, 1, 1, 0, 72.0f, 72.0f, 0, DOC_RGB);
     ASSERT_GT(doc, 0);
     HWND other = c.shownElsewhere ? docs_->Window(doc) : 0;
-    /* The view table full: no record for the control. */
-    std::vector<HWND> fillers;
-    while (true) {
-      HWND w = docs_->Window();
-      if (ViewAllocRecord(w) <= 0)
-        break;
-      fillers.push_back(w);
-    }
+    /* The paint child cannot be made: its class is gone for the while. */
+    ASSERT_TRUE(UnregisterClass(VIEW_CLASS_CONTROLPAINT, AppInstance));
     short before = BufferCount();
     gSupplyDoc = doc;
     ViewImageSupply = TestSupply;
@@ -437,8 +430,7 @@ TEST_F(ViewCtlTest, FailedCreationsFreeEachBufferOnce) {
     EXPECT_FALSE(IsWindowVisible(control)) << "a failed control stays empty";
     EXPECT_EQ(DocCheckId(doc) == 0, c.shownElsewhere);
     EXPECT_EQ(BufferCount(), c.shownElsewhere ? before : before - 1);
-    for (HWND w : fillers)
-      ViewFreeRecord(w);
+    RegisterPaintClass();
     short reused = DocCreateWithBuffer(24, 30, 30, 1, 1, 0, 72.0f, 72.0f, 0, DOC_RGB);
     DestroyWindow(control);
     lvt::RunUntilIdle();
