@@ -165,7 +165,6 @@ short RecentGetItemFile(HMENU menu, UINT id, BOOL) {
 
 /* The status bar's neighbours (see standins.h). */
 short ViewRulerOriginX, ViewRulerOriginY;
-HWND ViewPadWindow;
 HWND ColorPaletteWindow;
 short SelFixedSizeReadout;
 SelFixedReadoutRec SelFixedReadout;
@@ -176,7 +175,7 @@ StatusStandinRecord StatusStandins;
 void StatusStandinReset(void) {
   StatusStandins = StatusStandinRecord{};
   ViewRulerOriginX = ViewRulerOriginY = 0;
-  ViewPadWindow = ColorPaletteWindow = 0;
+  ColorPaletteWindow = 0;
   SelFixedSizeReadout = 0;
   SelFixedReadout = SelFixedReadoutRec{};
   PrintJobActive = 0;
@@ -190,8 +189,6 @@ void ViewRepaintInactive(void) { StatusStandins.repaintsInactive++; }
 void RulerAlignFloatWindows(int top) { StatusStandins.alignTop = top; }
 
 void ToolReadKeyStates(void) { StatusStandins.keyReads++; }
-
-void ViewPadEnableApply(short) { StatusStandins.padApplies++; }
 
 namespace {
 
