@@ -14,6 +14,7 @@
 #include "progstandins.h"
 #include "shellfixture.h"
 #include "status.h"
+#include "viewwnd.h"
 
 #include <lvtest/desktop.h>
 
@@ -125,7 +126,7 @@ protected:
     MDICREATESTRUCT mc{"FullScreenTestView", "cat.tif", 0, 20, 30, 300, 200, 0, 0};
     view_ = (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc);
     ASSERT_NE(view_, 0);
-    StandinMenu.activeView = view_;
+    ViewWnd.active = view_;
     ShellUiStandins.tool = 5;
     AppAccelTable = LoadAccelerators(AppInstance, MAKEINTRESOURCE(1));
     ASSERT_NE(AppAccelTable, (HACCEL)0);
@@ -137,7 +138,7 @@ protected:
 
   void TearDown() override {
     ViewFullScreenState = FULLSCREENSTATE{};
-    StandinMenu.activeView = 0;
+    ViewWnd.active = 0;
     StatusBarHeight = savedStatusH_;
     DestroyWindow(gFloating);
     DestroyWindow(frame_);

@@ -12,6 +12,7 @@
 #include "ruler.h"
 #include "units.h"
 #include "view.h"
+#include "viewwnd.h"
 #include "zoom.h"
 
 #include <lvtest/desktop.h>
@@ -102,7 +103,7 @@ protected:
   }
 
   void TearDown() override {
-    StandinMenu.activeView = 0;
+    ViewWnd.active = 0;
     ToolDragActive = FALSE;
     UnitsSetUnit(UNIT_PIXELS);
     docs_.reset();
@@ -128,7 +129,7 @@ protected:
     v->maxMagnify = 16;
     v->maxReduce = 16;
     ViewUnlock(view);
-    StandinMenu.activeView = view;
+    ViewWnd.active = view;
     return view;
   }
 
@@ -229,7 +230,7 @@ TEST_F(RulerWndTest, RulersComeAroundTheCanvasAndGoAgain) {
     }
     SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
   }
-  StandinMenu.activeView = 0;
+  ViewWnd.active = 0;
   EXPECT_EQ(RulerCommand(4616), 0) << "no active view";
 }
 
