@@ -83,13 +83,18 @@ protected:
       wc.cbWndExtra = 0;
       wc.lpszClassName = "RulerWndTestCanvas";
       RegisterClass(&wc);
-      wc.lpfnWndProc = WNDPROCRULER;
-      wc.style = CS_DBLCLKS;
-      wc.hbrBackground = (HBRUSH)GetStockObject(LTGRAY_BRUSH);
-      wc.hInstance = AppInstance;
-      wc.lpszClassName = "LVRuler";
-      RegisterClass(&wc);
       registered = true;
+    }
+    /* The rulers' class as the program registers it, taken back at the
+     * end unless it was there before. */
+    WNDCLASS ruler{};
+    if (!GetClassInfo(AppInstance, "LVRuler", &ruler)) {
+      ruler.lpfnWndProc = WNDPROCRULER;
+      ruler.style = CS_DBLCLKS;
+      ruler.hbrBackground = (HBRUSH)GetStockObject(LTGRAY_BRUSH);
+      ruler.hInstance = AppInstance;
+      ruler.lpszClassName = "LVRuler";
+      ownRulerClass_ = RegisterClass(&ruler) != 0;
     }
     frame_ = CreateWindow("RulerWndTestFrame", "Lumivex", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800,
                           600, 0, 0, 0, nullptr);
@@ -108,6 +113,8 @@ protected:
     UnitsSetUnit(UNIT_PIXELS);
     docs_.reset();
     DestroyWindow(frame_);
+    if (ownRulerClass_)
+      UnregisterClass("LVRuler", AppInstance);
     AppFrameWindow = 0;
     AppMdiClient = 0;
     DocStandinReset();
@@ -164,6 +171,7 @@ protected:
 
   std::optional<TestDocs> docs_;
   HWND frame_ = 0;
+  bool ownRulerClass_ = false;
 };
 
 TEST_F(RulerWndTest, RulersComeAroundTheCanvasAndGoAgain) {
