@@ -8,6 +8,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "docstandins.h"
+#include "fullscreen.h"
 #include "menustate.h"
 #include "msgbox.h"
 #include "prefsettings.h"

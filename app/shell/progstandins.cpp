@@ -38,32 +38,7 @@ int StandinCalls(LPCSTR name) {
   return 0;
 }
 
-/* documents, views, zoom, rulers, full screen (imagestore) */
-
-BOOL ViewFullScreenViewOnly(void) {
-  StandinNote("ViewFullScreenViewOnly");
-  return FALSE;
-}
-
-BOOL ViewFullScreenActive(void) {
-  StandinNote("ViewFullScreenActive");
-  return FALSE;
-}
-
-BOOL ViewFullScreenEditOn(void) {
-  StandinNote("ViewFullScreenEditOn");
-  return FALSE;
-}
-
-LRESULT ViewFullScreenMinMax(MINMAXINFO *) {
-  StandinNote("ViewFullScreenMinMax");
-  return 0;
-}
-
-LRESULT ViewFullScreen(short) {
-  StandinNote("ViewFullScreen");
-  return 0;
-}
+/* documents, views, zoom (imagestore) */
 
 LRESULT ViewRealizeActivePalette(HWND) {
   StandinNote("ViewRealizeActivePalette");
@@ -89,15 +64,6 @@ void ZoomInvalidateMagnifier(void) {
 
 void ZoomDestroyMagnifier(void) {
   StandinNote("ZoomDestroyMagnifier");
-}
-
-void RulerCommand(WORD) {
-  StandinNote("RulerCommand");
-}
-
-LRESULT CALLBACK WNDPROCRULER(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCRULER");
-  return DefWindowProc(h, m, w, l);
 }
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */

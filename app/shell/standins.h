@@ -148,7 +148,6 @@ void ShellUiStandinReset(void);
 /* The status bar's neighbours, until their areas land:
  *   ViewSetChannel, ViewRulerOriginX,
  *   ViewRulerOriginY, ViewRepaintInactive     the view table (imagestore)
- *   RulerAlignFloatWindows                    the rulers (imagestore)
  *   ToolReadKeyStates                         the tool event dispatcher (imagestore)
  *   ColorRgbToHsbScaled, ColorRgbToHls,
  *   ColorPaletteWindow                        the colour models (color)
@@ -164,8 +163,6 @@ void ViewSetChannel(HWND view, short channel);
 extern short ViewRulerOriginX, ViewRulerOriginY;
 /* Repaints every image window but the active one. */
 void ViewRepaintInactive(void);
-/* Moves floating palettes whose top is just above top up to it. */
-void RulerAlignFloatWindows(int top);
 /* Reads Shift, Ctrl and Space afresh into the tools' key flags. */
 void ToolReadKeyStates(void);
 /* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
@@ -192,7 +189,6 @@ short AppShowHelpContext(WORD context);
 struct StatusStandinRecord {
   short channel;        /* last ViewSetChannel */
   int repaintsInactive; /* ViewRepaintInactive calls */
-  int alignTop;         /* last RulerAlignFloatWindows */
   int keyReads;         /* ToolReadKeyStates calls */
   int popups;           /* StatusPopupShow calls */
   short popupTemplate;  /* and the last template */
