@@ -36,7 +36,7 @@ short DrawThrough(BandJob *job, HPALETTE palette, BOOL foreground) {
   return drawn;
 }
 
-bool HaveCube(void) { return CubeLevelTables && DitherThresholds && HalftonePalette; }
+bool HaveCube(void) { return CubeDitherCells && DitherThresholds && HalftonePalette; }
 
 } // namespace
 

@@ -17,7 +17,7 @@ namespace {
 /* The cube rows of the block; table holds the image palette's entries
  * for indexed rows, else 0. */
 short CubeRows(LPCRENDERBLOCK b, LPBYTE table) {
-  if (!CubeLevelTables || !b->drawPalette || !RowDitherBegin(b->x, b->y))
+  if (!CubeDitherCells || !b->drawPalette || !RowDitherBegin(b->x, b->y))
     return RENDER_FAILED;
   WORD w = (WORD)b->width;
   HGLOBAL scratch = 0;
