@@ -131,6 +131,9 @@ void SysPalRelease(const PaletteObj *pal) {
 
 UINT SysPalRealize(PaletteObj *pal, bool foreground) {
   SysPal &s = Sys();
+  if (pal->realized && pal->realizedAt == s.matchVersion && pal->realizedForeground == foreground &&
+      pal->map.size() == pal->entries.size())
+    return 0;
   for (int i = 0; i < 256; ++i)
     if (!s.isStatic[i] && (foreground || s.owner[i] == pal))
       s.owner[i] = nullptr;
@@ -178,7 +181,8 @@ UINT SysPalRealize(PaletteObj *pal, bool foreground) {
   pal->realized = true;
   if (changed)
     ++s.version;
-  ++s.matchVersion;
+  pal->realizedAt = ++s.matchVersion;
+  pal->realizedForeground = foreground;
   return changed;
 }
 
@@ -304,6 +308,7 @@ UINT SetPaletteEntries(HPALETTE hpal, UINT start, UINT count, const PALETTEENTRY
   UINT n = 0;
   for (; n < count && (size_t)start + n < p->entries.size(); ++n)
     p->entries[start + n] = entries[n];
+  p->realizedAt = 0;
   return n;
 }
 
@@ -312,6 +317,7 @@ BOOL ResizePalette(HPALETTE hpal, UINT count) {
   if (!p || p->stock)
     return FALSE;
   p->entries.resize(count, PALETTEENTRY{0, 0, 0, 0});
+  p->realizedAt = 0;
   if (p->map.size() > count)
     p->map.resize(count);
   p->realized = p->realized && p->map.size() == count;
