@@ -74,10 +74,13 @@ int Dist2(const PALETTEENTRY &a, COLORREF c) {
 PaletteObj *PalGet(HPALETTE h) { return ObjAs<PaletteObj>(h, ObjType::Palette); }
 
 PaletteChangedHook g_paletteHook = nullptr;
+PaletteForegroundQuery g_foregroundQuery = nullptr;
 
 } // namespace
 
 void ScreenSetPaletteHook(PaletteChangedHook hook) { g_paletteHook = hook; }
+
+void ScreenSetPaletteForegroundQuery(PaletteForegroundQuery query) { g_foregroundQuery = query; }
 
 const PALETTEENTRY *SysPalEntries() { return Sys().e; }
 
@@ -256,7 +259,11 @@ UINT RealizePalette(HDC hdc) {
     p->realized = true;
     return 0;
   }
-  UINT changed = SysPalRealize(p, dc->foreground && !dc->st.palBackground);
+  /* Only the window with the input focus realises in the foreground:
+   * a palette realised for any other would take the entries the
+   * foreground palette's pixels show. */
+  const bool focused = dc->kind != DcKind::Display || !g_foregroundQuery || g_foregroundQuery(hdc);
+  UINT changed = SysPalRealize(p, dc->foreground && !dc->st.palBackground && focused);
   if (changed && g_paletteHook && dc->kind == DcKind::Display)
     g_paletteHook(hdc);
   return changed;
