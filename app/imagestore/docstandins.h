@@ -19,10 +19,8 @@
  *                                              ColorSetImageType, ColorInvalidateFbWindow,
  *                                              ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle, ColorCmykRowToBgr
- *   "Views: view windows, zoom, ..."           ViewActivate, WndLayoutView,
- *                                              ViewCascadeOffset, ZoomTitlesHeld,
- *                                              ZoomUpdateControls, ZoomPlaceMagnifier,
- *                                              ViewPadView
+ *   "Views: view windows, zoom, ..."           WndLayoutView, ZoomTitlesHeld,
+ *                                              ZoomUpdateControls, ZoomPlaceMagnifier
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
  *   "Opening and saving: ..."                  FileDataFree
@@ -86,9 +84,8 @@ void ColorInvalidateFbWindow(void);
 /* The Color Palette window's image view, 0 when closed. */
 extern HWND ColorPaletteView;
 
-/* Views: activation (mode 3 leaves the mask-layer colours) and the layout
- * of a view window. */
-short ViewActivate(HWND view, short mode);
+/* Until "Shell periphery: ...": places the canvas and rulers of a view
+ * window in its client area, centred when the zoomed image is smaller. */
 short WndLayoutView(HWND view);
 
 /* A new logical palette: 2, 8, 16 or 256 entries. */
@@ -103,8 +100,6 @@ struct DocStandinRecord {
   short lastCommitDoc;   /* FloatCommit */
   WORD lastCommitFlags;
   short lastCloneDoc;    /* CloneStopForImage */
-  HWND lastActivated;    /* ViewActivate */
-  short lastActivateMode;
   short lastImageType;   /* ColorSetImageType */
   BOOL wandExists;       /* WandSetLastSelection */
   BOOL wandReleased;
@@ -126,10 +121,7 @@ extern HWND ClipPreviewDialog, ClipPreviewView;
 
 /* Until "Views: view windows, zoom, ...": what the zoom limits, fitting,
  * titles and scrolling call in the view windows, the zoom commands, the
- * magnifier, the rulers and the Practice Pad. */
-/* Moves a view window's rectangle to its cascade position; the stand-in
- * leaves it where it is. */
-void ViewCascadeOffset(RECT FAR *rect);
+ * magnifier and the rulers. */
 /* Set while a zoom is being stepped: title updates wait. */
 extern BOOL ZoomTitlesHeld;
 /* The zoom page follows the active view; the slider range. */
@@ -137,8 +129,6 @@ void ZoomUpdateControls(short FAR *minimum, short FAR *maximum);
 /* The magnifier of the canvas: 0 hides it, 1 centres and shows it, 2
  * centres it. */
 void ZoomPlaceMagnifier(short operation, HWND canvas);
-/* The Practice Pad's view control, 0 while the pad is closed. */
-extern HWND ViewPadView;
 
 /* Until "Colour core and the colour kit on LittleCMS": CMYK pixels to
  * 24-bit pixels in blue, green, red order, by the same rule as
@@ -188,3 +178,44 @@ struct DispatchStandinRecord {
 };
 extern DispatchStandinRecord DispatchStandins;
 void DispatchStandinReset(void);
+
+/* Until "Painting: tool slots and palette, ...": the cursor id chosen
+ * with a tool (0 the arrow), its alternative precise cursor, and the
+ * precise-cursor option. */
+WORD ToolCursorId(short tool);
+WORD ToolAltCursorId(short tool);
+extern BOOL ToolPreciseCursor;
+
+/* Until "Selection core: masks, marquee, ...": a polygon of the selection
+ * tools is being dragged. */
+extern BOOL SelPolygonDrag;
+
+/* Until "Geometry engines: ...": frees the Best kernel's table block
+ * when it exists. */
+void ResampleFreeKernelTables(void);
+
+/* Until "Clipboards, paste and the OLE server": the name of the container
+ * of an embedded document ("" for none). */
+LPCSTR OleContainerName(short doc);
+
+/* What the image-view controls and the Practice Pad call, each until the
+ * issue named:
+ * "Opening and saving: ..."                  FileOpenBusy
+ * "Painting: tool slots and palette, ..."    EyedropToolMouse,
+ *                                            PaintMakePracticePattern
+ * "Colour core and the colour kit ..."       PalOwnMode */
+/* An open is in progress. */
+extern BOOL FileOpenBusy;
+/* The eyedropper's mouse handler: a click picks a colour. */
+short EyedropToolMouse(HWND canvas, UINT message, WPARAM keys, POINT at, LONG image);
+/* Fills the pad image with the current tool's test pattern; above 0 on
+ * success. The stand-in fills it with the foreground colour. */
+short PaintMakePracticePattern(short type, short image, HPALETTE palette);
+/* The Color Palette window's own zoom mode is on. */
+extern BOOL PalOwnMode;
+struct PadStandinRecord {
+  int eyedrops;       /* EyedropToolMouse calls */
+  UINT lastEyedrop;   /* and the last message */
+  int patterns;       /* PaintMakePracticePattern calls */
+};
+extern PadStandinRecord PadStandins;

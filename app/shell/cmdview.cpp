@@ -10,6 +10,8 @@
 #include "viewactive.h"
 #include "status.h"
 #include "uisettings.h"
+#include "viewctl.h"
+#include "viewwnd.h"
 #include "zoom.h"
 
 namespace {

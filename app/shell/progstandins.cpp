@@ -20,7 +20,6 @@ int gCallCount;
 } // namespace
 
 DWORD MarqueeInterval = 100;
-BOOL ViewClosingAll;
 
 void StandinNote(LPCSTR name) {
   for (int i = 0; i < gCallCount; i++)
@@ -39,53 +38,7 @@ int StandinCalls(LPCSTR name) {
   return 0;
 }
 
-/* documents, views, zoom, rulers, full screen, Practice Pad (imagestore) */
-
-BOOL ViewCreateQueued(void) {
-  StandinNote("ViewCreateQueued");
-  return FALSE;
-}
-
-int ViewListChildren(HWND, HWND *, int) {
-  StandinNote("ViewListChildren");
-  return 0;
-}
-
-BOOL ViewQueryCloseAll(void) {
-  StandinNote("ViewQueryCloseAll");
-  return TRUE;
-}
-
-void ViewCloseAll(void) {
-  StandinNote("ViewCloseAll");
-}
-
-void ViewRestoreMaximised(void) {
-  StandinNote("ViewRestoreMaximised");
-}
-
-BOOL ViewPadIsOpen(void) {
-  StandinNote("ViewPadIsOpen");
-  return FALSE;
-}
-
-LRESULT ViewPadToggle(void) {
-  StandinNote("ViewPadToggle");
-  return 0;
-}
-
-void ViewPadTakeWaitingDoc(void) {
-  StandinNote("ViewPadTakeWaitingDoc");
-}
-
-BOOL ViewAuxRefreshPending(void) {
-  StandinNote("ViewAuxRefreshPending");
-  return FALSE;
-}
-
-void ViewAuxClose(void) {
-  StandinNote("ViewAuxClose");
-}
+/* documents, views, zoom, rulers, full screen (imagestore) */
 
 BOOL ViewFullScreenViewOnly(void) {
   StandinNote("ViewFullScreenViewOnly");
@@ -121,10 +74,6 @@ void ViewBroadcastPalette(UINT, WPARAM, LPARAM) {
   StandinNote("ViewBroadcastPalette");
 }
 
-void WndRestoreActiveView(void) {
-  StandinNote("WndRestoreActiveView");
-}
-
 LRESULT ZoomCommand(HWND, WORD) {
   StandinNote("ZoomCommand");
   return 0;
@@ -146,28 +95,8 @@ void RulerCommand(WORD) {
   StandinNote("RulerCommand");
 }
 
-LRESULT CALLBACK WNDPROCMDICHILD(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCMDICHILD");
-  return DefMDIChildProc(h, m, w, l);
-}
-
-LRESULT CALLBACK WNDPROCPAINT(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCPAINT");
-  return DefWindowProc(h, m, w, l);
-}
-
 LRESULT CALLBACK WNDPROCRULER(HWND h, UINT m, WPARAM w, LPARAM l) {
   StandinNote("WNDPROCRULER");
-  return DefWindowProc(h, m, w, l);
-}
-
-LRESULT CALLBACK WNDPROCVIEW(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCVIEW");
-  return DefWindowProc(h, m, w, l);
-}
-
-LRESULT CALLBACK WNDPROCVIEWPAINT(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCVIEWPAINT");
   return DefWindowProc(h, m, w, l);
 }
 
@@ -223,9 +152,11 @@ LRESULT NewImageCreate(HWND) {
   return 0;
 }
 
+LRESULT OleSaveResult;
+
 LRESULT OleSaveCommand(HWND) {
   StandinNote("OleSaveCommand");
-  return 0;
+  return OleSaveResult;
 }
 
 LRESULT OleSaveAsCommand(HWND) {

@@ -3,7 +3,7 @@
  * callers use, answers as they rely on, opens no window and counts its
  * calls (StandinCalls) so that tests can see it was reached. They go as
  * their areas land, each group with the issue named in its heading below:
- *   documents, views, zoom, rulers, full screen, Practice Pad
+ *   documents, views, zoom, rulers, full screen
  *     ("Documents: records, undo, ...", "Views: view windows, ...")
  *   opening, saving, the plug-in host, new images, clipboard, OLE,
  *     scanning, companion and partner programs ("Opening and saving: ...",
@@ -25,28 +25,13 @@ void StandinNote(LPCSTR name);
 
 /* The marquee's step interval in milliseconds. */
 extern DWORD MarqueeInterval;
-/* Set while Close All closes every view. */
-extern BOOL ViewClosingAll;
 /* Command 4354 of the partner channel, as far as start-up needs it: open
  * the file whose path the global block at lParam holds ("/P " before it:
  * open and print); 1 when id was 4354. */
 short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 
-/* documents, views, zoom, rulers, full screen, Practice Pad (imagestore;
+/* documents, views, zoom, rulers, full screen (imagestore;
  * "Documents: ...", "Views: ...") */
-/* one queued view made at idle */
-BOOL ViewCreateQueued(void);
-/* image views of the MDI client, or -1 */
-int ViewListChildren(HWND, HWND *, int);
-/* the save questions of every view */
-BOOL ViewQueryCloseAll(void);
-void ViewCloseAll(void);
-void ViewRestoreMaximised(void);
-BOOL ViewPadIsOpen(void);
-LRESULT ViewPadToggle(void);
-void ViewPadTakeWaitingDoc(void);
-BOOL ViewAuxRefreshPending(void);
-void ViewAuxClose(void);
 BOOL ViewFullScreenViewOnly(void);
 BOOL ViewFullScreenActive(void);
 BOOL ViewFullScreenEditOn(void);
@@ -54,17 +39,12 @@ LRESULT ViewFullScreenMinMax(MINMAXINFO *);
 LRESULT ViewFullScreen(short);
 LRESULT ViewRealizeActivePalette(HWND);
 void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
-void WndRestoreActiveView(void);
 LRESULT ZoomCommand(HWND, WORD);
 void ZoomSyncMagnifierChannel(HWND);
 void ZoomInvalidateMagnifier(void);
 void ZoomDestroyMagnifier(void);
 void RulerCommand(WORD);
-LRESULT CALLBACK WNDPROCMDICHILD(HWND h, UINT m, WPARAM w, LPARAM l);
-LRESULT CALLBACK WNDPROCPAINT(HWND h, UINT m, WPARAM w, LPARAM l);
 LRESULT CALLBACK WNDPROCRULER(HWND h, UINT m, WPARAM w, LPARAM l);
-LRESULT CALLBACK WNDPROCVIEW(HWND h, UINT m, WPARAM w, LPARAM l);
-LRESULT CALLBACK WNDPROCVIEWPAINT(HWND h, UINT m, WPARAM w, LPARAM l);
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",
@@ -80,7 +60,9 @@ void FileEnableDropFiles(HWND);
 short FileOpenByName(HWND frame, short mode, LPCSTR name);
 LRESULT FileRestoreCommand(HWND);
 LRESULT NewImageCreate(HWND);
+/* answers OleSaveResult (0: the save failed or was cancelled) */
 LRESULT OleSaveCommand(HWND);
+extern LRESULT OleSaveResult;
 LRESULT OleSaveAsCommand(HWND);
 /* 1, with AppEmbeddedStart set for an embedded start */
 short OleServerStart(void);

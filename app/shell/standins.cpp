@@ -7,7 +7,7 @@
 #include "status.h"
 #include "../res/resource.h"
 
-StandinRecord Standins = {0, 0, 0, 0, 0, 0, 0};
+StandinRecord Standins = {0, 0, 0};
 
 void DbgTrace(short code) { Standins.lastTrace = code; }
 
@@ -24,17 +24,6 @@ short VmCheckFileWritable(LPCSTR path) {
 }
 
 BOOL AppWindowsIsDebug(void) { return FALSE; }
-
-short ViewInvalListBegin(void) {
-  Standins.invalBegins++;
-  return 1;
-}
-
-void ViewInvalListFlush(BOOL, BOOL) { Standins.invalFlushes++; }
-
-void ViewInvalListFlushQuiet(BOOL) { Standins.invalQuiet++; }
-
-HWND ViewActivePaintWindow(void) { return Standins.activeView; }
 
 short MarqueeMarkHidden(HWND, short) {
   Standins.marqueeHidden++;
@@ -53,10 +42,6 @@ void StandinReset(void) {
 
 /* The menu state's stand-ins; see standins.h. */
 StandinMenuRecord StandinMenu;
-
-HWND ViewActiveWindow(void) { return StandinMenu.activeView; }
-
-short ViewCount(void) { return StandinMenu.viewCount; }
 
 BOOL SelMarqueeShown(void) { return StandinMenu.marqueeShown; }
 
@@ -133,8 +118,6 @@ short FileCommonDialog(HWND, DLGPROC hook, const void *descriptor) {
 
 BOOL CALLBACK FileDialogDefaultHook(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-short ViewActiveDoc(void) { return ShellUiStandins.activeDoc; }
-
 HWND ViewFullScreenWindow(void) { return ShellUiStandins.fullScreen; }
 
 int ViewFullScreenScroll(int bar) { return ShellUiStandins.fullScreenScroll[bar == SB_VERT ? 1 : 0]; }
@@ -182,7 +165,6 @@ short RecentGetItemFile(HMENU menu, UINT id, BOOL) {
 
 /* The status bar's neighbours (see standins.h). */
 short ViewRulerOriginX, ViewRulerOriginY;
-HWND ViewPadWindow;
 HWND ColorPaletteWindow;
 short SelFixedSizeReadout;
 SelFixedReadoutRec SelFixedReadout;
@@ -193,7 +175,7 @@ StatusStandinRecord StatusStandins;
 void StatusStandinReset(void) {
   StatusStandins = StatusStandinRecord{};
   ViewRulerOriginX = ViewRulerOriginY = 0;
-  ViewPadWindow = ColorPaletteWindow = 0;
+  ColorPaletteWindow = 0;
   SelFixedSizeReadout = 0;
   SelFixedReadout = SelFixedReadoutRec{};
   PrintJobActive = 0;
@@ -207,8 +189,6 @@ void ViewRepaintInactive(void) { StatusStandins.repaintsInactive++; }
 void RulerAlignFloatWindows(int top) { StatusStandins.alignTop = top; }
 
 void ToolReadKeyStates(void) { StatusStandins.keyReads++; }
-
-void ViewPadEnableApply(short) { StatusStandins.padApplies++; }
 
 namespace {
 
