@@ -7,6 +7,7 @@
 #include "progstandins.h"
 #include "undo.h"
 #include "view.h"
+#include "zoomcmd.h"
 
 #include <cstring>
 
@@ -26,12 +27,14 @@ void DocStandinReset(void) {
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
   ClipPreviewDialog = ClipPreviewView = ViewPadView = 0;
-  ZoomTitlesHeld = FALSE;
 }
 
 namespace {
 struct ResetAtStart {
-  ResetAtStart() { DocStandinReset(); }
+  ResetAtStart() {
+    DocStandinReset();
+    DispatchStandinReset();
+  }
 } gResetAtStart;
 
 BYTE GrayOf(DWORD rgb) {
@@ -251,16 +254,6 @@ HWND ClipPreviewDialog, ClipPreviewView;
 /* Until "Views: view windows, zoom, ...". */
 void ViewCascadeOffset(RECT FAR *) { StandinNote("ViewCascadeOffset"); }
 
-BOOL ZoomTitlesHeld;
-
-void ZoomUpdateControls(short FAR *minimum, short FAR *maximum) {
-  StandinNote("ZoomUpdateControls");
-  *minimum = -15;
-  *maximum = 15;
-}
-
-void ZoomPlaceMagnifier(short, HWND) { StandinNote("ZoomPlaceMagnifier"); }
-
 HWND ViewPadView;
 
 /* Until "Colour core and the colour kit on LittleCMS". */
@@ -317,6 +310,11 @@ short XformToolInput(HWND, UINT, WPARAM, LPARAM, LONG) {
 
 void DispatchStandinReset(void) {
   DispatchStandins = DispatchStandinRecord{};
+  DispatchStandins.handler[TOOL_ZOOM] = ZoomToolMouse;
+  DispatchStandins.handler[TOOL_HAND] = HandToolMouse;
   SetRectEmpty(&SelMarqueeRect);
   SelMarqueeOnly = FALSE;
 }
+
+/* Until "Painting: tool slots and palette, ...". */
+void CloneUpdateTimer(void) { StandinNote("CloneUpdateTimer"); }

@@ -20,9 +20,7 @@
  *                                              ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle, ColorCmykRowToBgr
  *   "Views: view windows, zoom, ..."           ViewActivate, WndLayoutView,
- *                                              ViewCascadeOffset, ZoomTitlesHeld,
- *                                              ZoomUpdateControls, ZoomPlaceMagnifier,
- *                                              ViewPadView
+ *                                              ViewCascadeOffset, ViewPadView
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
  *   "Opening and saving: ..."                  FileDataFree
@@ -130,13 +128,6 @@ extern HWND ClipPreviewDialog, ClipPreviewView;
 /* Moves a view window's rectangle to its cascade position; the stand-in
  * leaves it where it is. */
 void ViewCascadeOffset(RECT FAR *rect);
-/* Set while a zoom is being stepped: title updates wait. */
-extern BOOL ZoomTitlesHeld;
-/* The zoom page follows the active view; the slider range. */
-void ZoomUpdateControls(short FAR *minimum, short FAR *maximum);
-/* The magnifier of the canvas: 0 hides it, 1 centres and shows it, 2
- * centres it. */
-void ZoomPlaceMagnifier(short operation, HWND canvas);
 /* The Practice Pad's view control, 0 while the pad is closed. */
 extern HWND ViewPadView;
 
@@ -175,7 +166,8 @@ short XformToolInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LO
 #define DISPATCH_STANDIN_MOVES 16
 #define DISPATCH_STANDIN_TOOLS 64
 struct DispatchStandinRecord {
-  TOOLMOUSEPROC handler[DISPATCH_STANDIN_TOOLS]; /* ToolSlotMouseProc, by tool id */
+  TOOLMOUSEPROC handler[DISPATCH_STANDIN_TOOLS]; /* ToolSlotMouseProc, by tool id; the
+                                                    zoom and hand tools' are the real ones */
   BOOL keysInDrag[DISPATCH_STANDIN_TOOLS];
   short toolClass;           /* the class ToolSelect made current */
   int selects;               /* ToolSelect calls */
@@ -188,3 +180,7 @@ struct DispatchStandinRecord {
 };
 extern DispatchStandinRecord DispatchStandins;
 void DispatchStandinReset(void);
+
+/* Until "Painting: tool slots and palette, ...": the clone tool's source
+ * marker timer follows the current tool. */
+void CloneUpdateTimer(void);

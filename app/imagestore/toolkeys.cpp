@@ -14,6 +14,7 @@
 #include "progstandins.h"
 #include "view.h"
 #include "zoom.h"
+#include "zoomcmd.h"
 
 #include <algorithm>
 

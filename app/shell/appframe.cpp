@@ -16,6 +16,7 @@
 #include "status.h"
 #include "strslots.h"
 #include "uisettings.h"
+#include "zoomcmd.h"
 
 #include <shellapi.h>
 
@@ -106,7 +107,7 @@ short AppRegisterViewClasses(void) {
   for (const ClassDef &d : defs)
     if (!Register(AppInstance, d))
       return 0;
-  return FileRegisterPreviewClasses() && ColorRegisterWellClass(AppInstance);
+  return FileRegisterPreviewClasses() && ColorRegisterWellClass(AppInstance) && ZoomRegisterMagnifier();
 }
 
 short AppCreateFrame(HINSTANCE instance) {

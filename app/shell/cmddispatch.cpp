@@ -14,6 +14,7 @@
 
 #include "undo.h"
 #include "view.h"
+#include "zoomcmd.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "status.h"
 #include "uisettings.h"
 #include "zoom.h"
+#include "zoomcmd.h"
 
 namespace {
 

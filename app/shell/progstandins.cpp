@@ -125,23 +125,6 @@ void WndRestoreActiveView(void) {
   StandinNote("WndRestoreActiveView");
 }
 
-LRESULT ZoomCommand(HWND, WORD) {
-  StandinNote("ZoomCommand");
-  return 0;
-}
-
-void ZoomSyncMagnifierChannel(HWND) {
-  StandinNote("ZoomSyncMagnifierChannel");
-}
-
-void ZoomInvalidateMagnifier(void) {
-  StandinNote("ZoomInvalidateMagnifier");
-}
-
-void ZoomDestroyMagnifier(void) {
-  StandinNote("ZoomDestroyMagnifier");
-}
-
 void RulerCommand(WORD) {
   StandinNote("RulerCommand");
 }
