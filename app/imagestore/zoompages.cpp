@@ -90,13 +90,16 @@ BOOL ZoomInit(HWND dialog) {
   return TRUE;
 }
 
-/* A change of the increment field moves its spin button. */
+/* A change of the increment field moves its spin button (which writes
+ * the field again only when its value changes). */
 void IncrementChanged(HWND dialog) {
   short value;
   if (!ZoomReadIntField(dialog, IDC_ZOOMINCREMENT, 1, 4, &value, FALSE))
     return;
   ZoomToolOptions.increment = value;
-  SETSPINBUTTONATTR(GetDlgItem(dialog, IDC_ZOOMINCSPIN), 1, 4, MAKELONG(value, IDC_ZOOMINCREMENT));
+  HWND spin = GetDlgItem(dialog, IDC_ZOOMINCSPIN);
+  if (GETSPINBUTTONATTR(spin, nullptr, nullptr, nullptr) != value)
+    SETSPINBUTTONATTR(spin, 1, 4, MAKELONG(value, IDC_ZOOMINCREMENT));
 }
 
 BOOL ZoomCommandItem(HWND dialog, WORD item, WORD notify) {
@@ -207,7 +210,9 @@ void ZoomSliderChanged(HWND dialog, short item) {
   if (dialog != ZOOM_SLIDER_MOVED) {
     short value;
     if (ZoomReadIntField(dialog, item, low, high, &value, FALSE)) {
-      SETSPINBUTTONATTR(GetDlgItem(dialog, IDC_ZOOMRATIOSPIN), low, high, MAKELONG(value, IDC_ZOOMRATIOFIELD));
+      HWND spin = GetDlgItem(dialog, IDC_ZOOMRATIOSPIN);
+      if (GETSPINBUTTONATTR(spin, nullptr, nullptr, nullptr) != value)
+        SETSPINBUTTONATTR(spin, low, high, MAKELONG(value, IDC_ZOOMRATIOFIELD));
       SETSLIDERPOS(Slider(dialog), 0, value, 0);
       ZoomShowRatio(dialog);
     }
