@@ -15,6 +15,7 @@
 #include "tooldisp.h"
 #include "uihelpers.h"
 #include "view.h"
+#include "viewwnd.h"
 
 ZoomMagnifierRec ZoomMagnifier = {0, 0, {0, 0}, ZOOM_ACTUAL, 1, 160, 120};
 

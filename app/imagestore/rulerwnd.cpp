@@ -9,6 +9,7 @@
 #include "standins.h"
 #include "units.h"
 #include "view.h"
+#include "viewwnd.h"
 
 void RulerInvalidate(HWND view, BOOL corner, BOOL horizontal, BOOL vertical) {
   LPVIEWRECORD v = ViewLock(view);

@@ -11,6 +11,7 @@
 #include "standins.h"
 #include "tooldisp.h"
 #include "view.h"
+#include "viewwnd.h"
 #include "zoom.h"
 
 ZoomToolOptionsRec ZoomToolOptions = {ZOOM_TOOL_IN, 1, FALSE, FALSE};

@@ -10,6 +10,7 @@
 #include "standins.h"
 #include "tooldisp.h"
 #include "view.h"
+#include "viewwnd.h"
 #include "zoom.h"
 
 #include <kvui.h>

@@ -13,6 +13,7 @@
 #include "tooldisp.h"
 #include "uihelpers.h"
 #include "view.h"
+#include "viewwnd.h"
 #include "zoom.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "strslots.h"
 #include "tooldisp.h"
 #include "view.h"
+#include "viewwnd.h"
 #include "zoom.h"
 #include "zoomcmd.h"
 #include "../../res/resource.h"
@@ -102,6 +103,7 @@ protected:
 
   void TearDown() override {
     ZoomDestroyMagnifier();
+    ViewWnd.active = 0;
     docs_.reset();
     DestroyWindow(frame_);
     AppFrameWindow = 0;
@@ -130,7 +132,7 @@ protected:
     v->maxReduce = maxReduce;
     ViewUnlock(view);
     ViewSetScrollRanges(view);
-    StandinMenu.activeView = view;
+    ViewWnd.active = view;
     return view;
   }
 
@@ -383,7 +385,7 @@ TEST_F(ZoomCmdTest, TheOtherViewsFollowWhenAligned) {
   v->zoomFactor = 1;
   ViewUnlock(second);
   ViewSetScrollRanges(second);
-  StandinMenu.activeView = first;
+  ViewWnd.active = first;
 
   ZoomToolOptions.alignAll = TRUE;
   EXPECT_EQ(ZoomCommand(first, ZOOM_CMD_IN + 3), 1);
@@ -437,7 +439,7 @@ TEST_F(ZoomCmdTest, TheSliderRunsTheZoomOfItsRatio) {
   DestroyWindow(page);
   EXPECT_EQ(ZoomPageDialog, 0);
 
-  StandinMenu.activeView = 0;
+  ViewWnd.active = 0;
   ZoomGetLimits(&low, &high);
   EXPECT_EQ(low, -15) << "without a view";
   EXPECT_EQ(high, 15);
