@@ -168,9 +168,11 @@ LRESULT NewImageCreate(HWND) {
   return 0;
 }
 
+LRESULT OleSaveResult;
+
 LRESULT OleSaveCommand(HWND) {
   StandinNote("OleSaveCommand");
-  return 0;
+  return OleSaveResult;
 }
 
 LRESULT OleSaveAsCommand(HWND) {
