@@ -19,7 +19,7 @@
  *                                              ColorSetImageType, ColorInvalidateFbWindow,
  *                                              ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle, ColorCmykRowToBgr
- *   "Views: view windows, zoom, ..."           WndLayoutView, ViewPadView
+ *   "Views: view windows, zoom, ..."           WndLayoutView
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
  *   "Opening and saving: ..."                  FileDataFree
@@ -118,12 +118,6 @@ void PalUpdateTitle(void);
  * dialog and the view inside it, 0 while none is open. */
 extern HWND ClipPreviewDialog, ClipPreviewView;
 
-/* Until "Views: view windows, zoom, ...": what the zoom limits, fitting,
- * titles and scrolling call in the view windows, the zoom commands, the
- * magnifier, the rulers and the Practice Pad. */
-/* The Practice Pad's view control, 0 while the pad is closed. */
-extern HWND ViewPadView;
-
 /* Until "Colour core and the colour kit on LittleCMS": CMYK pixels to
  * 24-bit pixels in blue, green, red order, by the same rule as
  * ColorCmykRowToRgb. */
@@ -196,3 +190,25 @@ void ResampleFreeKernelTables(void);
 /* Until "Clipboards, paste and the OLE server": the name of the container
  * of an embedded document ("" for none). */
 LPCSTR OleContainerName(short doc);
+
+/* What the image-view controls and the Practice Pad call, each until the
+ * issue named:
+ * "Opening and saving: ..."                  FileOpenBusy
+ * "Painting: tool slots and palette, ..."    EyedropToolMouse,
+ *                                            PaintMakePracticePattern
+ * "Colour core and the colour kit ..."       PalOwnMode */
+/* An open is in progress. */
+extern BOOL FileOpenBusy;
+/* The eyedropper's mouse handler: a click picks a colour. */
+short EyedropToolMouse(HWND canvas, UINT message, WPARAM keys, POINT at, LONG image);
+/* Fills the pad image with the current tool's test pattern; above 0 on
+ * success. The stand-in fills it with the foreground colour. */
+short PaintMakePracticePattern(short type, short image, HPALETTE palette);
+/* The Color Palette window's own zoom mode is on. */
+extern BOOL PalOwnMode;
+struct PadStandinRecord {
+  int eyedrops;       /* EyedropToolMouse calls */
+  UINT lastEyedrop;   /* and the last message */
+  int patterns;       /* PaintMakePracticePattern calls */
+};
+extern PadStandinRecord PadStandins;

@@ -16,6 +16,7 @@
 #include "status.h"
 #include "strslots.h"
 #include "uisettings.h"
+#include "viewctl.h"
 #include "viewwnd.h"
 #include "zoomcmd.h"
 

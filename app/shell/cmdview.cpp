@@ -10,6 +10,7 @@
 #include "viewactive.h"
 #include "status.h"
 #include "uisettings.h"
+#include "viewctl.h"
 #include "viewwnd.h"
 #include "zoom.h"
 #include "zoomcmd.h"

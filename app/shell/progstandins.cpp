@@ -38,30 +38,7 @@ int StandinCalls(LPCSTR name) {
   return 0;
 }
 
-/* documents, views, zoom, rulers, full screen, Practice Pad (imagestore) */
-
-BOOL ViewPadIsOpen(void) {
-  StandinNote("ViewPadIsOpen");
-  return FALSE;
-}
-
-LRESULT ViewPadToggle(void) {
-  StandinNote("ViewPadToggle");
-  return 0;
-}
-
-void ViewPadTakeWaitingDoc(void) {
-  StandinNote("ViewPadTakeWaitingDoc");
-}
-
-BOOL ViewAuxRefreshPending(void) {
-  StandinNote("ViewAuxRefreshPending");
-  return FALSE;
-}
-
-void ViewAuxClose(void) {
-  StandinNote("ViewAuxClose");
-}
+/* documents, views, zoom, rulers, full screen (imagestore) */
 
 BOOL ViewFullScreenViewOnly(void) {
   StandinNote("ViewFullScreenViewOnly");
@@ -103,16 +80,6 @@ void RulerCommand(WORD) {
 
 LRESULT CALLBACK WNDPROCRULER(HWND h, UINT m, WPARAM w, LPARAM l) {
   StandinNote("WNDPROCRULER");
-  return DefWindowProc(h, m, w, l);
-}
-
-LRESULT CALLBACK WNDPROCVIEW(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCVIEW");
-  return DefWindowProc(h, m, w, l);
-}
-
-LRESULT CALLBACK WNDPROCVIEWPAINT(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCVIEWPAINT");
   return DefWindowProc(h, m, w, l);
 }
 

@@ -185,7 +185,6 @@ short RecentGetItemFile(HMENU menu, UINT id, BOOL) {
 
 /* The status bar's neighbours (see standins.h). */
 short ViewRulerOriginX, ViewRulerOriginY;
-HWND ViewPadWindow;
 HWND ColorPaletteWindow;
 short SelFixedSizeReadout;
 SelFixedReadoutRec SelFixedReadout;
@@ -196,7 +195,7 @@ StatusStandinRecord StatusStandins;
 void StatusStandinReset(void) {
   StatusStandins = StatusStandinRecord{};
   ViewRulerOriginX = ViewRulerOriginY = 0;
-  ViewPadWindow = ColorPaletteWindow = 0;
+  ColorPaletteWindow = 0;
   SelFixedSizeReadout = 0;
   SelFixedReadout = SelFixedReadoutRec{};
   PrintJobActive = 0;
@@ -210,8 +209,6 @@ void ViewRepaintInactive(void) { StatusStandins.repaintsInactive++; }
 void RulerAlignFloatWindows(int top) { StatusStandins.alignTop = top; }
 
 void ToolReadKeyStates(void) { StatusStandins.keyReads++; }
-
-void ViewPadEnableApply(short) { StatusStandins.padApplies++; }
 
 namespace {
 
