@@ -448,6 +448,40 @@ TEST_F(ZoomCmdTest, TheSliderRunsTheZoomOfItsRatio) {
   EXPECT_EQ(high, 15);
 }
 
+/* Both pages as the ribbon would hold them, saved side by side for a look;
+ * the hand page's check and 1:1 button. */
+TEST_F(ZoomCmdTest, TheHandPageSetsItsOptionAndActualSize) {
+  HWND view = OpenView(1000, 800);
+  SetZoom(view, ZOOM_MAGNIFY, 3);
+  HWND pages[2] = {CreateDialog(AppInstance, MAKEINTRESOURCE(IDD_ZOOMPAGE), frame_, (DLGPROC)ZoomToolPage),
+                   CreateDialog(AppInstance, MAKEINTRESOURCE(IDD_HANDPAGE), frame_, (DLGPROC)HandToolPage)};
+  ASSERT_NE(pages[0], 0);
+  ASSERT_NE(pages[1], 0);
+  EXPECT_EQ(HandPageDialog, pages[1]);
+  RECT r;
+  GetWindowRect(pages[0], &r);
+  SetWindowPos(pages[1], 0, 0, r.bottom - r.top + 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ShowWindow(AppMdiClient, SW_HIDE);
+  for (HWND p : pages)
+    ShowWindow(p, SW_SHOWNA);
+  lvt::RunUntilIdle();
+  for (int i = 0; i < 2; i++) {
+    std::string name = lv::HomeDir() + "/zoompage" + std::to_string(i) + ".png";
+    EXPECT_TRUE(lvt::SaveWindowPng(pages[i], name));
+  }
+
+  ShowWindow(AppMdiClient, SW_SHOWNA);
+  SendDlgItemMessage(pages[1], IDC_HANDALIGN, KVBM_CLICK, 0, 0);
+  lvt::RunUntilIdle();
+  EXPECT_TRUE(HandToolAlignAll);
+  SendMessage(pages[1], WM_COMMAND, IDC_HANDACTUAL, 0);
+  EXPECT_EQ(Zoom(view), "1:1");
+  EXPECT_EQ(GETSLIDERPOS(GetDlgItem(pages[0], IDC_ZOOMSLIDER), 0), 0) << "the zoom page follows";
+  for (HWND p : pages)
+    DestroyWindow(p);
+  EXPECT_EQ(HandPageDialog, 0);
+}
+
 TEST_F(ZoomCmdTest, MagnifierSitsAtTheCanvasCentreWhileTheToolIsCurrent) {
   HWND view = OpenView(1000, 800);
   ZoomToolOptions.mode = ZOOM_TOOL_MAGNIFIER;
