@@ -307,6 +307,33 @@ TEST_F(ZoomCmdTest, ToolClicksStepByTheIncrement) {
   }
 }
 
+/* With Adjust Window Size the window is sized for each step first; a
+ * click still steps once per increment. */
+TEST_F(ZoomCmdTest, TheWindowFollowsAClickOneStepAtATime) {
+  const struct {
+    short mode;
+    const char *want;
+    int width, height; /* the window's outer size: image, frame and caption */
+  } cases[] = {
+      {ZOOM_TOOL_OUT, "1:2", 150 + 8 + 16, 100 + 27 + 16},
+      {ZOOM_TOOL_IN, "2:1", 600 + 8, 400 + 27},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.want);
+    HWND view = OpenView(300, 200);
+    ZoomToolOptions.mode = c.mode;
+    ZoomToolOptions.adjustWindow = TRUE;
+    Send(view, WM_LBUTTONDOWN, 50, 50, MK_LBUTTON);
+    Send(view, WM_LBUTTONUP, 50, 50, 0);
+    EXPECT_EQ(Zoom(view), c.want);
+    RECT r;
+    GetWindowRect(view, &r);
+    EXPECT_NEAR(r.right - r.left, c.width, 17) << "sized for the new zoom";
+    EXPECT_NEAR(r.bottom - r.top, c.height, 17);
+    SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
+  }
+}
+
 TEST_F(ZoomCmdTest, DraggedRectanglesFillTheWindow) {
   const struct {
     short width, height;
