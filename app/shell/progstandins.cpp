@@ -38,7 +38,7 @@ int StandinCalls(LPCSTR name) {
   return 0;
 }
 
-/* documents, views, zoom (imagestore) */
+/* the views' palettes (imagestore) */
 
 LRESULT ViewRealizeActivePalette(HWND) {
   StandinNote("ViewRealizeActivePalette");
@@ -47,23 +47,6 @@ LRESULT ViewRealizeActivePalette(HWND) {
 
 void ViewBroadcastPalette(UINT, WPARAM, LPARAM) {
   StandinNote("ViewBroadcastPalette");
-}
-
-LRESULT ZoomCommand(HWND, WORD) {
-  StandinNote("ZoomCommand");
-  return 0;
-}
-
-void ZoomSyncMagnifierChannel(HWND) {
-  StandinNote("ZoomSyncMagnifierChannel");
-}
-
-void ZoomInvalidateMagnifier(void) {
-  StandinNote("ZoomInvalidateMagnifier");
-}
-
-void ZoomDestroyMagnifier(void) {
-  StandinNote("ZoomDestroyMagnifier");
 }
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */

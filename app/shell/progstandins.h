@@ -30,14 +30,9 @@ extern DWORD MarqueeInterval;
  * open and print); 1 when id was 4354. */
 short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 
-/* documents, views, zoom (imagestore;
- * "Documents: ...", "Views: ...") */
+/* the views' palettes (imagestore; "Views: ...") */
 LRESULT ViewRealizeActivePalette(HWND);
 void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
-LRESULT ZoomCommand(HWND, WORD);
-void ZoomSyncMagnifierChannel(HWND);
-void ZoomInvalidateMagnifier(void);
-void ZoomDestroyMagnifier(void);
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",
