@@ -74,6 +74,9 @@ void RulerMoveMarks(HWND view, short y, short x);
 void RulerSetOriginAt(HWND view, int x, int y);
 /* The active view's origin and the program-wide origin become 0. */
 void RulerResetOrigin(void);
+/* The program-wide ruler origin in image pixels: the active view's, 0
+ * without rulers; the readouts and units count from it. */
+extern short ViewRulerOriginX, ViewRulerOriginY;
 /* Repaints (erasing) the chosen ruler windows of the view. */
 void RulerInvalidate(HWND view, BOOL corner, BOOL horizontal, BOOL vertical);
 

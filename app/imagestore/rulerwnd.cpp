@@ -13,6 +13,8 @@
 #include "view.h"
 #include "viewwnd.h"
 
+short ViewRulerOriginX, ViewRulerOriginY;
+
 void RulerInvalidate(HWND view, BOOL corner, BOOL horizontal, BOOL vertical) {
   LPVIEWRECORD v = ViewLock(view);
   if (!v)

@@ -42,6 +42,9 @@ static_assert(sizeof(TOOLEVENT) == 14 && std::is_trivially_copyable_v<TOOLEVENT>
 
 /* The key states as last seen by the dispatcher; the tools read them. */
 extern BOOL ToolKeyShift, ToolKeyCtrl, ToolKeySpace;
+/* Reads Shift, Ctrl and Space afresh into them (after a menu, a dialog
+ * or the progress meter took the keys the dispatcher would have seen). */
+void ToolReadKeyStates(void);
 
 struct ToolDispatchRec {
   BOOL busy;            /* a handler runs: input only queues */

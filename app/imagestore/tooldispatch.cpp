@@ -20,6 +20,12 @@
 #include "viewwnd.h"
 
 BOOL ToolKeyShift, ToolKeyCtrl, ToolKeySpace;
+
+void ToolReadKeyStates(void) {
+  ToolKeyShift = GetKeyState(VK_SHIFT) < 0;
+  ToolKeyCtrl = GetKeyState(VK_CONTROL) < 0;
+  ToolKeySpace = GetKeyState(VK_SPACE) < 0;
+}
 ToolDispatchRec ToolDispatch;
 
 namespace {

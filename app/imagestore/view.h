@@ -79,6 +79,9 @@ short ViewGetDocImages(HWND window, short FAR *doc, short FAR *image, short FAR 
 short ViewGetDocType(HWND window);
 short ViewGetDisplayType(HWND window);
 short ViewGetChannel(HWND window);
+/* Stores the channel code the view shows (1 or 10 the composite); the
+ * caller re-activates the view, which retitles and repaints it. */
+short ViewSetChannel(HWND window, short channel);
 short ViewGetPixelLayout(HWND window, short FAR *type, short FAR *displayType, short FAR *channel,
                          short FAR *bytesPerPixel);
 short ViewSetDisplayPalette(HWND window, HPALETTE palette);
@@ -96,6 +99,9 @@ short ViewValidateDoc(HWND window);
 short ViewUpdateDoc(HWND window);
 short ViewInvalidateAll(void);
 short ViewRepaintActive(void);
+/* Every image view but the active one is repainted at once (the inactive
+ * views' refresh switched on, or Refresh Now). */
+void ViewRepaintInactive(void);
 short ViewResetForDoc(HWND window);
 short ViewAttachDoc(HWND view, HWND canvas, short doc);
 short ViewUsesGrayDac(HWND window);

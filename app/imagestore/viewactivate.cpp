@@ -13,6 +13,7 @@
 #include "menustate.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "ruler.h"
 #include "status.h"
 #include "uisettings.h"
 #include "view.h"

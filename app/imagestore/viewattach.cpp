@@ -6,6 +6,7 @@
 #include "dispbios.h"
 #include "docstandins.h"
 #include "progstandins.h"
+#include "ruler.h"
 #include "view.h"
 #include "viewwnd.h"
 #include "zoom.h"

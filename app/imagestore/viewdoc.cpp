@@ -85,6 +85,15 @@ short ViewGetChannel(HWND window) {
   return ChannelIndex(channel);
 }
 
+short ViewSetChannel(HWND window, short channel) {
+  LPVIEWRECORD v = ViewLock(window);
+  if (!v)
+    return DOC_ERR_INVALID;
+  v->channel = channel;
+  ViewUnlock(window);
+  return 1;
+}
+
 short ViewGetPixelLayout(HWND window, short FAR *type, short FAR *displayType, short FAR *channel,
                          short FAR *bytesPerPixel) {
   short doc, code;

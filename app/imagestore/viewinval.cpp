@@ -266,3 +266,14 @@ short ViewRepaintActive(void) {
   }
   return 1;
 }
+
+void ViewRepaintInactive(void) {
+  HWND active = ViewActiveWindow(), view;
+  short doc, kind;
+  HWND canvas;
+  for (short slot = 0; (slot = ViewEnumNext(slot, &view, VIEW_IMAGE)) > 0;)
+    if (view != active && IsWindow(view) && ViewFacts(view, &doc, &kind, &canvas) && IsWindow(canvas)) {
+      InvalidateRect(canvas, nullptr, FALSE);
+      PaintWhole(view, canvas);
+    }
+}

@@ -18,6 +18,7 @@
  *   viewclose.cpp     ViewQuerySave, ViewOnDestroy, ViewOnLastClosed,
  *                     ViewCloseAll, ViewQueryCloseAll
  *   invallist.cpp     the deferred invalidation list
+ *   viewpalmsg.cpp    the frame's palette messages for the views
  *
  * The program-wide flags the views share with the shell stay the shell's
  * (appstate.h), each with one writer: AppClosingDown is the ending flag
@@ -136,3 +137,11 @@ BOOL ViewQueryCloseAll(void);
 void ViewSetToolCursor(void);
 LRESULT CALLBACK WNDPROCPAINT(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK WNDPROCMDICHILD(HWND view, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* The frame's palette messages (viewpalmsg.cpp): WM_QUERYNEWPALETTE
+ * realises the active view's palette in the frame's DC on a 256-colour
+ * screen (1 when it did); a palette change goes to the active view's
+ * canvas when inactive images are drawn at lower quality, else to every
+ * image view's canvas. */
+LRESULT ViewRealizeActivePalette(HWND frame);
+void ViewBroadcastPalette(UINT message, WPARAM wParam, LPARAM lParam);

@@ -9,6 +9,7 @@
 #include "appstate.h"
 #include "msgbox.h"
 #include "standins.h"
+#include "tooldisp.h"
 #include "uisettings.h"
 
 #include <cstdio>

@@ -38,16 +38,6 @@ int StandinCalls(LPCSTR name) {
   return 0;
 }
 
-/* the views' palettes (imagestore) */
-
-LRESULT ViewRealizeActivePalette(HWND) {
-  StandinNote("ViewRealizeActivePalette");
-  return 0;
-}
-
-void ViewBroadcastPalette(UINT, WPARAM, LPARAM) {
-  StandinNote("ViewBroadcastPalette");
-}
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
 

@@ -30,9 +30,6 @@ extern DWORD MarqueeInterval;
  * open and print); 1 when id was 4354. */
 short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 
-/* the views' palettes (imagestore; "Views: ...") */
-LRESULT ViewRealizeActivePalette(HWND);
-void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",

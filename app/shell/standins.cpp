@@ -120,10 +120,6 @@ short FileCommonDialog(HWND, DLGPROC hook, const void *descriptor) {
 
 BOOL CALLBACK FileDialogDefaultHook(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-HWND ViewFullScreenWindow(void) { return ShellUiStandins.fullScreen; }
-
-int ViewFullScreenScroll(int bar) { return ShellUiStandins.fullScreenScroll[bar == SB_VERT ? 1 : 0]; }
-
 short ToolGetCurrent(void) { return ShellUiStandins.tool; }
 
 /* The scroll position is added, then the zoom undone, each clamped to
@@ -184,7 +180,6 @@ short RecentGetItemFile(HMENU menu, UINT id, BOOL) {
 }
 
 /* The status bar's neighbours (see standins.h). */
-short ViewRulerOriginX, ViewRulerOriginY;
 HWND ColorPaletteWindow;
 short SelFixedSizeReadout;
 SelFixedReadoutRec SelFixedReadout;
@@ -194,19 +189,12 @@ StatusStandinRecord StatusStandins;
 
 void StatusStandinReset(void) {
   StatusStandins = StatusStandinRecord{};
-  ViewRulerOriginX = ViewRulerOriginY = 0;
   ColorPaletteWindow = 0;
   SelFixedSizeReadout = 0;
   SelFixedReadout = SelFixedReadoutRec{};
   PrintJobActive = 0;
   SplashShowsImage = FALSE;
 }
-
-void ViewSetChannel(HWND, short channel) { StatusStandins.channel = channel; }
-
-void ViewRepaintInactive(void) { StatusStandins.repaintsInactive++; }
-
-void ToolReadKeyStates(void) { StatusStandins.keyReads++; }
 
 namespace {
 

@@ -93,8 +93,6 @@ void StandinMenuReset(void);
  *   ClipSaveDialog              the clipboard file dialogs (files)
  *   FileCommonDialog,
  *   FileDialogDefaultHook       the generic file dialogs (files)
- *   ViewFullScreenWindow,
- *   ViewFullScreenScroll        full screen (imagestore)
  *   ToolGetCurrent,
  *   ToolClientToImage           the tool slots (paint)
  *   SelUpdateCursor             the selection tools (select)
@@ -108,10 +106,6 @@ short ClipLoadDialog(HWND owner, DLGPROC hook);
 short ClipSaveDialog(HWND owner, DLGPROC hook);
 short FileCommonDialog(HWND owner, DLGPROC hook, const void *descriptor);
 BOOL CALLBACK FileDialogDefaultHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-/* The full-screen view window (0 when none) and the scroll position the
- * program keeps for it (SB_HORZ or SB_VERT). */
-HWND ViewFullScreenWindow(void);
-int ViewFullScreenScroll(int bar);
 /* The current tool slot (1 to 25; 1 to 9 the selection tools). */
 short ToolGetCurrent(void);
 /* A canvas point of a view or its canvas in image coordinates; 0 and
@@ -133,8 +127,6 @@ struct ShellUiStandinRecord {
   DLGPROC lastHook;     /* the hook the last file dialog was given */
   short lastDoc;        /* the document FileSaveAsDialog was given */
   const void *lastDescriptor; /* what FileCommonDialog was given */
-  HWND fullScreen;      /* what ViewFullScreenWindow answers */
-  int fullScreenScroll[2]; /* its horizontal and vertical positions */
   short tool;           /* what ToolGetCurrent answers */
   int selCursorCalls;   /* SelUpdateCursor calls */
   UINT selCursorMessage; /* and the last one's message */
@@ -143,9 +135,6 @@ extern ShellUiStandinRecord ShellUiStandins;
 void ShellUiStandinReset(void);
 
 /* The status bar's neighbours, until their areas land:
- *   ViewSetChannel, ViewRulerOriginX,
- *   ViewRulerOriginY, ViewRepaintInactive     the view table (imagestore)
- *   ToolReadKeyStates                         the tool event dispatcher (imagestore)
  *   ColorRgbToHsbScaled, ColorRgbToHls,
  *   ColorPaletteWindow                        the colour models (color)
  *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
@@ -155,13 +144,6 @@ void ShellUiStandinReset(void);
  *   SplashShowsImage                          the splash screen (shell)
  *   AppShowHelpContext                        help (shell)
  */
-void ViewSetChannel(HWND view, short channel);
-/* The ruler origin of the active view, in image pixels. */
-extern short ViewRulerOriginX, ViewRulerOriginY;
-/* Repaints every image window but the active one. */
-void ViewRepaintInactive(void);
-/* Reads Shift, Ctrl and Space afresh into the tools' key flags. */
-void ToolReadKeyStates(void);
 /* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
 void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale);
 /* Hue 0..359 or 0x7FFF for a gray; lightness and saturation 0..255. */
@@ -184,9 +166,6 @@ short AppShowHelpContext(WORD context);
 
 /* What the status bar's neighbours answer and were asked, for tests. */
 struct StatusStandinRecord {
-  short channel;        /* last ViewSetChannel */
-  int repaintsInactive; /* ViewRepaintInactive calls */
-  int keyReads;         /* ToolReadKeyStates calls */
   int popups;           /* StatusPopupShow calls */
   short popupTemplate;  /* and the last template */
   int popupX, popupY;

@@ -10,6 +10,7 @@
 #include "dlgrun.h"
 #include "dlgutil.h"
 #include "msgbox.h"
+#include "ruler.h"
 #include "standins.h"
 #include "view.h"
 #include "viewctl.h"

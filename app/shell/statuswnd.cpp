@@ -12,6 +12,7 @@
 #include "prefsettings.h"
 #include "ruler.h"
 #include "standins.h"
+#include "tooldisp.h"
 #include "view.h"
 #include "uisettings.h"
 #include "units.h"

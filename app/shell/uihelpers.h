@@ -58,5 +58,5 @@ void WndDrawRectOutside(HDC dc, const RECT *rect);
 /* Copies a saved bitmap into rect; mode -1 only that, 0 also the outline,
  * any other also the outline and the rectangle inverted. */
 void WndRestoreRect(short mode, HBITMAP bitmap, HDC dc, const RECT *rect);
-/* The scroll position; for the full-screen view the one the program keeps. */
+/* The scroll position of a view window in every mode. */
 int WndGetScrollPos(HWND window, int bar);

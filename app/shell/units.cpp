@@ -5,6 +5,7 @@
 #include "appinstance.h"
 #include "inihelpers.h"
 #include "localesettings.h"
+#include "ruler.h"
 #include "standins.h"
 
 #include <cmath>

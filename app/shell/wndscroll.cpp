@@ -1,11 +1,6 @@
-/* The scroll position of any view: the full-screen view has no scroll
- * bars, so the program keeps its positions itself. */
+/* The scroll position of any view. Full screen keeps the view window with
+ * its scroll bars (the frame is moved so that they lie off the screen), so
+ * the bars themselves hold the positions in every mode. */
 #include "uihelpers.h"
 
-#include "standins.h"
-
-int WndGetScrollPos(HWND window, int bar) {
-  if (window && window == ViewFullScreenWindow())
-    return ViewFullScreenScroll(bar);
-  return GetScrollPos(window, bar);
-}
+int WndGetScrollPos(HWND window, int bar) { return GetScrollPos(window, bar); }

@@ -378,6 +378,40 @@ TEST_F(ViewWndTest, RefreshZeroLeavesViewsOfOtherDocumentsGray) {
     EXPECT_EQ(lvt::PixelAt(Canvas(c.view), 3, 3), c.gray ? RGB(192, 192, 192) : image)
         << c.refresh << " " << (c.view == active);
   }
+  /* Switched on again, the inactive views are repainted at once. */
+  PrefsSettings.refresh = 0;
+  InvalidateRect(Canvas(other), nullptr, FALSE);
+  InvalidateRect(Canvas(second), nullptr, FALSE);
+  lvt::RunUntilIdle();
+  ASSERT_EQ(lvt::PixelAt(Canvas(other), 3, 3), RGB(192, 192, 192));
+  PrefsSettings.refresh = 1;
+  ViewRepaintInactive();
+  EXPECT_FALSE(Unpainted(Canvas(other))) << "whole, at once";
+  EXPECT_EQ(lvt::PixelAt(Canvas(other), 3, 3), image);
+  EXPECT_EQ(lvt::PixelAt(Canvas(second), 3, 3), image);
+}
+
+TEST_F(ViewWndTest, PaletteChangesReachTheCanvasesTheBackgroundSettingChooses) {
+  HWND other = Open(100, 100, "a.tif");
+  HWND active = Open(100, 100, "b.tif");
+  ASSERT_EQ(ViewActiveWindow(), active);
+  lvt::RunUntilIdle();
+  const struct {
+    short background;
+    bool otherTold;
+  } cases[] = {{0, true}, {1, false}};
+  for (const auto &c : cases) {
+    PrefsBlock.background = c.background;
+    ValidateRect(Canvas(other), nullptr);
+    ValidateRect(Canvas(active), nullptr);
+    /* A change caused by some other window: each canvas told erases white and repaints. */
+    ViewBroadcastPalette(WM_PALETTECHANGED, (WPARAM)frame_, 0);
+    EXPECT_EQ(Unpainted(Canvas(other)), c.otherTold) << c.background;
+    EXPECT_TRUE(Unpainted(Canvas(active))) << c.background;
+  }
+  PrefsBlock.background = 0;
+  /* Only a 256-colour screen realises the active view's palette. */
+  EXPECT_EQ(ViewRealizeActivePalette(frame_), 0);
 }
 
 TEST_F(ViewWndTest, TheDeferredListKeepsOneEntryAWindowAndGrows) {

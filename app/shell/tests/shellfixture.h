@@ -23,6 +23,7 @@
 #include "internal/desktop.h"
 #include "internal/dospath.h"
 #include "internal/module.h"
+#include "ruler.h"
 #include "viewwnd.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,7 @@ protected:
     StandinReset();
     ViewWnd = ViewWndStateRec{};
     ViewWnd.partialPaint = TRUE;
+    ViewRulerOriginX = ViewRulerOriginY = 0;
     Shown().clear();
     BoxAnswer() = IDOK;
     MsgShowOverride = RecordBox;

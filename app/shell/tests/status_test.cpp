@@ -186,9 +186,10 @@ TEST_F(StatusBar, UnitsAndChannelsFromTheBarsCommands) {
   EXPECT_EQ(ViewGetInfo(plain, 13), 0) << "a view without rulers keeps its own";
   ViewWnd.active = docs.Window(docs.Make(DOC_RGB));
   SendMessage(AppStatusWindow, WM_COMMAND, 5143, 0);
-  EXPECT_EQ(StatusStandins.channel, 3);
-  CmdSelectChannel(frame_, 5149);
-  EXPECT_EQ(StatusStandins.channel, 14);
+  EXPECT_EQ(ViewGetInfo(ViewWnd.active, 19), 3) << "green of RGB";
+  HWND cmyk = docs.Window(docs.Make(DOC_CMYK));
+  CmdSelectChannel(cmyk, 5149);
+  EXPECT_EQ(ViewGetInfo(cmyk, 19), 14) << "black of CMYK";
 }
 
 TEST_F(StatusBar, TheIdleBarShowsItsSixCells) {

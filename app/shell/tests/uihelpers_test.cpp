@@ -316,17 +316,4 @@ TEST_F(UiHelpers, OutlinesAndTheRestoredRectangle) {
   DestroyWindow(canvas);
 }
 
-TEST_F(UiHelpers, TheFullScreenViewKeepsItsOwnScrollPosition) {
-  HWND view = CreateWindow("UiHelperFrame", "", WS_POPUP | WS_HSCROLL | WS_VSCROLL, 0, 0, 100, 100, 0, 0, 0, nullptr);
-  SetScrollRange(view, SB_HORZ, 0, 50, FALSE);
-  SetScrollPos(view, SB_HORZ, 12, FALSE);
-  EXPECT_EQ(WndGetScrollPos(view, SB_HORZ), 12);
-  ShellUiStandins.fullScreen = view;
-  ShellUiStandins.fullScreenScroll[0] = 30;
-  ShellUiStandins.fullScreenScroll[1] = 40;
-  EXPECT_EQ(WndGetScrollPos(view, SB_HORZ), 30);
-  EXPECT_EQ(WndGetScrollPos(view, SB_VERT), 40);
-  DestroyWindow(view);
-}
-
 } // namespace
