@@ -223,9 +223,11 @@ LRESULT NewImageCreate(HWND) {
   return 0;
 }
 
-LRESULT OleSaveCommand(HWND) {
+LRESULT (*OleSaveStandinProc)(HWND view);
+
+LRESULT OleSaveCommand(HWND view) {
   StandinNote("OleSaveCommand");
-  return 0;
+  return OleSaveStandinProc ? OleSaveStandinProc(view) : 0;
 }
 
 LRESULT OleSaveAsCommand(HWND) {

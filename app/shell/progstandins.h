@@ -80,7 +80,10 @@ void FileEnableDropFiles(HWND);
 short FileOpenByName(HWND frame, short mode, LPCSTR name);
 LRESULT FileRestoreCommand(HWND);
 LRESULT NewImageCreate(HWND);
+/* File > Save of the view's document: 0 (not saved) unless a test host
+ * sets a save of its own, whose result it answers. */
 LRESULT OleSaveCommand(HWND);
+extern LRESULT (*OleSaveStandinProc)(HWND view);
 LRESULT OleSaveAsCommand(HWND);
 /* 1, with AppEmbeddedStart set for an embedded start */
 short OleServerStart(void);
