@@ -7,6 +7,7 @@
  * Undo are the host's. */
 #include "lvviews.h"
 
+#include "appinstance.h"
 #include "appstate.h"
 #include "frame.h"
 #include "menustate.h"

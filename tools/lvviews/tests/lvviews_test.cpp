@@ -1,0 +1,123 @@
+/* lvviews as a program: the command lines it refuses, a Pencil stroke
+ * through the real view windows answered at the save question (written
+ * back through the plug-in host, undone, or not saved), driven by lvplay
+ * and checked by Pillow against the picture it made, and the tour's
+ * files. */
+#include "toolrun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+const char kPy[] = "/usr/bin/python3";
+
+std::string Bin(const char *name) { return std::string(getenv("LV_BIN_DIR")) + "/" + name; }
+
+/* A run on a headless desktop of its own. */
+RunResult RunLvviews(const std::string &home, const Args &args) {
+  Args a = {"/usr/bin/env", "LUMIVEX_DISPLAY=headless", "LUMIVEX_HOME=" + home, Bin("lvviews")};
+  a.insert(a.end(), args.begin(), args.end());
+  return RunTool(a);
+}
+
+TEST(Lvviews, RefusesCommandLinesItDoesNotTake) {
+  const std::string dir = ScratchDir("lvviews_args");
+  const Args cases[] = {
+      {},
+      {"--ini"},
+      {"--tour"},
+      {"--tour", dir + "/t", "extra.bmp"},
+      {"--zoom", "2", "in.bmp"},
+      {"--ini", dir + "/x.ini"},
+  };
+  for (const Args &a : cases) {
+    RunResult r = RunLvviews(dir + "/home", a);
+    EXPECT_EQ(r.status, 2) << ::testing::PrintToString(a);
+  }
+  RunResult missing = RunLvviews(dir + "/home", {dir + "/nonexistent.bmp"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("lvviews:"), std::string::npos) << missing.err;
+}
+
+/* A stroke of the Pencil along row 20 from x 10 to 60 of a 1:1 view,
+ * then File > Close and the save question. Yes writes the blackened row
+ * back through the BMP plug-in; Undo before Yes writes the picture as it
+ * was; No leaves the file alone. */
+TEST(Lvviews, PencilStrokeIsSavedBackAtTheQuestion) {
+  ASSERT_TRUE(std::filesystem::exists(Bin("lvplay")));
+  const std::string dir = ScratchDir("lvviews_save");
+  const std::string bmp = dir + "/in.bmp", script = dir + "/play.txt";
+  RunResult made = RunTool({kPy, "-c",
+                            "from PIL import Image\n"
+                            "w, h = 120, 80\n"
+                            "im = Image.new('RGB', (w, h))\n"
+                            "im.putdata([(x * 2 % 256, y * 3 % 256, (x + y) % 256) for y in range(h) for x in range(w)])\n"
+                            "im.save('" + dir + "/orig.bmp')\n"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  struct Case {
+    const char *name;
+    const char *steps; /* after the stroke */
+    const char *answer;
+    bool blackened;    /* the saved row is black */
+  } cases[] = {
+      {"yes", "", "Yes", true},
+      {"undo then yes", "menu Edit > Undo Pencil\n", "Yes", false},
+      {"no", "", "No", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::copy_file(dir + "/orig.bmp", bmp, std::filesystem::copy_options::overwrite_existing);
+    WriteBytes(script, std::string("menu Tools > Pencil\n"
+                                   "drag 10 20 60 20 steps 5 in \"in.bmp (1:1)\"\n") +
+                           c.steps +
+                           "menu File > Close\n"
+                           "expect msgbox \"Save current editing\"\n"
+                           "press " + c.answer + "\n"
+                           "expect no-window \"in.bmp (1:1)\"\n"
+                           "menu File > Exit\n");
+    RunResult r = RunTool({Bin("lvplay"), "--screen", "640x480x24", "--home", dir + "/home", script, "--",
+                           Bin("lvviews"), bmp});
+    ASSERT_EQ(r.status, 0) << r.err;
+    RunResult check = RunTool({kPy, "-c",
+                               "from PIL import Image\n"
+                               "a = Image.open('" + dir + "/orig.bmp').convert('RGB')\n"
+                               "b = Image.open('" + bmp + "').convert('RGB')\n"
+                               "assert a.size == b.size, b.size\n"
+                               "black = " + (c.blackened ? "True" : "False") + "\n"
+                               "for y in range(a.height):\n"
+                               "    for x in range(a.width):\n"
+                               "        want = (0, 0, 0) if black and y == 20 and 10 <= x <= 60 else a.getpixel((x, y))\n"
+                               "        if b.getpixel((x, y)) != want:\n"
+                               "            print('at', x, y, b.getpixel((x, y)), 'not', want)\n"
+                               "            raise SystemExit\n"
+                               "print('same')\n"});
+    EXPECT_EQ(check.out, "same\n") << check.err;
+  }
+}
+
+/* The tour writes each of its pictures, each the whole 640 x 480 screen. */
+TEST(Lvviews, TourWritesEveryPicture) {
+  ASSERT_TRUE(NeedTool("convert"));
+  const std::string dir = ScratchDir("lvviews_tour");
+  RunResult r = RunLvviews(dir + "/home", {"--tour", dir + "/tour"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const char *names[] = {"01-reduced.png", "02-cascade.png", "03-zoom4-rulers.png"};
+  std::string list;
+  for (const char *n : names)
+    list += "'" + dir + "/tour/" + n + "',";
+  RunResult check = RunTool({kPy, "-c",
+                             "from PIL import Image\n"
+                             "for f in [" + list + "]:\n"
+                             "    im = Image.open(f)\n"
+                             "    assert im.size == (640, 480), f\n"
+                             "    assert len(im.convert('RGB').getcolors(1 << 20)) > 8, f\n"
+                             "print('ok')\n"});
+  EXPECT_EQ(check.out, "ok\n") << check.err;
+}
+
+} // namespace
