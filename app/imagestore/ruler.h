@@ -30,6 +30,25 @@ typedef struct tagRULERLAYOUT {
   short levelTicks[RULER_MAX_LEVELS]; /* smallest ticks between two ticks of each level */
 } RULERLAYOUT, FAR *LPRULERLAYOUT;
 
+/* View > Rulers: 4616 shows and 4617 hides the rulers of the active view
+ * (the corner box, child 1, and the bordered horizontal and vertical
+ * rulers, children 2 and 3, of class "LVRuler"); 1, or 0 without an
+ * active view or when the rulers cannot be made. */
+short RulerCommand(WORD command);
+/* The procedure of class "LVRuler": painting, and on the corner box the
+ * drag that sets the origin and the double click that resets it. */
+LRESULT CALLBACK WNDPROCRULER(HWND ruler, UINT message, WPARAM wParam, LPARAM lParam);
+/* Draws the view's horizontal (RULER_HORIZONTAL) or vertical ruler into
+ * dc: ticks, labels from the origin, the white inner edge and the mark;
+ * nothing but the edge and the mark without a document. */
+void RulerPaint(HWND view, HDC dc, short id);
+/* Draws the corner box: black and white edges and two dotted marks. */
+void RulerPaintCorner(HWND corner, HDC dc);
+/* An XOR cross-hair through canvas point (x, y) of the view (drawing it
+ * again erases it); inside the canvas the position readout shows the
+ * image point and the mouse cursor is hidden, outside it is shown. */
+void RulerCrossHair(POINT point, HWND view);
+
 /* Every image view with rulers takes the unit (0 to 5) and repaints its
  * two rulers; 1, or 0 for another unit. */
 short RulerSetUnit(short unit);

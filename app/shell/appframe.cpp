@@ -12,6 +12,7 @@
 #include "msgbox.h"
 #include "prefsettings.h"
 #include "progstandins.h"
+#include "ruler.h"
 #include "uihelpers.h"
 #include "status.h"
 #include "strslots.h"

@@ -10,6 +10,8 @@
 #include "viewactive.h"
 #include "status.h"
 #include "uisettings.h"
+#include "fullscreen.h"
+#include "ruler.h"
 #include "zoom.h"
 
 namespace {

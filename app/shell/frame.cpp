@@ -20,6 +20,7 @@
 #include "uisettings.h"
 
 #include "bufstore.h"
+#include "fullscreen.h"
 
 FrameStateRec FrameState = {FALSE, FALSE, FALSE, FALSE, FALSE, 0, FALSE, FALSE, FALSE, FALSE, TRUE, FALSE, 0};
 

@@ -87,31 +87,6 @@ void ViewAuxClose(void) {
   StandinNote("ViewAuxClose");
 }
 
-BOOL ViewFullScreenViewOnly(void) {
-  StandinNote("ViewFullScreenViewOnly");
-  return FALSE;
-}
-
-BOOL ViewFullScreenActive(void) {
-  StandinNote("ViewFullScreenActive");
-  return FALSE;
-}
-
-BOOL ViewFullScreenEditOn(void) {
-  StandinNote("ViewFullScreenEditOn");
-  return FALSE;
-}
-
-LRESULT ViewFullScreenMinMax(MINMAXINFO *) {
-  StandinNote("ViewFullScreenMinMax");
-  return 0;
-}
-
-LRESULT ViewFullScreen(short) {
-  StandinNote("ViewFullScreen");
-  return 0;
-}
-
 LRESULT ViewRealizeActivePalette(HWND) {
   StandinNote("ViewRealizeActivePalette");
   return 0;
@@ -142,10 +117,6 @@ void ZoomDestroyMagnifier(void) {
   StandinNote("ZoomDestroyMagnifier");
 }
 
-void RulerCommand(WORD) {
-  StandinNote("RulerCommand");
-}
-
 LRESULT CALLBACK WNDPROCMDICHILD(HWND h, UINT m, WPARAM w, LPARAM l) {
   StandinNote("WNDPROCMDICHILD");
   return DefMDIChildProc(h, m, w, l);
@@ -153,11 +124,6 @@ LRESULT CALLBACK WNDPROCMDICHILD(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 LRESULT CALLBACK WNDPROCPAINT(HWND h, UINT m, WPARAM w, LPARAM l) {
   StandinNote("WNDPROCPAINT");
-  return DefWindowProc(h, m, w, l);
-}
-
-LRESULT CALLBACK WNDPROCRULER(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCRULER");
   return DefWindowProc(h, m, w, l);
 }
 

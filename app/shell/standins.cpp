@@ -204,8 +204,6 @@ void ViewSetChannel(HWND, short channel) { StatusStandins.channel = channel; }
 
 void ViewRepaintInactive(void) { StatusStandins.repaintsInactive++; }
 
-void RulerAlignFloatWindows(int top) { StatusStandins.alignTop = top; }
-
 void ToolReadKeyStates(void) { StatusStandins.keyReads++; }
 
 void ViewPadEnableApply(short) { StatusStandins.padApplies++; }

@@ -174,7 +174,6 @@ void ShellUiStandinReset(void);
 /* The status bar's neighbours, until their areas land:
  *   ViewSetChannel, ViewRulerOriginX,
  *   ViewRulerOriginY, ViewRepaintInactive     the view table (imagestore)
- *   RulerAlignFloatWindows                    the rulers (imagestore)
  *   ToolReadKeyStates                         the tool event dispatcher (imagestore)
  *   ViewPadWindow, ViewPadEnableApply         the Practice Pad (imagestore)
  *   ColorRgbToHsbScaled, ColorRgbToHls,
@@ -191,8 +190,6 @@ void ViewSetChannel(HWND view, short channel);
 extern short ViewRulerOriginX, ViewRulerOriginY;
 /* Repaints every image window but the active one. */
 void ViewRepaintInactive(void);
-/* Moves floating palettes whose top is just above top up to it. */
-void RulerAlignFloatWindows(int top);
 /* Reads Shift, Ctrl and Space afresh into the tools' key flags. */
 void ToolReadKeyStates(void);
 extern HWND ViewPadWindow;
@@ -221,7 +218,6 @@ short AppShowHelpContext(WORD context);
 struct StatusStandinRecord {
   short channel;        /* last ViewSetChannel */
   int repaintsInactive; /* ViewRepaintInactive calls */
-  int alignTop;         /* last RulerAlignFloatWindows */
   int keyReads;         /* ToolReadKeyStates calls */
   int padApplies;       /* ViewPadEnableApply calls */
   int popups;           /* StatusPopupShow calls */

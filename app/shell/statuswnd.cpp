@@ -6,6 +6,7 @@
 #include "appstate.h"
 #include "colorsettings.h"
 #include "doc.h"
+#include "fullscreen.h"
 #include "inipaths.h"
 #include "msgbox.h"
 #include "prefsettings.h"
@@ -77,9 +78,7 @@ void PendSubmenu(HWND hwnd, short which, int x) {
 /* Picks what a click on the idle bar opens, by cell. */
 void OnButtonDown(HWND hwnd, int x, int y) {
   StatusStateRec *s = StatusState;
-  RECT bar;
-  GetWindowRect(hwnd, &bar);
-  RulerAlignFloatWindows(bar.top);
+  ViewAlignPalettesToFrame(hwnd);
   BringWindowToTop(hwnd);
   if (s->progressActive)
     return;
