@@ -2,7 +2,8 @@
  * client of the image views. Its menu bar holds File (Close, Exit) and
  * Edit (Undo) with the program's item texts, the program's own View popup
  * of menu 1 (so that the menu state finds its items where it looks for
- * them), and Tools. Commands go through the program's command dispatch,
+ * them), and Tools. It lays out and full-screens as the program's frame
+ * does. Commands go through the program's command dispatch,
  * which routes File and View as the program does; the Tools items and
  * Undo are the host's. */
 #include "lvviews.h"
@@ -10,6 +11,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "frame.h"
+#include "fullscreen.h"
 #include "menustate.h"
 #include "msgbox.h"
 #include "progstandins.h"
@@ -110,6 +112,14 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     return OnCreate(frame);
   case WM_COMMAND:
     return LvvCommand(frame, (WORD)wParam, lParam);
+  case WM_SIZE:
+    if (wParam != SIZE_MINIMIZED && !ViewFullScreenActive())
+      FrameLayout(frame, LOWORD(lParam), HIWORD(lParam));
+    return 0;
+  case WM_GETMINMAXINFO:
+    if (ViewFullScreenActive())
+      return ViewFullScreenMinMax((MINMAXINFO *)lParam);
+    return Default(frame, message, wParam, lParam);
   case WM_ACTIVATEAPP:
     AppIsActive = (BOOL)wParam;
     return Default(frame, message, wParam, lParam);

@@ -25,8 +25,10 @@
 
 namespace {
 
-enum : WORD { CMD_RULERS = 24593, CMD_ZOOMIN = 24624 };
+enum : WORD { CMD_RULERS = 24593, CMD_ZOOMIN = 24624, CMD_VIEWONLY = 24664 };
 constexpr int kCascadeViews = 10;
+/* How long a modal loop runs before its picture is taken. */
+constexpr UINT kLoopShotMs = 200;
 
 struct Tour {
   std::string dir; /* with a trailing slash */
@@ -66,6 +68,38 @@ bool Shot(Tour &t, const std::string &name) {
   return true;
 }
 
+/* A picture taken while a loop of its own runs (View Only, a modal
+ * dialog): a timer fires inside the loop, saves the screen and posts the
+ * message that ends the loop. */
+struct LoopShot {
+  std::string path;
+  HWND window; /* where the ending message goes */
+  UINT message;
+  WPARAM wParam;
+  bool taken;
+};
+LoopShot gLoopShot;
+
+void CALLBACK LoopShotTimer(HWND, UINT, UINT id, DWORD) {
+  KillTimer(0, id);
+  gLoopShot.taken = lvt::SaveScreenPng(gLoopShot.path);
+  PostMessage(IsWindow(gLoopShot.window) ? gLoopShot.window : AppFrameWindow, gLoopShot.message, gLoopShot.wParam,
+              0);
+}
+
+/* Runs the loop that command starts, taking its picture inside it. */
+bool ShotInLoop(Tour &t, const std::string &name, WORD command, HWND window, UINT message, WPARAM wParam) {
+  gLoopShot = LoopShot{t.dir + name, window, message, wParam, false};
+  SetTimer(0, 0, kLoopShotMs, LoopShotTimer);
+  Command(command);
+  if (!gLoopShot.taken) {
+    t.error = gLoopShot.path + ": not taken";
+    return false;
+  }
+  printf("wrote %s\n", gLoopShot.path.c_str());
+  return true;
+}
+
 void CloseAll(void) {
   ViewCloseAll();
   lvt::RunUntilIdle();
@@ -95,6 +129,9 @@ bool ZoomWithRulers(Tour &t) {
   return Shot(t, "03-zoom4-rulers.png");
 }
 
+/* The view at 4:1 fills the screen until a key ends View Only. */
+bool ViewOnly(Tour &t) { return ShotInLoop(t, "05-viewonly.png", CMD_VIEWONLY, AppFrameWindow, WM_KEYDOWN, VK_ESCAPE); }
+
 struct Stage {
   const char *name;
   bool (*run)(Tour &t);
@@ -103,6 +140,7 @@ const Stage kStages[] = {
     {"reduced", Reduced},
     {"cascade", Cascade},
     {"zoom with rulers", ZoomWithRulers},
+    {"view only", ViewOnly},
 };
 
 } // namespace
