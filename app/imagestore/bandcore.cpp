@@ -14,6 +14,7 @@
 #include "rowops.h"
 #include "standins.h"
 #include "view.h"
+#include "viewwnd.h"
 
 #include <cstring>
 

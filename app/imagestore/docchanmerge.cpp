@@ -8,6 +8,7 @@
 #include "standins.h"
 #include "undo.h"
 #include "view.h"
+#include "viewwnd.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "doc.h"
 #include "standins.h"
 #include "view.h"
+#include "viewwnd.h"
 
 #include <initializer_list>
 

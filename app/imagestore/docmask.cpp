@@ -14,6 +14,7 @@
 #include "standins.h"
 #include "undo.h"
 #include "view.h"
+#include "viewwnd.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "docstandins.h"
 #include "standins.h"
 #include "view.h"
+#include "viewwnd.h"
 
 namespace {
 

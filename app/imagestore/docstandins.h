@@ -19,8 +19,7 @@
  *                                              ColorSetImageType, ColorInvalidateFbWindow,
  *                                              ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle, ColorCmykRowToBgr
- *   "Views: view windows, zoom, ..."           ViewActivate, WndLayoutView,
- *                                              ViewCascadeOffset, ZoomTitlesHeld,
+ *   "Views: view windows, zoom, ..."           WndLayoutView, ZoomTitlesHeld,
  *                                              ZoomUpdateControls, ZoomPlaceMagnifier,
  *                                              ViewPadView
  *   "Interactive transforms, size commands, Convert To, ..."
@@ -86,9 +85,8 @@ void ColorInvalidateFbWindow(void);
 /* The Color Palette window's image view, 0 when closed. */
 extern HWND ColorPaletteView;
 
-/* Views: activation (mode 3 leaves the mask-layer colours) and the layout
- * of a view window. */
-short ViewActivate(HWND view, short mode);
+/* Until "Shell periphery: ...": places the canvas and rulers of a view
+ * window in its client area, centred when the zoomed image is smaller. */
 short WndLayoutView(HWND view);
 
 /* A new logical palette: 2, 8, 16 or 256 entries. */
@@ -103,8 +101,6 @@ struct DocStandinRecord {
   short lastCommitDoc;   /* FloatCommit */
   WORD lastCommitFlags;
   short lastCloneDoc;    /* CloneStopForImage */
-  HWND lastActivated;    /* ViewActivate */
-  short lastActivateMode;
   short lastImageType;   /* ColorSetImageType */
   BOOL wandExists;       /* WandSetLastSelection */
   BOOL wandReleased;
@@ -127,9 +123,6 @@ extern HWND ClipPreviewDialog, ClipPreviewView;
 /* Until "Views: view windows, zoom, ...": what the zoom limits, fitting,
  * titles and scrolling call in the view windows, the zoom commands, the
  * magnifier, the rulers and the Practice Pad. */
-/* Moves a view window's rectangle to its cascade position; the stand-in
- * leaves it where it is. */
-void ViewCascadeOffset(RECT FAR *rect);
 /* Set while a zoom is being stepped: title updates wait. */
 extern BOOL ZoomTitlesHeld;
 /* The zoom page follows the active view; the slider range. */
@@ -188,3 +181,22 @@ struct DispatchStandinRecord {
 };
 extern DispatchStandinRecord DispatchStandins;
 void DispatchStandinReset(void);
+
+/* Until "Painting: tool slots and palette, ...": the cursor id chosen
+ * with a tool (0 the arrow), its alternative precise cursor, and the
+ * precise-cursor option. */
+WORD ToolCursorId(short tool);
+WORD ToolAltCursorId(short tool);
+extern BOOL ToolPreciseCursor;
+
+/* Until "Selection core: masks, marquee, ...": a polygon of the selection
+ * tools is being dragged. */
+extern BOOL SelPolygonDrag;
+
+/* Until "Geometry engines: ...": frees the Best kernel's table block
+ * when it exists. */
+void ResampleFreeKernelTables(void);
+
+/* Until "Clipboards, paste and the OLE server": the name of the container
+ * of an embedded document ("" for none). */
+LPCSTR OleContainerName(short doc);

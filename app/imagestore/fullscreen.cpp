@@ -19,6 +19,7 @@
 #include "standins.h"
 #include "status.h"
 #include "uisettings.h"
+#include "viewwnd.h"
 
 FULLSCREENSTATE ViewFullScreenState;
 

@@ -13,6 +13,7 @@
 
 #include "frame.h"
 #include "standins.h"
+#include "viewwnd.h"
 
 namespace {
 

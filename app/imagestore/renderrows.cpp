@@ -11,6 +11,7 @@
 
 #include "prefsettings.h"
 #include "standins.h"
+#include "viewwnd.h"
 
 RENDERTRACE RenderTrace;
 

@@ -11,6 +11,7 @@
 #include "standins.h"
 #include "units.h"
 #include "view.h"
+#include "viewwnd.h"
 #include "zoom.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "status.h"
 #include "units.h"
 #include "view.h"
+#include "viewwnd.h"
 
 void RulerInvalidate(HWND view, BOOL corner, BOOL horizontal, BOOL vertical) {
   LPVIEWRECORD v = ViewLock(view);

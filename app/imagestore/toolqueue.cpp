@@ -10,6 +10,7 @@
 
 #include "progstandins.h"
 #include "view.h"
+#include "viewwnd.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "docstandins.h"
 #include "progstandins.h"
 #include "view.h"
+#include "viewwnd.h"
 #include "zoom.h"
 
 namespace {

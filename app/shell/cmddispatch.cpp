@@ -14,6 +14,7 @@
 
 #include "undo.h"
 #include "view.h"
+#include "viewwnd.h"
 
 namespace {
 
@@ -196,11 +197,11 @@ short CmdCloseAll(void) {
   int n = ViewListChildren(AppMdiClient, views, 80);
   if (n < 0)
     return -53;
-  ViewClosingAll = TRUE;
+  ViewWnd.closingAll = TRUE;
   for (int i = 0; i < n && !AppStopFlag; i++)
     if (IsWindow(views[i]))
       SendMessage(views[i], WM_CLOSE, 0, 0);
-  ViewClosingAll = FALSE;
+  ViewWnd.closingAll = FALSE;
   AppStopFlag = FALSE;
   return 1;
 }

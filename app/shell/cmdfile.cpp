@@ -7,6 +7,7 @@
 #include "appstate.h"
 #include "progstandins.h"
 #include "dlgrun.h"
+#include "viewwnd.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "status.h"
 #include "uisettings.h"
 #include "view.h"
+#include "viewwnd.h"
 
 ModalSlotRec ModalSlot[DLG_SLOTS];
 short ModalCurrentSlot;

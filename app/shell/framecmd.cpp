@@ -16,6 +16,7 @@
 #include "bufstore.h"
 #include "docstandins.h"
 #include "undo.h"
+#include "viewwnd.h"
 
 namespace {
 

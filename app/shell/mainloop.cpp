@@ -14,6 +14,7 @@
 #include "uisettings.h"
 
 #include "bufstore.h"
+#include "viewwnd.h"
 
 BOOL DlgComboListOpen;
 ModelessWindowsRec ModelessWindows;

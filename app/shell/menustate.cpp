@@ -12,6 +12,7 @@
 #include "standins.h"
 #include "undo.h"
 #include "view.h"
+#include "viewwnd.h"
 #include "zoom.h"
 
 #include <initializer_list>

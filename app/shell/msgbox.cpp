@@ -13,6 +13,7 @@
 #include "smallheap.h"
 #include "standins.h"
 #include "view.h"
+#include "viewwnd.h"
 
 #include <algorithm>
 #include <cstring>

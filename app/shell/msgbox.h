@@ -57,6 +57,8 @@ void MsgBusyEnd(void);
 /* The frame window's WM_TIMER for MSG_BUSY_TIMER: once the box is visible
  * (the pending active window), the views repaint. */
 void MsgBusyOnTimer(void);
+/* The views' repaints are being collected while a box comes up. */
+BOOL MsgBusyCollecting(void);
 #define MSG_BUSY_TIMER 999
 #define MSG_BUSY_MS 800
 

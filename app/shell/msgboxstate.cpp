@@ -3,6 +3,7 @@
  * areas that the boxes read. */
 #include "msgbox.h"
 #include "standins.h"
+#include "viewwnd.h"
 
 short MsgBoxDepth;
 BOOL MsgResourceFlag;
@@ -35,6 +36,8 @@ void AppSetCompanionBusy(BOOL busy) { CompanionBusy = busy; }
 void MsgSetEndSession(BOOL ending) { MsgEndSession = ending; }
 void MsgSetStartupMode(BOOL on) { MsgStartupMode = on; }
 void MsgSetPendingActive(HWND hwnd) { MsgPendingActive = hwnd; }
+
+BOOL MsgBusyCollecting(void) { return gBusy; }
 
 void MsgBusyBegin(void) {
   MsgBoxDepth++;

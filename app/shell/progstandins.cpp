@@ -20,7 +20,6 @@ int gCallCount;
 } // namespace
 
 DWORD MarqueeInterval = 100;
-BOOL ViewClosingAll;
 
 void StandinNote(LPCSTR name) {
   for (int i = 0; i < gCallCount; i++)
@@ -40,29 +39,6 @@ int StandinCalls(LPCSTR name) {
 }
 
 /* documents, views, zoom, rulers, full screen, Practice Pad (imagestore) */
-
-BOOL ViewCreateQueued(void) {
-  StandinNote("ViewCreateQueued");
-  return FALSE;
-}
-
-int ViewListChildren(HWND, HWND *, int) {
-  StandinNote("ViewListChildren");
-  return 0;
-}
-
-BOOL ViewQueryCloseAll(void) {
-  StandinNote("ViewQueryCloseAll");
-  return TRUE;
-}
-
-void ViewCloseAll(void) {
-  StandinNote("ViewCloseAll");
-}
-
-void ViewRestoreMaximised(void) {
-  StandinNote("ViewRestoreMaximised");
-}
 
 BOOL ViewPadIsOpen(void) {
   StandinNote("ViewPadIsOpen");
@@ -96,10 +72,6 @@ void ViewBroadcastPalette(UINT, WPARAM, LPARAM) {
   StandinNote("ViewBroadcastPalette");
 }
 
-void WndRestoreActiveView(void) {
-  StandinNote("WndRestoreActiveView");
-}
-
 LRESULT ZoomCommand(HWND, WORD) {
   StandinNote("ZoomCommand");
   return 0;
@@ -117,15 +89,6 @@ void ZoomDestroyMagnifier(void) {
   StandinNote("ZoomDestroyMagnifier");
 }
 
-LRESULT CALLBACK WNDPROCMDICHILD(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCMDICHILD");
-  return DefMDIChildProc(h, m, w, l);
-}
-
-LRESULT CALLBACK WNDPROCPAINT(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCPAINT");
-  return DefWindowProc(h, m, w, l);
-}
 
 LRESULT CALLBACK WNDPROCVIEW(HWND h, UINT m, WPARAM w, LPARAM l) {
   StandinNote("WNDPROCVIEW");

@@ -25,8 +25,6 @@ void StandinNote(LPCSTR name);
 
 /* The marquee's step interval in milliseconds. */
 extern DWORD MarqueeInterval;
-/* Set while Close All closes every view. */
-extern BOOL ViewClosingAll;
 /* Command 4354 of the partner channel, as far as start-up needs it: open
  * the file whose path the global block at lParam holds ("/P " before it:
  * open and print); 1 when id was 4354. */
@@ -34,14 +32,6 @@ short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 
 /* documents, views, zoom, rulers, full screen, Practice Pad (imagestore;
  * "Documents: ...", "Views: ...") */
-/* one queued view made at idle */
-BOOL ViewCreateQueued(void);
-/* image views of the MDI client, or -1 */
-int ViewListChildren(HWND, HWND *, int);
-/* the save questions of every view */
-BOOL ViewQueryCloseAll(void);
-void ViewCloseAll(void);
-void ViewRestoreMaximised(void);
 BOOL ViewPadIsOpen(void);
 LRESULT ViewPadToggle(void);
 void ViewPadTakeWaitingDoc(void);
@@ -49,13 +39,10 @@ BOOL ViewAuxRefreshPending(void);
 void ViewAuxClose(void);
 LRESULT ViewRealizeActivePalette(HWND);
 void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
-void WndRestoreActiveView(void);
 LRESULT ZoomCommand(HWND, WORD);
 void ZoomSyncMagnifierChannel(HWND);
 void ZoomInvalidateMagnifier(void);
 void ZoomDestroyMagnifier(void);
-LRESULT CALLBACK WNDPROCMDICHILD(HWND h, UINT m, WPARAM w, LPARAM l);
-LRESULT CALLBACK WNDPROCPAINT(HWND h, UINT m, WPARAM w, LPARAM l);
 LRESULT CALLBACK WNDPROCVIEW(HWND h, UINT m, WPARAM w, LPARAM l);
 LRESULT CALLBACK WNDPROCVIEWPAINT(HWND h, UINT m, WPARAM w, LPARAM l);
 

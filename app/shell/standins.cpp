@@ -7,7 +7,7 @@
 #include "status.h"
 #include "../res/resource.h"
 
-StandinRecord Standins = {0, 0, 0, 0, 0, 0, 0};
+StandinRecord Standins = {0, 0, 0};
 
 void DbgTrace(short code) { Standins.lastTrace = code; }
 
@@ -24,17 +24,6 @@ short VmCheckFileWritable(LPCSTR path) {
 }
 
 BOOL AppWindowsIsDebug(void) { return FALSE; }
-
-short ViewInvalListBegin(void) {
-  Standins.invalBegins++;
-  return 1;
-}
-
-void ViewInvalListFlush(BOOL, BOOL) { Standins.invalFlushes++; }
-
-void ViewInvalListFlushQuiet(BOOL) { Standins.invalQuiet++; }
-
-HWND ViewActivePaintWindow(void) { return Standins.activeView; }
 
 short MarqueeMarkHidden(HWND, short) {
   Standins.marqueeHidden++;
@@ -53,10 +42,6 @@ void StandinReset(void) {
 
 /* The menu state's stand-ins; see standins.h. */
 StandinMenuRecord StandinMenu;
-
-HWND ViewActiveWindow(void) { return StandinMenu.activeView; }
-
-short ViewCount(void) { return StandinMenu.viewCount; }
 
 BOOL SelMarqueeShown(void) { return StandinMenu.marqueeShown; }
 
@@ -132,8 +117,6 @@ short FileCommonDialog(HWND, DLGPROC hook, const void *descriptor) {
 }
 
 BOOL CALLBACK FileDialogDefaultHook(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-short ViewActiveDoc(void) { return ShellUiStandins.activeDoc; }
 
 HWND ViewFullScreenWindow(void) { return ShellUiStandins.fullScreen; }
 

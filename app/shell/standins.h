@@ -4,11 +4,7 @@
  * can check it. They go when the real services land:
  *   DbgTrace,
  *   VmCheckFileWritable         image memory settings (imagestore)
- *   ViewInvalListBegin,
- *   ViewInvalListFlush,
- *   ViewInvalListFlushQuiet     the deferred view invalidations (imagestore)
  *   AppWindowsIsDebug           GetSystemMetrics(SM_DEBUG) of the windowing layer
- *   ViewActivePaintWindow       the view windows (imagestore)
  *   MarqueeMarkHidden,
  *   MarqueeMarkShown            the selection marquee (select)
  */
@@ -20,15 +16,8 @@
 void DbgTrace(short code);
 /* 1 when the file opens for writing; else message 3993 naming it and 0. */
 short VmCheckFileWritable(LPCSTR path);
-/* The list of view repaints held back while a box is up: opened, carried
- * out (keep: emptied, else freed), carried out without painting at once. */
-short ViewInvalListBegin(void);
-void ViewInvalListFlush(BOOL keep, BOOL update);
-void ViewInvalListFlushQuiet(BOOL keep);
 /* Nonzero on a debug build of Windows. */
 BOOL AppWindowsIsDebug(void);
-/* The paint window of the active image view, 0 when there is none. */
-HWND ViewActivePaintWindow(void);
 /* The marquee-shown mark of the view's document: cleared while a box is
  * up so that the outline stops, set again after it. */
 short MarqueeMarkHidden(HWND paint, short timer);
@@ -37,10 +26,6 @@ short MarqueeMarkShown(HWND paint);
 /* What the stand-ins were last asked, for tests. */
 struct StandinRecord {
   short lastTrace;     /* last debug trace */
-  int invalBegins;     /* ViewInvalListBegin calls */
-  int invalFlushes;    /* ViewInvalListFlush calls */
-  int invalQuiet;      /* ViewInvalListFlushQuiet calls */
-  HWND activeView;     /* what ViewActivePaintWindow answers */
   int marqueeHidden;   /* MarqueeMarkHidden calls */
   int marqueeShown;    /* MarqueeMarkShown calls */
 };
@@ -50,7 +35,6 @@ void StandinReset(void);
 
 /* Stand-ins that the menu state (menustate.cpp) reads, until the areas
  * that own them land:
- *   ViewActiveWindow, ViewCount     the view windows (imagestore)
  *   SelMarqueeShown, SelPreserveImage
  *                                   the selection's program-wide switches (select)
  *   ClipAvailable, ClipImageType    the program's own clipboard (files)
@@ -60,10 +44,6 @@ void StandinReset(void);
  *   PluginNextCommand               the Photoshop plug-in table (adjust)
  */
 
-/* The active image view window, 0 when none; the number of open image
- * views. */
-HWND ViewActiveWindow(void);
-short ViewCount(void);
 /* Marquees are shown (Select > Hide/Show Marquee); Preserve Image is on. */
 BOOL SelMarqueeShown(void);
 BOOL SelPreserveImage(void);
@@ -86,8 +66,6 @@ WORD PluginNextCommand(void);
 /* What the menu state's stand-ins answer and were asked, for tests. */
 #define STANDIN_PLUGINS 4
 struct StandinMenuRecord {
-  HWND activeView;          /* what ViewActiveWindow answers */
-  short viewCount;          /* what ViewCount answers */
   BOOL marqueeShown;        /* what SelMarqueeShown answers */
   BOOL preserveImage;       /* what SelPreserveImage answers */
   short clipAvailable;      /* what ClipAvailable answers */
@@ -115,7 +93,6 @@ void StandinMenuReset(void);
  *   ClipSaveDialog              the clipboard file dialogs (files)
  *   FileCommonDialog,
  *   FileDialogDefaultHook       the generic file dialogs (files)
- *   ViewActiveDoc               the view table (imagestore)
  *   ViewFullScreenWindow,
  *   ViewFullScreenScroll        full screen (imagestore)
  *   ZoomToolMode                the zoom tool (imagestore)
@@ -132,8 +109,6 @@ short ClipLoadDialog(HWND owner, DLGPROC hook);
 short ClipSaveDialog(HWND owner, DLGPROC hook);
 short FileCommonDialog(HWND owner, DLGPROC hook, const void *descriptor);
 BOOL CALLBACK FileDialogDefaultHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-/* The document of the active view, 0 without one. */
-short ViewActiveDoc(void);
 /* The full-screen view window (0 when none) and the scroll position the
  * program keeps for it (SB_HORZ or SB_VERT). */
 HWND ViewFullScreenWindow(void);
@@ -160,7 +135,6 @@ struct ShellUiStandinRecord {
   DLGPROC lastHook;     /* the hook the last file dialog was given */
   short lastDoc;        /* the document FileSaveAsDialog was given */
   const void *lastDescriptor; /* what FileCommonDialog was given */
-  short activeDoc;      /* what ViewActiveDoc answers */
   HWND fullScreen;      /* what ViewFullScreenWindow answers */
   int fullScreenScroll[2]; /* its horizontal and vertical positions */
   short zoomMode;       /* what ZoomToolMode answers */

@@ -14,6 +14,7 @@
 #include "view.h"
 #include "uisettings.h"
 #include "units.h"
+#include "viewwnd.h"
 
 #include <cstdlib>
 
@@ -380,7 +381,7 @@ void StatusDrawText(HDC dc, int x, LPCSTR text, short *extent) {
 }
 
 HWND StatusActiveView(short *type) {
-  HWND view = ViewActivePaintWindow();
+  HWND view = ViewActiveWindow();
   short t = view ? ViewGetInfo(view, 5) : 0;
   if (t <= 0) {
     t = 0;

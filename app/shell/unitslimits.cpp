@@ -9,6 +9,7 @@
 #include "bufstore.h"
 #include "standins.h"
 #include "view.h"
+#include "viewwnd.h"
 
 #include <cmath>
 
@@ -41,7 +42,7 @@ int MaxWidthPixels(short type) { return type == 1 ? 10666 : type == 11 ? 8000 : 
  * one, so that no limit divides by 0. */
 void ReferenceSize(float *width, float *height) {
   *width = *height = 100.0f;
-  HWND view = ViewActivePaintWindow();
+  HWND view = ViewActiveWindow();
   if (!view || (!UnitsRelativeImage && !UnitsRelativeMask))
     return;
   short doc = ViewGetInfo(view, 3);

@@ -4,6 +4,7 @@
 
 #include "standins.h"
 #include "view.h"
+#include "viewwnd.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "docrows.h"
 #include "standins.h"
+#include "viewwnd.h"
 
 #include <cstdio>
 
@@ -74,10 +75,10 @@ int LvdocMaskLayer(const LvdocArgs &a) {
   HWND view = LvdocView(doc);
   if (!view)
     return LvdocFail("no view window");
-  StandinMenu.activeView = view;
+  ViewWnd.active = view;
   short added = DocMaskLayer(view, 2);
   short removed = added == 1 ? DocMaskLayer(view, 0) : 0;
-  StandinMenu.activeView = 0;
+  ViewWnd.active = 0;
   LvdocCloseView(view);
   if (added != 1 || removed != 1)
     return LvdocFail("the layer was not added and removed (" + std::to_string(added) + ", " +

@@ -8,6 +8,7 @@
 #include "rowops.h"
 #include "standins.h"
 #include "undo.h"
+#include "viewwnd.h"
 
 #include <cstdio>
 
@@ -85,12 +86,12 @@ int LvdocUndo(const LvdocArgs &a) {
   HWND view = frame ? LvdocView(doc) : 0;
   if (!view)
     return LvdocFail("no frame or view window");
-  StandinMenu.activeView = view;
+  ViewWnd.active = view;
   HMENU menu = GetMenu(frame);
   bool ok = InvertStep(doc, &error) && SwapAndWrite(doc, menu, a[1] + "-undo", &error) &&
             SwapAndWrite(doc, menu, a[1] + "-redo", &error);
   DocUndoSetState(UNDO_OP_BEGIN);
-  StandinMenu.activeView = 0;
+  ViewWnd.active = 0;
   LvdocCloseView(view);
   return ok ? 0 : LvdocFail(error);
 }

@@ -15,6 +15,7 @@
 #include "standins.h"
 #include "toolrun.h"
 #include "view.h"
+#include "viewwnd.h"
 
 #include <cmath>
 #include <cstdio>
@@ -135,7 +136,7 @@ bool DrawCard(const Card &card, const Zoom &zoom, std::vector<HWND> *views, std:
     if (view)
       views->push_back(view);
     if (i == 0)
-      StandinMenu.activeView = view;
+      ViewWnd.active = view;
     if (!view || !LvrPaintView(view, s, kStripRows)) {
       *error = "a view of the card was not painted";
       return false;
@@ -159,7 +160,7 @@ bool TourStep(const Card &card, const Variant &v, const Zoom &z, const std::stri
   const std::string png = dir + "s" + std::to_string(v.bits) + "-c" + std::to_string(DisplayClass) + "-" + z.name +
                           v.suffix + ".png";
   done = done && LvrSaveScreen(png, error);
-  StandinMenu.activeView = 0;
+  ViewWnd.active = 0;
   for (HWND view : views)
     LvrCloseView(view);
   if (v.ramp && DisplayClass == DISP_VGA16)

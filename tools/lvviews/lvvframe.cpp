@@ -16,6 +16,7 @@
 #include "msgbox.h"
 #include "progstandins.h"
 #include "viewactive.h"
+#include "viewwnd.h"
 
 #include "undo.h"
 

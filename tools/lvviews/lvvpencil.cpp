@@ -12,6 +12,7 @@
 #include "docstandins.h"
 #include "tooldisp.h"
 #include "undo.h"
+#include "viewwnd.h"
 #include "view.h"
 
 #include <cstdlib>

@@ -18,6 +18,7 @@
 #include "docfixture.h"
 
 #include "internal/handles.h"
+#include "viewwnd.h"
 
 #include <cmath>
 #include <cstring>
@@ -598,7 +599,7 @@ TEST_F(LayerTest, AddAndRemoveGiveTheMaskBack) {
     short doc = GrayDoc(32, 24, 77);
     HWND view = View(doc);
     HWND other = View(doc);
-    StandinMenu.activeView = view;
+    ViewWnd.active = view;
     std::vector<BYTE> sel = Select(doc, c.x, c.y, c.width, c.height);
     short maskId = Rec(doc).mask;
     std::vector<BYTE> want(32 * 24, 0);
@@ -657,7 +658,7 @@ TEST_F(LayerTest, AddAndRemoveGiveTheMaskBack) {
 TEST_F(LayerTest, FloatingImagesAreCommittedOnTheWay) {
   short doc = GrayDoc(32, 24, 77);
   HWND view = View(doc);
-  StandinMenu.activeView = view;
+  ViewWnd.active = view;
   short mask = BufCreate(8, 8, 8, 1, 4, 0);
   BYTE full = 255, lifted = 200;
   BufFill(mask, &full);
@@ -703,7 +704,7 @@ TEST_F(LayerTest, FloatingImagesAreCommittedOnTheWay) {
 TEST_F(LayerTest, ShowingAgainStartsAnUndoStepOnlyForAChange) {
   short doc = GrayDoc(16, 16);
   HWND view = View(doc);
-  StandinMenu.activeView = view;
+  ViewWnd.active = view;
   ASSERT_EQ(DocMaskLayer(view, 1), 1);
   short layer = ViewGetDocId(view);
   EXPECT_EQ(Rec(layer).tintMode, 0);
@@ -734,7 +735,7 @@ TEST_F(LayerTest, ShowingAgainStartsAnUndoStepOnlyForAChange) {
 TEST_F(LayerTest, AFailingLayerImageLeavesTheDocumentAsItWas) {
   short doc = GrayDoc(32, 24);
   HWND view = View(doc);
-  StandinMenu.activeView = view;
+  ViewWnd.active = view;
   std::vector<BYTE> sel = Select(doc, 4, 4, 8, 8);
   short floating = BufCreate(8, 8, 8, 1, 4, 0);
   Edit(doc, [&](DOCRECORD &d) { d.floating = floating; });

@@ -10,6 +10,7 @@
 #include "standins.h"
 #include "undo.h"
 #include "view.h"
+#include "viewwnd.h"
 
 #include <cstring>
 #include <filesystem>
@@ -462,7 +463,7 @@ TEST_F(DocRows, SelectionImageAndPristineCopies) {
   EXPECT_EQ(DocGetSelectionImage(0, doc, FALSE, TRUE), made);
   EXPECT_EQ(DocGetSelectionImage(0, 0, FALSE, TRUE), DOC_ERR_INVALID);
 
-  ShellUiStandins.activeDoc = doc;
+  ViewWnd.active = view;
   short whole = BufShareRect(image, 0, 0, 0, 1000, 1100);
   EXPECT_EQ(DocResolvePristineCopy(whole), image);
   EXPECT_EQ(DocResolvePristineCopy(made), made) << "a part is not the image";
@@ -471,7 +472,7 @@ TEST_F(DocRows, SelectionImageAndPristineCopies) {
   BufNextRow(&c)[0] ^= 1;
   BufCloseRows(&c);
   EXPECT_EQ(DocResolvePristineCopy(whole), whole) << "touched";
-  ShellUiStandins.activeDoc = 0;
+  ViewWnd.active = 0;
 }
 
 /* The overlay reader: a one-row layer over a one-row image. */
@@ -596,7 +597,7 @@ TEST_F(DocRows, ASingleChannelViewKeepsMergeSettingsOfItsChannel) {
   short doc = Doc(DOC_RGB, 50, 40);
   Float(doc, 5, 5, 20, 20);
   HWND green = View(doc, VIEW_CH_RED + 1);
-  StandinMenu.activeView = green;
+  ViewWnd.active = green;
   EXPECT_EQ(ViewSyncChannelMerge(WM_COMMAND, UNDO_ITEM), 0) << "Undo keeps the tools' state";
   EXPECT_EQ(ViewSyncChannelMerge(WM_COMMAND, 4100), 1);
   EXPECT_EQ(DocStandins.lastCommitFlags, 0x8004);
@@ -616,7 +617,7 @@ TEST_F(DocRows, ASingleChannelViewKeepsMergeSettingsOfItsChannel) {
   EXPECT_EQ(ViewEnsureChannelMerge(green), 0) << "settings exist";
   HWND all = View(doc, VIEW_CH_COMPOSITE);
   EXPECT_EQ(ViewEnsureChannelMerge(all), 0) << "a composite view needs none";
-  StandinMenu.activeView = all;
+  ViewWnd.active = all;
   EXPECT_EQ(ViewSyncChannelMerge(WM_COMMAND, 4100), 1) << "back to all channels";
   EXPECT_EQ(Record(doc).mergeSettings, 0);
   EXPECT_EQ(Record(doc).mergeChannel, 0);

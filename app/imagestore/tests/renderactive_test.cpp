@@ -8,13 +8,14 @@
 
 #include "doc.h"
 #include "view.h"
+#include "viewwnd.h"
 
 namespace {
 
 class RenderActive : public StoreTest {
 protected:
   void SetUp() override {
-    saved_ = {AppScreen, PrefsBlock, PrefsSettings, StandinMenu.activeView};
+    saved_ = {AppScreen, PrefsBlock, PrefsSettings, ViewWnd.active};
     PrefsSettings.screenGamma = 0;
     PrefsBlock.systemPalette = 0;
     Configure(4096);
@@ -31,7 +32,7 @@ protected:
     }
   }
   void TearDown() override {
-    StandinMenu.activeView = saved_.active;
+    ViewWnd.active = saved_.active;
     if (view_) {
       ViewFreeRecord(view_);
       DestroyWindow(view_);
@@ -55,7 +56,7 @@ protected:
       v->doc = doc;
       ViewUnlock(view_);
     }
-    StandinMenu.activeView = view_;
+    ViewWnd.active = view_;
     return doc;
   }
   struct Saved {
@@ -82,7 +83,7 @@ TEST_F(RenderActive, GrayOfAMaskLayerOrATintedDocumentGoesThroughTheCube) {
     DocUnlock(doc);
     EXPECT_EQ(RenderChoose(DOC_GRAY), c.want);
   }
-  StandinMenu.activeView = 0;
+  ViewWnd.active = 0;
   EXPECT_EQ(RenderChoose(DOC_GRAY), RENDER_DIB8) << "no active view";
 }
 

@@ -17,6 +17,7 @@
 #include "internal/screen.h"
 #include "internal/vgatest.h"
 #include "lvtest/desktop.h"
+#include "viewwnd.h"
 
 #include <gtest/gtest.h>
 
@@ -88,10 +89,10 @@ inline std::vector<BYTE> TestPicture(int w, int h, int channels, unsigned seed =
 class RenderFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    saved_ = {AppScreen, IniPaths, PrefsBlock, PrefsSettings, StandinMenu.activeView};
+    saved_ = {AppScreen, IniPaths, PrefsBlock, PrefsSettings, ViewWnd.active};
     lv::VgaReset(false);
     VgaDacState = VgaDacStateRec{FALSE, FALSE, TRUE, 0};
-    StandinMenu.activeView = 0;
+    ViewWnd.active = 0;
     UsePrivate("");
     SetGamma(100);
   }
@@ -101,7 +102,7 @@ protected:
     IniPaths = saved_.paths;
     PrefsBlock = saved_.block;
     PrefsSettings = saved_.prefs;
-    StandinMenu.activeView = saved_.active;
+    ViewWnd.active = saved_.active;
     WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
     lv::ScreenSetFormat(1024, 768, 24);
   }

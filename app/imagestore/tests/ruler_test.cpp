@@ -14,6 +14,7 @@
 
 #include "internal/filetable.h"
 #include "lvtest/desktop.h"
+#include "viewwnd.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -116,7 +117,7 @@ protected:
   }
 
   void TearDown() override {
-    StandinMenu.activeView = 0;
+    ViewWnd.active = 0;
     ViewFreeRecord(view_);
     DestroyWindow(view_);
     StoreTest::TearDown();
@@ -171,7 +172,7 @@ TEST_F(RulerView, ReleaseInsideTheCanvasMovesTheOriginOutsideKeepsIt) {
 }
 
 TEST_F(RulerView, ResetPutsTheActiveViewsOriginBackToTheCorner) {
-  StandinMenu.activeView = view_;
+  ViewWnd.active = view_;
   ViewRulerOriginX = ViewRulerOriginY = 7;
   RulerResetOrigin();
   EXPECT_EQ(Origin().x, 0);
@@ -188,7 +189,7 @@ TEST_F(RulerView, MarksMoveAcrossBothRulersAndEraseBehindThem) {
   v->verticalRuler = down;
   v->markX = v->markY = -1;
   ViewUnlock(view_);
-  StandinMenu.activeView = view_;
+  ViewWnd.active = view_;
   UpdateWindow(across);
   UpdateWindow(down);
   const COLORREF bg = lvt::PixelAt(across, 50, 0), marked = (bg ^ 0xC0C0C0) & 0xFFFFFF;
@@ -211,7 +212,7 @@ TEST_F(RulerView, MarksMoveAcrossBothRulersAndEraseBehindThem) {
   EXPECT_EQ(lvt::PixelAt(across, 20, 0), marked);
   EXPECT_EQ(lvt::PixelAt(down, 0, 30), marked) << "an unchanged row keeps its mark";
 
-  StandinMenu.activeView = 0;
+  ViewWnd.active = 0;
   RulerMoveMarks(view_, 40, 40);
   EXPECT_EQ(lvt::PixelAt(across, 20, 0), marked) << "only the active view's marks move";
   v = ViewLock(view_);

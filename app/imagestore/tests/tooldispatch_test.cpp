@@ -10,6 +10,7 @@
 #include "shellfixture.h"
 #include "tooldisp.h"
 #include "view.h"
+#include "viewwnd.h"
 
 #include <lvtest/desktop.h>
 
@@ -92,7 +93,7 @@ protected:
     AppFrameWindow = frame_;
     doc_ = docs_->Make(DOC_GRAY, 64, 64);
     view_ = OpenView(doc_);
-    StandinMenu.activeView = view_;
+    ViewWnd.active = view_;
     ShellUiStandins.tool = kBrush;
     DispatchStandins.handler[kBrush] = RecordingTool;
     lvt::TakeBeeps();
@@ -209,7 +210,7 @@ TEST_F(ToolDispatchTest, AFullQueueKeepsEveryRelease) {
  * views. */
 TEST_F(ToolDispatchTest, EventsOfAClosedViewAreSkipped) {
   HWND second = OpenView(doc_);
-  StandinMenu.activeView = second;
+  ViewWnd.active = second;
   HWND canvas = Canvas(second);
   gDuring = [&](const TOOLEVENT &) {
     for (int i = 0; i < 3; i++)
@@ -375,7 +376,7 @@ TEST_F(ToolDispatchTest, SuspendPaintFollowsTheActiveView) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    StandinMenu.activeView = c.secondActive ? second : view_;
+    ViewWnd.active = c.secondActive ? second : view_;
     ASSERT_EQ(ViewSuspendPaint(Canvas(second), TRUE), 1);
     EXPECT_EQ(Suspended(view_), c.first);
     EXPECT_EQ(Suspended(second), c.second);

@@ -15,6 +15,7 @@
 #include "standins.h"
 #include "storefixture.h"
 #include "view.h"
+#include "viewwnd.h"
 
 #include <memory>
 #include <string>
@@ -53,7 +54,7 @@ protected:
   void TearDown() override {
     UndoRec = kFresh;
     ViewPadWindow = ColorPaletteWindow = ColorPaletteView = 0;
-    StandinMenu.activeView = 0;
+    ViewWnd.active = 0;
     AppFrameWindow = savedFrame_;
     docs_.reset();
     AppInstance = savedInstance_;
@@ -70,7 +71,7 @@ protected:
   /* A pattern document shown in the active view, its image not modified. */
   short ActiveDoc(int seed) {
     short doc = PatternDoc(seed);
-    StandinMenu.activeView = docs_->Window(doc);
+    ViewWnd.active = docs_->Window(doc);
     WORD clean = 0;
     BufTag(Image(doc), 1, &clean);
     return doc;
@@ -306,7 +307,7 @@ TEST_F(UndoTest, TheTargetIsThePaletteOrThePadShowingTheDocumentElseTheActiveVie
       {"a pad of another document", padOther, 0, active},
   };
   HoldOwner(doc);
-  StandinMenu.activeView = active;
+  ViewWnd.active = active;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     ViewPadWindow = c.pad;
@@ -372,7 +373,7 @@ TEST_F(UndoTest, WithAFloatingImageUndoExchangesTheFloatingImage) {
 TEST_F(UndoTest, UndoRepaintsEveryViewOfTheDocument) {
   short doc = PatternDoc(1), other = PatternDoc(2);
   HWND canvas, second, otherCanvas;
-  StandinMenu.activeView = ViewWithCanvas(doc, &canvas);
+  ViewWnd.active = ViewWithCanvas(doc, &canvas);
   ViewWithCanvas(doc, &second);
   ViewWithCanvas(other, &otherCanvas);
   HoldBuffer(doc, PatternBuffer(doc, 3));
@@ -416,7 +417,7 @@ TEST_F(UndoTest, ClosingTheDocumentDropsItsUndoData) {
   /* The next document gets the id; Undo leaves it as it is. */
   short next = PatternDoc(3);
   ASSERT_EQ(next, doc);
-  StandinMenu.activeView = docs_->Window(next);
+  ViewWnd.active = docs_->Window(next);
   const short image = Image(next);
   DocUndoSwap();
   EXPECT_EQ(Image(next), image);
@@ -449,7 +450,7 @@ TEST_F(UndoTest, AnOwnersStepIsSwappedByItsOwner) {
 
 TEST_F(UndoTest, UndoInAnotherDocumentsWindowChangesNothing) {
   short doc = PatternDoc(1), other = PatternDoc(2);
-  StandinMenu.activeView = docs_->Window(other);
+  ViewWnd.active = docs_->Window(other);
   const short image = Image(doc), otherImage = Image(other), saved = PatternBuffer(doc, 3);
   struct Case {
     const char *what;
@@ -469,7 +470,7 @@ TEST_F(UndoTest, UndoInAnotherDocumentsWindowChangesNothing) {
     EXPECT_EQ(Image(other), otherImage);
     EXPECT_EQ(BadPatternRows(otherImage, 2), 0);
   }
-  StandinMenu.activeView = 0; /* no view at all */
+  ViewWnd.active = 0; /* no view at all */
   HoldBuffer(doc, saved);
   DocUndoSwap();
   EXPECT_EQ(UndoRec.state, UNDO_AVAILABLE);

@@ -22,6 +22,7 @@
 #include "internal/screen.h"
 #include "internal/vgatest.h"
 #include "lvtest/desktop.h"
+#include "viewwnd.h"
 
 #include <gtest/gtest.h>
 
@@ -127,12 +128,12 @@ class ViewRender : public StoreTest {
 protected:
   void SetUp() override {
     Configure(8192);
-    saved_ = {AppScreen, IniPaths, PrefsBlock, PrefsSettings, StandinMenu.activeView};
+    saved_ = {AppScreen, IniPaths, PrefsBlock, PrefsSettings, ViewWnd.active};
     ASSERT_EQ(DocInitTable(), 1);
     ASSERT_EQ(ViewInitTable(), 1);
     lv::VgaReset(false);
     VgaDacState = VgaDacStateRec{FALSE, FALSE, TRUE, 0};
-    StandinMenu.activeView = 0;
+    ViewWnd.active = 0;
     PrefsBlock.dither = 0;
     PrefsBlock.systemPalette = 0;
     PrefsSettings.screenGamma = 0;
@@ -161,7 +162,7 @@ protected:
     IniPaths = saved_.paths;
     PrefsBlock = saved_.block;
     PrefsSettings = saved_.prefs;
-    StandinMenu.activeView = saved_.active;
+    ViewWnd.active = saved_.active;
     lv::ScreenSetFormat(1024, 768, 24);
     StoreTest::TearDown();
   }
@@ -574,8 +575,8 @@ TEST_F(ViewRender, PaletteScreensShowTheCubeAndTheGrayRamps) {
   DocUnlock(layerDoc);
   PrefsBlock.systemPalette = 0;
   lvt::Pixels throughRamp = Paint(grayView, 64, 64, 0, 0);
-  StandinMenu.activeView = MakeView(layerDoc, ZOOM_ACTUAL, 1);
-  ShowWindow(StandinMenu.activeView, SW_HIDE);
+  ViewWnd.active = MakeView(layerDoc, ZOOM_ACTUAL, 1);
+  ShowWindow(ViewWnd.active, SW_HIDE);
   lvt::Pixels throughDib8 = Paint(grayView, 64, 64, 0, 0);
   HDC dc = GetDC(grayView);
   PatBlt(dc, 0, 0, 64, 64, BLACKNESS);
@@ -583,7 +584,7 @@ TEST_F(ViewRender, PaletteScreensShowTheCubeAndTheGrayRamps) {
   ReleaseDC(grayView, dc);
   EXPECT_EQ(lvt::ScreenPixels().px, throughDib8.px);
   EXPECT_NE(throughRamp.px, throughDib8.px);
-  StandinMenu.activeView = 0;
+  ViewWnd.active = 0;
 
   /* Indexed: the palette's own colours, or with SystemPalette the cube. */
   struct {

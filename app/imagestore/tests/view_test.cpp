@@ -9,6 +9,7 @@
 #include "storefixture.h"
 #include "undo.h"
 #include "view.h"
+#include "viewwnd.h"
 
 #include <lvtest/desktop.h>
 
@@ -681,7 +682,7 @@ TEST_F(ViewTest, InvalidateAllAndRepaintActiveReachTheirCanvasesAndTheColours) {
   EXPECT_EQ(Str(Pending(pad)), Str(none)) << "auxiliary views are not image views";
 
   Settle();
-  StandinMenu.activeView = a;
+  ViewWnd.active = a;
   ViewPadWindow = pad;
   int palettes = StandinCalls("PalRefreshWindow");
   EXPECT_EQ(ViewRepaintActive(), 1);
@@ -694,7 +695,7 @@ TEST_F(ViewTest, InvalidateAllAndRepaintActiveReachTheirCanvasesAndTheColours) {
   for (HWND w : {b, other})
     EXPECT_EQ(Str(Pending(w)), Str(none));
 
-  StandinMenu.activeView = 0;
+  ViewWnd.active = 0;
   ViewPadWindow = 0;
   DocStandins.lastImageType = 0;
   swatches = StandinCalls("ColorInvalidateFbWindow");

@@ -277,7 +277,6 @@ TEST_F(ZoomTest, ApplyingAReductionSizesCentresAndKeepsTheCentrePoint) {
   EXPECT_EQ(ViewGetInfo(view, 14), 0);
   EXPECT_EQ(ViewGetInfo(view, 15), 0);
   EXPECT_EQ(Title(view), "cat.tif (1:2)");
-  EXPECT_GE(StandinCalls("ViewCascadeOffset"), 1);
 
   /* The image point at the canvas centre, at 1:2 without scrolling. */
   RECT canvas = Client(Canvas(view));

@@ -12,6 +12,7 @@
 #include "docfixture.h"
 #include "status.h"
 #include "lvtest/desktop.h"
+#include "viewwnd.h"
 
 namespace {
 
@@ -233,7 +234,9 @@ TEST_F(DlgRunTest, ListedDialogsMakeTemporaryBuffersAndTheFlagComesBack) {
 }
 
 TEST_F(DlgRunTest, SpecialIdsStartTheFileDialogsThroughTheCommonProcedure) {
-  ShellUiStandins.activeDoc = 7;
+  TestDocs docs;
+  const short doc = docs.Make(DOC_GRAY);
+  ViewWnd.active = docs.Window(doc);
   int descriptor = 0;
   const struct {
     int id;
@@ -247,7 +250,7 @@ TEST_F(DlgRunTest, SpecialIdsStartTheFileDialogsThroughTheCommonProcedure) {
     EXPECT_EQ(ShellUiStandins.lastHook, DlgSubclassInstance());
     EXPECT_EQ(ModalDepth, 0);
   }
-  EXPECT_EQ(ShellUiStandins.lastDoc, 7) << "Save As for the active view's document";
+  EXPECT_EQ(ShellUiStandins.lastDoc, doc) << "Save As for the active view's document";
   EXPECT_EQ(ShellUiStandins.lastDescriptor, &descriptor);
 
   /* While a companion program works nothing runs, unless the scanner
@@ -478,7 +481,10 @@ TEST_F(DlgRunTest, TheMarqueeMovesBehindTheDialogAndTheToolCursorFollows) {
   short doc = docs.Make(DOC_GRAY);
   HWND view = docs.Window(doc);
   HWND canvas = CreateWindow("RunnerTestCanvas", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 200, view, 0, 0, nullptr);
-  Standins.activeView = canvas;
+  LPVIEWRECORD v = ViewLock(view);
+  v->canvas = canvas;
+  ViewUnlock(view);
+  ViewWnd.active = view;
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 1; });
   ShellUiStandins.tool = 3;
   lvt::UseVirtualClock(1000);

@@ -15,6 +15,7 @@
 #include "progstandins.h"
 
 #include "lvtest/desktop.h"
+#include "viewwnd.h"
 
 namespace {
 
@@ -132,20 +133,19 @@ TEST_F(FrameTest, ClosingIsRefusedWhileTheProgramIsBusy) {
 }
 
 TEST_F(FrameTest, CloseAllClosesTheViewsAndKeepsTheProgramAndItsSettings) {
-  StandinMenu.viewCount = 1;
-  StandinMenu.activeView = AppFrameWindow;
-  int closes = StandinCalls("ViewCloseAll");
+  ViewWnd.count = 1;
+  ViewWnd.active = AppFrameWindow;
   std::string before = Bytes(progDir_ + "/LUMIVEX.INI");
   Command(4131);
   EXPECT_TRUE(IsWindow(AppFrameWindow));
-  EXPECT_EQ(StandinCalls("ViewCloseAll"), closes + 1);
+  EXPECT_TRUE(IsWindowVisible(AppMdiClient)) << "shown again after the views closed";
   EXPECT_EQ(Bytes(progDir_ + "/LUMIVEX.INI"), before);
   EXPECT_TRUE(Shown().empty()) << LastBoxText();
 }
 
 TEST_F(FrameTest, ExitWithShiftAsksBeforeClosingAllWithoutSaving) {
-  StandinMenu.viewCount = 1;
-  StandinMenu.activeView = AppFrameWindow;
+  ViewWnd.count = 1;
+  ViewWnd.active = AppFrameWindow;
   BoxAnswer() = IDCANCEL;
   lvt::KeyDown(VK_SHIFT);
   Command(4208);

@@ -7,6 +7,7 @@
 #include "menustate.h"
 #include "docfixture.h"
 #include "shellfixture.h"
+#include "viewwnd.h"
 
 #include <optional>
 #include <set>
@@ -72,8 +73,8 @@ protected:
   HWND OpenView(short type, DWORD style = 0) {
     MDICREATESTRUCT mc{"MenuTestView", "image", 0, 0, 0, 200, 150, (LONG)style, 0};
     HWND view = (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc);
-    StandinMenu.activeView = view;
-    StandinMenu.viewCount++;
+    ViewWnd.active = view;
+    ViewWnd.count++;
     doc_ = docs_->Make(type);
     docs_->Bind(view, doc_);
     return view;
@@ -91,11 +92,13 @@ protected:
    * is first moved to another one. */
   void EnableFresh() {
     StandinMenuRecord wanted = StandinMenu;
-    BOOL noImage = !wanted.activeView || wanted.viewCount <= 0;
-    StandinMenu.activeView = noImage ? frame_ : 0;
-    StandinMenu.viewCount = noImage ? 1 : 0;
+    ViewWndStateRec views = ViewWnd;
+    BOOL noImage = !views.active || views.count <= 0;
+    ViewWnd.active = noImage ? frame_ : 0;
+    ViewWnd.count = noImage ? 1 : 0;
     MenuEnableByState(bar_);
     StandinMenu = wanted;
+    ViewWnd = views;
     MenuEnableByState(bar_);
   }
 
@@ -212,10 +215,10 @@ TEST_F(MenuStateTest, ImageItemsByDocType) {
 
 TEST_F(MenuStateTest, ChannelPopupIsRebuiltForTheShownChannel) {
   OpenView(11);
-  LPVIEWRECORD v = ViewLock(StandinMenu.activeView);
+  LPVIEWRECORD v = ViewLock(ViewWnd.active);
   ASSERT_NE(v, nullptr);
   v->channel = 13; /* yellow */
-  ViewUnlock(StandinMenu.activeView);
+  ViewUnlock(ViewWnd.active);
   MenuInitImage(Sub(MENU_IMAGE));
   HMENU channels = Sub(MENU_CHANNEL);
   ASSERT_EQ(GetMenuItemCount(channels), 5);
@@ -249,7 +252,7 @@ TEST_F(MenuStateTest, MaximisedChildShiftsTheBar) {
   EXPECT_EQ(MenuOnInit(frame_, WM_INITMENUPOPUP, (WPARAM)GetSubMenu(bar_, 0), MAKELONG(0, 0)), 1)
       << "the child's system menu is left to DefFrameProc";
 
-  StandinMenu.viewCount = 0;
+  ViewWnd.count = 0;
   MenuOnInit(frame_, WM_INITMENU, (WPARAM)bar_, 0);
   EXPECT_TRUE(GetMenuState(bar_, 7, MF_BYPOSITION) & MF_GRAYED) << "Window popup, one place right";
   EXPECT_TRUE(ModalStateFlag1);

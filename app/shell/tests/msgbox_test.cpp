@@ -10,6 +10,7 @@
 #include "msgboxint.h"
 
 #include "lvtest/desktop.h"
+#include "viewwnd.h"
 
 #include <cstring>
 
@@ -229,7 +230,10 @@ TEST_F(MsgBoxTest, ToolsRefusedByTypeAndTheMarqueeStopsWhileABoxIsUp) {
   short doc = docs.Make(DOC_RGB);
   HWND view = docs.Window(doc);
   HWND paint = CreateWindow("TestDocView", "", WS_CHILD, 0, 0, 50, 50, view, 0, 0, nullptr);
-  Standins.activeView = paint;
+  LPVIEWRECORD v = ViewLock(view);
+  v->canvas = paint;
+  ViewUnlock(view);
+  ViewWnd.active = view;
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 1; });
   MsgBoxById(0, 3997, 0, 0);
   MsgBoxById(0, IDS_NOMEMORY, 0, 0);
@@ -238,7 +242,7 @@ TEST_F(MsgBoxTest, ToolsRefusedByTypeAndTheMarqueeStopsWhileABoxIsUp) {
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 0; });
   MsgBoxById(0, 3997, 0, 0);
   EXPECT_EQ(Standins.marqueeHidden, 2) << "no selection, no marquee";
-  Standins.activeView = 0;
+  ViewWnd.active = 0;
 }
 
 TEST_F(MsgBoxTest, FileNameContextIsAppendedToTextsWithoutArguments) {
@@ -463,14 +467,14 @@ TEST_F(MsgBoxTest, OwnerAndModality) {
 HWND gPending;
 short BusyBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   RecordBox(owner, text, caption, style);
-  EXPECT_EQ(Standins.invalBegins, 1);
+  EXPECT_EQ(ViewInvalListCount(), 0) << "the list is open";
   MsgBusyOnTimer();
-  EXPECT_EQ(Standins.invalQuiet, 0) << "the box is not seen yet";
+  EXPECT_TRUE(MsgBusyCollecting()) << "the box is not seen yet";
+  EXPECT_EQ(ViewInvalListCount(), 0);
   MsgSetPendingActive(gPending);
   MsgBusyOnTimer();
-  EXPECT_EQ(Standins.invalQuiet, 1);
-  MsgBusyOnTimer();
-  EXPECT_EQ(Standins.invalQuiet, 1) << "once";
+  EXPECT_FALSE(MsgBusyCollecting());
+  EXPECT_EQ(ViewInvalListCount(), -1) << "carried out and freed";
   return IDOK;
 }
 
@@ -479,14 +483,14 @@ TEST_F(MsgBoxTest, BusyStateHoldsRepaintsUntilTheBoxIsSeen) {
   gPending = MakeWindow("Box");
   MsgShowOverride = BusyBox;
   MsgBoxById(0, 3997, 0, 0);
-  EXPECT_EQ(Standins.invalFlushes, 1);
+  EXPECT_EQ(ViewInvalListCount(), -1);
   EXPECT_EQ(MsgBoxDepth, 0);
   EXPECT_EQ(MsgPendingActive, 0);
   /* Without a frame there is nothing to hold back. */
   AppSetFrameWindow(0);
   MsgShowOverride = RecordBox;
   MsgBoxById(0, 3997, 0, 0);
-  EXPECT_EQ(Standins.invalBegins, 1);
+  EXPECT_EQ(ViewInvalListCount(), -1) << "no list was opened";
 }
 
 /* Real boxes: a message filter reads the box's caption and the texts of

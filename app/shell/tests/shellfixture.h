@@ -23,6 +23,7 @@
 #include "internal/desktop.h"
 #include "internal/dospath.h"
 #include "internal/module.h"
+#include "viewwnd.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,8 @@ protected:
     LocaleSettings = r.locale;
     PrinterSettings = r.printer;
     StandinReset();
+    ViewWnd = ViewWndStateRec{};
+    ViewWnd.partialPaint = TRUE;
     Shown().clear();
     BoxAnswer() = IDOK;
     MsgShowOverride = RecordBox;

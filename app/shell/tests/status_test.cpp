@@ -5,6 +5,7 @@
 #include "statusfixture.h"
 
 #include "dlgrun.h"
+#include "viewwnd.h"
 
 #include <cstring>
 #include <functional>
@@ -183,7 +184,7 @@ TEST_F(StatusBar, UnitsAndChannelsFromTheBarsCommands) {
   EXPECT_EQ(UnitsCurrent(), UNIT_POINTS);
   EXPECT_EQ(ViewGetInfo(rulers, 13), UNIT_POINTS) << "a view with rulers takes the unit";
   EXPECT_EQ(ViewGetInfo(plain, 13), 0) << "a view without rulers keeps its own";
-  Standins.activeView = docs.Window(docs.Make(DOC_RGB));
+  ViewWnd.active = docs.Window(docs.Make(DOC_RGB));
   SendMessage(AppStatusWindow, WM_COMMAND, 5143, 0);
   EXPECT_EQ(StatusStandins.channel, 3);
   CmdSelectChannel(frame_, 5149);

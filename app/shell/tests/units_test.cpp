@@ -6,6 +6,7 @@
 
 #include "bufstore.h"
 #include "units.h"
+#include "viewwnd.h"
 
 #include <cmath>
 
@@ -229,7 +230,7 @@ TEST_F(Units, LimitsAreShownRoundedInwardAndChecksAllowTheTolerance) {
 
 TEST_F(Units, KeptProportionsFollowTheReferenceImage) {
   TestDocs docs;
-  Standins.activeView = docs.Window(docs.Make(DOC_RGB, 2000, 1000));
+  ViewWnd.active = docs.Window(docs.Make(DOC_RGB, 2000, 1000));
   UnitsRelativeImage = 1;
   UnitsSetUnit(UNIT_PERCENT);
   float w = 0, h = 0;

@@ -3,6 +3,7 @@
 #include "docfixture.h"
 #include "shellfixture.h"
 #include "viewactive.h"
+#include "viewwnd.h"
 
 #include <functional>
 
@@ -27,7 +28,7 @@ TEST_F(ShellTest, ActiveViewQuestionsReadTheRecords) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     short doc = docs.Make(c.type);
-    StandinMenu.activeView = docs.Window(doc);
+    ViewWnd.active = docs.Window(doc);
     /* Fields only, no buffers behind them; put back below, so that the
      * fixture frees nothing that is not there. */
     TestDocs::Edit(doc, c.change);
@@ -41,7 +42,7 @@ TEST_F(ShellTest, ActiveViewQuestionsReadTheRecords) {
     EXPECT_FALSE(ViewActiveIsMaximised());
     TestDocs::Edit(doc, [](DOCRECORD &d) { d.floating = -1, d.partialWhole = 0; });
   }
-  StandinMenu.activeView = 0;
+  ViewWnd.active = 0;
   EXPECT_EQ(ViewActiveDocType(), 0);
   EXPECT_FALSE(ViewActiveShowsRulers());
   EXPECT_EQ(DocSelKind(-3), 0);
