@@ -86,7 +86,7 @@ BOOL OnlyView(HWND view) {
 }
 
 BOOL SingleChannel(HWND view) {
-  short channel = ViewGetChannel(view);
+  short channel = ViewGetInfo(view, 19);
   return channel != VIEW_CH_COMPOSITE && channel != 1 && channel != 10;
 }
 

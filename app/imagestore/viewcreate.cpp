@@ -225,7 +225,7 @@ HWND ViewCreateForDoc(LPCSTR title) {
   TrimRight(text);
   ViewRestoreMaximised();
   DWORD style = WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | (fromQueue ? WS_MINIMIZE : 0);
-  MDICREATESTRUCT mc{VIEW_CLASS_MDICHILD, text, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, (LONG)style, 0};
+  MDICREATESTRUCT mc{VIEW_CLASS_MDICHILD, text, AppInstance, r.left, r.top, r.right - r.left, r.bottom - r.top, (LONG)style, 0};
   ViewWnd.creating++;
   HWND view = IsWindow(AppMdiClient) ? (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc) : 0;
   ViewWnd.creating--;

@@ -152,11 +152,12 @@ LRESULT NewImageCreate(HWND) {
   return 0;
 }
 
+LRESULT OleSaveResult;
 LRESULT (*OleSaveStandinProc)(HWND view);
 
 LRESULT OleSaveCommand(HWND view) {
   StandinNote("OleSaveCommand");
-  return OleSaveStandinProc ? OleSaveStandinProc(view) : 0;
+  return OleSaveStandinProc ? OleSaveStandinProc(view) : OleSaveResult;
 }
 
 LRESULT OleSaveAsCommand(HWND) {

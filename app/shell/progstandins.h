@@ -60,9 +60,10 @@ void FileEnableDropFiles(HWND);
 short FileOpenByName(HWND frame, short mode, LPCSTR name);
 LRESULT FileRestoreCommand(HWND);
 LRESULT NewImageCreate(HWND);
-/* File > Save of the view's document: 0 (not saved) unless a test host
- * sets a save of its own, whose result it answers. */
+/* answers a test host's save when one is set, else OleSaveResult (0: the
+ * save failed or was cancelled) */
 LRESULT OleSaveCommand(HWND);
+extern LRESULT OleSaveResult;
 extern LRESULT (*OleSaveStandinProc)(HWND view);
 LRESULT OleSaveAsCommand(HWND);
 /* 1, with AppEmbeddedStart set for an embedded start */

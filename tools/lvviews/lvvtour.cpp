@@ -35,12 +35,12 @@ struct Tour {
   std::string error;
 };
 
-/* A picture made by ImageMagick from its built-in rose, of that size,
- * its hue turned by hue (100 leaves it). */
+/* A 24-bit BMP made by ImageMagick from its built-in rose, of that
+ * size, its hue turned by hue (100 leaves it). */
 bool MakePicture(Tour &t, const std::string &name, int w, int h, int hue = 100) {
   const std::string path = t.dir + name;
   if (ToolRun({kToolConvert, "rose:", "-resize", std::to_string(w) + "x" + std::to_string(h) + "!", "-modulate",
-               "100,100," + std::to_string(hue), "-type", "TrueColor", path}))
+               "100,100," + std::to_string(hue), "-type", "TrueColor", "BMP3:" + path}))
     return true;
   t.error = path + ": not made (ImageMagick's convert is needed)";
   return false;

@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the view windows' size-box corner and writes them
-beside this script:
+"""Draws the pictures of the view windows and writes them beside this
+script:
 
   cornerbig.bmp    bitmap 248, 13 x 13
   cornersmall.bmp  bitmap 249, 9 x 9, for cramped corners
+  swatch.cur       cursor 16, the arrow with a swatch: the picture of the
+                   Color Palette window is not painted on
+  paint.cur        cursor 24, the painting tools' outline with its centre
+  refuse.cur       cursor 45, the barred circle: the pad cannot be used
 
-Each is a page outline on light grey with the shown part marked in dark
-blue, 4 bits per pixel. Run it after changing the picture; the files are
+The corners are a page outline on light grey with the shown part marked in
+dark blue, 4 bits per pixel; the cursors are drawn as the shell's are
+(shellui/makeshellui.py). Run it after changing a picture; the files are
 committed with it.
 """
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FACE, DARK, MARK = 7, 0, 4
@@ -50,6 +56,29 @@ def write_bmp(path, rows):
         f.write(header + info + table + data)
 
 
+def cursors():
+    sys.path.insert(0, os.path.join(HERE, "..", "shellui"))
+    import makeshellui as ui
+
+    arrow = {(x, y) for x in range(ui.N) for y in range(ui.N) if 1 <= y <= 17 and 1 <= x <= 1 + (y - 1) * 2 // 3}
+    arrow |= ui.thick_line(5, 13, 9, 21, 3)
+    swatch = ui.rect(15, 18, 27, 28)
+    swatch_marks = ui.rect(15, 18, 27, 18) | ui.rect(15, 28, 27, 28) | ui.rect(15, 18, 15, 28) | ui.rect(27, 18, 27, 28)
+    swatch_marks |= ui.rect(18, 21, 24, 25)
+    outline = ui.ring(15, 15, 7, 9)
+    centre = ui.rect(15, 15, 15, 15)
+    barred = ui.disk(15, 15, 12)
+    bar = ui.thick_line(7, 7, 23, 23, 3) & barred
+    return [("swatch", arrow | swatch, swatch_marks | {(1, y) for y in range(1, 18)}, (1, 1)),
+            ("paint", outline | centre, centre, (15, 15)),
+            ("refuse", barred, ui.ring(15, 15, 9, 12) | bar, (15, 15))]
+
+
 if __name__ == "__main__":
     write_bmp(os.path.join(HERE, "cornerbig.bmp"), picture(13))
     write_bmp(os.path.join(HERE, "cornersmall.bmp"), picture(9))
+    sys.dont_write_bytecode = True
+    for name, body, marks, hot in cursors():
+        import makeshellui as ui
+        body = {p for p in body if ui.inside(p)}
+        ui.write_cursor(os.path.join(HERE, name + ".cur"), body, marks & body, hot)
