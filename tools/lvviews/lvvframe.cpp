@@ -99,6 +99,17 @@ void OnInitMenuPopup(HWND frame, HMENU popup) {
     DocUndoUpdateMenu(ViewActiveDoc(), popup, UNDO_ITEM);
 }
 
+/* The MDI client (the whole client area: the host has no status bar or
+ * ribbon) is laid out again only when its size is not the client's: a
+ * redrawn menu bar sends WM_SIZE of the same size, and laying out again
+ * re-maximises a maximised view, whose WM_SIZE redraws the menu bar. */
+void OnSize(HWND frame, int width, int height) {
+  RECT mdi;
+  GetWindowRect(AppMdiClient, &mdi);
+  if (mdi.right - mdi.left != width || mdi.bottom - mdi.top != height)
+    FrameLayout(frame, width, height);
+}
+
 /* Exit: every view asked, then all closed without asking again. */
 void OnClose(HWND frame) {
   if (!ViewQueryCloseAll())
@@ -115,7 +126,7 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     return LvvCommand(frame, (WORD)wParam, lParam);
   case WM_SIZE:
     if (wParam != SIZE_MINIMIZED && !ViewFullScreenActive())
-      FrameLayout(frame, LOWORD(lParam), HIWORD(lParam));
+      OnSize(frame, LOWORD(lParam), HIWORD(lParam));
     return 0;
   case WM_GETMINMAXINFO:
     if (ViewFullScreenActive())

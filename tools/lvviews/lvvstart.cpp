@@ -26,9 +26,19 @@ bool Fail(std::string *error, const char *what) {
   return false;
 }
 
-/* Every later read and write of settings goes to the file. */
+/* Every read and write of settings goes to the file named, else to
+ * LVVIEWS.INI in the Windows directory (never beside the program, whose
+ * directory is the program's own). Set before the paths are found, which
+ * keep a private file already named. */
 bool UsePrivateIni(const std::string &ini, std::string *error) {
-  std::string dos = lv::LinuxToDos(std::filesystem::absolute(ini).lexically_normal().string());
+  std::string dos;
+  if (!ini.empty()) {
+    dos = lv::LinuxToDos(std::filesystem::absolute(ini).lexically_normal().string());
+  } else {
+    char dir[INI_PATH_MAX];
+    UINT n = GetWindowsDirectory(dir, sizeof dir);
+    dos = std::string(dir, n < sizeof dir ? n : 0) + "\\LVVIEWS.INI";
+  }
   if (dos.size() >= INI_PATH_MAX) {
     *error = ini + ": path too long";
     return false;
@@ -43,10 +53,10 @@ bool UsePrivateIni(const std::string &ini, std::string *error) {
 bool LvvStart(HINSTANCE instance, const std::string &ini, std::string *error) {
   AppInstance = instance;
   AppTakeStockObjects();
+  if (!UsePrivateIni(ini, error))
+    return false;
   if (!AppInitBasics(instance, nullptr))
     return Fail(error, "the program's paths, strings or dialog controls did not start");
-  if (!ini.empty() && !UsePrivateIni(ini, error))
-    return false;
   if (!AppInitDisplay())
     return Fail(error, "image memory, the view table or the screen facts did not start");
   if (!(AppViewBlock = LocalAlloc(LMEM_MOVEABLE, 768)) || !AppMakeIdentityTables())
