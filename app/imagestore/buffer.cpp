@@ -3,6 +3,7 @@
 #include "bufint.h"
 #include "rowops.h"
 #include "slottable.h"
+#include "viewctl.h"
 
 #include "kmrows.h"
 
@@ -285,7 +286,12 @@ short BufFree(short id) {
   return BufDestroy(id);
 }
 
-void BufNotify(short, BOOL, BOOL) {}
+void BufNotify(short id, BOOL created, BOOL) {
+  /* A freed buffer can no longer be the Practice Pad's sample, even when
+   * its id comes back at once. */
+  if (!created)
+    ViewPadBufferGone(id);
+}
 
 void FAR *BufLockHeader(short id) { return BufLockHdr(id); }
 

@@ -27,7 +27,9 @@ void DocStandinReset(void) {
   StrokeDoc = 0;
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
-  ClipPreviewDialog = ClipPreviewView = ViewPadView = 0;
+  ClipPreviewDialog = ClipPreviewView = 0;
+  FileOpenBusy = PalOwnMode = FALSE;
+  PadStandins = PadStandinRecord{};
   ZoomTitlesHeld = FALSE;
 }
 
@@ -298,8 +300,6 @@ void ZoomUpdateControls(short FAR *minimum, short FAR *maximum) {
 
 void ZoomPlaceMagnifier(short, HWND) { StandinNote("ZoomPlaceMagnifier"); }
 
-HWND ViewPadView;
-
 /* Until "Colour core and the colour kit on LittleCMS". */
 void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count) {
   for (WORD i = 0; i < count; i++, cmyk += 4, bgr += 3)
@@ -381,4 +381,26 @@ void ResampleFreeKernelTables(void) { StandinNote("ResampleFreeKernelTables"); }
 LPCSTR OleContainerName(short) {
   StandinNote("OleContainerName");
   return "";
+}
+
+/* Until "Opening and saving: ...", "Painting: tool slots and palette,
+ * ..." and "Colour core and the colour kit ...": what the image-view
+ * controls and the Practice Pad call. */
+BOOL FileOpenBusy;
+BOOL PalOwnMode;
+PadStandinRecord PadStandins;
+
+short EyedropToolMouse(HWND, UINT message, WPARAM, POINT, LONG) {
+  StandinNote("EyedropToolMouse");
+  PadStandins.eyedrops++;
+  PadStandins.lastEyedrop = message;
+  return 0;
+}
+
+short PaintMakePracticePattern(short type, short image, HPALETTE palette) {
+  StandinNote("PaintMakePracticePattern");
+  PadStandins.patterns++;
+  BYTE value[4];
+  ColorGetForImageType(TRUE, type, palette, value);
+  return BufFill(image, value);
 }

@@ -20,8 +20,7 @@
  *                                              ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle, ColorCmykRowToBgr
  *   "Views: view windows, zoom, ..."           WndLayoutView, ZoomTitlesHeld,
- *                                              ZoomUpdateControls, ZoomPlaceMagnifier,
- *                                              ViewPadView
+ *                                              ZoomUpdateControls, ZoomPlaceMagnifier
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
  *   "Opening and saving: ..."                  FileDataFree
@@ -122,7 +121,7 @@ extern HWND ClipPreviewDialog, ClipPreviewView;
 
 /* Until "Views: view windows, zoom, ...": what the zoom limits, fitting,
  * titles and scrolling call in the view windows, the zoom commands, the
- * magnifier, the rulers and the Practice Pad. */
+ * magnifier and the rulers. */
 /* Set while a zoom is being stepped: title updates wait. */
 extern BOOL ZoomTitlesHeld;
 /* The zoom page follows the active view; the slider range. */
@@ -130,8 +129,6 @@ void ZoomUpdateControls(short FAR *minimum, short FAR *maximum);
 /* The magnifier of the canvas: 0 hides it, 1 centres and shows it, 2
  * centres it. */
 void ZoomPlaceMagnifier(short operation, HWND canvas);
-/* The Practice Pad's view control, 0 while the pad is closed. */
-extern HWND ViewPadView;
 
 /* Until "Colour core and the colour kit on LittleCMS": CMYK pixels to
  * 24-bit pixels in blue, green, red order, by the same rule as
@@ -200,3 +197,25 @@ void ResampleFreeKernelTables(void);
 /* Until "Clipboards, paste and the OLE server": the name of the container
  * of an embedded document ("" for none). */
 LPCSTR OleContainerName(short doc);
+
+/* What the image-view controls and the Practice Pad call, each until the
+ * issue named:
+ * "Opening and saving: ..."                  FileOpenBusy
+ * "Painting: tool slots and palette, ..."    EyedropToolMouse,
+ *                                            PaintMakePracticePattern
+ * "Colour core and the colour kit ..."       PalOwnMode */
+/* An open is in progress. */
+extern BOOL FileOpenBusy;
+/* The eyedropper's mouse handler: a click picks a colour. */
+short EyedropToolMouse(HWND canvas, UINT message, WPARAM keys, POINT at, LONG image);
+/* Fills the pad image with the current tool's test pattern; above 0 on
+ * success. The stand-in fills it with the foreground colour. */
+short PaintMakePracticePattern(short type, short image, HPALETTE palette);
+/* The Color Palette window's own zoom mode is on. */
+extern BOOL PalOwnMode;
+struct PadStandinRecord {
+  int eyedrops;       /* EyedropToolMouse calls */
+  UINT lastEyedrop;   /* and the last message */
+  int patterns;       /* PaintMakePracticePattern calls */
+};
+extern PadStandinRecord PadStandins;

@@ -15,6 +15,7 @@
 #include "status.h"
 #include "uisettings.h"
 #include "view.h"
+#include "viewctl.h"
 #include "viewwnd.h"
 
 #include <cstring>

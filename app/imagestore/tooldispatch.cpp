@@ -16,6 +16,7 @@
 #include "status.h"
 #include "uisettings.h"
 #include "view.h"
+#include "viewctl.h"
 #include "viewwnd.h"
 
 BOOL ToolKeyShift, ToolKeyCtrl, ToolKeySpace;

@@ -13,6 +13,7 @@
 #include "msgbox.h"
 #include "progstandins.h"
 #include "view.h"
+#include "viewctl.h"
 #include "viewwnd.h"
 #include "zoom.h"
 

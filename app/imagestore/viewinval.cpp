@@ -6,6 +6,7 @@
 #include "docstandins.h"
 #include "progstandins.h"
 #include "view.h"
+#include "viewctl.h"
 #include "viewwnd.h"
 
 #include <climits>

@@ -9,6 +9,7 @@
 #include "standins.h"
 #include "strslots.h"
 #include "view.h"
+#include "viewctl.h"
 
 #include <cstring>
 

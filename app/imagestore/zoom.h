@@ -88,3 +88,6 @@ LRESULT ViewScrollProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam);
 /* The secondary zoom window, switched off: both answer 0. */
 LRESULT CALLBACK WNDPROCGV(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CALLBACK DLGPROCGV(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* Its hooks after files were opened: no refresh is ever pending. */
+BOOL ViewAuxRefreshPending(void);
+void ViewAuxClose(void);

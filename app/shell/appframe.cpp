@@ -17,6 +17,7 @@
 #include "status.h"
 #include "strslots.h"
 #include "uisettings.h"
+#include "viewctl.h"
 #include "viewwnd.h"
 
 #include <shellapi.h>

@@ -14,6 +14,7 @@
 #include "progstandins.h"
 #include "smallheap.h"
 #include "uisettings.h"
+#include "viewctl.h"
 
 #include "bufstore.h"
 

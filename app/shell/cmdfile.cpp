@@ -7,6 +7,8 @@
 #include "appstate.h"
 #include "progstandins.h"
 #include "dlgrun.h"
+#include "viewctl.h"
+#include "zoom.h"
 #include "viewwnd.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "uisettings.h"
 #include "fullscreen.h"
 #include "ruler.h"
+#include "viewctl.h"
 #include "viewwnd.h"
 #include "zoom.h"
 

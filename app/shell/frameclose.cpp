@@ -16,6 +16,7 @@
 
 #include "undo.h"
 #include "view.h"
+#include "viewctl.h"
 #include "viewwnd.h"
 
 namespace {

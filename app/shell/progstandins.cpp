@@ -38,30 +38,7 @@ int StandinCalls(LPCSTR name) {
   return 0;
 }
 
-/* documents, views, zoom, rulers, full screen, Practice Pad (imagestore) */
-
-BOOL ViewPadIsOpen(void) {
-  StandinNote("ViewPadIsOpen");
-  return FALSE;
-}
-
-LRESULT ViewPadToggle(void) {
-  StandinNote("ViewPadToggle");
-  return 0;
-}
-
-void ViewPadTakeWaitingDoc(void) {
-  StandinNote("ViewPadTakeWaitingDoc");
-}
-
-BOOL ViewAuxRefreshPending(void) {
-  StandinNote("ViewAuxRefreshPending");
-  return FALSE;
-}
-
-void ViewAuxClose(void) {
-  StandinNote("ViewAuxClose");
-}
+/* documents, views, zoom, rulers, full screen (imagestore) */
 
 LRESULT ViewRealizeActivePalette(HWND) {
   StandinNote("ViewRealizeActivePalette");
@@ -89,16 +66,6 @@ void ZoomDestroyMagnifier(void) {
   StandinNote("ZoomDestroyMagnifier");
 }
 
-
-LRESULT CALLBACK WNDPROCVIEW(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCVIEW");
-  return DefWindowProc(h, m, w, l);
-}
-
-LRESULT CALLBACK WNDPROCVIEWPAINT(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCVIEWPAINT");
-  return DefWindowProc(h, m, w, l);
-}
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
 

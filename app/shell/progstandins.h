@@ -3,7 +3,7 @@
  * callers use, answers as they rely on, opens no window and counts its
  * calls (StandinCalls) so that tests can see it was reached. They go as
  * their areas land, each group with the issue named in its heading below:
- *   documents, views, zoom, rulers, full screen, Practice Pad
+ *   documents, views, zoom, rulers, full screen
  *     ("Documents: records, undo, ...", "Views: view windows, ...")
  *   opening, saving, the plug-in host, new images, clipboard, OLE,
  *     scanning, companion and partner programs ("Opening and saving: ...",
@@ -30,21 +30,14 @@ extern DWORD MarqueeInterval;
  * open and print); 1 when id was 4354. */
 short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 
-/* documents, views, zoom, rulers, full screen, Practice Pad (imagestore;
+/* documents, views, zoom, rulers, full screen (imagestore;
  * "Documents: ...", "Views: ...") */
-BOOL ViewPadIsOpen(void);
-LRESULT ViewPadToggle(void);
-void ViewPadTakeWaitingDoc(void);
-BOOL ViewAuxRefreshPending(void);
-void ViewAuxClose(void);
 LRESULT ViewRealizeActivePalette(HWND);
 void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
 LRESULT ZoomCommand(HWND, WORD);
 void ZoomSyncMagnifierChannel(HWND);
 void ZoomInvalidateMagnifier(void);
 void ZoomDestroyMagnifier(void);
-LRESULT CALLBACK WNDPROCVIEW(HWND h, UINT m, WPARAM w, LPARAM l);
-LRESULT CALLBACK WNDPROCVIEWPAINT(HWND h, UINT m, WPARAM w, LPARAM l);
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",

@@ -165,7 +165,6 @@ short RecentGetItemFile(HMENU menu, UINT id, BOOL) {
 
 /* The status bar's neighbours (see standins.h). */
 short ViewRulerOriginX, ViewRulerOriginY;
-HWND ViewPadWindow;
 HWND ColorPaletteWindow;
 short SelFixedSizeReadout;
 SelFixedReadoutRec SelFixedReadout;
@@ -176,7 +175,7 @@ StatusStandinRecord StatusStandins;
 void StatusStandinReset(void) {
   StatusStandins = StatusStandinRecord{};
   ViewRulerOriginX = ViewRulerOriginY = 0;
-  ViewPadWindow = ColorPaletteWindow = 0;
+  ColorPaletteWindow = 0;
   SelFixedSizeReadout = 0;
   SelFixedReadout = SelFixedReadoutRec{};
   PrintJobActive = 0;
@@ -188,8 +187,6 @@ void ViewSetChannel(HWND, short channel) { StatusStandins.channel = channel; }
 void ViewRepaintInactive(void) { StatusStandins.repaintsInactive++; }
 
 void ToolReadKeyStates(void) { StatusStandins.keyReads++; }
-
-void ViewPadEnableApply(short) { StatusStandins.padApplies++; }
 
 namespace {
 

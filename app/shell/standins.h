@@ -149,7 +149,6 @@ void ShellUiStandinReset(void);
  *   ViewSetChannel, ViewRulerOriginX,
  *   ViewRulerOriginY, ViewRepaintInactive     the view table (imagestore)
  *   ToolReadKeyStates                         the tool event dispatcher (imagestore)
- *   ViewPadWindow, ViewPadEnableApply         the Practice Pad (imagestore)
  *   ColorRgbToHsbScaled, ColorRgbToHls,
  *   ColorPaletteWindow                        the colour models (color)
  *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
@@ -166,8 +165,6 @@ extern short ViewRulerOriginX, ViewRulerOriginY;
 void ViewRepaintInactive(void);
 /* Reads Shift, Ctrl and Space afresh into the tools' key flags. */
 void ToolReadKeyStates(void);
-extern HWND ViewPadWindow;
-void ViewPadEnableApply(short request);
 /* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
 void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale);
 /* Hue 0..359 or 0x7FFF for a gray; lightness and saturation 0..255. */
@@ -193,7 +190,6 @@ struct StatusStandinRecord {
   short channel;        /* last ViewSetChannel */
   int repaintsInactive; /* ViewRepaintInactive calls */
   int keyReads;         /* ToolReadKeyStates calls */
-  int padApplies;       /* ViewPadEnableApply calls */
   int popups;           /* StatusPopupShow calls */
   short popupTemplate;  /* and the last template */
   int popupX, popupY;

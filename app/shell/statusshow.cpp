@@ -12,6 +12,7 @@
 #include "msgbox.h"
 #include "standins.h"
 #include "view.h"
+#include "viewctl.h"
 #include "uisettings.h"
 #include "units.h"
 

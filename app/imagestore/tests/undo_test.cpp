@@ -15,6 +15,7 @@
 #include "standins.h"
 #include "storefixture.h"
 #include "view.h"
+#include "viewctl.h"
 #include "viewwnd.h"
 
 #include <memory>

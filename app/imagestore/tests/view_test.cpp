@@ -9,6 +9,7 @@
 #include "storefixture.h"
 #include "undo.h"
 #include "view.h"
+#include "viewctl.h"
 #include "viewwnd.h"
 
 #include <lvtest/desktop.h>

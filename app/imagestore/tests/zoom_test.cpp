@@ -11,6 +11,7 @@
 #include "shellfixture.h"
 #include "strslots.h"
 #include "view.h"
+#include "viewctl.h"
 #include "zoom.h"
 
 #include <lvtest/desktop.h>

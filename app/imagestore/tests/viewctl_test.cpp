@@ -1,0 +1,445 @@
+/* The image-view controls, the Practice Pad and Pick Image on a frame with
+ * an MDI client of its own: the pad opened with and without an image, its
+ * Apply button following the sampled buffer, its place against the bottom
+ * of the MDI client, Apply, Undo and Redo checked against vips, the Pick
+ * Image region against the image's right edge, a small image picked
+ * without a dialog, and failed creations that free each buffer once. */
+#include "appinit.h"
+#include "appstate.h"
+#include "bufint.h"
+#include "docfixture.h"
+#include "docstandins.h"
+#include "kvui.h"
+#include "progstandins.h"
+#include "shellfixture.h"
+#include "storefixture.h"
+#include "strslots.h"
+#include "undo.h"
+#include "view.h"
+#include "viewctl.h"
+#include "viewwnd.h"
+
+#include <lvtest/desktop.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefFrameProc(h, AppMdiClient, m, w, l); }
+
+/* An image view as far as the pad needs one: a canvas child and a
+ * record. */
+LRESULT CALLBACK ImageViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_CREATE)
+    CreateWindow("CtlTestCanvas", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 150, h, (HMENU)1, 0, nullptr);
+  return DefMDIChildProc(h, m, w, l);
+}
+
+/* Bytes of an image, rows packed. */
+std::vector<BYTE> ImageBytes(short image) {
+  short w, h, bpp;
+  BufGetSize(image, &w, &h, &bpp);
+  std::vector<BYTE> out((size_t)w * h * bpp);
+  WORD stride = (WORD)(w * bpp);
+  for (short y = 0; y < h; y++)
+    EXPECT_EQ(BufReadRectStride(image, 0, y, w, 1, out.data() + (size_t)y * stride, stride), 1);
+  return out;
+}
+
+/* Writes rgb bytes as a binary PPM. */
+void WritePpm(const std::string &path, int w, int h, const std::vector<BYTE> &rgb) {
+  std::ofstream f(path, std::ios::binary);
+  f << "P6\n" << w << " " << h << "\n255\n";
+  f.write((const char *)rgb.data(), (std::streamsize)rgb.size());
+}
+
+/* The pixels of a PPM that vips wrote. */
+std::vector<BYTE> ReadPpm(const std::string &path, int *w, int *h) {
+  std::ifstream f(path, std::ios::binary);
+  std::string magic, line;
+  int max;
+  f >> magic;
+  f.get();
+  while (f.peek() == '#')
+    std::getline(f, line);
+  f >> *w >> *h >> max;
+  f.get();
+  std::vector<BYTE> out((size_t)*w * *h * 3);
+  f.read((char *)out.data(), (std::streamsize)out.size());
+  return out;
+}
+
+class ViewCtlTest : public ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_EQ(AppLoadStringSlots(), 1);
+    AppReadSystemMetrics();
+    UIREGISTER(AppInstance);
+    UsePrivate("[UI]\r\n");
+    DocStandinReset();
+    docs_.emplace();
+    /* A strip pool for the paged images of the tests. */
+    VmResizePoolKb(4096, FALSE);
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = FrameProc;
+      wc.lpszClassName = "CtlTestFrame";
+      RegisterClass(&wc);
+      wc.lpfnWndProc = ImageViewProc;
+      wc.cbWndExtra = 2;
+      wc.lpszClassName = "CtlTestView";
+      RegisterClass(&wc);
+      wc.lpfnWndProc = DefWindowProc;
+      wc.cbWndExtra = 0;
+      wc.lpszClassName = "CtlTestCanvas";
+      RegisterClass(&wc);
+      wc.style = CS_GLOBALCLASS;
+      wc.hInstance = AppInstance;
+      wc.lpfnWndProc = WNDPROCVIEW;
+      wc.cbWndExtra = 4;
+      wc.hbrBackground = (HBRUSH)GetStockObject(LTGRAY_BRUSH);
+      wc.lpszClassName = VIEW_CLASS_CONTROL;
+      RegisterClass(&wc);
+      RegisterPaintClass();
+      registered = true;
+    }
+    frame_ = CreateWindow("CtlTestFrame", "Lumivex", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800,
+                          600, 0, 0, 0, nullptr);
+    ASSERT_NE(frame_, 0);
+    CLIENTCREATESTRUCT ccs{0, 28736};
+    AppMdiClient = CreateWindow("MDIClient", "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800, 500, frame_,
+                                (HMENU)1, 0, &ccs);
+    ASSERT_NE(AppMdiClient, 0);
+    AppFrameWindow = frame_;
+    UndoRec = UNDORECORD{0, UNDO_EMPTY, 0, UNDO_KIND_NONE, 0, 0, 0, 0, 0, 0, nullptr};
+    ViewPad = ViewPadStateRec{};
+    SetActive(0);
+  }
+
+  void TearDown() override {
+    if (ViewPadWindow)
+      DestroyWindow(ViewPadWindow);
+    SetActive(0);
+    docs_.reset();
+    DestroyWindow(frame_);
+    AppFrameWindow = 0;
+    AppMdiClient = 0;
+    DocStandinReset();
+    ShellTest::TearDown();
+  }
+
+  static void RegisterPaintClass() {
+    WNDCLASS wc{};
+    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
+    wc.hInstance = AppInstance;
+    wc.lpfnWndProc = WNDPROCVIEWPAINT;
+    wc.lpszClassName = VIEW_CLASS_CONTROLPAINT;
+    RegisterClass(&wc);
+  }
+
+  static void SetActive(HWND view) { ViewWnd.active = view; }
+
+  /* An RGB image view of a new document whose image holds the pattern. */
+  HWND OpenView(short width, short height, short type = DOC_RGB) {
+    MDICREATESTRUCT mc{"CtlTestView", "cat.tif", 0, 0, 0, 300, 200, 0, 0};
+    HWND view = (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc);
+    EXPECT_NE(view, 0);
+    short doc = DocCreateWithBuffer(DocTypeBits(type), width, height, 1, 1, 0, 72.0f, 72.0f, 0, type);
+    EXPECT_GT(doc, 0);
+    docs_->Bind(view, doc);
+    LPVIEWRECORD v = ViewLock(view);
+    v->canvas = GetDlgItem(view, 1);
+    ViewUnlock(view);
+    WritePatternRows(Image(doc), 1);
+    return view;
+  }
+
+  static short Image(short doc) {
+    LPDOCRECORD d = DocLock(doc);
+    short image = d ? d->image : 0;
+    DocUnlock(doc);
+    return image;
+  }
+
+  static BOOL Enabled(int item) { return IsWindowEnabled(GetDlgItem(ViewPadWindow, item)); }
+
+  static short PadImage() { return ViewGetInfo(ViewPadView, 4); }
+
+  static void MarkPainted(short image) {
+    WORD one = 1;
+    BufTag(image, 1, &one);
+  }
+
+  HWND frame_ = 0;
+  std::optional<TestDocs> docs_;
+};
+
+TEST_F(ViewCtlTest, PadWithoutImageShowsTheBackgroundColour) {
+  DocStandins.bg = RGB(10, 200, 30);
+  ViewPadToggle();
+  ASSERT_TRUE(ViewPadIsOpen());
+  ASSERT_NE(ViewPadView, 0);
+  short image = PadImage();
+  ASSERT_GT(image, 0);
+  RECT client;
+  GetClientRect(ViewPadView, &client);
+  short w, h, bpp;
+  BufGetSize(image, &w, &h, &bpp);
+  EXPECT_EQ(w, client.right);
+  EXPECT_EQ(h, client.bottom);
+  std::vector<BYTE> bytes = ImageBytes(image);
+  for (size_t i = 0; i < bytes.size(); i += 3)
+    ASSERT_TRUE(bytes[i] == 10 && bytes[i + 1] == 200 && bytes[i + 2] == 30)
+        << "pixel " << i / 3 << ": " << (int)bytes[i] << " " << (int)bytes[i + 1] << " " << (int)bytes[i + 2];
+  EXPECT_TRUE(IsWindowVisible(ViewPad.canvas));
+  EXPECT_FALSE(Enabled(PAD_APPLY));
+  EXPECT_FALSE(Enabled(PAD_PICK));
+  short doc = ViewGetDocId(ViewPadView);
+  ViewPadToggle();
+  EXPECT_FALSE(ViewPadIsOpen());
+  EXPECT_NE(DocCheckId(doc), 0) << "the pad document is closed with the pad";
+}
+
+TEST_F(ViewCtlTest, ApplyFollowsTheSampledBuffer) {
+  struct Case {
+    const char *name;
+    int change; /* 0 none, 1 replaced under the same id, 2 a new creation time */
+    BOOL apply;
+  } cases[] = {{"unchanged", 0, TRUE}, {"replaced", 1, FALSE}, {"recreated", 2, FALSE}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND view = OpenView(400, 300);
+    short doc = ViewGetDocId(view);
+    SetActive(view);
+    ViewPadToggle();
+    ASSERT_TRUE(ViewPadIsOpen());
+    MarkPainted(PadImage());
+    ViewPadEnableApply(1);
+    EXPECT_TRUE(Enabled(PAD_APPLY));
+    short old = Image(doc);
+    if (c.change == 1) {
+      BufFree(old);
+      short again = BufCreate(24, 400, 300, 1, 1, 0);
+      EXPECT_EQ(again, old) << "the freed id comes back";
+      TestDocs::Edit(doc, [&](DOCRECORD &d) { d.image = again; });
+    } else if (c.change == 2) {
+      BUFHEADER *hdr = BufLockHdr(old);
+      hdr->created += 5;
+      BufUnlockHdr(old);
+    }
+    ViewPadEnableApply(1);
+    EXPECT_EQ(Enabled(PAD_APPLY), c.apply);
+    ViewPadToggle();
+    SetActive(0);
+    SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
+  }
+}
+
+TEST_F(ViewCtlTest, PadReopensAgainstTheBottom) {
+  RECT mdi;
+  GetWindowRect(AppMdiClient, &mdi);
+  struct Case {
+    int gap; /* pixels between the pad's bottom and the MDI client's */
+    bool snaps;
+  } cases[] = {{0, true}, {10, true}, {16, true}, {17, false}, {60, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.gap);
+    ViewPadToggle();
+    ASSERT_TRUE(ViewPadIsOpen());
+    RECT r;
+    GetWindowRect(ViewPadWindow, &r);
+    int height = r.bottom - r.top;
+    SetWindowPos(ViewPadWindow, 0, 100, mdi.bottom - c.gap - height, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ViewPadToggle();
+    ViewPadToggle();
+    ASSERT_TRUE(ViewPadIsOpen());
+    GetWindowRect(ViewPadWindow, &r);
+    if (c.snaps)
+      EXPECT_EQ(r.bottom, mdi.bottom);
+    else
+      EXPECT_EQ(r.bottom, mdi.bottom - c.gap) << "the stored position";
+    ViewPadToggle();
+  }
+}
+
+TEST_F(ViewCtlTest, ApplyUndoRedoAgainstVips) {
+  const short W = 400, H = 300;
+  HWND view = OpenView(W, H);
+  short doc = ViewGetDocId(view);
+  SetActive(view);
+  ViewPadToggle();
+  ASSERT_TRUE(ViewPadIsOpen());
+  short pad = PadImage();
+  short pw, ph, bpp;
+  BufGetSize(pad, &pw, &ph, &bpp);
+  RECT sample = ViewPad.sample;
+  ASSERT_EQ(sample.left, (W - pw) / 2);
+  ASSERT_EQ(sample.top, (H - ph) / 2);
+  std::vector<BYTE> before = ImageBytes(Image(doc));
+  std::string dir = home_ + "/vips";
+  std::filesystem::create_directories(dir);
+  WritePpm(dir + "/before.ppm", W, H, before);
+  /* The sample is the centre of the image, as vips cuts it. */
+  char cmd[512];
+  snprintf(cmd, sizeof cmd, "vips extract_area %s/before.ppm %s/centre.ppm %d %d %d %d", dir.c_str(), dir.c_str(),
+           (int)sample.left, (int)sample.top, pw, ph);
+  ASSERT_EQ(system(cmd), 0) << "vips is needed: " << cmd;
+  int cw, ch;
+  EXPECT_EQ(ReadPpm(dir + "/centre.ppm", &cw, &ch), ImageBytes(pad));
+  /* Painted on, applied. */
+  WritePatternRows(pad, 7);
+  MarkPainted(pad);
+  ViewPadEnableApply(1);
+  ASSERT_TRUE(Enabled(PAD_APPLY));
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_APPLY, 0);
+  ASSERT_EQ(UndoRec.state, UNDO_AVAILABLE);
+  ASSERT_EQ(UndoRec.docId, doc);
+  std::vector<BYTE> applied = ImageBytes(Image(doc));
+  WritePpm(dir + "/applied.ppm", W, H, applied);
+  snprintf(cmd, sizeof cmd, "vips extract_area %s/applied.ppm %s/part.ppm %d %d %d %d", dir.c_str(), dir.c_str(),
+           (int)sample.left, (int)sample.top, pw, ph);
+  ASSERT_EQ(system(cmd), 0);
+  EXPECT_EQ(ReadPpm(dir + "/part.ppm", &cw, &ch), ImageBytes(pad)) << "the pad image lies at the sample";
+  /* The sample moves (a pick or refresh) before Undo: Undo still puts the
+   * saved pixels back where Apply wrote. */
+  OffsetRect(&ViewPad.sample, -30, -20);
+  DocUndoSwap();
+  EXPECT_EQ(ImageBytes(Image(doc)), before);
+  DocUndoSwap();
+  EXPECT_EQ(ImageBytes(Image(doc)), applied) << "Redo";
+  DocUndoSetState(UNDO_OP_BEGIN);
+  ViewPadToggle();
+  SetActive(0);
+}
+
+/* A control of the class with the preview document of the supply, in a
+ * window of the test. */
+short gSupplyDoc;
+short TestSupply(HWND, short FAR *doc, WNDPROC FAR *subclass) {
+  *doc = gSupplyDoc;
+  *subclass = nullptr;
+  return gSupplyDoc > 0 ? 1 : 0;
+}
+
+TEST_F(ViewCtlTest, PickRegionAgainstTheRightEdge) {
+  /* 1,003 x 600 reduced by 4 is a 251 x 150 preview. */
+  short source = docs_->Make(DOC_GRAY, 1003, 600);
+  short fx = 0, fy = 0;
+  short preview = ViewPickPreview(source, 260, 200, &fx, &fy);
+  ASSERT_GT(preview, 0);
+  EXPECT_EQ(fx, 4);
+  EXPECT_EQ(fy, 4);
+  short pw, ph, bpp;
+  BufGetSize(Image(preview), &pw, &ph, &bpp);
+  EXPECT_EQ(pw, 251);
+  EXPECT_EQ(ph, 150);
+  gSupplyDoc = preview;
+  ViewImageSupply = TestSupply;
+  HWND control = CreateWindow(VIEW_CLASS_CONTROL, "", WS_CHILD | WS_VISIBLE, 0, 0, 260, 200, frame_, (HMENU)5,
+                              AppInstance, nullptr);
+  ASSERT_NE(control, 0);
+  ASSERT_EQ(ViewGetDocId(control), preview);
+  ViewPickSource = source;
+  struct Case {
+    short left, top;       /* the region in preview pixels, 100 x 50 */
+    RECT expected;         /* in image pixels, 400 x 200 */
+  } cases[] = {
+      {151, 100, {603, 400, 1003, 600}}, /* against the right and bottom edges */
+      {150, 99, {600, 396, 1000, 596}},  /* one pixel short of them */
+      {10, 0, {40, 0, 440, 200}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.left);
+    PICKREGION r{0, c.left, c.top, (short)(c.left + 100), (short)(c.top + 50), 4, 4, 400, 200};
+    ASSERT_EQ(ViewSetRegionData(control, &r), 1);
+    RECT got;
+    ASSERT_EQ(ViewPickGetRegion(control, &got), 1);
+    EXPECT_EQ(got.left, c.expected.left);
+    EXPECT_EQ(got.top, c.expected.top);
+    EXPECT_EQ(got.right, c.expected.right);
+    EXPECT_EQ(got.bottom, c.expected.bottom);
+  }
+  DestroyWindow(control);
+  EXPECT_NE(DocCheckId(preview), 0) << "the control's end closes its document";
+  ViewImageSupply = nullptr;
+}
+
+TEST_F(ViewCtlTest, SmallImagePickedWithoutDialog) {
+  HWND view = OpenView(50, 40);
+  short doc = ViewGetDocId(view);
+  SetActive(view);
+  ViewImageSupply = nullptr;
+  RECT rect = {1, 2, 3, 4};
+  short result = 0;
+  ASSERT_EQ(ViewPickImageRegion(frame_, doc, 132, 100, &rect, &result), 1);
+  EXPECT_EQ(ViewImageSupply, nullptr) << "no dialog was made";
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.right, 50);
+  EXPECT_EQ(rect.bottom, 40);
+  ASSERT_GT(result, 0);
+  EXPECT_NE(result, doc);
+  EXPECT_EQ(ImageBytes(Image(result)), ImageBytes(Image(doc))) << "a full-size copy";
+  DocClose(result);
+  SetActive(0);
+}
+
+/* Buffers in the store now. */
+short BufferCount() { return SlotBufTable ? SlotListUsed(SlotBufTable, nullptr) : 0; }
+
+TEST_F(ViewCtlTest, FailedCreationsFreeEachBufferOnce) {
+  short baseline = BufferCount();
+  /* The pad's supply fails: no pad, nothing left over, and no late
+   * release that could close a document made since with a reused id. */
+  DocStandins.failFilledImage = 1;
+  ViewPadToggle();
+  EXPECT_FALSE(ViewPadIsOpen());
+  EXPECT_EQ(ViewPadWindow, 0);
+  EXPECT_EQ(BufferCount(), baseline);
+  short later = docs_->Make(DOC_RGB, 20, 20);
+  lvt::RunUntilIdle();
+  EXPECT_EQ(DocCheckId(later), 0) << "a document made afterwards survives";
+
+  /* The paint child or record cannot be made: the document is closed
+   * only when no other view shows it. */
+  struct Case {
+    const char *name;
+    bool shownElsewhere;
+  } cases[] = {{"alone", false}, {"shown in a view", true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    short doc = DocCreateWithBuffer(24, 30, 30, 1, 1, 0, 72.0f, 72.0f, 0, DOC_RGB);
+    ASSERT_GT(doc, 0);
+    HWND other = c.shownElsewhere ? docs_->Window(doc) : 0;
+    /* The paint child cannot be made: its class is gone for the while. */
+    ASSERT_TRUE(UnregisterClass(VIEW_CLASS_CONTROLPAINT, AppInstance));
+    short before = BufferCount();
+    gSupplyDoc = doc;
+    ViewImageSupply = TestSupply;
+    HWND control = CreateWindow(VIEW_CLASS_CONTROL, "", WS_CHILD, 0, 0, 60, 60, frame_, (HMENU)6, AppInstance,
+                                nullptr);
+    ASSERT_NE(control, 0);
+    EXPECT_FALSE(IsWindowVisible(control)) << "a failed control stays empty";
+    EXPECT_EQ(DocCheckId(doc) == 0, c.shownElsewhere);
+    EXPECT_EQ(BufferCount(), c.shownElsewhere ? before : before - 1);
+    RegisterPaintClass();
+    short reused = DocCreateWithBuffer(24, 30, 30, 1, 1, 0, 72.0f, 72.0f, 0, DOC_RGB);
+    DestroyWindow(control);
+    lvt::RunUntilIdle();
+    EXPECT_EQ(DocCheckId(reused), 0) << "the control's end frees nothing twice";
+    DocClose(reused);
+    if (other && DocCheckId(doc) == 0)
+      DocClose(doc);
+  }
+  ViewImageSupply = nullptr;
+}
+
+} // namespace
