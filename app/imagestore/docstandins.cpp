@@ -9,6 +9,7 @@
 #include "undo.h"
 #include "view.h"
 #include "zoom.h"
+#include "zoomcmd.h"
 
 #include <cstring>
 
@@ -30,12 +31,14 @@ void DocStandinReset(void) {
   ClipPreviewDialog = ClipPreviewView = 0;
   FileOpenBusy = PalOwnMode = FALSE;
   PadStandins = PadStandinRecord{};
-  ZoomTitlesHeld = FALSE;
 }
 
 namespace {
 struct ResetAtStart {
-  ResetAtStart() { DocStandinReset(); }
+  ResetAtStart() {
+    DocStandinReset();
+    DispatchStandinReset();
+  }
 } gResetAtStart;
 
 BYTE GrayOf(DWORD rgb) {
@@ -290,15 +293,6 @@ void PalUpdateTitle(void) { StandinNote("PalUpdateTitle"); }
 HWND ClipPreviewDialog, ClipPreviewView;
 
 /* Until "Views: view windows, zoom, ...". */
-BOOL ZoomTitlesHeld;
-
-void ZoomUpdateControls(short FAR *minimum, short FAR *maximum) {
-  StandinNote("ZoomUpdateControls");
-  *minimum = -15;
-  *maximum = 15;
-}
-
-void ZoomPlaceMagnifier(short, HWND) { StandinNote("ZoomPlaceMagnifier"); }
 
 /* Until "Colour core and the colour kit on LittleCMS". */
 void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count) {
@@ -354,11 +348,15 @@ short XformToolInput(HWND, UINT, WPARAM, LPARAM, LONG) {
 
 void DispatchStandinReset(void) {
   DispatchStandins = DispatchStandinRecord{};
+  DispatchStandins.handler[TOOL_ZOOM] = ZoomToolMouse;
+  DispatchStandins.handler[TOOL_HAND] = HandToolMouse;
   SetRectEmpty(&SelMarqueeRect);
   SelMarqueeOnly = FALSE;
 }
 
 /* Until "Painting: tool slots and palette, ...". */
+void CloneUpdateTimer(void) { StandinNote("CloneUpdateTimer"); }
+
 WORD ToolCursorId(short) {
   StandinNote("ToolCursorId");
   return 0;

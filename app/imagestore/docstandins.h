@@ -19,8 +19,7 @@
  *                                              ColorSetImageType, ColorInvalidateFbWindow,
  *                                              ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle, ColorCmykRowToBgr
- *   "Views: view windows, zoom, ..."           WndLayoutView, ZoomTitlesHeld,
- *                                              ZoomUpdateControls, ZoomPlaceMagnifier
+ *   "Views: view windows, zoom, ..."           WndLayoutView
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
  *   "Opening and saving: ..."                  FileDataFree
@@ -119,16 +118,6 @@ void PalUpdateTitle(void);
  * dialog and the view inside it, 0 while none is open. */
 extern HWND ClipPreviewDialog, ClipPreviewView;
 
-/* Until "Views: view windows, zoom, ...": what the zoom limits, fitting,
- * titles and scrolling call in the view windows, the zoom commands, the
- * magnifier and the rulers. */
-/* Set while a zoom is being stepped: title updates wait. */
-extern BOOL ZoomTitlesHeld;
-/* The zoom page follows the active view; the slider range. */
-void ZoomUpdateControls(short FAR *minimum, short FAR *maximum);
-/* The magnifier of the canvas: 0 hides it, 1 centres and shows it, 2
- * centres it. */
-void ZoomPlaceMagnifier(short operation, HWND canvas);
 
 /* Until "Colour core and the colour kit on LittleCMS": CMYK pixels to
  * 24-bit pixels in blue, green, red order, by the same rule as
@@ -165,7 +154,8 @@ short XformToolInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LO
 #define DISPATCH_STANDIN_MOVES 16
 #define DISPATCH_STANDIN_TOOLS 64
 struct DispatchStandinRecord {
-  TOOLMOUSEPROC handler[DISPATCH_STANDIN_TOOLS]; /* ToolSlotMouseProc, by tool id */
+  TOOLMOUSEPROC handler[DISPATCH_STANDIN_TOOLS]; /* ToolSlotMouseProc, by tool id; the
+                                                    zoom and hand tools' are the real ones */
   BOOL keysInDrag[DISPATCH_STANDIN_TOOLS];
   short toolClass;           /* the class ToolSelect made current */
   int selects;               /* ToolSelect calls */
@@ -178,6 +168,10 @@ struct DispatchStandinRecord {
 };
 extern DispatchStandinRecord DispatchStandins;
 void DispatchStandinReset(void);
+
+/* Until "Painting: tool slots and palette, ...": the clone tool's source
+ * marker timer follows the current tool. */
+void CloneUpdateTimer(void);
 
 /* Until "Painting: tool slots and palette, ...": the cursor id chosen
  * with a tool (0 the arrow), its alternative precise cursor, and the

@@ -16,6 +16,7 @@
 #include "viewctl.h"
 #include "viewwnd.h"
 #include "zoom.h"
+#include "zoomcmd.h"
 
 #include <algorithm>
 

@@ -17,6 +17,7 @@
 #include "uisettings.h"
 #include "view.h"
 #include "zoom.h"
+#include "zoomcmd.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "ruler.h"
 #include "uihelpers.h"
 #include "view.h"
+#include "zoomcmd.h"
 
 namespace {
 

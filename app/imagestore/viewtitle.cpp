@@ -10,6 +10,7 @@
 #include "strslots.h"
 #include "view.h"
 #include "viewctl.h"
+#include "zoomcmd.h"
 
 #include <cstring>
 

@@ -11,6 +11,7 @@
 #include "uihelpers.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "zoomcmd.h"
 
 namespace {
 

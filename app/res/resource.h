@@ -40,3 +40,23 @@
 #define IDC_VMDEFAULT 101    /* push button: the estimated pool size */
 #define IDC_VMSWAPGROUP 121  /* group around the swap directories */
 #define IDC_VMPOOLRANGE 122  /* the pool size's range */
+
+/* The ribbon pages of the hand tool and the zoom tool. */
+#define IDD_HANDPAGE 484
+#define IDC_HANDALIGN 51        /* check box: the other views follow */
+#define IDC_HANDACTUAL 101      /* push button: 1:1 */
+#define IDC_HANDFIT 102         /* push button: fit in window */
+#define IDD_ZOOMPAGE 485
+#define IDC_ZOOMALIGN 51        /* check box: the other views follow */
+#define IDC_ZOOMADJUST 53       /* check box: the window follows the zoom */
+#define IDC_ZOOMINCREMENT 71    /* edit: steps per click, 1 to 4 */
+#define IDC_ZOOMRATIOFIELD 72   /* hidden edit: the slider value */
+#define IDC_ZOOMACTUAL 101      /* push button: 1:1 */
+#define IDC_ZOOMFIT 102         /* push button: fit in window */
+#define IDC_ZOOMMODEIN 103      /* icon buttons 103..105: zoom in, out, magnifier */
+#define IDC_ZOOMMODEOUT 104
+#define IDC_ZOOMMODEMAG 105
+#define IDC_ZOOMRATIO 122       /* the ratio of the slider value */
+#define IDC_ZOOMSLIDER 152
+#define IDC_ZOOMINCSPIN 161     /* spin button of the increment */
+#define IDC_ZOOMRATIOSPIN 162   /* hidden spin button of the slider value */

@@ -19,6 +19,7 @@
 #include "uisettings.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "zoomcmd.h"
 
 #include <shellapi.h>
 
@@ -109,7 +110,7 @@ short AppRegisterViewClasses(void) {
   for (const ClassDef &d : defs)
     if (!Register(AppInstance, d))
       return 0;
-  return FileRegisterPreviewClasses() && ColorRegisterWellClass(AppInstance);
+  return FileRegisterPreviewClasses() && ColorRegisterWellClass(AppInstance) && ZoomRegisterMagnifier();
 }
 
 short AppCreateFrame(HINSTANCE instance) {

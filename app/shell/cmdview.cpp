@@ -15,6 +15,7 @@
 #include "viewctl.h"
 #include "viewwnd.h"
 #include "zoom.h"
+#include "zoomcmd.h"
 
 namespace {
 

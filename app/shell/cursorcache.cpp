@@ -4,13 +4,11 @@
 
 #include "appinstance.h"
 #include "smallheap.h"
-#include "standins.h"
+#include "zoomcmd.h"
 
 CursorCacheRec FAR *CursorCache;
 
 namespace {
-
-const short kZoomOut = 1; /* the zoom tool's zoom-out mode */
 
 /* The program's cursor, else the system's of that id. */
 HCURSOR LoadOne(WORD id) {
@@ -53,7 +51,7 @@ void WndFreeCursors(void) {
 
 void WndSetCursorByShift(void) {
   BOOL shift = GetKeyState(VK_SHIFT) < 0;
-  if (ZoomToolMode() == kZoomOut)
+  if (ZoomToolMode(0, 0, nullptr) == ZOOM_TOOL_OUT)
     shift = !shift;
   SetCursor(WndLoadCursorCached(shift ? CURSOR_ZOOMOUT : CURSOR_ZOOMIN));
 }

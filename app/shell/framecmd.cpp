@@ -17,6 +17,7 @@
 #include "docstandins.h"
 #include "undo.h"
 #include "viewwnd.h"
+#include "zoomcmd.h"
 
 namespace {
 

@@ -49,24 +49,6 @@ void ViewBroadcastPalette(UINT, WPARAM, LPARAM) {
   StandinNote("ViewBroadcastPalette");
 }
 
-LRESULT ZoomCommand(HWND, WORD) {
-  StandinNote("ZoomCommand");
-  return 0;
-}
-
-void ZoomSyncMagnifierChannel(HWND) {
-  StandinNote("ZoomSyncMagnifierChannel");
-}
-
-void ZoomInvalidateMagnifier(void) {
-  StandinNote("ZoomInvalidateMagnifier");
-}
-
-void ZoomDestroyMagnifier(void) {
-  StandinNote("ZoomDestroyMagnifier");
-}
-
-
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
 
 short FioHostInit(LPCSTR, LPCSTR, LPCSTR) {

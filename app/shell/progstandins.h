@@ -34,10 +34,6 @@ short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
  * "Documents: ...", "Views: ...") */
 LRESULT ViewRealizeActivePalette(HWND);
 void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
-LRESULT ZoomCommand(HWND, WORD);
-void ZoomSyncMagnifierChannel(HWND);
-void ZoomInvalidateMagnifier(void);
-void ZoomDestroyMagnifier(void);
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",

@@ -4,6 +4,8 @@
 #include "bufstore.h"
 
 #include "msgbox.h"
+#include "tooldisp.h"
+#include "view.h"
 #include "status.h"
 #include "../res/resource.h"
 
@@ -122,14 +124,32 @@ HWND ViewFullScreenWindow(void) { return ShellUiStandins.fullScreen; }
 
 int ViewFullScreenScroll(int bar) { return ShellUiStandins.fullScreenScroll[bar == SB_VERT ? 1 : 0]; }
 
-short ZoomToolMode(void) { return ShellUiStandins.zoomMode; }
-
 short ToolGetCurrent(void) { return ShellUiStandins.tool; }
 
-short ToolClientToImage(HWND, POINT, POINT *image) {
+/* The scroll position is added, then the zoom undone, each clamped to
+ * -32760..32760. */
+short ToolClientToImage(HWND view, POINT canvas, POINT *image) {
   image->x = 0;
   image->y = 0;
-  return 0;
+  HWND owner = ToolViewOf(view);
+  LPVIEWRECORD v = owner ? ViewLock(owner) : nullptr;
+  if (!v)
+    return 0;
+  const long scroll[2] = {v->scrollX, v->scrollY}, at[2] = {canvas.x, canvas.y};
+  const short mode = v->zoomMode, factor = v->zoomFactor < 1 ? (short)1 : v->zoomFactor;
+  ViewUnlock(owner);
+  if (ViewGetInfo(owner, 4) <= 0)
+    return 0;
+  long xy[2];
+  for (int k = 0; k < 2; k++) {
+    long c = at[k] + scroll[k];
+    c = c < -32760 ? -32760 : c > 32760 ? 32760 : c;
+    c = mode == ZOOM_MAGNIFY ? c / factor : mode == ZOOM_REDUCE ? c * factor : c;
+    xy[k] = c < -32760 ? -32760 : c > 32760 ? 32760 : c;
+  }
+  image->x = (int)xy[0];
+  image->y = (int)xy[1];
+  return 1;
 }
 
 void SelUpdateCursor(HWND, UINT message, POINT) {

@@ -95,7 +95,6 @@ void StandinMenuReset(void);
  *   FileDialogDefaultHook       the generic file dialogs (files)
  *   ViewFullScreenWindow,
  *   ViewFullScreenScroll        full screen (imagestore)
- *   ZoomToolMode                the zoom tool (imagestore)
  *   ToolGetCurrent,
  *   ToolClientToImage           the tool slots (paint)
  *   SelUpdateCursor             the selection tools (select)
@@ -113,11 +112,10 @@ BOOL CALLBACK FileDialogDefaultHook(HWND dialog, UINT message, WPARAM wParam, LP
  * program keeps for it (SB_HORZ or SB_VERT). */
 HWND ViewFullScreenWindow(void);
 int ViewFullScreenScroll(int bar);
-/* The zoom tool's mode that applies now: 0 zoom in, 1 zoom out, 2 magnifier. */
-short ZoomToolMode(void);
 /* The current tool slot (1 to 25; 1 to 9 the selection tools). */
 short ToolGetCurrent(void);
-/* A canvas point in image coordinates; 0 and (0, 0) without an image. */
+/* A canvas point of a view or its canvas in image coordinates; 0 and
+ * (0, 0) without an image. */
 short ToolClientToImage(HWND view, POINT canvas, POINT *image);
 /* The selection tools set their cursor for message at the image point. */
 void SelUpdateCursor(HWND paint, UINT message, POINT image);
@@ -137,7 +135,6 @@ struct ShellUiStandinRecord {
   const void *lastDescriptor; /* what FileCommonDialog was given */
   HWND fullScreen;      /* what ViewFullScreenWindow answers */
   int fullScreenScroll[2]; /* its horizontal and vertical positions */
-  short zoomMode;       /* what ZoomToolMode answers */
   short tool;           /* what ToolGetCurrent answers */
   int selCursorCalls;   /* SelUpdateCursor calls */
   UINT selCursorMessage; /* and the last one's message */

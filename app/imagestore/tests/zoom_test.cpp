@@ -13,6 +13,7 @@
 #include "view.h"
 #include "viewctl.h"
 #include "zoom.h"
+#include "zoomcmd.h"
 
 #include <lvtest/desktop.h>
 
@@ -336,9 +337,9 @@ TEST_F(ZoomTest, FitWindowSizesForTheMagnificationAndCentres) {
   EXPECT_EQ(r.right, kClientW) << "cut to the client";
   EXPECT_EQ(r.bottom, kClientH);
 
-  int before = StandinCalls("ZoomCommand");
   EXPECT_EQ(ViewFitWindowZoom(view, 2), 1);
-  EXPECT_EQ(StandinCalls("ZoomCommand"), before + 1) << "then the zoom command for 2:1";
+  EXPECT_EQ(ViewGetInfo(view, 8), ZOOM_MAGNIFY) << "then the zoom command for 2:1";
+  EXPECT_EQ(ViewGetInfo(view, 9), 2);
 }
 
 TEST_F(ZoomTest, ZoomToFitSendsTheBestFittingEntry) {
@@ -396,10 +397,8 @@ TEST_F(ZoomTest, TitlesCarryNameChannelRatioAndRegion) {
         d.partialWhole = d.image;
         d.partialLeft = 10, d.partialTop = 20, d.partialRight = 109, d.partialBottom = 219;
       });
-    int controls = StandinCalls("ZoomUpdateControls");
     EXPECT_EQ(ViewUpdateTitle(view), 1) << c.name;
     EXPECT_EQ(Title(view), c.want) << c.name;
-    EXPECT_EQ(StandinCalls("ZoomUpdateControls"), controls + 1) << c.name;
     if (c.partial)
       TestDocs::Edit(ViewGetDocId(view), [](DOCRECORD &d) { d.partialWhole = 0; });
     SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);

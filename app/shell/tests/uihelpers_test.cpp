@@ -9,6 +9,7 @@
 #include "dlgutil.h"
 #include "inihelpers.h"
 #include "uihelpers.h"
+#include "zoomcmd.h"
 #include "lvtest/desktop.h"
 #include "../../res/resource.h"
 
@@ -223,7 +224,7 @@ TEST_F(UiHelpers, TheZoomCursorFollowsShiftAndTheZoomMode) {
   } cases[] = {{0, false, CURSOR_ZOOMIN}, {0, true, CURSOR_ZOOMOUT}, {1, false, CURSOR_ZOOMOUT}, {1, true, CURSOR_ZOOMIN}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + (c.shift ? " shift" : ""));
-    ShellUiStandins.zoomMode = c.mode;
+    ZoomToolOptions.mode = c.mode;
     if (c.shift)
       lvt::KeyDown(VK_SHIFT);
     WndSetCursorByShift();
@@ -231,6 +232,7 @@ TEST_F(UiHelpers, TheZoomCursorFollowsShiftAndTheZoomMode) {
       lvt::KeyUp(VK_SHIFT);
     EXPECT_EQ(GetCursor(), WndLoadCursorCached(c.cursor));
   }
+  ZoomToolOptionsReset();
   /* The program's cursors side by side, for a look, placed by their hot
    * spots as makeshellui.py draws them. */
   const WORD ids[] = {10, 11, 12, 13, 14, 15, 36, 42, 44};

@@ -1,0 +1,491 @@
+/* Zoom steps and commands, the zoom and hand tools, the slider page and
+ * the magnifier, on real views: MDI children of a frame whose MDI client
+ * is 640 x 480, each with a canvas child filling its client area whose
+ * mouse input goes through the tool dispatcher as the program's canvas
+ * sends it, and a record bound to a real document. */
+#include "appinit.h"
+#include "appstate.h"
+#include "docfixture.h"
+#include "docstandins.h"
+#include "progstandins.h"
+#include "slottable.h"
+#include "shellfixture.h"
+#include "strslots.h"
+#include "tooldisp.h"
+#include "view.h"
+#include "viewwnd.h"
+#include "zoom.h"
+#include "zoomcmd.h"
+#include "../../res/resource.h"
+
+#include <kvui.h>
+#include <lvtest/desktop.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+const int kClientW = 640, kClientH = 480;
+
+LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DefFrameProc(h, AppMdiClient, m, w, l);
+}
+
+LRESULT CALLBACK ViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+  case WM_CREATE:
+    CreateWindow("ZoomCmdCanvas", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 10, 10, h, (HMENU)1, 0,
+                 nullptr);
+    break;
+  case WM_SIZE:
+    if (HWND canvas = GetDlgItem(h, 1))
+      MoveWindow(canvas, 0, 0, LOWORD(l), HIWORD(l), FALSE);
+    ViewScrollProc(h, m, w, l);
+    break;
+  case WM_HSCROLL:
+  case WM_VSCROLL:
+  case WM_USER:
+    return ViewScrollProc(h, m, w, l);
+  default:
+    break;
+  }
+  return DefMDIChildProc(h, m, w, l);
+}
+
+LRESULT CALLBACK CanvasProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+class ZoomCmdTest : public ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_EQ(AppLoadStringSlots(), 1);
+    AppReadSystemMetrics();
+    DocStandinReset();
+    DispatchStandinReset();
+    ZoomToolOptionsReset();
+    docs_.emplace();
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = FrameProc;
+      wc.lpszClassName = "ZoomCmdFrame";
+      RegisterClass(&wc);
+      wc.lpfnWndProc = ViewProc;
+      wc.cbWndExtra = 2;
+      wc.lpszClassName = "ZoomCmdView";
+      RegisterClass(&wc);
+      wc.lpfnWndProc = CanvasProc;
+      wc.cbWndExtra = 0;
+      wc.lpszClassName = "ZoomCmdCanvas";
+      RegisterClass(&wc);
+      registered = true;
+    }
+    frame_ = CreateWindow("ZoomCmdFrame", "Lumivex", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800,
+                          600, 0, 0, 0, nullptr);
+    ASSERT_NE(frame_, 0);
+    CLIENTCREATESTRUCT ccs{0, 28736};
+    AppMdiClient = CreateWindow("MDIClient", "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, kClientW, kClientH,
+                                frame_, (HMENU)1, 0, &ccs);
+    ASSERT_NE(AppMdiClient, 0);
+    AppFrameWindow = frame_;
+    ShellUiStandins.tool = TOOL_ZOOM;
+    lvt::TakeBeeps();
+  }
+
+  void TearDown() override {
+    ZoomDestroyMagnifier();
+    ViewWnd.active = 0;
+    docs_.reset();
+    DestroyWindow(frame_);
+    AppFrameWindow = 0;
+    AppMdiClient = 0;
+    ZoomToolOptionsReset();
+    DocStandinReset();
+    DispatchStandinReset();
+    ShellTest::TearDown();
+  }
+
+  /* The active image view of a new gray document, 400 x 300 outside,
+   * titled "cat.tif". */
+  HWND OpenView(short width, short height, int windowW = 400, int windowH = 300) {
+    MDICREATESTRUCT mc{"ZoomCmdView", "cat.tif", 0, 0, 0, windowW, windowH, (LONG)(WS_HSCROLL | WS_VSCROLL), 0};
+    HWND view = (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc);
+    EXPECT_NE(view, 0);
+    MoveWindow(AppMdiClient, 0, 0, kClientW, kClientH, FALSE);
+    short doc = docs_->Make(DOC_GRAY, width, height);
+    docs_->Bind(view, doc);
+    short maxMagnify, maxReduce;
+    ZoomLimits(width, height, &maxMagnify, &maxReduce);
+    LPVIEWRECORD v = ViewLock(view);
+    v->canvas = GetDlgItem(view, 1);
+    v->zoomFactor = 1;
+    v->maxMagnify = maxMagnify;
+    v->maxReduce = maxReduce;
+    ViewUnlock(view);
+    ViewSetScrollRanges(view);
+    ViewWnd.active = view;
+    return view;
+  }
+
+  static HWND Canvas(HWND view) { return (HWND)ViewGetInfo(view, 7); }
+  static std::string Zoom(HWND view) {
+    short mode = ViewGetInfo(view, 8), factor = ViewGetInfo(view, 9);
+    return mode == ZOOM_MAGNIFY ? std::to_string(factor) + ":1"
+           : mode == ZOOM_REDUCE ? "1:" + std::to_string(factor)
+                                 : "1:1";
+  }
+  static void SetZoom(HWND view, short mode, short factor) {
+    LPVIEWRECORD v = ViewLock(view);
+    v->zoomMode = mode;
+    v->zoomFactor = factor;
+    ViewUnlock(view);
+    ViewSetScrollRanges(view);
+  }
+  static SIZE CanvasSize(HWND view) {
+    RECT r;
+    GetClientRect(Canvas(view), &r);
+    return SIZE{r.right, r.bottom};
+  }
+  /* The image point under a canvas point. */
+  static POINT ImageAt(HWND view, POINT at) {
+    POINT image;
+    ToolClientToImage(view, at, &image);
+    return image;
+  }
+  static std::string Text(HWND w) {
+    char text[256] = "";
+    GetWindowText(w, text, sizeof text);
+    return text;
+  }
+
+  /* One mouse event of the canvas through the dispatcher, as the canvas
+   * hands it on. */
+  static short Send(HWND view, UINT message, int x, int y, WPARAM keys = 0) {
+    POINT image = ImageAt(view, POINT{x, y});
+    return ViewDispatchToolInput(Canvas(view), message, keys, MAKELONG(x, y), MAKELONG(image.x, image.y));
+  }
+
+  std::optional<TestDocs> docs_;
+  HWND frame_ = 0;
+};
+
+TEST_F(ZoomCmdTest, StepsAlongTheSequenceWithinTheLimits) {
+  const struct {
+    short mode, factor, maxMagnify, maxReduce, direction;
+    short changed, wantMode, wantFactor;
+  } cases[] = {
+      {ZOOM_MAGNIFY, 4, 13, 16, ZOOM_STEP_IN, 1, ZOOM_MAGNIFY, 5},
+      {ZOOM_MAGNIFY, 13, 13, 16, ZOOM_STEP_IN, 0, ZOOM_MAGNIFY, 13}, /* at the limit */
+      {ZOOM_REDUCE, 3, 16, 16, ZOOM_STEP_IN, 1, ZOOM_REDUCE, 2},
+      {ZOOM_REDUCE, 2, 16, 16, ZOOM_STEP_IN, 1, ZOOM_ACTUAL, 1},
+      {ZOOM_ACTUAL, 1, 16, 16, ZOOM_STEP_IN, 1, ZOOM_MAGNIFY, 2},
+      {ZOOM_ACTUAL, 1, 1, 16, ZOOM_STEP_IN, 0, ZOOM_ACTUAL, 1},     /* no magnification at all */
+      {ZOOM_MAGNIFY, 3, 16, 16, ZOOM_STEP_OUT, 1, ZOOM_MAGNIFY, 2},
+      {ZOOM_MAGNIFY, 2, 16, 16, ZOOM_STEP_OUT, 1, ZOOM_ACTUAL, 1},
+      {ZOOM_ACTUAL, 1, 16, 16, ZOOM_STEP_OUT, 1, ZOOM_REDUCE, 2},
+      {ZOOM_ACTUAL, 1, 16, 1, ZOOM_STEP_OUT, 0, ZOOM_ACTUAL, 1},    /* no reduction at all */
+      {ZOOM_REDUCE, 5, 16, 16, ZOOM_STEP_OUT, 1, ZOOM_REDUCE, 6},
+      {ZOOM_REDUCE, 6, 16, 6, ZOOM_STEP_OUT, 0, ZOOM_REDUCE, 6},    /* at the limit */
+      {ZOOM_MAGNIFY, 4, 16, 16, ZOOM_STEP_ACTUAL, 1, ZOOM_ACTUAL, 1},
+      {ZOOM_REDUCE, 2, 16, 16, ZOOM_STEP_ACTUAL, 1, ZOOM_ACTUAL, 1},
+      {ZOOM_ACTUAL, 1, 16, 16, ZOOM_STEP_ACTUAL, 0, ZOOM_ACTUAL, 1},
+      {ZOOM_MAGNIFY, 0, 16, 16, ZOOM_STEP_IN, 1, ZOOM_MAGNIFY, 2},   /* a factor below 1 counts as 1 */
+  };
+  HWND view = OpenView(200, 150);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.factor) + " dir " + std::to_string(c.direction));
+    LPVIEWRECORD v = ViewLock(view);
+    v->zoomMode = c.mode;
+    v->zoomFactor = c.factor;
+    v->maxMagnify = c.maxMagnify;
+    v->maxReduce = c.maxReduce;
+    ViewUnlock(view);
+    short mode = -1, factor = -1;
+    EXPECT_EQ(ZoomStep(view, c.direction, FALSE, &mode, &factor), c.changed);
+    EXPECT_EQ(mode, c.wantMode);
+    EXPECT_EQ(factor, c.wantFactor);
+    EXPECT_EQ(ViewGetInfo(view, 8), c.mode) << "not applied";
+    EXPECT_EQ(ZoomStep(view, c.direction, TRUE, nullptr, nullptr), c.changed);
+    if (c.changed) {
+      EXPECT_EQ(ViewGetInfo(view, 8), c.wantMode) << "applied";
+      EXPECT_EQ(ViewGetInfo(view, 9), c.wantFactor);
+    }
+  }
+}
+
+/* Each command steps from 1:1 about the canvas centre: the image point
+ * there stays there. */
+TEST_F(ZoomCmdTest, ViewMenuCommandsStepFromActualSizeAboutTheCentre) {
+  const struct {
+    WORD command;
+    const char *want;
+  } cases[] = {
+      {24640, "13:1"}, /* Zoom In 16:1 stops at the limit: 2,500 x 13 = 32,500 */
+      {24628, "4:1"},
+      {24644, "1:4"},
+      {24656, "1:16"},
+      {24657, "1:1"},
+  };
+  HWND view = OpenView(2500, 100);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.command);
+    SetZoom(view, ZOOM_MAGNIFY, 2);
+    ViewSetScrollPos(view, 1000, 40);
+    SIZE s = CanvasSize(view);
+    POINT centre{s.cx / 2, s.cy / 2};
+    POINT before = ImageAt(view, centre);
+    EXPECT_EQ(ZoomCommand(view, c.command), 1);
+    EXPECT_EQ(Zoom(view), c.want);
+    EXPECT_EQ(Text(view), std::string("cat.tif (") + c.want + ")") << "the title follows once";
+    POINT after = ImageAt(view, centre);
+    short hRange = ViewGetInfo(view, 14);
+    if (ViewGetInfo(view, 24) > 0 && ViewGetInfo(view, 24) < hRange) {
+      EXPECT_NEAR(after.x, before.x, ViewGetInfo(view, 8) == ZOOM_REDUCE ? ViewGetInfo(view, 9) : 1);
+    }
+  }
+  SetZoom(view, ZOOM_MAGNIFY, 3);
+  EXPECT_EQ(ZoomCommand(view, 24625), 1);
+  EXPECT_EQ(Zoom(view), "3:1") << "the \"1 : 1\" entry of Zoom In changes nothing";
+  EXPECT_FALSE(ZoomTitlesHeld);
+}
+
+/* Clicks of the zoom tool through the dispatcher's slot table. */
+TEST_F(ZoomCmdTest, ToolClicksStepByTheIncrement) {
+  const struct {
+    short mode, increment;
+    WPARAM keys;
+    UINT button;
+    const char *start, *want;
+  } cases[] = {
+      {ZOOM_TOOL_IN, 1, 0, WM_LBUTTONDOWN, "1:1", "2:1"},
+      {ZOOM_TOOL_IN, 2, 0, WM_LBUTTONDOWN, "1:1", "3:1"},
+      {ZOOM_TOOL_IN, 3, 0, WM_LBUTTONDOWN, "1:1", "4:1"},
+      {ZOOM_TOOL_IN, 4, 0, WM_LBUTTONDOWN, "1:1", "5:1"},
+      {ZOOM_TOOL_IN, 3, MK_SHIFT, WM_LBUTTONDOWN, "1:1", "1:4"},
+      {ZOOM_TOOL_OUT, 1, 0, WM_LBUTTONDOWN, "1:1", "1:2"},
+      {ZOOM_TOOL_OUT, 2, MK_SHIFT, WM_LBUTTONDOWN, "1:2", "2:1"},
+      {ZOOM_TOOL_OUT, 4, 0, WM_LBUTTONDOWN, "2:1", "1:4"},
+      {ZOOM_TOOL_IN, 1, 0, WM_RBUTTONDOWN, "4:1", "1:1"},
+      {ZOOM_TOOL_OUT, 1, 0, WM_RBUTTONDOWN, "1:3", "1:1"},
+  };
+  HWND view = OpenView(400, 300);
+  const POINT at{90, 60};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " x" + std::to_string(c.increment) + (c.keys ? " shift " : " ") + c.start);
+    const char *s = c.start;
+    SetZoom(view, s[0] == '1' && s[2] != '1' ? ZOOM_REDUCE : s[0] != '1' ? ZOOM_MAGNIFY : ZOOM_ACTUAL,
+            (short)(s[0] == '1' ? s[2] - '0' : s[0] - '0'));
+    ViewSetScrollPos(view, 0, 0);
+    ZoomToolOptions.mode = c.mode;
+    ZoomToolOptions.increment = c.increment;
+    POINT image = ImageAt(view, at);
+    UINT up = c.button == WM_LBUTTONDOWN ? WM_LBUTTONUP : WM_RBUTTONUP;
+    Send(view, c.button, at.x, at.y, c.keys | (c.button == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON));
+    Send(view, up, at.x, at.y, c.keys);
+    EXPECT_EQ(Zoom(view), c.want);
+    EXPECT_EQ(GetCapture(), 0) << "no drag is left";
+    if (ViewGetInfo(view, 8) == ZOOM_MAGNIFY) {
+      /* The clicked point comes to the canvas centre, as far as the
+       * scroll position may go. */
+      SIZE size = CanvasSize(view);
+      short f = ViewGetInfo(view, 9);
+      long want = (long)image.x * f - size.cx / 2;
+      EXPECT_EQ(ViewGetInfo(view, 24), want < 0 ? 0 : want);
+    }
+  }
+}
+
+TEST_F(ZoomCmdTest, DraggedRectanglesFillTheWindow) {
+  const struct {
+    short width, height;
+    RECT drag;
+    const char *want; /* 0: at least the rectangle stays visible */
+  } cases[] = {
+      {400, 300, {50, 40, 52, 42}, "2:1"},    /* 2 x 2: a click */
+      {400, 300, {20, 30, 120, 80}, nullptr}, /* 100 x 50 */
+      {400, 300, {120, 80, 20, 30}, nullptr}, /* dragged up and left */
+      {2500, 100, {30, 30, 33, 33}, "13:1"},  /* never beyond the largest magnification */
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.drag.right - c.drag.left) + " x " + std::to_string(c.drag.bottom - c.drag.top));
+    HWND view = OpenView(c.width, c.height);
+    Send(view, WM_LBUTTONDOWN, c.drag.left, c.drag.top, MK_LBUTTON);
+    EXPECT_EQ(GetCapture(), Canvas(view)) << "a rectangle drag holds the mouse";
+    Send(view, WM_MOUSEMOVE, (c.drag.left + c.drag.right) / 2, c.drag.bottom, MK_LBUTTON);
+    Send(view, WM_MOUSEMOVE, c.drag.right, c.drag.bottom, MK_LBUTTON);
+    Send(view, WM_LBUTTONUP, c.drag.right, c.drag.bottom, 0);
+    EXPECT_EQ(GetCapture(), 0);
+    if (c.want) {
+      EXPECT_EQ(Zoom(view), c.want);
+    } else {
+      ASSERT_EQ(ViewGetInfo(view, 8), ZOOM_MAGNIFY);
+      SIZE size = CanvasSize(view);
+      short f = ViewGetInfo(view, 9);
+      EXPECT_GE(size.cx / f, 100) << "at " << f << ":1";
+      EXPECT_GE(size.cy / f, 50);
+      EXPECT_GT(f, 2) << "zoomed as far as the rectangle allows";
+    }
+    EXPECT_TRUE(lvt::TakeBeeps().empty());
+    SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
+  }
+  /* A rectangle as large as the canvas changes nothing: a beep. */
+  HWND view = OpenView(400, 300);
+  SIZE size = CanvasSize(view);
+  Send(view, WM_LBUTTONDOWN, 0, 0, MK_LBUTTON);
+  Send(view, WM_LBUTTONUP, size.cx - 1, size.cy - 1, 0);
+  EXPECT_EQ(Zoom(view), "1:1");
+  EXPECT_EQ(lvt::TakeBeeps().size(), 1u);
+  /* Escape ends a drag without zooming. */
+  Send(view, WM_LBUTTONDOWN, 10, 10, MK_LBUTTON);
+  Send(view, WM_MOUSEMOVE, 110, 110, MK_LBUTTON);
+  ViewDispatchToolInput(Canvas(view), WM_KEYDOWN, VK_ESCAPE, 0, 0);
+  EXPECT_EQ(GetCapture(), 0);
+  Send(view, WM_LBUTTONUP, 110, 110, 0);
+  EXPECT_EQ(Zoom(view), "1:1");
+}
+
+TEST_F(ZoomCmdTest, HandDragScrollsByTheMovement) {
+  ShellUiStandins.tool = TOOL_HAND;
+  HWND view = OpenView(1000, 800);
+  ViewSetScrollPos(view, 5, 5);
+  ASSERT_EQ(ViewGetInfo(view, 24), 5);
+  Send(view, WM_LBUTTONDOWN, 100, 100, MK_LBUTTON);
+  EXPECT_EQ(GetCapture(), Canvas(view));
+  Send(view, WM_MOUSEMOVE, 85, 105, MK_LBUTTON);
+  Send(view, WM_MOUSEMOVE, 70, 110, MK_LBUTTON);
+  Send(view, WM_LBUTTONUP, 70, 110, 0);
+  EXPECT_EQ(ViewGetInfo(view, 24), 35) << "dragged by (-30, 10)";
+  EXPECT_EQ(ViewGetInfo(view, 25), 0) << "held at the top";
+  EXPECT_EQ(GetCapture(), 0);
+  EXPECT_TRUE(lvt::TakeBeeps().empty());
+
+  HWND small = OpenView(50, 40);
+  Send(small, WM_LBUTTONDOWN, 10, 10, MK_LBUTTON);
+  EXPECT_EQ(lvt::TakeBeeps().size(), 1u) << "the image fits: nothing to drag";
+  EXPECT_EQ(GetCapture(), 0);
+}
+
+TEST_F(ZoomCmdTest, TheOtherViewsFollowWhenAligned) {
+  HWND first = OpenView(1000, 800);
+  short doc = ViewGetDocId(first);
+  MDICREATESTRUCT mc{"ZoomCmdView", "cat.tif:2", 0, 0, 0, 400, 300, (LONG)(WS_HSCROLL | WS_VSCROLL), 0};
+  HWND second = (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc);
+  docs_->Bind(second, doc);
+  LPVIEWRECORD v = ViewLock(second);
+  v->canvas = GetDlgItem(second, 1);
+  v->zoomFactor = 1;
+  ViewUnlock(second);
+  ViewSetScrollRanges(second);
+  ViewWnd.active = first;
+
+  ZoomToolOptions.alignAll = TRUE;
+  EXPECT_EQ(ZoomCommand(first, ZOOM_CMD_IN + 3), 1);
+  EXPECT_EQ(Zoom(second), "1:1") << "align centres, it does not zoom";
+  EXPECT_EQ(ZoomCommand(first, ZOOM_CMD_SYNCZOOM), 1);
+  EXPECT_EQ(Zoom(second), "3:1");
+  ViewSetScrollPos(first, 900, 600);
+  EXPECT_EQ(ZoomCommand(first, ZOOM_CMD_SYNCCENTRE), 1);
+  SIZE s = CanvasSize(first);
+  POINT a = ImageAt(first, POINT{s.cx / 2, s.cy / 2}), b = ImageAt(second, POINT{s.cx / 2, s.cy / 2});
+  EXPECT_NEAR(a.x, b.x, 1);
+  EXPECT_NEAR(a.y, b.y, 1);
+}
+
+TEST_F(ZoomCmdTest, TheSliderRunsTheZoomOfItsRatio) {
+  HWND view = OpenView(2500, 100);
+  HWND page = CreateDialog(AppInstance, MAKEINTRESOURCE(IDD_ZOOMPAGE), frame_, (DLGPROC)ZoomToolPage);
+  ASSERT_NE(page, 0);
+  EXPECT_EQ(ZoomPageDialog, page);
+  HWND slider = GetDlgItem(page, IDC_ZOOMSLIDER);
+  short low, high;
+  ZoomGetLimits(&low, &high);
+  EXPECT_EQ(low, -15);
+  EXPECT_EQ(high, 12); /* 2,500 x 13 = 32,500 */
+  EXPECT_EQ(GETSLIDERRANGE(slider), MAKELONG((WORD)low, (WORD)high));
+
+  const struct {
+    short value;
+    const char *ratio, *zoom;
+  } cases[] = {{-3, " (1:4)", "1:4"}, {0, " (1:1)", "1:1"}, {4, " (5:1)", "5:1"}};
+  for (const auto &c : cases) {
+    SETSLIDERPOS(slider, 0, c.value, 0);
+    SendMessage(page, WM_COMMAND, IDC_ZOOMSLIDER, MAKELONG(0, c.value));
+    char text[32];
+    GetDlgItemText(page, IDC_ZOOMRATIO, text, sizeof text);
+    EXPECT_STREQ(text, c.ratio);
+    EXPECT_EQ(Zoom(view), c.zoom) << "command " << (c.value < 0 ? 24641 - c.value : 24625 + c.value);
+    EXPECT_EQ(GETSLIDERPOS(slider, 0), c.value);
+  }
+  /* The menu's zoom moves the slider. */
+  ZoomCommand(view, ZOOM_CMD_OUT + 2);
+  EXPECT_EQ(GETSLIDERPOS(slider, 0), -1);
+
+  /* The increment field: a bad value is refused with a message. */
+  SetDlgItemText(page, IDC_ZOOMINCREMENT, "3");
+  EXPECT_EQ(ZoomToolOptions.increment, 3);
+  SetDlgItemText(page, IDC_ZOOMINCREMENT, "7");
+  SendMessage(page, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(ZoomToolOptions.increment, 3);
+  EXPECT_NE(LastBoxText().find("(1..4)"), std::string::npos) << LastBoxText();
+  DestroyWindow(page);
+  EXPECT_EQ(ZoomPageDialog, 0);
+
+  ViewWnd.active = 0;
+  ZoomGetLimits(&low, &high);
+  EXPECT_EQ(low, -15) << "without a view";
+  EXPECT_EQ(high, 15);
+}
+
+TEST_F(ZoomCmdTest, MagnifierSitsAtTheCanvasCentreWhileTheToolIsCurrent) {
+  HWND view = OpenView(1000, 800);
+  ZoomToolOptions.mode = ZOOM_TOOL_MAGNIFIER;
+  ViewOnToolChange();
+  HWND mag = ZoomMagnifier.window;
+  ASSERT_NE(mag, 0);
+  EXPECT_EQ(GetParent(mag), Canvas(view));
+  EXPECT_TRUE(IsWindowVisible(mag));
+  RECT m, c;
+  GetWindowRect(mag, &m);
+  GetWindowRect(Canvas(view), &c);
+  EXPECT_NEAR((m.left + m.right) / 2, (c.left + c.right) / 2, 1);
+  EXPECT_NEAR((m.top + m.bottom) / 2, (c.top + c.bottom) / 2, 1);
+  EXPECT_EQ(ViewGetInfo(mag, 33), VIEW_AUX);
+  EXPECT_EQ(ViewGetInfo(mag, 8), ZOOM_MAGNIFY) << "one step closer than the view";
+  EXPECT_EQ(ViewGetInfo(mag, 9), 2);
+  SIZE size = CanvasSize(view);
+  POINT centre = ImageAt(view, POINT{size.cx / 2, size.cy / 2});
+  EXPECT_EQ(ZoomMagnifier.centre.x, centre.x);
+  EXPECT_EQ(ZoomMagnifier.centre.y, centre.y);
+
+  /* Scrolling hides it and brings it back centred on the new point. */
+  SendMessage(view, WM_HSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_TRUE(IsWindowVisible(mag));
+  centre = ImageAt(view, POINT{size.cx / 2, size.cy / 2});
+  EXPECT_EQ(ZoomMagnifier.centre.x, centre.x);
+
+  /* A press moves it to the point. */
+  Send(view, WM_LBUTTONDOWN, 40, 30, MK_LBUTTON);
+  Send(view, WM_LBUTTONUP, 40, 30, 0);
+  GetWindowRect(mag, &m);
+  EXPECT_NEAR((m.left + m.right) / 2 - c.left, 40, 1);
+  EXPECT_EQ(GetCapture(), 0);
+
+  short slots = SlotListUsed(SlotViewTable, nullptr);
+  ShellUiStandins.tool = TOOL_EYEDROPPER;
+  ViewOnToolChange();
+  EXPECT_FALSE(IsWindow(mag)) << "gone with another tool";
+  EXPECT_EQ(ZoomMagnifier.window, 0);
+  EXPECT_EQ(SlotListUsed(SlotViewTable, nullptr), slots - 1) << "its record freed";
+  EXPECT_EQ(ViewGetDocId(view) > 0, true) << "the document stays";
+}
+
+} // namespace
