@@ -80,9 +80,14 @@ void ApplyEditLayout(void) {
 void ApplyViewOnlyLayout(int status) {
   const ScreenMetrics m = Metrics();
   int ribbon = RibbonShownHeight();
-  RECT r = {0, -ribbon, m.width, m.height + status};
-  AdjustWindowRect(&r, GetWindowLong(AppFrameWindow, GWL_STYLE), GetMenu(AppFrameWindow) != 0);
-  MoveFrame(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  RECT window, client;
+  GetWindowRect(AppFrameWindow, &window);
+  GetClientRect(AppFrameWindow, &client);
+  MapWindowPoints(AppFrameWindow, 0, (POINT *)&client, 2);
+  /* The frame's own non-client edges, menu included. */
+  int left = client.left - window.left, top = client.top - window.top;
+  int right = window.right - client.right, bottom = window.bottom - client.bottom;
+  MoveFrame(-left, -ribbon - top, m.width + left + right, m.height + ribbon + status + top + bottom);
   ViewFullScreenState.clientHeight = m.height;
   if (AppMdiClient)
     MoveWindow(AppMdiClient, 0, ribbon, m.width, m.height, TRUE);

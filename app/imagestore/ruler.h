@@ -30,6 +30,14 @@ typedef struct tagRULERLAYOUT {
   short levelTicks[RULER_MAX_LEVELS]; /* smallest ticks between two ticks of each level */
 } RULERLAYOUT, FAR *LPRULERLAYOUT;
 
+/* The block a view keeps while its rulers are shown: the layout first, so
+ * that the cache functions take the block, and whether showing the rulers
+ * grew the window (hiding them shrinks it only then). */
+typedef struct tagRULERCACHE {
+  RULERLAYOUT layout;
+  BOOL windowGrown;
+} RULERCACHE, FAR *LPRULERCACHE;
+
 /* View > Rulers: 4616 shows and 4617 hides the rulers of the active view
  * (the corner box, child 1, and the bordered horizontal and vertical
  * rulers, children 2 and 3, of class "LVRuler"); 1, or 0 without an

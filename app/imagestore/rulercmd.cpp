@@ -1,8 +1,8 @@
 /* View > Rulers: showing and hiding the three ruler windows of the active
  * view. The window grows by the rulers' size when they appear (and the
- * larger window still fits the MDI client) and shrinks when they go, so
- * that the canvas keeps its size; the view is then laid out again around
- * them. */
+ * larger window still fits the MDI client) and shrinks by as much when
+ * they go, only when it grew, so that the canvas keeps its size; the view
+ * is then laid out again around them. */
 #include "ruler.h"
 
 #include "appinstance.h"
@@ -40,6 +40,20 @@ void Layout(HWND view) {
   ViewSetScrollRanges(view);
 }
 
+/* Whether showing the rulers grew the view's window. */
+BOOL WindowGrown(HWND view) {
+  LPVIEWRECORD v = ViewLock(view);
+  HGLOBAL cache = v ? v->rulerCache : 0;
+  if (v)
+    ViewUnlock(view);
+  LPRULERCACHE block = cache && GlobalSize(cache) >= sizeof(RULERCACHE) ? (LPRULERCACHE)GlobalLock(cache) : nullptr;
+  if (!block)
+    return FALSE;
+  BOOL grown = block->windowGrown;
+  GlobalUnlock(cache);
+  return grown;
+}
+
 void DestroyRulers(HWND view) {
   LPVIEWRECORD v = ViewLock(view);
   if (!v)
@@ -66,7 +80,7 @@ HWND Ruler(HWND view, short id, DWORD style, int x, int y, int width, int height
 
 /* The three rulers around the canvas, overlapping its edge by a border;
  * FALSE when any cannot be made. */
-BOOL CreateRulers(HWND view) {
+BOOL CreateRulers(HWND view, BOOL grown) {
   LPVIEWRECORD v = ViewLock(view);
   if (!v)
     return FALSE;
@@ -81,11 +95,16 @@ BOOL CreateRulers(HWND view) {
   ZoomGetMetrics(&m);
   int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
   int w = c.right - c.left, h = c.bottom - c.top;
-  HGLOBAL cache = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(RULERLAYOUT));
+  HGLOBAL cache = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(RULERCACHE));
   HWND made[] = {Ruler(view, RULER_CORNER, 0, c.left - m.rulerW, c.top - m.rulerH, m.rulerW - bx, m.rulerH - by),
                  Ruler(view, RULER_HORIZONTAL, WS_BORDER, c.left - bx, c.top - m.rulerH, w + 2 * bx, m.rulerH),
                  Ruler(view, RULER_VERTICAL, WS_BORDER, c.left - m.rulerW, c.top - by, m.rulerW, h + 2 * by)};
-  if (cache && made[0] && made[1] && made[2] && (v = ViewLock(view)) != nullptr) {
+  LPRULERCACHE block = cache ? (LPRULERCACHE)GlobalLock(cache) : nullptr;
+  if (block) {
+    block->windowGrown = grown;
+    GlobalUnlock(cache);
+  }
+  if (block && made[0] && made[1] && made[2] && (v = ViewLock(view)) != nullptr) {
     v->rulersShown = 1;
     v->originX = v->originY = 0;
     v->markX = v->markY = -1;
@@ -125,8 +144,10 @@ short RulerCommand(WORD command) {
   if (command == CMD_RULERS_HIDE) {
     if (!Shown(view))
       return 1;
+    BOOL grown = WindowGrown(view);
     SetShown(view, 0);
-    Resize(view, -m.rulerW, -m.rulerH);
+    if (grown)
+      Resize(view, -m.rulerW, -m.rulerH);
     Layout(view);
     DestroyRulers(view);
     return 1;
@@ -136,7 +157,7 @@ short RulerCommand(WORD command) {
   SetShown(view, 1);
   BOOL grown = Resize(view, m.rulerW, m.rulerH);
   Layout(view);
-  if (!CreateRulers(view)) {
+  if (!CreateRulers(view, grown)) {
     SetShown(view, 0);
     if (grown)
       Resize(view, -m.rulerW, -m.rulerH);

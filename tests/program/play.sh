@@ -77,6 +77,16 @@ screen4 | screen8)
   size=$(/usr/bin/python3 -c "from PIL import Image; print('%dx%d' % Image.open('screen.png').size)")
   [ "$size" = "${screen%x*}" ] || fail "screenshot is $size"
   ;;
+fullscreen)
+  cp "$here/fullscreen.lvp" .
+  "$lvplay" --home "$home" fullscreen.lvp -- "$lumivex" || fail "script failed"
+  same() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+  same before.png back.png || fail "the frame did not come back as it was"
+  same before.png viewonly.png || fail "View Only without an image changed the screen"
+  same before.png edit.png && fail "Edit full screen changed nothing"
+  top=$(/usr/bin/python3 -c "from PIL import Image; im=Image.open('edit.png').convert('RGB'); print(im.getpixel((500, 5)))")
+  [ "$top" != "(0, 0, 128)" ] || fail "the caption is still on the screen"
+  ;;
 *)
   fail "no such case"
   ;;
