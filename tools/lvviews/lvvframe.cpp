@@ -15,8 +15,10 @@
 #include "menustate.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "resource.h"
 #include "viewactive.h"
 #include "viewwnd.h"
+#include "zoomcmd.h"
 
 #include "undo.h"
 
@@ -157,6 +159,17 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
+/* An option page, modeless; brought forward when it is open. The page
+ * keeps its handle while it exists. */
+void ShowPage(HWND frame, HWND *page, WORD id, DLGPROC proc) {
+  if (!*page || !IsWindow(*page))
+    CreateDialog(AppInstance, MAKEINTRESOURCE(id), frame, proc);
+  if (*page && IsWindow(*page)) {
+    ShowWindow(*page, SW_SHOW);
+    BringWindowToTop(*page);
+  }
+}
+
 /* The tool of a Tools item, 0 for another command. */
 short ToolOfItem(WORD id) {
   for (const ToolItem &t : kToolItems)
@@ -206,7 +219,10 @@ LRESULT LvvCommand(HWND frame, WORD id, LPARAM lParam) {
     DocUndoSwap();
     return 0;
   case LVV_CMD_ZOOMOPTIONS:
+    ShowPage(frame, &ZoomPageDialog, IDD_ZOOMPAGE, ZoomToolPage);
+    return 0;
   case LVV_CMD_HANDOPTIONS:
+    ShowPage(frame, &HandPageDialog, IDD_HANDPAGE, HandToolPage);
     return 0;
   default:
     return CmdDispatch(frame, id, lParam);

@@ -11,11 +11,15 @@
 
 #include "appstate.h"
 #include "msgbox.h"
+#include "resource.h"
 #include "toolrun.h"
 #include "units.h"
 #include "view.h"
-#include "viewwnd.h"
 #include "ruler.h"
+#include "tooldisp.h"
+#include "viewctl.h"
+#include "viewwnd.h"
+#include "zoomcmd.h"
 
 #include <lvtest/desktop.h>
 
@@ -25,7 +29,7 @@
 
 namespace {
 
-enum : WORD { CMD_RULERS = 24593, CMD_ZOOMIN = 24624, CMD_VIEWONLY = 24664 };
+enum : WORD { CMD_RULERS = 24593, CMD_ZOOMIN = 24624, CMD_PRACTICEPAD = 24661, CMD_VIEWONLY = 24664 };
 constexpr int kCascadeViews = 10;
 /* How long a modal loop runs before its picture is taken. */
 constexpr UINT kLoopShotMs = 200;
@@ -70,11 +74,10 @@ bool Shot(Tour &t, const std::string &name) {
 
 /* A picture taken while a loop of its own runs (View Only, a modal
  * dialog): a timer fires inside the loop, saves the screen and posts the
- * message that ends the loop. */
+ * message that ends the loop to the active window. */
 struct LoopShot {
   std::string path;
-  HWND window; /* where the ending message goes */
-  UINT message;
+  UINT message; /* what ends the loop */
   WPARAM wParam;
   bool taken;
 };
@@ -83,21 +86,39 @@ LoopShot gLoopShot;
 void CALLBACK LoopShotTimer(HWND, UINT, UINT id, DWORD) {
   KillTimer(0, id);
   gLoopShot.taken = lvt::SaveScreenPng(gLoopShot.path);
-  PostMessage(IsWindow(gLoopShot.window) ? gLoopShot.window : AppFrameWindow, gLoopShot.message, gLoopShot.wParam,
-              0);
+  HWND active = GetActiveWindow();
+  PostMessage(active ? active : AppFrameWindow, gLoopShot.message, gLoopShot.wParam, 0);
 }
 
-/* Runs the loop that command starts, taking its picture inside it. */
-bool ShotInLoop(Tour &t, const std::string &name, WORD command, HWND window, UINT message, WPARAM wParam) {
-  gLoopShot = LoopShot{t.dir + name, window, message, wParam, false};
+/* Runs the loop that start begins, taking its picture inside it. */
+bool ShotInLoop(Tour &t, const std::string &name, const std::function<void()> &start, UINT message, WPARAM wParam) {
+  gLoopShot = LoopShot{t.dir + name, message, wParam, false};
   SetTimer(0, 0, kLoopShotMs, LoopShotTimer);
-  Command(command);
+  start();
   if (!gLoopShot.taken) {
     t.error = gLoopShot.path + ": not taken";
     return false;
   }
   printf("wrote %s\n", gLoopShot.path.c_str());
   return true;
+}
+
+/* A click of platform/testing's mouse at the middle of a window. */
+void ClickMiddle(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  lvt::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+/* A left drag across a window's client area, from and to points given
+ * in thousandths of its width and height. */
+void DragAcross(HWND window, POINT from, POINT to) {
+  RECT c;
+  GetClientRect(window, &c);
+  POINT a = {c.right * from.x / 1000, c.bottom * from.y / 1000}, b = {c.right * to.x / 1000, c.bottom * to.y / 1000};
+  ClientToScreen(window, &a);
+  ClientToScreen(window, &b);
+  lvt::Drag(a, b, 8);
 }
 
 void CloseAll(void) {
@@ -121,16 +142,85 @@ bool Cascade(Tour &t) {
 
 bool ZoomWithRulers(Tour &t) {
   CloseAll();
-  if (!MakePicture(t, "rose.bmp", 70, 46) || !Open(t, "rose.bmp"))
+  if (!MakePicture(t, "rose.bmp", 140, 92) || !Open(t, "rose.bmp"))
     return false;
   Command(CMD_ZOOMIN + 4);
-  RulerSetUnit(UNIT_INCHES);
+  SendMessage(AppMdiClient, WM_MDIMAXIMIZE, (WPARAM)ViewActiveWindow(), 0);
   Command(CMD_RULERS);
+  RulerSetUnit(UNIT_INCHES);
   return Shot(t, "03-zoom4-rulers.png");
 }
 
+/* The zoom tool's option page (Tools > Zoom Options...) set to the
+ * magnifier, which opens in the middle of the view. */
+bool Magnifier(Tour &t) {
+  LvvSelectTool(TOOL_ZOOM);
+  Command(LVV_CMD_ZOOMOPTIONS);
+  if (!ZoomPageDialog) {
+    t.error = "no zoom options page";
+    return false;
+  }
+  ClickMiddle(GetDlgItem(ZoomPageDialog, IDC_ZOOMMODEMAG));
+  bool shown = ZoomMagnifier.window && IsWindowVisible(ZoomMagnifier.window);
+  bool shot = Shot(t, "04-magnifier.png");
+  ClickMiddle(GetDlgItem(ZoomPageDialog, IDC_ZOOMMODEIN));
+  DestroyWindow(ZoomPageDialog);
+  lvt::RunUntilIdle();
+  if (!shown)
+    t.error = "no magnifier";
+  return shown && shot;
+}
+
 /* The view at 4:1 fills the screen until a key ends View Only. */
-bool ViewOnly(Tour &t) { return ShotInLoop(t, "05-viewonly.png", CMD_VIEWONLY, AppFrameWindow, WM_KEYDOWN, VK_ESCAPE); }
+bool ViewOnly(Tour &t) {
+  return ShotInLoop(t, "05-viewonly.png", [] { Command(CMD_VIEWONLY); }, WM_KEYDOWN, VK_ESCAPE);
+}
+
+/* The focus goes back to the view, and the platform then stacks the
+ * frame above the windows it owns: the pad is brought forward. */
+void PadForward(void) {
+  BringWindowToTop(ViewPadWindow);
+  lvt::RunUntilIdle();
+}
+
+/* The Practice Pad opened over the rose, a part of the rose taken into it
+ * with Pick..., a cross drawn on it with the Pencil, and the result
+ * applied to the rose. */
+bool PracticePad(Tour &t) {
+  Command(CMD_PRACTICEPAD);
+  if (!ViewPadWindow) {
+    t.error = "no Practice Pad";
+    return false;
+  }
+  PadForward();
+  HWND pick = GetDlgItem(ViewPadWindow, PAD_PICK);
+  if (!ShotInLoop(t, "06-pad-pick.png", [pick] { ClickMiddle(pick); }, WM_COMMAND, IDOK))
+    return false;
+  PadForward();
+  if (!Shot(t, "07-pad-sampled.png"))
+    return false;
+  LvvSelectTool(LVV_TOOL_PENCIL);
+  DragAcross(ViewPad.canvas, {100, 100}, {900, 900});
+  DragAcross(ViewPad.canvas, {100, 900}, {900, 100});
+  if (!Shot(t, "08-pad-painted.png"))
+    return false;
+  PadForward();
+  ClickMiddle(GetDlgItem(ViewPadWindow, PAD_APPLY));
+  return Shot(t, "09-pad-applied.png");
+}
+
+/* Pick Image, from the pad's Pick button, over a 4,000 x 3,000 image. */
+bool PickImage(Tour &t) {
+  if (!MakePicture(t, "large.bmp", 4000, 3000) || !Open(t, "large.bmp"))
+    return false;
+  PadForward();
+  HWND pick = ViewPadWindow ? GetDlgItem(ViewPadWindow, PAD_PICK) : 0;
+  if (!pick) {
+    t.error = "no Pick button";
+    return false;
+  }
+  return ShotInLoop(t, "10-pick-image.png", [pick] { ClickMiddle(pick); }, WM_COMMAND, IDCANCEL);
+}
 
 struct Stage {
   const char *name;
@@ -140,7 +230,10 @@ const Stage kStages[] = {
     {"reduced", Reduced},
     {"cascade", Cascade},
     {"zoom with rulers", ZoomWithRulers},
+    {"magnifier", Magnifier},
     {"view only", ViewOnly},
+    {"Practice Pad", PracticePad},
+    {"Pick Image", PickImage},
 };
 
 } // namespace
@@ -156,6 +249,11 @@ int LvvTour(const std::string &where) {
       fprintf(stderr, "lvviews: tour, %s: %s\n", s.name, t.error.empty() ? "failed" : t.error.c_str());
       return 1;
     }
+  if (ViewPadWindow)
+    Command(CMD_PRACTICEPAD);
   CloseAll();
+  for (const auto &e : std::filesystem::directory_iterator(where))
+    if (e.path().extension() == ".bmp")
+      std::filesystem::remove(e.path(), made);
   return 0;
 }

@@ -106,7 +106,9 @@ TEST(Lvviews, TourWritesEveryPicture) {
   const std::string dir = ScratchDir("lvviews_tour");
   RunResult r = RunLvviews(dir + "/home", {"--tour", dir + "/tour"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const char *names[] = {"01-reduced.png", "02-cascade.png", "03-zoom4-rulers.png"};
+  const char *names[] = {"01-reduced.png",    "02-cascade.png",    "03-zoom4-rulers.png", "04-magnifier.png",
+                         "05-viewonly.png",   "06-pad-pick.png",   "07-pad-sampled.png",  "08-pad-painted.png",
+                         "09-pad-applied.png", "10-pick-image.png"};
   std::string list;
   for (const char *n : names)
     list += "'" + dir + "/tour/" + n + "',";
