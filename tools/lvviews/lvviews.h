@@ -11,14 +11,15 @@
 #include <vector>
 
 /* The Tools menu: the tools it makes current and the option pages it
- * shows. Outside every range the program's command dispatch routes. */
+ * shows. Outside every range the program's command dispatch routes, and
+ * below 0x8000, so that an undo label can name the Pencil's item. */
 enum : WORD {
-  LVV_CMD_ZOOM = 40001,
-  LVV_CMD_HAND = 40002,
-  LVV_CMD_EYEDROPPER = 40003,
-  LVV_CMD_PENCIL = 40004,
-  LVV_CMD_ZOOMOPTIONS = 40005,
-  LVV_CMD_HANDOPTIONS = 40006,
+  LVV_CMD_ZOOM = 20001,
+  LVV_CMD_HAND = 20002,
+  LVV_CMD_EYEDROPPER = 20003,
+  LVV_CMD_PENCIL = 20004,
+  LVV_CMD_ZOOMOPTIONS = 20005,
+  LVV_CMD_HANDOPTIONS = 20006,
 };
 
 /* The stand-in painting tool: the paintbrush's slot, in its pencil mode. */

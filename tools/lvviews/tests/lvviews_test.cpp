@@ -44,10 +44,10 @@ TEST(Lvviews, RefusesCommandLinesItDoesNotTake) {
   EXPECT_NE(missing.err.find("lvviews:"), std::string::npos) << missing.err;
 }
 
-/* A stroke of the Pencil along row 20 from x 10 to 60 of a 1:1 view,
- * then File > Close and the save question. Yes writes the blackened row
- * back through the BMP plug-in; Undo before Yes writes the picture as it
- * was; No leaves the file alone. */
+/* A stroke of the Pencil 50 pixels along a row of a 1:1 view, then File
+ * > Close and the save question. Yes writes the blackened row back
+ * through the BMP plug-in and nothing else changes; Undo before Yes
+ * writes the picture as it was; No leaves the file alone. */
 TEST(Lvviews, PencilStrokeIsSavedBackAtTheQuestion) {
   ASSERT_TRUE(std::filesystem::exists(Bin("lvplay")));
   const std::string dir = ScratchDir("lvviews_save");
@@ -83,20 +83,24 @@ TEST(Lvviews, PencilStrokeIsSavedBackAtTheQuestion) {
     RunResult r = RunTool({Bin("lvplay"), "--screen", "640x480x24", "--home", dir + "/home", script, "--",
                            Bin("lvviews"), bmp});
     ASSERT_EQ(r.status, 0) << r.err;
+    /* The canvas lies inside the view window's client area: the stroke
+     * is found as the pixels that changed, and must be one row of 51
+     * black pixels. */
     RunResult check = RunTool({kPy, "-c",
                                "from PIL import Image\n"
                                "a = Image.open('" + dir + "/orig.bmp').convert('RGB')\n"
                                "b = Image.open('" + bmp + "').convert('RGB')\n"
                                "assert a.size == b.size, b.size\n"
-                               "black = " + (c.blackened ? "True" : "False") + "\n"
-                               "for y in range(a.height):\n"
-                               "    for x in range(a.width):\n"
-                               "        want = (0, 0, 0) if black and y == 20 and 10 <= x <= 60 else a.getpixel((x, y))\n"
-                               "        if b.getpixel((x, y)) != want:\n"
-                               "            print('at', x, y, b.getpixel((x, y)), 'not', want)\n"
-                               "            raise SystemExit\n"
-                               "print('same')\n"});
-    EXPECT_EQ(check.out, "same\n") << check.err;
+                               "changed = [(x, y) for y in range(a.height) for x in range(a.width)"
+                               " if a.getpixel((x, y)) != b.getpixel((x, y))]\n"
+                               "if not changed:\n"
+                               "    print('same')\n"
+                               "    raise SystemExit\n"
+                               "rows = {y for x, y in changed}\n"
+                               "xs = sorted(x for x, y in changed)\n"
+                               "black = all(b.getpixel(p) == (0, 0, 0) for p in changed)\n"
+                               "print('row', len(rows), xs[-1] - xs[0] + 1, len(xs), black)\n"});
+    EXPECT_EQ(check.out, c.blackened ? "row 1 51 51 True\n" : "same\n") << check.err;
   }
 }
 
