@@ -1,11 +1,13 @@
 /* A 1,000 x 700 canvas of a 4,000 x 3,000 RGB document in a real view
  * window on a 24-bit screen: a whole repaint through the view's paint
  * handler (painted completely, band by band) beside one call of the
- * view's band renderer over the same rectangle, at 1:1, 4:1 and 1:4; and
- * a 10-pixel scroll of the view (the canvas moved and only what it
- * exposes repainted) beside a whole repaint at 1:1. Prints `name: value`
- * lines: milliseconds (medians), the rows the scroll left to paint, and
- * the ratios (repaint_vs_renderer the worst zoom). */
+ * view's band renderer over the same rectangle, at 1:1, 4:1 and 1:4
+ * (each first checked to draw the same pixels); and the hand tool's
+ * 10-pixel scroll of the view (the canvas moved, only what it exposes
+ * repainted) beside a whole repaint at 1:1, with the bare ScrollWindow
+ * of the same move. Prints `name: value` lines: milliseconds (medians),
+ * the rows the scroll left to paint, and the ratios
+ * (repaint_vs_renderer the worst zoom). */
 #include "benchrun.h"
 #include "lvviews.h"
 
@@ -19,6 +21,8 @@
 #include "zoom.h"
 
 #include "internal/screen.h"
+
+#include <lvtest/desktop.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +128,15 @@ bool RenderOnce(HWND view, HWND canvas) {
   return ok;
 }
 
+/* The canvas blackened, then drawn one way; its pixels. */
+lvt::Pixels DrawnBy(HWND canvas, const std::function<void()> &draw) {
+  HDC dc = GetDC(canvas);
+  PatBlt(dc, 0, 0, kCanvasW, kCanvasH, BLACKNESS);
+  ReleaseDC(canvas, dc);
+  draw();
+  return lvt::WindowPixels(canvas);
+}
+
 int Fail(const char *what) {
   fprintf(stderr, "views_bench: %s\n", what);
   return 1;
@@ -154,6 +167,8 @@ int main() {
   for (const Zoom &z : zooms) {
     if (!SetZoom(view, z.mode, z.factor))
       return Fail("the canvas cannot be 1000 x 700");
+    const bool same = DrawnBy(canvas, [&] { Repaint(canvas); }).px == DrawnBy(canvas, [&] { RenderOnce(view, canvas); }).px;
+    printf("repaint_matches_renderer_%s: %d\n", z.name, same ? 1 : 0);
     bool rendered = true;
     double renderer = Ms([&] { rendered = RenderOnce(view, canvas) && rendered; });
     double repaint = Ms([&] { Repaint(canvas); });
@@ -170,7 +185,7 @@ int main() {
   SetZoom(view, ZOOM_ACTUAL, 1);
   short direction = 1, exposed = 0;
   double scroll = Ms([&] {
-    SendMessage(view, WM_USER, 0, MAKELONG(0, direction * kScrollRows));
+    SendMessage(view, WM_USER, VIEW_SB_DELTARULERS, MAKELONG(0, direction * kScrollRows));
     direction = (short)-direction;
     RECT u = {0, 0, 0, 0};
     GetUpdateRect(canvas, &u, FALSE);
@@ -178,6 +193,12 @@ int main() {
     ViewWnd.partialPaint = FALSE;
     UpdateWindow(canvas);
   });
+  double bare = Ms([&] {
+    ScrollWindow(canvas, 0, direction * kScrollRows, nullptr, nullptr);
+    direction = (short)-direction;
+    ValidateRect(canvas, nullptr);
+  });
+  printf("scrollwindow_ms: %.2f\n", bare);
   printf("scroll_rows: %d\nscroll_ms: %.2f\nscroll_vs_repaint: %.3f\n", exposed, scroll, scroll / repaint11);
   ViewCloseAll();
   LvvStop();
