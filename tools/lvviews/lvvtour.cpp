@@ -12,13 +12,13 @@
 #include "appstate.h"
 #include "msgbox.h"
 #include "resource.h"
-#include "toolrun.h"
-#include "units.h"
-#include "view.h"
 #include "ruler.h"
+#include "toolrun.h"
 #include "tooldisp.h"
+#include "units.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "zoom.h"
 #include "zoomcmd.h"
 
 #include <lvtest/desktop.h>
@@ -29,7 +29,7 @@
 
 namespace {
 
-enum : WORD { CMD_RULERS = 24593, CMD_ZOOMIN = 24624, CMD_PRACTICEPAD = 24661, CMD_VIEWONLY = 24664 };
+enum : WORD { CMD_RULERS = 24593, CMD_VIEWONLY = 24664 };
 constexpr int kCascadeViews = 10;
 /* How long a modal loop runs before its picture is taken. */
 constexpr UINT kLoopShotMs = 200;
@@ -144,7 +144,7 @@ bool ZoomWithRulers(Tour &t) {
   CloseAll();
   if (!MakePicture(t, "rose.bmp", 140, 92) || !Open(t, "rose.bmp"))
     return false;
-  Command(CMD_ZOOMIN + 4);
+  Command(ZOOM_CMD_IN + 4);
   SendMessage(AppMdiClient, WM_MDIMAXIMIZE, (WPARAM)ViewActiveWindow(), 0);
   Command(CMD_RULERS);
   RulerSetUnit(UNIT_INCHES);
@@ -187,7 +187,7 @@ void PadForward(void) {
  * with Pick..., a cross drawn on it with the Pencil, and the result
  * applied to the rose. */
 bool PracticePad(Tour &t) {
-  Command(CMD_PRACTICEPAD);
+  Command(PAD_MENU_ITEM);
   if (!ViewPadWindow) {
     t.error = "no Practice Pad";
     return false;
@@ -250,7 +250,7 @@ int LvvTour(const std::string &where) {
       return 1;
     }
   if (ViewPadWindow)
-    Command(CMD_PRACTICEPAD);
+    Command(PAD_MENU_ITEM);
   CloseAll();
   for (const auto &e : std::filesystem::directory_iterator(where))
     if (e.path().extension() == ".bmp")
