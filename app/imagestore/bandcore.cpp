@@ -280,13 +280,16 @@ short BandRun(BandJob *job) {
   if (!ReaderOpen(&reader, job, (short)firstRow, (short)left, (short)cols))
     return 1;
 
-  /* Picked pixels, the working row, and the magnified working row. */
+  /* Picked pixels, the working row, and the magnified working row, each
+   * only when the band needs it. */
   const long pixels = job->reduce ? w : cols;
   const long maxBytes = 4;
+  const bool pick = job->reduce || job->channel >= 0, magnify = !job->reduce && f > 1;
   Scratch picked, work, wide;
   Batch batch{};
-  bool ok = picked.Get((DWORD)(pixels * maxBytes + 16)) && work.Get((DWORD)(pixels * maxBytes + 16)) &&
-            (job->reduce || f == 1 || wide.Get((DWORD)(cols * f * maxBytes + 16))) && BatchOpen(&batch, job);
+  bool ok = (!pick || picked.Get((DWORD)(pixels * maxBytes + 16))) &&
+            (!job->prepare || work.Get((DWORD)(pixels * maxBytes + 16))) &&
+            (!magnify || wide.Get((DWORD)(cols * f * maxBytes + 16))) && BatchOpen(&batch, job);
   const BYTE FAR *shown = nullptr;
   long imageRow = -1;
   for (long i = 0; ok && i < job->rows; i++) {
@@ -301,13 +304,13 @@ short BandRun(BandJob *job) {
       if (!row)
         break;
       const BYTE FAR *src = row;
-      if (job->reduce || job->channel >= 0) {
+      if (pick) {
         Pick(job, picked.bytes, row, (WORD)pixels, (WORD)(job->reduce ? f : 1));
         src = picked.bytes;
       }
       if (job->prepare)
         src = job->prepare(job, work.bytes, src, (WORD)pixels);
-      if (!job->reduce && f > 1) {
+      if (magnify) {
         Replicate(wide.bytes, src, (WORD)pixels, (WORD)f, job->workBytes);
         src = wide.bytes + r * job->workBytes;
       }

@@ -1,7 +1,8 @@
 /* The band renderers of the 6 x 6 x 6 colour cube on 256-colour and
  * monochrome screens: RGB, CMYK and tinted layers (gray widened to RGB)
  * dithered by the 8 x 8 thresholds, and indexed images under the system
- * palette dithered from their palette's colours. */
+ * palette dithered from their palette's colours. A black-and-white
+ * screen gets their brightness in black and white instead. */
 #include "bandint.h"
 
 #include "disp.h"
@@ -36,12 +37,14 @@ short DrawThrough(BandJob *job, HPALETTE palette, BOOL foreground) {
   return drawn;
 }
 
-bool HaveCube(void) { return CubeLevelTables && DitherThresholds && HalftonePalette; }
+bool HaveCube(void) { return CubeDitherCells && DitherThresholds && HalftonePalette; }
 
 } // namespace
 
 short RenderBandCubeOverlay(HDC dc, short x, short y, short width, short rows, HWND view, short viewX,
                             short viewY) {
+  if (DisplayClass == DISP_MONO)
+    return RenderBandMono(dc, x, y, width, rows, view, viewX, viewY);
   BandJob job;
   short begun = BandBegin(&job, dc, x, y, width, rows, view, viewX, viewY);
   if (begun != BAND_READY)
@@ -60,6 +63,8 @@ short RenderBandCubeOverlay(HDC dc, short x, short y, short width, short rows, H
 }
 
 short RenderBandCube(HDC dc, short x, short y, short width, short rows, HWND view, short viewX, short viewY) {
+  if (DisplayClass == DISP_MONO)
+    return RenderBandMono(dc, x, y, width, rows, view, viewX, viewY);
   BandJob job;
   short begun = BandBegin(&job, dc, x, y, width, rows, view, viewX, viewY);
   if (begun != BAND_READY)

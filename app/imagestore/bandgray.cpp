@@ -1,10 +1,13 @@
 /* The band renderers of gray on screens without gray levels of their own:
- * black and white against the 8 x 8 thresholds, and on a VGA whose DAC
- * holds the gray ramp sixteen levels written into the four bit planes. */
+ * black and white against the 8 x 8 thresholds (on black-and-white
+ * screens also the brightness of colour and indexed images), and on a VGA
+ * whose DAC holds the gray ramp sixteen levels written into the four bit
+ * planes. */
 #include "bandint.h"
 
 #include "disp.h"
 #include "doc.h"
+#include "rowops.h"
 
 namespace {
 
@@ -41,6 +44,16 @@ void EmitVgaGray(BandJob *job, LPBYTE out, const BYTE FAR *work, WORD count, sho
 /* Gray pixels: a gray image or one channel, not a tinted layer. */
 bool GrayRows(const BandJob *job) { return job->picked == 1 && job->type != DOC_BW && job->type != DOC_INDEXED; }
 
+/* The brightness of colour composites, and of indexed pixels through the
+ * palette's colours. */
+const BYTE FAR *PrepareBrightness(BandJob *job, LPBYTE work, const BYTE FAR *src, WORD count) {
+  if (job->type == DOC_INDEXED)
+    RowIndexToGray(work, job->colors, src, count);
+  else
+    RowRgbToGray(work, BandPrepareRgb(job, work, src, count), count);
+  return work;
+}
+
 } // namespace
 
 short RenderBandMono(HDC dc, short x, short y, short width, short rows, HWND view, short viewX, short viewY) {
@@ -48,8 +61,17 @@ short RenderBandMono(HDC dc, short x, short y, short width, short rows, HWND vie
   short begun = BandBegin(&job, dc, x, y, width, rows, view, viewX, viewY);
   if (begun != BAND_READY)
     return begun == BAND_EMPTY ? 1 : 0;
-  if (!MonoThresholds || !GrayRows(&job))
+  if (!MonoThresholds)
     return 0;
+  if (!GrayRows(&job)) {
+    /* The colour-cube painters hand a black-and-white screen their
+     * images: the cube's colours would reach it each as black or white. */
+    const bool colour = job.picked == BAND_KIND_RGB || job.picked == BAND_KIND_CMYK;
+    const bool indexed = job.type == DOC_INDEXED && BandLoadColors(&job, job.palette);
+    if (DisplayClass != DISP_MONO || !(colour || indexed))
+      return 0;
+    job.prepare = PrepareBrightness;
+  }
   job.workBytes = 1;
   job.emit = EmitMono;
   job.out = BAND_OUT_MONO;

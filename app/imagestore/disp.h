@@ -7,7 +7,8 @@
  *   dispclass.cpp  the class, the start-up set-up, the rebuild, the release
  *   dithertab.cpp  the dither matrices and the level and threshold tables
  *   disppal.cpp    the display palettes, the fixed palettes, the VGA gray block
- *   dispgray.cpp   entering and leaving the VGA's gray ramp in the DAC */
+ *   dispgray.cpp   entering and leaving the VGA's gray ramp in the DAC
+ *   dispcube.cpp   the colour-cube dither cells the cube converters read */
 #pragma once
 
 #include <windows.h>
@@ -38,6 +39,12 @@ extern LPBYTE CubeLevelTables;
 #define DISP_CUBE_REMAINDER(channel) (CubeLevelTables + (channel) * 512 + 256)
 /* A level's share of a cube index: red 36 l, green 6 l, blue l. */
 extern BYTE CubeIndexSteps[3][6];
+/* Classes 0 and 3: per 8 x 8 cell (y * 8 + x) the red, green and blue
+ * shares of the cube index, 256 bytes each: a value's level, one up when
+ * its remainder is at least the cell's threshold, through CubeIndexSteps.
+ * A pixel's index is the sum of its three shares. Else 0. */
+extern LPBYTE CubeDitherCells;
+#define DISP_CUBE_CELL_BYTES 768
 /* Class 5: red, green and blue 256-byte tables, at most 248; else 0. */
 extern LPBYTE HiColorTables;
 
@@ -75,6 +82,10 @@ short DispRebuildForGamma(void);
 void DispFreeDisplay(void);
 
 /* Ordered-dither tables. */
+/* Fills CubeDitherCells from the cube tables, making the block once; 1,
+ * or 0 without the tables or the block. */
+short DispBuildCubeCells(void);
+void DispFreeCubeCells(void);
 void DispBuildBayerMatrix(LPBYTE out, short order);
 short DispScaleMatrix(short levels, short cells, const BYTE FAR *matrix, LPBYTE out);
 void DispBuildLevelTables(short step, short offset, LPBYTE level, LPBYTE remainder, BOOL dither);

@@ -159,7 +159,9 @@ short AppInitDisplayClass(void) {
   }
   short dispType = (short)IniReadInt(IniSectionInternal, "DispType", 0, -32768, 32767);
   DisplayClass = DispClassify(AppScreen.planes, AppScreen.bitsPixel, dispType);
-  bool made = DispBuildDitherTables(TRUE) && (MonoPalette = DispPaletteMono()) && BuildClassPalettes();
+  const bool cube = DisplayClass == DISP_MONO || DisplayClass == DISP_PALETTE;
+  bool made = DispBuildDitherTables(TRUE) && (!cube || DispBuildCubeCells()) &&
+              (MonoPalette = DispPaletteMono()) && BuildClassPalettes();
   if (made && DisplayClass == DISP_VGA16 && IniReadInt(IniSectionInternal, "VGABIOS", 1, -32768, 32767))
     made = SetUpVga();
   if (!made) {
@@ -195,6 +197,7 @@ void DispFreeDisplay(void) {
   DispFreeBlock(&MonoThresholds);
   DispFreeBlock(&DitherThresholds);
   DispFreeBlock(&CubeLevelTables);
+  DispFreeCubeCells();
   DispFreeBlock(&HiColorTables);
   DispFreeBlock(&VgaGrayDac);
   if (DibHeader8)

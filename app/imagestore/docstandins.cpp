@@ -292,8 +292,6 @@ void PalUpdateTitle(void) { StandinNote("PalUpdateTitle"); }
 /* Until "Clipboards, paste and the OLE server". */
 HWND ClipPreviewDialog, ClipPreviewView;
 
-/* Until "Views: view windows, zoom, ...". */
-
 /* Until "Colour core and the colour kit on LittleCMS". */
 void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count) {
   for (WORD i = 0; i < count; i++, cmyk += 4, bgr += 3)

@@ -118,7 +118,6 @@ void PalUpdateTitle(void);
  * dialog and the view inside it, 0 while none is open. */
 extern HWND ClipPreviewDialog, ClipPreviewView;
 
-
 /* Until "Colour core and the colour kit on LittleCMS": CMYK pixels to
  * 24-bit pixels in blue, green, red order, by the same rule as
  * ColorCmykRowToRgb. */

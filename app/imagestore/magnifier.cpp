@@ -15,6 +15,7 @@
 #include "tooldisp.h"
 #include "uihelpers.h"
 #include "view.h"
+#include "viewctl.h"
 #include "viewwnd.h"
 
 ZoomMagnifierRec ZoomMagnifier = {0, 0, {0, 0}, ZOOM_ACTUAL, 1, 160, 120};
@@ -307,4 +308,5 @@ void ViewOnToolChange(void) {
     ZoomShowMagnifierAt(FALSE, POINT{0, 0});
   else
     ZoomDestroyMagnifier();
+  ViewPadRefresh();
 }

@@ -41,8 +41,8 @@ short RowDitherBegin(short x, short y);
 void RowDitherNextRow(void);
 
 /* Row converters; count 0 writes nothing. RGB pixels to halftone-palette
- * indexes through the colour-cube tables; indexes through RowDither's
- * palette to halftone-palette indexes. */
+ * indexes through the colour-cube dither cells (CubeDitherCells);
+ * indexes through RowDither's palette to halftone-palette indexes. */
 void RowDitherRgbToCube(LPBYTE target, const BYTE FAR *source, WORD count);
 void RowDitherIndexToCube(LPBYTE target, const BYTE FAR *source, WORD count);
 /* Blue, green, red pixels through the hi-colour tables, each channel

@@ -1,6 +1,7 @@
 /* RenderDitherToCube and RenderIndexedToCube: RGB, gray, CMYK and indexed
  * rows dithered onto the 6 x 6 x 6 colour cube of the halftone palette
- * and drawn as 8-bit DIBs through it. The dither phase follows the
+ * and drawn as 8-bit DIBs through it; on black-and-white screens their
+ * brightness dithered to black and white. The dither phase follows the
  * destination, so that pieces drawn apart join without a seam. */
 #include "render.h"
 #include "renderint.h"
@@ -17,7 +18,12 @@ namespace {
 /* The cube rows of the block; table holds the image palette's entries
  * for indexed rows, else 0. */
 short CubeRows(LPCRENDERBLOCK b, LPBYTE table) {
-  if (!CubeLevelTables || !b->drawPalette || !RowDitherBegin(b->x, b->y))
+  /* The cube's colours would reach a black-and-white screen each as
+   * black or white, which keeps neither light nor dark tones: the
+   * screen gets the brightness dither of gray rows instead. */
+  if (DisplayClass == DISP_MONO)
+    return RenderBrightnessAs1Bit(b, table);
+  if (!CubeDitherCells || !b->drawPalette || !RowDitherBegin(b->x, b->y))
     return RENDER_FAILED;
   WORD w = (WORD)b->width;
   HGLOBAL scratch = 0;

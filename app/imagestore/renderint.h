@@ -53,6 +53,12 @@ inline const BYTE FAR *RenderSourceRow(LPCRENDERBLOCK b, short i, short size) {
 LPBYTE RenderScratchAlloc(HGLOBAL FAR *handle, long bytes);
 void RenderScratchFree(HGLOBAL FAR *handle);
 
+/* The cube renderers on a black-and-white screen: the brightness of each
+ * pixel (RGB, CMYK, gray, or indexed through table's 4-byte entries when
+ * table is given) against the black-and-white thresholds, as gray rows
+ * are drawn there. */
+short RenderBrightnessAs1Bit(LPCRENDERBLOCK b, const BYTE FAR *table);
+
 /* Bytes of the image type's pixel in a source row (black and white 1,
  * counted in bits). */
 short RenderPixelSize(short type);

@@ -2,7 +2,9 @@
  * of the halftone palette and to hi-colour levels, and the screen gamma
  * applied to finished rows. Every pixel of a row takes the next cell of
  * the current matrix row, wrapping at its end, and one threshold serves
- * all channels of a pixel (disp.h). */
+ * all channels of a pixel (disp.h). The cube converters read the 8 x 8
+ * cells that fold the cube's tables and thresholds into one lookup a
+ * channel. */
 #include "render.h"
 
 #include "disp.h"
@@ -26,34 +28,40 @@ void RowDitherNextRow(void) { RowDither.row = (WORD)((RowDither.row + 1) & (RowD
 
 namespace {
 
-/* One pixel's red, green and blue to its cube index at threshold t. */
-inline BYTE CubeIndex(BYTE r, BYTE g, BYTE b, BYTE t) {
-  const BYTE FAR *lr = DISP_CUBE_LEVEL(0), *rr = DISP_CUBE_REMAINDER(0);
-  const BYTE FAR *lg = DISP_CUBE_LEVEL(1), *rg = DISP_CUBE_REMAINDER(1);
-  const BYTE FAR *lb = DISP_CUBE_LEVEL(2), *rb = DISP_CUBE_REMAINDER(2);
-  return (BYTE)(CubeIndexSteps[0][lr[r] + (rr[r] >= t)] + CubeIndexSteps[1][lg[g] + (rg[g] >= t)] +
-                CubeIndexSteps[2][lb[b] + (rb[b] >= t)]);
-}
-
 /* A channel's hi-colour level at threshold t. */
 inline BYTE HiLevel(BYTE w, BYTE t) { return (BYTE)((w & 0xF8) + ((w & 7) >= t ? 8 : 0)); }
+
+/* The cube cells of the current matrix row, in the order its pixels take
+ * them: cell k serves the pixels k, k + 8, k + 16 ... of the row. */
+void RowCells(const BYTE FAR *cells[8]) {
+  const BYTE FAR *row = CubeDitherCells + (long)RowDither.row * 8 * DISP_CUBE_CELL_BYTES;
+  for (WORD k = 0; k < 8; k++)
+    cells[k] = row + (long)((RowDither.column + k) & 7) * DISP_CUBE_CELL_BYTES;
+}
+
+inline BYTE CubeIndex(const BYTE FAR *cell, const BYTE FAR *rgb) {
+  return (BYTE)(cell[rgb[0]] + cell[256 + rgb[1]] + cell[512 + rgb[2]]);
+}
 
 } // namespace
 
 void RowDitherRgbToCube(LPBYTE target, const BYTE FAR *source, WORD count) {
-  const BYTE FAR *cells = RowDither.thresholds + RowDither.row * RowDither.size;
-  WORD mask = (WORD)(RowDither.size - 1), c = RowDither.column;
-  for (WORD i = 0; i < count; i++, source += 3, c = (WORD)((c + 1) & mask))
-    target[i] = CubeIndex(source[0], source[1], source[2], cells[c]);
+  const BYTE FAR *cells[8];
+  RowCells(cells);
+  WORD i = 0;
+  for (; i + 8 <= count; i += 8, source += 24)
+    for (WORD k = 0; k < 8; k++)
+      target[i + k] = CubeIndex(cells[k], source + 3 * k);
+  for (WORD k = 0; i < count; i++, k++, source += 3)
+    target[i] = CubeIndex(cells[k], source);
 }
 
 void RowDitherIndexToCube(LPBYTE target, const BYTE FAR *source, WORD count) {
-  const BYTE FAR *cells = RowDither.thresholds + RowDither.row * RowDither.size;
-  WORD mask = (WORD)(RowDither.size - 1), c = RowDither.column;
-  for (WORD i = 0; i < count; i++, c = (WORD)((c + 1) & mask)) {
-    const BYTE FAR *e = RowDither.palette + source[i] * 4;
-    target[i] = CubeIndex(e[0], e[1], e[2], cells[c]);
-  }
+  const BYTE FAR *cells[8];
+  RowCells(cells);
+  const BYTE FAR *palette = RowDither.palette;
+  for (WORD i = 0; i < count; i++)
+    target[i] = CubeIndex(cells[i & 7], palette + source[i] * 4);
 }
 
 void RowDitherRgbTo555(LPBYTE target, const BYTE FAR *source, WORD count) {

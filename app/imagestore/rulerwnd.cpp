@@ -299,6 +299,7 @@ LRESULT CALLBACK WNDPROCRULER(HWND ruler, UINT message, WPARAM wParam, LPARAM lP
       ResetOrigin(GetParent(ruler));
     return 0;
   case WM_CANCELMODE:
+  case WM_DESTROY:
     if (Drag.active && GetCapture() == ruler)
       EndDrag(GetParent(ruler));
     return 0;

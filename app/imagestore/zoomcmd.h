@@ -151,6 +151,7 @@ void ZoomPlaceMagnifier(short operation, HWND canvas);
 void ZoomSyncMagnifierChannel(HWND view);
 void ZoomInvalidateMagnifier(void);
 void ZoomDestroyMagnifier(void);
-/* After a tool change: the magnifier comes with the zoom tool in
- * magnifier mode and goes with any other tool. */
+/* After a tool change: the clone tool's marker timer follows, the
+ * magnifier comes with the zoom tool in magnifier mode and goes with any
+ * other tool, and the Practice Pad follows. */
 void ViewOnToolChange(void);

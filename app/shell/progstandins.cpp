@@ -38,7 +38,7 @@ int StandinCalls(LPCSTR name) {
   return 0;
 }
 
-/* documents, views, zoom, rulers, full screen (imagestore) */
+/* the views' palettes (imagestore) */
 
 LRESULT ViewRealizeActivePalette(HWND) {
   StandinNote("ViewRealizeActivePalette");

@@ -3,7 +3,7 @@
  * callers use, answers as they rely on, opens no window and counts its
  * calls (StandinCalls) so that tests can see it was reached. They go as
  * their areas land, each group with the issue named in its heading below:
- *   documents, views, zoom, rulers, full screen
+ *   documents, views, zoom
  *     ("Documents: records, undo, ...", "Views: view windows, ...")
  *   opening, saving, the plug-in host, new images, clipboard, OLE,
  *     scanning, companion and partner programs ("Opening and saving: ...",
@@ -30,8 +30,7 @@ extern DWORD MarqueeInterval;
  * open and print); 1 when id was 4354. */
 short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 
-/* documents, views, zoom, rulers, full screen (imagestore;
- * "Documents: ...", "Views: ...") */
+/* the views' palettes (imagestore; "Views: ...") */
 LRESULT ViewRealizeActivePalette(HWND);
 void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
 

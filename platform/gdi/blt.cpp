@@ -73,6 +73,13 @@ struct Converter {
 void MapAxis(int dn, int s0, int sn, bool mirror, std::vector<int> &a, std::vector<int> &b) {
   a.resize((size_t)dn);
   b.resize((size_t)dn);
+  if (sn == dn && !mirror) {
+    for (int i = 0; i < dn; ++i) {
+      a[(size_t)i] = s0 + i;
+      b[(size_t)i] = s0 + i + 1;
+    }
+    return;
+  }
   for (int i = 0; i < dn; ++i) {
     int j = i;
     if (mirror)

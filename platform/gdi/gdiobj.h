@@ -55,6 +55,11 @@ struct PaletteObj : GdiObj {
   /* System palette index of each entry after realisation. */
   std::vector<BYTE> map;
   bool realized = false;
+  /* The system palette's match version right after the last realisation,
+   * and whether that was a foreground one: realising again in the same
+   * way while nothing changed gives the same map. */
+  unsigned realizedAt = 0;
+  bool realizedForeground = false;
 };
 
 struct RegionObj : GdiObj {

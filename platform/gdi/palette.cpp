@@ -74,10 +74,13 @@ int Dist2(const PALETTEENTRY &a, COLORREF c) {
 PaletteObj *PalGet(HPALETTE h) { return ObjAs<PaletteObj>(h, ObjType::Palette); }
 
 PaletteChangedHook g_paletteHook = nullptr;
+PaletteForegroundQuery g_foregroundQuery = nullptr;
 
 } // namespace
 
 void ScreenSetPaletteHook(PaletteChangedHook hook) { g_paletteHook = hook; }
+
+void ScreenSetPaletteForegroundQuery(PaletteForegroundQuery query) { g_foregroundQuery = query; }
 
 const PALETTEENTRY *SysPalEntries() { return Sys().e; }
 
@@ -131,6 +134,9 @@ void SysPalRelease(const PaletteObj *pal) {
 
 UINT SysPalRealize(PaletteObj *pal, bool foreground) {
   SysPal &s = Sys();
+  if (pal->realized && pal->realizedAt == s.matchVersion && pal->realizedForeground == foreground &&
+      pal->map.size() == pal->entries.size())
+    return 0;
   for (int i = 0; i < 256; ++i)
     if (!s.isStatic[i] && (foreground || s.owner[i] == pal))
       s.owner[i] = nullptr;
@@ -178,7 +184,8 @@ UINT SysPalRealize(PaletteObj *pal, bool foreground) {
   pal->realized = true;
   if (changed)
     ++s.version;
-  ++s.matchVersion;
+  pal->realizedAt = ++s.matchVersion;
+  pal->realizedForeground = foreground;
   return changed;
 }
 
@@ -252,7 +259,11 @@ UINT RealizePalette(HDC hdc) {
     p->realized = true;
     return 0;
   }
-  UINT changed = SysPalRealize(p, dc->foreground && !dc->st.palBackground);
+  /* Only the window with the input focus realises in the foreground:
+   * a palette realised for any other would take the entries the
+   * foreground palette's pixels show. */
+  const bool focused = dc->kind != DcKind::Display || !g_foregroundQuery || g_foregroundQuery(hdc);
+  UINT changed = SysPalRealize(p, dc->foreground && !dc->st.palBackground && focused);
   if (changed && g_paletteHook && dc->kind == DcKind::Display)
     g_paletteHook(hdc);
   return changed;
@@ -304,6 +315,7 @@ UINT SetPaletteEntries(HPALETTE hpal, UINT start, UINT count, const PALETTEENTRY
   UINT n = 0;
   for (; n < count && (size_t)start + n < p->entries.size(); ++n)
     p->entries[start + n] = entries[n];
+  p->realizedAt = 0;
   return n;
 }
 
@@ -312,6 +324,7 @@ BOOL ResizePalette(HPALETTE hpal, UINT count) {
   if (!p || p->stock)
     return FALSE;
   p->entries.resize(count, PALETTEENTRY{0, 0, 0, 0});
+  p->realizedAt = 0;
   if (p->map.size() > count)
     p->map.resize(count);
   p->realized = p->realized && p->map.size() == count;

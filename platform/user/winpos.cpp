@@ -14,11 +14,39 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace lv {
 namespace {
 
 Region ScreenRegion(const RECT &r) { return Region::Rect(r.left, r.top, r.right, r.bottom); }
+
+bool OwnedBy(Wnd *c, Wnd *owner) {
+  for (Wnd *o = c->owner; o; o = o->owner)
+    if (o == owner)
+      return true;
+  return false;
+}
+
+/* Owned windows stay above their owner: those the restack left below it
+ * move to just above it, in their order; their screen area is added to
+ * what must be repainted. */
+void LiftOwned(Wnd *w, Region &area) {
+  auto &v = w->parent->children;
+  auto at = std::find(v.begin(), v.end(), w);
+  std::vector<Wnd *> below;
+  for (auto it = at + 1; it != v.end(); ++it)
+    if (OwnedBy(*it, w))
+      below.push_back(*it);
+  if (below.empty())
+    return;
+  for (Wnd *c : below) {
+    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+    if (WndReallyVisible(c))
+      area = Combine(area, ScreenRegion(WndScreenRect(c)), RGN_OR);
+  }
+  v.insert(std::find(v.begin(), v.end(), w), below.begin(), below.end());
+}
 
 void Restack(Wnd *w, HWND after) {
   auto &v = w->parent->children;
@@ -164,8 +192,12 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
   bool wasShown = WndReallyVisible(w);
   RECT oldScreen = WndScreenRect(w);
   Region before = wasShown ? VisibleRegion(w, true) : Region();
-  if (!(flags & SWP_NOZORDER))
+  Region lifted;
+  if (!(flags & SWP_NOZORDER)) {
     Restack(w, pos.hwndInsertAfter);
+    if (WndIsTop(w))
+      LiftOwned(w, lifted);
+  }
   RECT rc{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
   bool moved = rc.left != w->rc.left || rc.top != w->rc.top;
   bool sized = rc.right - rc.left != w->rc.right - w->rc.left ||
@@ -192,7 +224,7 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
   bool changed = moved || sized || !(flags & SWP_NOZORDER) || (flags & SWP_FRAMECHANGED) ||
                  shown != wasShown;
   if (changed && !(flags & SWP_NOREDRAW) && w->parent->redraw) {
-    Region area = before;
+    Region area = Combine(before, lifted, RGN_OR);
     if (shown) {
       area = Combine(area, ScreenRegion(WndScreenRect(w)), RGN_OR);
       if (moved || sized || (flags & SWP_FRAMECHANGED) || shown != wasShown)

@@ -201,6 +201,13 @@ TEST_F(FullScreenTest, EditFullScreenAndBackRestoresTheFrameExactly) {
     ViewFullScreen(FULLSCREEN_EDIT);
     at = ScreenRect(frame_);
     EXPECT_TRUE(EqualRect(&at, &full)) << c.what << ": entering again changes nothing";
+    PostMessage(view_, WM_KEYDOWN, 'A', 0);
+    ViewFullScreen(FULLSCREEN_VIEW_ONLY);
+    at = ScreenRect(frame_);
+    EXPECT_TRUE(EqualRect(&at, &full)) << c.what << ": View Only comes back to Edit full screen";
+    EXPECT_TRUE(ViewFullScreenEditOn() && EditChecked()) << c.what;
+    EXPECT_EQ(ClientOnScreen(AppMdiClient).bottom, ScreenRect(AppStatusWindow).top) << c.what;
+    EXPECT_TRUE(IsZoomed(view_)) << c.what << ": Edit full screen keeps the view maximised";
 
     ViewFullScreen(FULLSCREEN_LEAVE_EDIT);
     EXPECT_FALSE(ViewFullScreenEditOn()) << c.what;

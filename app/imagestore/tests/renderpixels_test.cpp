@@ -157,6 +157,103 @@ TEST_F(RenderPixels, GrayRampsOn256ColoursAreExact) {
   }
 }
 
+LRESULT CALLBACK KeepProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_ERASEBKGND)
+    return 1;
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+/* The colours of the screen's top 16 rows: how many, and how many of
+ * them are not gray. */
+std::pair<size_t, size_t> Grays() {
+  std::set<uint32_t> seen, odd;
+  lvt::Pixels p = lvt::ScreenPixels();
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < 256; x++) {
+      uint32_t v = p.At(x, y);
+      seen.insert(v);
+      if ((v >> 16 & 255) != (v & 255) || (v >> 8 & 255) != (v & 255))
+        odd.insert(v);
+    }
+  return {seen.size(), odd.size()};
+}
+
+/* The gray ramp drawn in the active window keeps its grays while later
+ * pictures realise their palettes: an RGB picture through the halftone
+ * palette and an indexed one through its own, drawn in an inactive
+ * window or on a DC of the screen, or those palettes realised in the
+ * background by the active window; and the ramp drawn again shows its
+ * 128 levels exactly. */
+TEST_F(RenderPixels, TheGrayRampKeepsItsGraysWhileOthersRealiseTheirPalettes) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = KeepProc;
+    wc.lpszClassName = "RenderKeep";
+    registered = RegisterClass(&wc) != 0;
+  }
+  struct Case {
+    const char *name;
+    int where; /* 0 an inactive window, 1 a DC of the screen, 2 the active window */
+  } cases[] = {{"inactive window", 0}, {"screen DC", 1}, {"background palettes of the active window", 2}};
+  std::vector<BYTE> ramp(256 * 16), photo = TestPicture(256, 16, 3, 3), indexes(256 * 16);
+  for (int i = 0; i < (int)ramp.size(); i++)
+    ramp[i] = (BYTE)(i % 256), indexes[i] = (BYTE)(i % 256 / 16);
+  struct {
+    WORD version, count;
+    PALETTEENTRY e[16];
+  } lp{0x300, 16, {}};
+  for (int i = 0; i < 16; i++)
+    lp.e[i] = {(BYTE)(i * 16 + 3), (BYTE)(250 - i * 9), (BYTE)(i * 5 + 40), 0};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Screen(256, 96, 8));
+    HWND inactive = CreateWindow("RenderKeep", "", WS_POPUP | WS_VISIBLE, 0, 48, 256, 48, 0, 0, 0, nullptr);
+    HWND active = CreateWindow("RenderKeep", "", WS_POPUP | WS_VISIBLE, 0, 0, 256, 48, 0, 0, 0, nullptr);
+    lvt::RunUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), active);
+    HDC mine = GetDC(active);
+    ASSERT_EQ(RenderBands(mine, 0, 0, 256, 16, ramp.data(), 0, 256, 16, 256, 0, FALSE, DOC_GRAY), 1);
+    EXPECT_EQ(Grays(), std::make_pair((size_t)128, (size_t)0));
+
+    /* Below the ramp in the inactive window or on the screen under it; or
+     * the two palettes realised in the active window as background ones. */
+    HDC other = c.where == 0 ? GetDC(inactive) : c.where == 1 ? CreateDC("DISPLAY", nullptr, nullptr, nullptr) : mine;
+    const short top = c.where == 1 ? 48 : 0;
+    HPALETTE palette = CreatePalette((const LOGPALETTE *)&lp);
+    if (c.where == 2) {
+      for (HPALETTE p : {HalftonePalette, palette}) {
+        HPALETTE old = SelectPalette(mine, p, TRUE);
+        RealizePalette(mine);
+        SelectPalette(mine, old, TRUE);
+      }
+    } else {
+      EXPECT_EQ(RenderBands(other, 0, top, 256, 16, photo.data(), 0, 256, 16, 256 * 3, 0, FALSE, DOC_RGB), 1);
+      EXPECT_EQ(RenderBands(other, 0, (short)(top + 16), 256, 16, indexes.data(), 0, 256, 16, 256, palette, FALSE,
+                            DOC_INDEXED),
+                1);
+    }
+    EXPECT_EQ(Grays().second, 0u) << "the ramp shows colours";
+    Shot(std::string("ramp-kept-") + std::to_string(c.where));
+    ASSERT_EQ(RenderBands(mine, 0, 0, 256, 16, ramp.data(), 0, 256, 16, 256, 0, FALSE, DOC_GRAY), 1);
+    EXPECT_EQ(Grays(), std::make_pair((size_t)128, (size_t)0)) << "drawn again";
+    if (c.where == 0)
+      ReleaseDC(inactive, other);
+    else if (c.where == 1)
+      DeleteDC(other);
+    ReleaseDC(active, mine);
+    DeleteObject(palette);
+    DestroyWindow(active);
+    DestroyWindow(inactive);
+  }
+}
+
 TEST_F(RenderPixels, HiColourWithDitherKeepsEveryGreenEvenInItsSixBits) {
   PrefsBlock.dither = 1;
   ASSERT_TRUE(Screen(kW, kH, 16));

@@ -50,6 +50,25 @@ TEST_F(RowConv, RgbAndIndexRowsGoToTheCubeCellByCell) {
   }
 }
 
+/* Every value of each channel at every cell and start column, on both
+ * classes that have the cube. */
+TEST_F(RowConv, EveryValueAtEveryCellFollowsTheRule) {
+  for (int bits : {8, 1}) {
+    SCOPED_TRACE(bits);
+    ASSERT_TRUE(Screen(64, 16, bits));
+    std::vector<BYTE> rgb(256 * 3), out(256);
+    for (int v = 0; v < 256; v++)
+      rgb[3 * v] = (BYTE)v, rgb[3 * v + 1] = (BYTE)(255 - v), rgb[3 * v + 2] = (BYTE)(v * 7);
+    for (short y = 0; y < 8; y++)
+      for (short x = 0; x < 8; x++) {
+        ASSERT_EQ(RowDitherBegin(x, y), 1);
+        RowDitherRgbToCube(out.data(), rgb.data(), 256);
+        for (int v = 0; v < 256; v++)
+          ASSERT_EQ(out[v], CubeRef(v, 255 - v, (BYTE)(v * 7), kBayer8[y * 8 + (x + v) % 8])) << x << "," << y << " " << v;
+      }
+  }
+}
+
 TEST_F(RowConv, HiColourLevelsAreMultiplesOfEightThroughTheTables) {
   SetGamma(180);
   ASSERT_TRUE(Screen(64, 16, 16));

@@ -8,6 +8,7 @@
 #include "disp.h"
 #include "docstandins.h"
 #include "gammastandin.h"
+#include "render.h"
 #include "renderband.h"
 #include "renderfixture.h"
 #include "storefixture.h"
@@ -612,6 +613,118 @@ TEST_F(ViewRender, PaletteScreensShowTheCubeAndTheGrayRamps) {
   for (uint32_t p : cube.px)
     for (int shift : {0, 8, 16})
       ASSERT_EQ(((p >> shift) & 255) % 51, 0u) << std::hex << p;
+}
+
+/* On a black-and-white screen colour keeps its brightness: RGB, CMYK and
+ * indexed images under SystemPalette, through RenderBands and through
+ * views at 1:1, 3:1 and 1:3, show each 16 x 16 block within a few levels
+ * of the luminance Pillow gives of the same pixels (zoomed and subsampled
+ * by Pillow too), where the colour cube's colours, each shown as black or
+ * white, strayed by 20 to 100; a view at 1:1 shows what RenderBands
+ * draws there. */
+TEST_F(ViewRender, BlackAndWhiteScreensKeepTheBrightnessOfColour) {
+  const int n = 96;
+  const std::vector<BYTE> photo = TestPicture(n, n, 3, 5);
+  Pnm cmyk{n, n, 4, TestPicture(n, n, 4, 9)};
+  /* What the CMYK pixels are in RGB, as the program reckons them. */
+  Pnm cmykRgb{n, n, 3, std::vector<BYTE>((size_t)n * n * 3)};
+  ColorCmykRowToRgb(cmyk.px.data(), cmykRgb.px.data(), (WORD)(n * n));
+  struct {
+    WORD version, count;
+    PALETTEENTRY e[16];
+  } lp{0x300, 16, {}};
+  for (int i = 0; i < 16; i++)
+    lp.e[i] = {(BYTE)(i * 16 + 3), (BYTE)(250 - i * 9), (BYTE)(i * 5 + 40), 0};
+  Pnm indexes{n, n, 1, {}}, indexedRgb{n, n, 3, {}};
+  for (int i = 0; i < n * n; i++) {
+    const BYTE k = (BYTE)((i / n / 6 + i % n / 6) % 16);
+    indexes.px.push_back(k);
+    indexedRgb.px.insert(indexedRgb.px.end(), {lp.e[k].peRed, lp.e[k].peGreen, lp.e[k].peBlue});
+  }
+  const Pnm rgb{n, n, 3, photo};
+  ASSERT_TRUE(WritePnm(Path("bright-rgb.ppm"), rgb));
+  ASSERT_TRUE(WritePnm(Path("bright-cmyk.ppm"), cmykRgb));
+  ASSERT_TRUE(WritePnm(Path("bright-indexed.ppm"), indexedRgb));
+
+  struct Case {
+    const char *name;
+    short type;
+    const char *source; /* what Pillow reads */
+    bool rows;          /* RenderBands, else a view */
+    short zoomMode, factor;
+  } cases[] = {
+      {"rgb-rows", DOC_RGB, "bright-rgb.ppm", true, ZOOM_ACTUAL, 1},
+      {"rgb-1-1", DOC_RGB, "bright-rgb.ppm", false, ZOOM_ACTUAL, 1},
+      {"rgb-3-1", DOC_RGB, "bright-rgb.ppm", false, ZOOM_MAGNIFY, 3},
+      {"rgb-1-3", DOC_RGB, "bright-rgb.ppm", false, ZOOM_REDUCE, 3},
+      {"cmyk-rows", DOC_CMYK, "bright-cmyk.ppm", true, ZOOM_ACTUAL, 1},
+      {"cmyk-3-1", DOC_CMYK, "bright-cmyk.ppm", false, ZOOM_MAGNIFY, 3},
+      {"indexed-rows", DOC_INDEXED, "bright-indexed.ppm", true, ZOOM_ACTUAL, 1},
+      {"indexed-3-1", DOC_INDEXED, "bright-indexed.ppm", false, ZOOM_MAGNIFY, 3},
+  };
+  Screen(n, n, 1);
+  PrefsBlock.systemPalette = 1;
+  std::string script = "from PIL import Image\n"
+                       "def means(im, w, h):\n"
+                       "  return [sum(im.getpixel((x, y)) for y in range(by, by + 16) for x in range(bx, bx + 16)) / 256.0\n"
+                       "          for by in range(0, h - 15, 16) for bx in range(0, w - 15, 16)]\n";
+  lvt::Pixels rowsShot;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    PatBlt(screen, 0, 0, n, n, BLACKNESS);
+    HPALETTE palette = c.type == DOC_INDEXED ? CreatePalette((const LOGPALETTE *)&lp) : 0;
+    const Pnm &pixels = c.type == DOC_RGB ? rgb : c.type == DOC_CMYK ? cmyk : indexes;
+    lvt::Pixels shot;
+    if (c.rows) {
+      ASSERT_EQ(RenderBands(screen, 0, 0, n, n, pixels.px.data(), 0, n, n, (WORD)(n * pixels.channels), palette,
+                            FALSE, c.type),
+                1);
+      shot = lvt::ScreenPixels();
+      if (c.type == DOC_RGB)
+        rowsShot = shot;
+    } else {
+      short doc = MakeDoc(pixels, c.type);
+      if (palette)
+        DocSetPalette(doc, palette);
+      palette = 0;
+      shot = Paint(MakeView(doc, c.zoomMode, c.factor), n, n, 0, 0);
+      if (c.factor == 1) {
+        EXPECT_EQ(shot.px, rowsShot.px) << "the view at 1:1 shows what RenderBands draws";
+      }
+    }
+    DeleteDC(screen);
+    if (palette)
+      DeleteObject(palette);
+    for (uint32_t p : shot.px)
+      ASSERT_TRUE(p == 0 || p == 0xFFFFFF) << std::hex << p;
+    const std::string png = Path(std::string("bright-") + c.name + ".png");
+    ASSERT_TRUE(lvt::SavePng(shot, png));
+    const std::string f = std::to_string(c.factor);
+    const std::string zoomed = c.zoomMode == ZOOM_MAGNIFY ? ".resize((s.width * " + f + ", s.height * " + f +
+                                                                "), Image.NEAREST)"
+                               : c.zoomMode == ZOOM_REDUCE ? ".transform((s.width // " + f + ", s.height // " + f +
+                                                                 "), Image.AFFINE, (" + f + ", 0, 0, 0, " + f +
+                                                                 ", 0), Image.NEAREST)"
+                                                           : "";
+    script += "s = Image.open('" + Path(c.source) + "').convert('L')\n"
+              "s = s" + zoomed + "\n"
+              "w, h = min(s.width, " + std::to_string(n) + "), min(s.height, " + std::to_string(n) + ")\n"
+              "shot = Image.open('" + png + "').convert('L')\n"
+              "print('" + c.name + "', max(abs(a - b) for a, b in zip(means(s, w, h), means(shot, w, h))))\n";
+  }
+  /* A magnified image row reuses its converted row, dither and all, for
+   * each of its view rows: its blocks stray further. */
+  std::istringstream out(RunPython(script));
+  std::string name;
+  double worst = 0;
+  int seen = 0;
+  while (out >> name >> worst) {
+    seen++;
+    const double bound = name.find("-3-1") != std::string::npos ? 16 : 8;
+    EXPECT_LE(worst, bound) << name << ": a block's mean is that far from the source's brightness";
+  }
+  EXPECT_EQ(seen, (int)(sizeof cases / sizeof cases[0]));
 }
 
 /* 8- and 16-colour screens: colour shows only the eight colours (and

@@ -4,10 +4,13 @@
  * mouse input goes through the tool dispatcher as the program's canvas
  * sends it, and a record bound to a real document. */
 #include "appinit.h"
+#include "bufstore.h"
 #include "appstate.h"
 #include "docfixture.h"
 #include "docstandins.h"
+#include "gammastandin.h"
 #include "progstandins.h"
+#include "renderfixture.h"
 #include "slottable.h"
 #include "shellfixture.h"
 #include "strslots.h"
@@ -304,6 +307,33 @@ TEST_F(ZoomCmdTest, ToolClicksStepByTheIncrement) {
   }
 }
 
+/* With Adjust Window Size the window is sized for each step first; a
+ * click still steps once per increment. */
+TEST_F(ZoomCmdTest, TheWindowFollowsAClickOneStepAtATime) {
+  const struct {
+    short mode;
+    const char *want;
+    int width, height; /* the window's outer size: image, frame and caption */
+  } cases[] = {
+      {ZOOM_TOOL_OUT, "1:2", 150 + 8 + 16, 100 + 27 + 16},
+      {ZOOM_TOOL_IN, "2:1", 600 + 8, 400 + 27},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.want);
+    HWND view = OpenView(300, 200);
+    ZoomToolOptions.mode = c.mode;
+    ZoomToolOptions.adjustWindow = TRUE;
+    Send(view, WM_LBUTTONDOWN, 50, 50, MK_LBUTTON);
+    Send(view, WM_LBUTTONUP, 50, 50, 0);
+    EXPECT_EQ(Zoom(view), c.want);
+    RECT r;
+    GetWindowRect(view, &r);
+    EXPECT_NEAR(r.right - r.left, c.width, 17) << "sized for the new zoom";
+    EXPECT_NEAR(r.bottom - r.top, c.height, 17);
+    SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
+  }
+}
+
 TEST_F(ZoomCmdTest, DraggedRectanglesFillTheWindow) {
   const struct {
     short width, height;
@@ -445,6 +475,40 @@ TEST_F(ZoomCmdTest, TheSliderRunsTheZoomOfItsRatio) {
   EXPECT_EQ(high, 15);
 }
 
+/* Both pages as the ribbon would hold them, saved side by side for a look;
+ * the hand page's check and 1:1 button. */
+TEST_F(ZoomCmdTest, TheHandPageSetsItsOptionAndActualSize) {
+  HWND view = OpenView(1000, 800);
+  SetZoom(view, ZOOM_MAGNIFY, 3);
+  HWND pages[2] = {CreateDialog(AppInstance, MAKEINTRESOURCE(IDD_ZOOMPAGE), frame_, (DLGPROC)ZoomToolPage),
+                   CreateDialog(AppInstance, MAKEINTRESOURCE(IDD_HANDPAGE), frame_, (DLGPROC)HandToolPage)};
+  ASSERT_NE(pages[0], 0);
+  ASSERT_NE(pages[1], 0);
+  EXPECT_EQ(HandPageDialog, pages[1]);
+  RECT r;
+  GetWindowRect(pages[0], &r);
+  SetWindowPos(pages[1], 0, 0, r.bottom - r.top + 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ShowWindow(AppMdiClient, SW_HIDE);
+  for (HWND p : pages)
+    ShowWindow(p, SW_SHOWNA);
+  lvt::RunUntilIdle();
+  for (int i = 0; i < 2; i++) {
+    std::string name = lv::HomeDir() + "/zoompage" + std::to_string(i) + ".png";
+    EXPECT_TRUE(lvt::SaveWindowPng(pages[i], name));
+  }
+
+  ShowWindow(AppMdiClient, SW_SHOWNA);
+  SendDlgItemMessage(pages[1], IDC_HANDALIGN, KVBM_CLICK, 0, 0);
+  lvt::RunUntilIdle();
+  EXPECT_TRUE(HandToolAlignAll);
+  SendMessage(pages[1], WM_COMMAND, IDC_HANDACTUAL, 0);
+  EXPECT_EQ(Zoom(view), "1:1");
+  EXPECT_EQ(GETSLIDERPOS(GetDlgItem(pages[0], IDC_ZOOMSLIDER), 0), 0) << "the zoom page follows";
+  for (HWND p : pages)
+    DestroyWindow(p);
+  EXPECT_EQ(HandPageDialog, 0);
+}
+
 TEST_F(ZoomCmdTest, MagnifierSitsAtTheCanvasCentreWhileTheToolIsCurrent) {
   HWND view = OpenView(1000, 800);
   ZoomToolOptions.mode = ZOOM_TOOL_MAGNIFIER;
@@ -486,6 +550,130 @@ TEST_F(ZoomCmdTest, MagnifierSitsAtTheCanvasCentreWhileTheToolIsCurrent) {
   EXPECT_EQ(ZoomMagnifier.window, 0);
   EXPECT_EQ(SlotListUsed(SlotViewTable, nullptr), slots - 1) << "its record freed";
   EXPECT_EQ(ViewGetDocId(view) > 0, true) << "the document stays";
+}
+
+
+/* The program's own frame, view windows and canvas: the View menu's zoom
+ * items and the zoom tool's clicks reach the zoom through the frame's
+ * command dispatch and the canvas's tool dispatch. */
+class ZoomFrameTest : public ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    lvt::UseVirtualClock();
+    ASSERT_TRUE(lv::ScreenSetFormat(1024, 768, 24));
+    UsePrivate("[Internal]\nDebug=\n");
+    static char empty[] = "";
+    ASSERT_TRUE(AppInitBasics(AppInstance, empty));
+    ASSERT_EQ(AppInitMain(AppInstance, 0, empty, SW_SHOWNORMAL), 1);
+    ASSERT_TRUE(AppStartFrame(AppInstance, empty));
+    MsgSetStartupMode(FALSE);
+    ZoomToolOptionsReset();
+    lvt::RunUntilIdle();
+    Shown().clear();
+    lvt::TakeBeeps();
+  }
+  void TearDown() override {
+    ZoomToolOptionsReset();
+    if (IsWindow(AppFrameWindow))
+      DestroyWindow(AppFrameWindow);
+    lvt::RunUntilIdle();
+    AppReleaseAll();
+    ShellTest::TearDown();
+  }
+  HWND Open(short width, short height) {
+    DocCurrent = DocCreateWithBuffer(DocTypeBits(DOC_GRAY), width, height, 1, 4, BUF_CREATE_UNIFORM, 72.0f, 72.0f, 0,
+                                     DOC_GRAY);
+    EXPECT_GT(DocCurrent, 0);
+    HWND view = ViewCreateForDoc("cat.tif");
+    fprintf(stderr, "view %d boxes %zu %s\n", (int)view, Shown().size(), LastBoxText().c_str());
+    lvt::RunUntilIdle();
+    EXPECT_EQ(ViewActiveWindow(), view);
+    return view;
+  }
+  static std::string Zoom(HWND view) {
+    short mode = ViewGetInfo(view, 8), factor = ViewGetInfo(view, 9);
+    return mode == ZOOM_MAGNIFY ? std::to_string(factor) + ":1"
+           : mode == ZOOM_REDUCE ? "1:" + std::to_string(factor)
+                                 : "1:1";
+  }
+  static std::string Text(HWND w) {
+    char text[256] = "";
+    GetWindowText(w, text, sizeof text);
+    return text;
+  }
+};
+
+TEST_F(ZoomFrameTest, TheViewMenuAndTheToolReachTheZoom) {
+  HWND view = Open(2500, 100);
+  ASSERT_TRUE(IsWindow(view));
+  const struct {
+    WORD command;
+    const char *want;
+  } cases[] = {{24628, "4:1"}, {24640, "13:1"}, {24643, "1:3"}, {24657, "1:1"}};
+  for (const auto &c : cases) {
+    SendMessage(AppFrameWindow, WM_COMMAND, c.command, 0);
+    lvt::RunUntilIdle();
+    EXPECT_EQ(Zoom(view), c.want) << c.command;
+    EXPECT_EQ(Text(view), std::string("cat.tif (") + c.want + ")");
+  }
+  EXPECT_TRUE(Shown().empty()) << LastBoxText();
+
+  /* A click of the zoom tool in zoom-out mode on the canvas. */
+  ShellUiStandins.tool = TOOL_ZOOM;
+  ZoomToolOptions.mode = ZOOM_TOOL_OUT;
+  ZoomToolOptions.increment = 2;
+  HWND canvas = (HWND)ViewGetInfo(view, 7);
+  POINT at{20, 20};
+  ClientToScreen(canvas, &at);
+  lvt::Click(at.x, at.y);
+  lvt::RunUntilIdle();
+  EXPECT_EQ(Zoom(view), "1:3");
+  ShellUiStandins.tool = 0;
+}
+
+/* The magnifier paints the image at 2:1 about its centre point: its pixels
+ * against Pillow's reading of the image's pixels, each repeated 2 x 2. */
+TEST_F(ZoomFrameTest, TheMagnifierShowsTheImageTwiceAsLarge) {
+  const int w = 300, h = 200;
+  HWND view = Open(w, h);
+  ASSERT_TRUE(IsWindow(view));
+  std::vector<BYTE> picture = TestPicture(w, h, 1);
+  ROWCURSOR rows;
+  ASSERT_EQ(BufOpenRows((short)DocGetAttr(ViewGetDocId(view), 16), 0, BUF_WRITEONLY, -1, &rows), 1);
+  for (int y = 0; y < h; y++)
+    memcpy(BufNextRow(&rows), &picture[(size_t)y * w], w);
+  BufCloseRows(&rows);
+
+  /* The screen's gamma correction off, so that the pixels are the image's. */
+  for (auto &table : ScreenGammaTables)
+    for (int i = 0; i < 256; i++)
+      table[i] = (BYTE)i;
+  ShellUiStandins.tool = TOOL_ZOOM;
+  ZoomToolOptions.mode = ZOOM_TOOL_MAGNIFIER;
+  ViewOnToolChange();
+  lvt::RunUntilIdle();
+  HWND mag = ZoomMagnifier.window;
+  ASSERT_NE(mag, 0);
+  ASSERT_EQ(ViewGetInfo(mag, 9), 2);
+  lvt::Pixels shown = lvt::WindowPixels(mag);
+  ASSERT_GT(shown.w, 0);
+  std::string dir = lv::HomeDir();
+  WritePnm(dir + "/magsource.pgm", w, h, 1, picture.data());
+  ASSERT_TRUE(lvt::SavePng(shown, dir + "/magnifier.png"));
+  std::string out = RunPython("from PIL import Image\n"
+                              "src = Image.open('" + dir + "/magsource.pgm')\n"
+                              "mag = Image.open('" + dir + "/magnifier.png').convert('L')\n"
+                              "sx, sy = " + std::to_string(ViewGetInfo(mag, 24)) + ", " +
+                              std::to_string(ViewGetInfo(mag, 25)) + "\n"
+                              "bad = sum(1 for y in range(mag.height) for x in range(mag.width)\n"
+                              "          if (sx + x) // 2 < src.width and (sy + y) // 2 < src.height and\n"
+                              "          mag.getpixel((x, y)) != src.getpixel(((sx + x) // 2, (sy + y) // 2)))\n"
+                              "print(bad)\n");
+  EXPECT_EQ(out, "0\n") << "pixels that differ";
+  ShellUiStandins.tool = 0;
+  ViewOnToolChange();
+  EXPECT_EQ(ZoomMagnifier.window, 0);
 }
 
 } // namespace

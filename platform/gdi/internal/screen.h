@@ -46,6 +46,15 @@ void ScreenSetPaletteHook(PaletteChangedHook hook);
 HDC ScreenDcNew(POINT origin, const Region *vis);
 /* Moves a display DC or changes its visible region. */
 bool ScreenDcSetVisible(HDC hdc, POINT origin, const Region *vis);
+/* Asked by RealizePalette whether a display DC belongs to the window with
+ * the input focus (the active window or a window inside it); only such a
+ * DC realises a palette selected without the background flag in the
+ * foreground, every other one (an inactive window's, the screen's own)
+ * in the background. Without a query every display DC may. nullptr
+ * removes it. */
+using PaletteForegroundQuery = bool (*)(HDC hdc);
+void ScreenSetPaletteForegroundQuery(PaletteForegroundQuery query);
+
 /* Whether a display DC's palettes realise in the foreground when selected
  * so (its window is the active one); when not, every realisation is a
  * background one. */

@@ -55,6 +55,45 @@ TEST_F(Palette8, ForegroundRealisationCountsChangesAndIsStable) {
   DeleteObject(pal);
 }
 
+/* Realising a palette again answers at once while nothing changed, and
+ * follows every change in between: its own entries rewritten, another
+ * palette realised in the foreground over its entries, the palette
+ * unrealised. */
+TEST_F(Palette8, RealisingAgainFollowsEveryChange) {
+  struct Case {
+    const char *name;
+    int change; /* 0 none, 1 SetPaletteEntries, 2 another foreground palette, 3 UnrealizeObject */
+    UINT again; /* what realising again answers */
+  } cases[] = {{"nothing", 0, 0}, {"own entries", 1, 1}, {"another foreground palette", 2, 100}, {"unrealised", 3, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(lv::ScreenSetFormat(64, 16, 8));
+    HPALETTE pal = MakePalette(100, 20, PC_NOCOLLAPSE), other = MakePalette(150, 0, PC_NOCOLLAPSE);
+    HDC second = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    SelectPalette(screen, pal, FALSE);
+    ASSERT_EQ(RealizePalette(screen), 100u);
+    PALETTEENTRY changed{1, 2, 3, PC_NOCOLLAPSE};
+    if (c.change == 1)
+      SetPaletteEntries(pal, 57, 1, &changed);
+    if (c.change == 2) {
+      SelectPalette(second, other, FALSE);
+      RealizePalette(second);
+    }
+    if (c.change == 3)
+      UnrealizeObject(pal);
+    EXPECT_EQ(RealizePalette(screen), c.again);
+    for (int i : {0, 57, 99}) {
+      SetPixel(screen, 0, 0, PALETTEINDEX(i));
+      EXPECT_EQ(GetPixel(screen, 0, 0), c.change == 1 && i == 57 ? RGB(1, 2, 3) : RGB(20 + i, 7, 200 - i)) << i;
+    }
+    SelectPalette(screen, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);
+    SelectPalette(second, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);
+    DeleteDC(second);
+    DeleteObject(pal);
+    DeleteObject(other);
+  }
+}
+
 TEST_F(Palette8, IdentityPaletteMapsIndexToIndex) {
   /* Statics at both ends, 236 distinct colours between. */
   std::vector<BYTE> buf(sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));

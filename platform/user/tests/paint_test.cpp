@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -387,6 +388,58 @@ TEST_F(Painting, PaletteMessages) {
   DestroyWindow(a);
   DestroyWindow(b);
   DeleteObject(pal);
+  ASSERT_TRUE(lv::ScreenSetFormat(1024, 768, 24));
+}
+
+/* Only the active window and the windows inside it realise in the
+ * foreground: after the active window's palette holds 200 entries, a
+ * palette realised without the background flag anywhere else gets only
+ * the 36 entries left and leaves the active window's colours alone. */
+TEST_F(Painting, OnlyTheActiveWindowRealisesInTheForeground) {
+  HWND inactive = CreateWindow("Log", "", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, 0, 0, 0, nullptr);
+  HWND active = CreateWindow("Log", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  HWND child = CreateWindow("Log", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, active, 0, 0, nullptr);
+  ASSERT_EQ(GetActiveWindow(), active);
+  auto make = [](int n, BYTE base) {
+    std::vector<BYTE> buf(sizeof(LOGPALETTE) + n * sizeof(PALETTEENTRY));
+    auto *lp = (LOGPALETTE *)buf.data();
+    lp->palVersion = 0x300;
+    lp->palNumEntries = (WORD)n;
+    for (int i = 0; i < n; ++i)
+      lp->palPalEntry[i] = PALETTEENTRY{(BYTE)(base + i), 7, (BYTE)(200 - i), PC_NOCOLLAPSE};
+    return CreatePalette(lp);
+  };
+  struct Case {
+    const char *name;
+    HWND window; /* 0: a DC of the screen made by CreateDC */
+    UINT taken;  /* entries the second palette gets */
+  } cases[] = {{"inactive window", inactive, 36}, {"screen DC", 0, 36}, {"child of the active window", child, 100}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(lv::ScreenSetFormat(640, 480, 8)); /* the static colours alone */
+    HPALETTE first = make(200, 0), second = make(100, 50);
+    HDC mine = GetDC(active);
+    SelectPalette(mine, first, FALSE);
+    ASSERT_EQ(RealizePalette(mine), 200u);
+    SetPixel(mine, 0, 0, PALETTEINDEX(199));
+    HDC other = c.window ? GetDC(c.window) : CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    SelectPalette(other, second, FALSE);
+    EXPECT_EQ(RealizePalette(other), c.taken);
+    if (c.taken < 100) {
+      EXPECT_EQ(GetPixel(mine, 0, 0), RGB(199, 7, 1)) << "the active window's colours stay";
+    }
+    SelectPalette(other, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);
+    SelectPalette(mine, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);
+    if (c.window)
+      ReleaseDC(c.window, other);
+    else
+      DeleteDC(other);
+    ReleaseDC(active, mine);
+    DeleteObject(second);
+    DeleteObject(first);
+  }
+  DestroyWindow(active);
+  DestroyWindow(inactive);
   ASSERT_TRUE(lv::ScreenSetFormat(1024, 768, 24));
 }
 

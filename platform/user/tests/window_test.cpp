@@ -308,6 +308,27 @@ TEST_F(Windows, SetWindowPosMovesSizesAndRestacks) {
   EXPECT_EQ(r.left, 77);
 }
 
+TEST_F(Windows, OwnedWindowsStayAboveTheirOwner) {
+  HWND owner = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND popup = CreateWindow("Log", "Pad", WS_POPUP | WS_VISIBLE, 40, 40, 80, 60, owner, 0, 0, nullptr);
+  HWND other = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30);
+  ASSERT_EQ(GetTopWindow(0), other);
+  /* Activating the owner (as giving it the focus does) brings the popup with it. */
+  SetFocus(owner);
+  EXPECT_EQ(GetTopWindow(0), popup);
+  EXPECT_EQ(GetWindow(popup, GW_HWNDNEXT), owner);
+  EXPECT_EQ(GetWindow(owner, GW_HWNDNEXT), other);
+  /* Sent to the bottom, the owner goes alone: the popup is still above it. */
+  SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetWindow(owner, GW_HWNDNEXT), HWND(0));
+  EXPECT_EQ(GetWindow(other, GW_HWNDNEXT), owner);
+  /* Raising the other window covers the popup; raising the owner lifts both. */
+  BringWindowToTop(other);
+  SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetTopWindow(0), popup);
+  EXPECT_EQ(GetWindow(owner, GW_HWNDNEXT), other);
+}
+
 TEST_F(Windows, EnableWindowSendsEnableAndDropsFocus) {
   HWND top = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   HWND c = Child(top, 1);
