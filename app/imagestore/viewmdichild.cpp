@@ -166,7 +166,8 @@ LRESULT CALLBACK WNDPROCMDICHILD(HWND view, UINT message, WPARAM wParam, LPARAM 
   case WM_SYSKEYUP: return OnSysKey(view, message, wParam, lParam);
   case WM_SYSCOMMAND: return OnSysCommand(view, wParam, lParam);
   case WM_HSCROLL:
-  case WM_VSCROLL: return ViewScrollProc(view, message, wParam, lParam);
+  case WM_VSCROLL:
+  case WM_USER: return ViewScrollProc(view, message, wParam, lParam);
   case WM_INITMENUPOPUP: return OnInitMenuPopup(view, wParam, lParam);
   case WM_MENUSELECT: return OnMenuSelect(view, wParam, lParam);
   case WM_MDIACTIVATE: return OnMdiActivate(view, wParam, lParam);

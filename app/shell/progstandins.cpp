@@ -92,10 +92,11 @@ LRESULT NewImageCreate(HWND) {
 }
 
 LRESULT OleSaveResult;
+LRESULT (*OleSaveStandinProc)(HWND view);
 
-LRESULT OleSaveCommand(HWND) {
+LRESULT OleSaveCommand(HWND view) {
   StandinNote("OleSaveCommand");
-  return OleSaveResult;
+  return OleSaveStandinProc ? OleSaveStandinProc(view) : OleSaveResult;
 }
 
 LRESULT OleSaveAsCommand(HWND) {

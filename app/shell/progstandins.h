@@ -45,9 +45,11 @@ void FileEnableDropFiles(HWND);
 short FileOpenByName(HWND frame, short mode, LPCSTR name);
 LRESULT FileRestoreCommand(HWND);
 LRESULT NewImageCreate(HWND);
-/* answers OleSaveResult (0: the save failed or was cancelled) */
+/* answers a test host's save when one is set, else OleSaveResult (0: the
+ * save failed or was cancelled) */
 LRESULT OleSaveCommand(HWND);
 extern LRESULT OleSaveResult;
+extern LRESULT (*OleSaveStandinProc)(HWND view);
 LRESULT OleSaveAsCommand(HWND);
 /* 1, with AppEmbeddedStart set for an embedded start */
 short OleServerStart(void);
