@@ -5,6 +5,7 @@
  * the views of activation. */
 #include "viewwnd.h"
 
+#include "appinit.h"
 #include "appinstance.h"
 #include "appstate.h"
 #include "docstandins.h"
@@ -159,6 +160,11 @@ LRESULT CALLBACK WNDPROCMDICHILD(HWND view, UINT message, WPARAM wParam, LPARAM 
   case WM_NCMOUSEMOVE:
     if (!ToolDragActive)
       StatusShowRect(0, 0, 0, 0, -1);
+    break;
+  case WM_CHAR:
+    /* The keyboard hook sends the release of a key it caught. */
+    if (LvHelpInstance && (HINSTANCE)LOWORD(lParam) == LvHelpInstance)
+      return ViewKeyInput(view, WM_KEYUP, wParam, 0);
     break;
   case WM_KEYDOWN:
   case WM_KEYUP: return ViewKeyInput(view, message, wParam, lParam);

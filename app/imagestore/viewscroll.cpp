@@ -138,8 +138,11 @@ LRESULT OnScrollBy(HWND view, WPARAM wParam, LPARAM lParam) {
   if (now[0] == s.pos[0] && now[1] == s.pos[1])
     return 0;
   ScrollCanvas(s.canvas, s.pos[0] - now[0], s.pos[1] - now[1]);
-  SetScrollPos(view, SB_HORZ, now[0], TRUE);
-  SetScrollPos(view, SB_VERT, now[1], TRUE);
+  /* Only a bar that moved is drawn again. */
+  if (now[0] != s.pos[0])
+    SetScrollPos(view, SB_HORZ, now[0], TRUE);
+  if (now[1] != s.pos[1])
+    SetScrollPos(view, SB_VERT, now[1], TRUE);
   StorePositions(view, now);
   if (wParam == VIEW_SB_DELTARULERS)
     RulerInvalidate(view, FALSE, TRUE, TRUE);

@@ -147,15 +147,6 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
   if (clip.Empty())
     return true;
 
-  /* A source overlapping the destination is read from a copy. */
-  Surface copy;
-  if (useS && src == &dst) {
-    if (!SurfaceInit(copy, dst.w, dst.h, dst.fmt))
-      return false;
-    copy.bits = dst.bits;
-    src = &copy;
-  }
-
   bool scaled = useS && (sw != dw || sh != dh || mirrorX || mirrorY);
   Converter conv;
   std::vector<int> colA, colB, rowA, rowB;
@@ -170,6 +161,43 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
   bool fastCopy = t == 0xCC && !scaled && conv.kind == Converter::Same && StoreBits(dst.fmt) >= 8;
   bool fastFill = t == 0xF0 && pat.solid;
   int bpp = StoreBits(dst.fmt) / 8;
+
+  if (useS && src == &dst) {
+    /* A plain copy within one surface (a scroll) moves its rows in place,
+     * in the order that reads every source row before it is written. */
+    if (fastCopy) {
+      auto move = [&](int y, int x0, int x1) {
+        int sy = sr.top + (y - dr.top), sx = sr.left + (x0 - dr.left), n = x1 - x0;
+        int lo = std::max(0, -sx), hi = std::min(n, dst.w - sx);
+        if (sy >= 0 && sy < dst.h && lo < hi)
+          memmove(dst.Row(y) + (size_t)(x0 + lo) * bpp, dst.Row(sy) + (size_t)(sx + lo) * bpp,
+                  (size_t)(hi - lo) * bpp);
+      };
+      auto spans = [&](const Band &band, int y) {
+        for (size_t k = 0; k < band.xs.size(); k += 2)
+          move(y, band.xs[k], band.xs[k + 1]);
+      };
+      if (sr.top < dr.top) {
+        for (auto b = clip.bands.rbegin(); b != clip.bands.rend(); ++b)
+          for (int y = b->y1 - 1; y >= b->y0; --y)
+            spans(*b, y);
+      } else {
+        for (const Band &band : clip.bands)
+          for (int y = band.y0; y < band.y1; ++y)
+            spans(band, y);
+      }
+      return true;
+    }
+  }
+  /* Any other source overlapping the destination is read from a copy. */
+  Surface copy;
+  if (useS && src == &dst) {
+    if (!SurfaceInit(copy, dst.w, dst.h, dst.fmt))
+      return false;
+    copy.bits = dst.bits;
+    src = &copy;
+    conv.Init(*src, sd, dst, dd);
+  }
 
   bool useD = RopUsesD(t);
   std::vector<uint32_t> D, S, SC, P, raw, acc, keep;

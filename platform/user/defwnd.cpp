@@ -268,7 +268,9 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     auto *pos = reinterpret_cast<WINDOWPOS *>(lp);
     if (pos && !(pos->flags & SWP_NOMOVE))
       SendMessage(h, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
-    if ((w = WndGet(h)) && pos && (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED))) {
+    if ((w = WndGet(h)) && pos && (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED)) &&
+        (!(pos->flags & kSwpClientSizeSame) || !w->sizeSent)) {
+      w->sizeSent = true;
       WPARAM kind = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
                     : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
                                                : SIZE_RESTORED;

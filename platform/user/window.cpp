@@ -256,6 +256,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR clsName, LPCSTR title, DWORD style, in
   }
   if (!(w = WndGet(h)))
     return 0;
+  w->sizeSent = true;
   WndCall(w, WM_SIZE, SIZE_RESTORED,
           MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
   if (!(w = WndGet(h)))

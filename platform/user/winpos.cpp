@@ -199,6 +199,7 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
       LiftOwned(w, lifted);
   }
   RECT rc{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+  const int clientW = w->client.right - w->client.left, clientH = w->client.bottom - w->client.top;
   bool moved = rc.left != w->rc.left || rc.top != w->rc.top;
   bool sized = rc.right - rc.left != w->rc.right - w->rc.left ||
                rc.bottom - rc.top != w->rc.bottom - w->rc.top;
@@ -214,6 +215,8 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
       return FALSE;
     w->client = nc.rgrc[0];
   }
+  if (w->client.right - w->client.left == clientW && w->client.bottom - w->client.top == clientH)
+    pos.flags |= kSwpClientSizeSame;
   if (flags & SWP_SHOWWINDOW)
     w->style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) {

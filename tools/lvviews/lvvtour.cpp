@@ -176,13 +176,6 @@ bool ViewOnly(Tour &t) {
   return ShotInLoop(t, "05-viewonly.png", [] { Command(CMD_VIEWONLY); }, WM_KEYDOWN, VK_ESCAPE);
 }
 
-/* The focus goes back to the view, and the platform then stacks the
- * frame above the windows it owns: the pad is brought forward. */
-void PadForward(void) {
-  BringWindowToTop(ViewPadWindow);
-  lvt::RunUntilIdle();
-}
-
 /* The Practice Pad opened over the rose, a part of the rose taken into it
  * with Pick..., a cross drawn on it with the Pencil, and the result
  * applied to the rose. */
@@ -192,11 +185,11 @@ bool PracticePad(Tour &t) {
     t.error = "no Practice Pad";
     return false;
   }
-  PadForward();
+  lvt::RunUntilIdle();
   HWND pick = GetDlgItem(ViewPadWindow, PAD_PICK);
   if (!ShotInLoop(t, "06-pad-pick.png", [pick] { ClickMiddle(pick); }, WM_COMMAND, IDOK))
     return false;
-  PadForward();
+  lvt::RunUntilIdle();
   if (!Shot(t, "07-pad-sampled.png"))
     return false;
   LvvSelectTool(LVV_TOOL_PENCIL);
@@ -204,7 +197,7 @@ bool PracticePad(Tour &t) {
   DragAcross(ViewPad.canvas, {100, 900}, {900, 100});
   if (!Shot(t, "08-pad-painted.png"))
     return false;
-  PadForward();
+  lvt::RunUntilIdle();
   ClickMiddle(GetDlgItem(ViewPadWindow, PAD_APPLY));
   return Shot(t, "09-pad-applied.png");
 }
@@ -213,7 +206,7 @@ bool PracticePad(Tour &t) {
 bool PickImage(Tour &t) {
   if (!MakePicture(t, "large.bmp", 4000, 3000) || !Open(t, "large.bmp"))
     return false;
-  PadForward();
+  lvt::RunUntilIdle();
   HWND pick = ViewPadWindow ? GetDlgItem(ViewPadWindow, PAD_PICK) : 0;
   if (!pick) {
     t.error = "no Pick button";

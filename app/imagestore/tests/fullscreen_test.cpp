@@ -123,6 +123,10 @@ protected:
     UiSettings.showStatus = 1;
     gFloating = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 700, 400, 120, 80, frame_, 0, 0, nullptr);
     ShowWindow(frame_, SW_SHOW);
+    /* The frame lays out the children it has now, as the program's does. */
+    RECT area;
+    GetClientRect(frame_, &area);
+    SendMessage(frame_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(area.right, area.bottom));
     MDICREATESTRUCT mc{"FullScreenTestView", "cat.tif", 0, 20, 30, 300, 200, 0, 0};
     view_ = (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc);
     ASSERT_NE(view_, 0);

@@ -54,6 +54,10 @@ protected:
     AppMdiClient = CreateWindow("MDIClient", "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 600, 400, frame_,
                                 (HMENU)1, 0, &ccs);
     ASSERT_NE(AppMdiClient, 0);
+    /* The frame lays the client out over its whole client area. */
+    RECT area;
+    GetClientRect(frame_, &area);
+    SendMessage(frame_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(area.right, area.bottom));
     AppFrameWindow = frame_;
     AppIsActive = TRUE;
     gLastCommand = 0;

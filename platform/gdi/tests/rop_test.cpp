@@ -152,4 +152,24 @@ TEST(Blt, OverlappingCopyWithinOneBitmap) {
     EXPECT_EQ(GetPixel(m.dc, x, 0), before[x - 1]);
 }
 
+TEST(Blt, OverlappingCopyMovesRowsUpAndDown) {
+  const struct {
+    int dy;
+  } cases[] = {{2}, {-2}, {1}, {-1}};
+  for (const auto &c : cases) {
+    MemDc m(3, 8, 1, 24);
+    auto colour = [](int row) { return RGB(40 * row, 255 - 30 * row, 7 * row); };
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 3; ++x)
+        SetPixel(m.dc, x, y, colour(y));
+    /* A scroll: rows 2..5 move by dy, one column to the right. */
+    BitBlt(m.dc, 1, 2 + c.dy, 2, 4, m.dc, 0, 2, SRCCOPY);
+    for (int y = 2; y < 6; ++y) {
+      EXPECT_EQ(GetPixel(m.dc, 1, y + c.dy), colour(y)) << c.dy << " row " << y;
+      EXPECT_EQ(GetPixel(m.dc, 2, y + c.dy), colour(y)) << c.dy << " row " << y;
+      EXPECT_EQ(GetPixel(m.dc, 0, y + c.dy), colour(y + c.dy)) << c.dy << ": column 0 untouched";
+    }
+  }
+}
+
 } // namespace

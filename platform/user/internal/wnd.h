@@ -18,6 +18,12 @@
 
 namespace lv {
 
+/* A WINDOWPOS flag of our own, set by SetWindowPos when the client area
+ * kept its size: WM_WINDOWPOSCHANGED then sends no WM_SIZE once the
+ * window has had its first one (a frame change that only redraws the
+ * menu bar must not lay the window out again). */
+constexpr UINT kSwpClientSizeSame = 0x0800;
+
 struct Task;
 struct MsgQueue;
 
@@ -67,6 +73,7 @@ struct Wnd {
   Region update;             /* client coordinates */
   bool erase = false;        /* the update region wants WM_ERASEBKGND */
   bool ncDirty = false;      /* the frame wants WM_NCPAINT */
+  bool sizeSent = false;     /* WM_SIZE went out once: later ones only for a new client size */
   bool redraw = true;        /* WM_SETREDRAW */
   bool destroying = false;
   bool ncActive = false;     /* the frame is drawn active (WM_NCACTIVATE) */

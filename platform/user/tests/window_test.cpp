@@ -308,6 +308,23 @@ TEST_F(Windows, SetWindowPosMovesSizesAndRestacks) {
   EXPECT_EQ(r.left, 77);
 }
 
+TEST_F(Windows, AFrameChangeThatKeepsTheClientSizeSendsNoSize) {
+  HWND a = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  auto sizes = [&] {
+    int n = 0;
+    for (const Logged &l : Log())
+      if (l.hwnd == a && l.msg == WM_SIZE)
+        n++;
+    return n;
+  };
+  Log().clear();
+  SetWindowPos(a, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  MoveWindow(a, 20, 20, 300, 200, TRUE);
+  EXPECT_EQ(sizes(), 0) << "the same client size, only moved or redrawn";
+  MoveWindow(a, 20, 20, 310, 200, TRUE);
+  EXPECT_EQ(sizes(), 1);
+}
+
 TEST_F(Windows, OwnedWindowsStayAboveTheirOwner) {
   HWND owner = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   HWND popup = CreateWindow("Log", "Pad", WS_POPUP | WS_VISIBLE, 40, 40, 80, 60, owner, 0, 0, nullptr);
