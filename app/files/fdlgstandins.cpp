@@ -73,3 +73,5 @@ short PrintResampleNearest(short source, short target, short) {
   BufCloseRows(&out);
   return r;
 }
+
+short FileIsOpenElsewhere(LPCSTR, WORD, short, BOOL) { return 0; }

@@ -2,6 +2,7 @@
  * they land beside it:
  *   FileNameNotReserved     opening images
  *   FileLeaveRemovableDir   the Save As dialog
+ *   FileIsOpenElsewhere     saving: no view shows a file
  * and of the plug-in host (fhost.h), which answers no formats and no file:
  *   FioFormatCount, FioGetFormatInfo, FioIdentifyFile, FioReadPreview,
  *   FioShowFileInfo, FioShowOpenOptions, FioEscape, FioOptionsFormat,
@@ -20,3 +21,5 @@ void FileLeaveRemovableDir(LPCSTR dir);
 /* Fills target (its size set) from source by nearest-neighbour sampling;
  * 1, or 0 when the two differ in bits per pixel. */
 short PrintResampleNearest(short source, short target, short type);
+/* 1 when another view shows a document bound to path. */
+short FileIsOpenElsewhere(LPCSTR path, WORD unused, short doc, BOOL includeSelf);

@@ -48,6 +48,9 @@ void OnPaint(HWND panel) {
 
 short FileRegisterPreviewClasses(void) {
   WNDCLASS wc = {};
+  if (GetClassInfo(AppInstance, kPanelClass, &wc) && GetClassInfo(AppInstance, kCanvasClass, &wc))
+    return 1;
+  wc = WNDCLASS{};
   wc.lpfnWndProc = WNDPROCOPENVIEW;
   wc.cbWndExtra = 4;
   wc.hInstance = AppInstance;

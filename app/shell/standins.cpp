@@ -111,13 +111,6 @@ short ClipLoadDialog(HWND, DLGPROC hook) { return FileDialogCalled(2, hook); }
 
 short ClipSaveDialog(HWND, DLGPROC hook) { return FileDialogCalled(3, hook); }
 
-short FileCommonDialog(HWND, DLGPROC hook, const void *descriptor) {
-  ShellUiStandins.lastDescriptor = descriptor;
-  return FileDialogCalled(4, hook);
-}
-
-BOOL CALLBACK FileDialogDefaultHook(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 HWND ViewFullScreenWindow(void) { return ShellUiStandins.fullScreen; }
 
 int ViewFullScreenScroll(int bar) { return ShellUiStandins.fullScreenScroll[bar == SB_VERT ? 1 : 0]; }

@@ -90,8 +90,6 @@ void StandinMenuReset(void);
  *   FileSaveAsDialog            the Save As dialog (files)
  *   ClipLoadDialog,
  *   ClipSaveDialog              the clipboard file dialogs (files)
- *   FileCommonDialog,
- *   FileDialogDefaultHook       the generic file dialogs (files)
  *   ViewFullScreenWindow,
  *   ViewFullScreenScroll        full screen (imagestore)
  *   ToolGetCurrent,
@@ -104,8 +102,6 @@ void StandinMenuReset(void);
 short FileSaveAsDialog(HWND owner, short doc, DLGPROC hook);
 short ClipLoadDialog(HWND owner, DLGPROC hook);
 short ClipSaveDialog(HWND owner, DLGPROC hook);
-short FileCommonDialog(HWND owner, DLGPROC hook, const void *descriptor);
-BOOL CALLBACK FileDialogDefaultHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 /* The full-screen view window (0 when none) and the scroll position the
  * program keeps for it (SB_HORZ or SB_VERT). */
 HWND ViewFullScreenWindow(void);
@@ -126,11 +122,10 @@ short RecentGetItemFile(HMENU menu, UINT id, BOOL report);
 extern char RecentItemName[260];
 
 struct ShellUiStandinRecord {
-  int fileDialog[5];    /* calls of (unused), FileSaveAsDialog,
-                           ClipLoadDialog, ClipSaveDialog, FileCommonDialog */
+  int fileDialog[4];    /* calls of FileSaveAsDialog at 1, ClipLoadDialog,
+                           ClipSaveDialog */
   DLGPROC lastHook;     /* the hook the last file dialog was given */
   short lastDoc;        /* the document FileSaveAsDialog was given */
-  const void *lastDescriptor; /* what FileCommonDialog was given */
   HWND fullScreen;      /* what ViewFullScreenWindow answers */
   int fullScreenScroll[2]; /* its horizontal and vertical positions */
   short tool;           /* what ToolGetCurrent answers */
