@@ -1,4 +1,4 @@
-/* Least stand-ins of the open roads for the Open dialog (fdlgstandins.h). */
+/* Least stand-ins for the Open dialog (fdlgstandins.h). */
 #include "fdlgstandins.h"
 
 #include "bufstore.h"
@@ -6,26 +6,12 @@
 
 #include <cstring>
 
-short FileNameNotReserved(LPCSTR name) {
-  static const char *const kDevices[] = {"con", "aux", "nul", "com1", "com2", "com3", "com4", "lpt1", "lpt2", "lpt3"};
-  for (const char *d : kDevices) {
-    int n = lstrlen(d);
-    if (!lstrcmp(name, d) || (!strncmp(name, d, (size_t)n) && name[n] == '.'))
-      return 0;
-  }
-  return 1;
-}
-
 void FileLeaveRemovableDir(LPCSTR) {}
 
 short FioOptionsFormat;
 BOOL FioOptionsIdentified;
 
 short FioFormatCount(void) { return 0; }
-
-HGLOBAL FioGetFormatInfo(short) { return 0; }
-
-HGLOBAL FioIdentifyFile(LPCSTR) { return 0; }
 
 short FioReadPreview(HGLOBAL, HGLOBAL FAR *preview) {
   *preview = 0;

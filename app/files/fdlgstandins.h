@@ -1,10 +1,9 @@
-/* Least stand-ins for what the Open dialog calls of the open roads until
- * they land beside it:
- *   FileNameNotReserved     opening images
+/* Least stand-ins for what the Open dialog calls of other helpers' areas
+ * until they land beside it:
  *   FileLeaveRemovableDir   the Save As dialog
  *   FileIsOpenElsewhere     saving: no view shows a file
  * and of the plug-in host (fhost.h), which answers no formats and no file:
- *   FioFormatCount, FioGetFormatInfo, FioIdentifyFile, FioReadPreview,
+ *   FioFormatCount, FioReadPreview,
  *   FioShowFileInfo, FioShowOpenOptions, FioEscape, FioOptionsFormat,
  *   FioOptionsIdentified
  * and of printing, as saving's branch brings it to the shell's stand-ins:
@@ -14,8 +13,6 @@
 
 #include <windows.h>
 
-/* 0 when the name is a DOS device name, else 1. */
-short FileNameNotReserved(LPCSTR name);
 /* Moves the current directory off a removable drive. */
 void FileLeaveRemovableDir(LPCSTR dir);
 /* Fills target (its size set) from source by nearest-neighbour sampling;

@@ -3,7 +3,7 @@
  * that one name is a file that opens for reading. */
 #include "fopendlg.h"
 
-#include "fdlgstandins.h"
+#include "fopen.h"
 
 #include <cstring>
 

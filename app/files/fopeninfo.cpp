@@ -6,7 +6,7 @@
 
 #include "appinstance.h"
 #include "appstate.h"
-#include "fdlgstandins.h"
+#include "fopen.h"
 #include "fhost.h"
 #include "filedata.h"
 #include "files.h"

@@ -29,7 +29,7 @@ void DocStandinReset(void) {
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
   ClipPreviewDialog = ClipPreviewView = 0;
-  FileOpenBusy = PalOwnMode = FALSE;
+  PalOwnMode = FALSE;
   PadStandins = PadStandinRecord{};
 }
 
@@ -363,10 +363,8 @@ LPCSTR OleContainerName(short) {
   return "";
 }
 
-/* Until "Opening and saving: ...", "Painting: tool slots and palette,
- * ..." and "Colour core and the colour kit ...": what the image-view
- * controls and the Practice Pad call. */
-BOOL FileOpenBusy;
+/* Until "Painting: tool slots and palette, ..." and "Colour core and the
+ * colour kit ...": what the image-view controls and the Practice Pad call. */
 BOOL PalOwnMode;
 PadStandinRecord PadStandins;
 

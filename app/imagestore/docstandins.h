@@ -189,12 +189,9 @@ LPCSTR OleContainerName(short doc);
 
 /* What the image-view controls and the Practice Pad call, each until the
  * issue named:
- * "Opening and saving: ..."                  FileOpenBusy
  * "Painting: tool slots and palette, ..."    EyedropToolMouse,
  *                                            PaintMakePracticePattern
  * "Colour core and the colour kit ..."       PalOwnMode */
-/* An open is in progress. */
-extern BOOL FileOpenBusy;
 /* The eyedropper's mouse handler: a click picks a colour. */
 short EyedropToolMouse(HWND canvas, UINT message, WPARAM keys, POINT at, LONG image);
 /* Fills the pad image with the current tool's test pattern; above 0 on

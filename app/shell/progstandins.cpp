@@ -64,25 +64,6 @@ void FileEnableDropFiles(HWND) {
   StandinNote("FileEnableDropFiles");
 }
 
-short FileOpenByName(HWND frame, short mode, LPCSTR name) {
-  StandinNote("FileOpenByName");
-  if (!name)
-    CmdNotAvailable(frame, 4128);
-  else
-    CmdOpenNotAvailable(frame, name, mode == 1);
-  return 0;
-}
-
-LRESULT FileRestoreCommand(HWND) {
-  StandinNote("FileRestoreCommand");
-  return 0;
-}
-
-LRESULT NewImageCreate(HWND) {
-  StandinNote("NewImageCreate");
-  return 0;
-}
-
 LRESULT OleSaveResult;
 
 LRESULT OleSaveCommand(HWND) {

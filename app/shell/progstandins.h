@@ -40,10 +40,6 @@ void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
 short FioHostInit(LPCSTR, LPCSTR, LPCSTR);
 void FioFreeCachedLibrary(void);
 void FileEnableDropFiles(HWND);
-/* opens a file by name (mode 1: and prints it); without a name the Open dialog */
-short FileOpenByName(HWND frame, short mode, LPCSTR name);
-LRESULT FileRestoreCommand(HWND);
-LRESULT NewImageCreate(HWND);
 /* answers OleSaveResult (0: the save failed or was cancelled) */
 LRESULT OleSaveCommand(HWND);
 extern LRESULT OleSaveResult;

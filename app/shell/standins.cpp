@@ -3,6 +3,10 @@
 
 #include "bufstore.h"
 
+#include "appstate.h"
+#include "docstandins.h"
+#include "fopen.h"
+
 #include "msgbox.h"
 #include "tooldisp.h"
 #include "view.h"
@@ -281,3 +285,62 @@ WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header) {
 BOOL ClipWindowsHasImage(void) { return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP); }
 
 short ClipRecordImageSize(short *, short *) { return 0; }
+
+/* What opening and File > New call; see standins.h. */
+OpenStandinRecord OpenStandins;
+short TuneDialogOpen;
+short AutoBatchFlag;
+
+void OpenStandinReset(void) {
+  OpenStandins = OpenStandinRecord{};
+  TuneDialogOpen = 0;
+  AutoBatchFlag = 0;
+}
+
+short SelTrimMask(short doc) {
+  OpenStandins.trims++;
+  OpenStandins.lastTrimDoc = doc;
+  return 1;
+}
+
+short FillMakeBackgroundImage(short image, BOOL inPlace, short width, short height) {
+  const BYTE white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  if (inPlace)
+    return BufFill(image, white) > 0 ? image : (short)-52;
+  short made = BufCreate(BufGetInfo(image, 0), width, height, 1, 4, 0);
+  if (made > 0)
+    BufFill(made, white);
+  return made;
+}
+
+void SelDrawHandleFrame(HWND) {}
+
+HPALETTE ConvMakeSystem16Palette(void) { return ConvMakeFixedPalette(5, 16); }
+
+short AppRunBatchList(LPCSTR path) {
+  OpenStandins.batchLists++;
+  OFSTRUCT of;
+  if (OpenFile(path, &of, OF_EXIST) == HFILE_ERROR)
+    return 0;
+  BOOL was = FileOpenListActive;
+  FileOpenListActive = TRUE;
+  for (int i = 1;; i++) {
+    char key[16], name[260];
+    wsprintf(key, "File%d", i);
+    if (GetPrivateProfileString("ImageFiles", key, "", name, sizeof name, of.szPathName) == 0)
+      break;
+    FileOpenByName(AppFrameWindow, OPEN_ROAD_WINDOW, name);
+    if (AppStopFlag)
+      break;
+  }
+  FileOpenListActive = was;
+  return 1;
+}
+
+short RecentAddFile(LPCSTR path) {
+  OpenStandins.recentAdds++;
+  lstrcpyn(OpenStandins.lastRecent, path, sizeof OpenStandins.lastRecent);
+  return 1;
+}
+
+short AutoProcessNewDoc(void) { return 0; }

@@ -215,3 +215,47 @@ struct DialogStandinRecord {
   int sourceDialogs;   /* CmsRunSourceDialog calls */
 };
 extern DialogStandinRecord DialogStandins;
+
+/* What opening and File > New call in areas not built yet, each until the
+ * issue named:
+ *   SelTrimMask,
+ *   SelDrawHandleFrame           "Selection core: masks, marquee, ..."
+ *   FillMakeBackgroundImage      "The compositor and the Edit menu: ..."
+ *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
+ *                                Convert To, ..."
+ *   TuneDialogOpen               "Tone: the tune core, ..."
+ *   AppRunBatchList,
+ *   RecentAddFile                "Shell periphery: ..."
+ *   AutoBatchFlag,
+ *   AutoProcessNewDoc            "Scanning over SANE, ..." */
+/* Trims the document's selection mask to its content; 1. */
+short SelTrimMask(short doc);
+/* The crop tool's handle frame round the selection of the view. */
+void SelDrawHandleFrame(HWND view);
+/* Fills the image with the background colour (in place) or answers a new
+ * image of its depth and that size so filled; the stand-in's background
+ * is white (every byte 0xFF, also white for 1-bit and CMYK images). */
+short FillMakeBackgroundImage(short image, BOOL inPlace, short width, short height);
+/* The 16-colour system palette. */
+HPALETTE ConvMakeSystem16Palette(void);
+/* 1 while a tone-correction dialog is open: progressive display stays off. */
+extern short TuneDialogOpen;
+/* Runs a batch list: the stand-in opens the names of its [ImageFiles]
+ * keys "File1", "File2", ... as a list. 0 when the file is missing. */
+short AppRunBatchList(LPCSTR path);
+/* Puts a file at the top of the recent-files list. */
+short RecentAddFile(LPCSTR path);
+/* A batch list opens a file that has a processing text. */
+extern short AutoBatchFlag;
+/* 1 when the document just opened was processed. */
+short AutoProcessNewDoc(void);
+
+struct OpenStandinRecord {
+  int trims;            /* SelTrimMask calls */
+  short lastTrimDoc;
+  int recentAdds;       /* RecentAddFile calls */
+  char lastRecent[260];
+  int batchLists;       /* AppRunBatchList calls */
+};
+extern OpenStandinRecord OpenStandins;
+void OpenStandinReset(void);

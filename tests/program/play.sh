@@ -21,7 +21,7 @@ case "$case_" in
 start)
   cp "$here/start.lvp" .
   "$lvplay" --home "$home" start.lvp -- "$lumivex" || fail "script failed"
-  for f in start file edit select view help notyet; do [ -s "$f.png" ] || fail "no $f.png"; done
+  for f in start file edit select view help; do [ -s "$f.png" ] || fail "no $f.png"; done
   ;;
 greyed)
   cp "$here/greyed.lvp" .
@@ -64,8 +64,8 @@ secondstart)
   timeout 60 env LUMIVEX_HOME="$home" "$lumivex" /p nofile.tif
   say $'wait\nexpect msgbox "File [nofile.tif] not found. [F010]"\nshot second423.png\nkey Enter'
   timeout 60 env LUMIVEX_HOME="$home" "$lumivex" @list.lst
-  say $'wait\nexpect msgbox "a.tif is not available yet."\nkey Enter'
-  say $'expect msgbox "b.tif is not available yet."\nshot secondb.png\nkey Enter'
+  say $'wait\nexpect msgbox "a.tif"\nkey Enter'
+  say $'expect msgbox "b.tif"\nshot secondb.png\nkey Enter'
   say $'wait\nexpect window "Lumivex"\nshot secondend.png\nmenu File > Exit'
   exec 3>&-
   wait "$player" || fail "script failed: $(cat err.txt)"
