@@ -22,10 +22,15 @@ const UINT kIdsReplace = 129, kIdsNotFound = 423, kIdsOpenElsewhere = 6058;
 const int kFieldChars = 4096;
 const int kDirChars = 127;
 
+/* An exist test that takes names of any length: shared, then not. */
 BOOL Exists(LPCSTR path) {
-  OFSTRUCT of;
-  return OpenFile(path, &of, OF_EXIST | OF_SHARE_DENY_NONE) != HFILE_ERROR ||
-         OpenFile(path, &of, OF_EXIST) != HFILE_ERROR;
+  HFILE file = _lopen(path, OF_READ | OF_SHARE_DENY_NONE);
+  if (file == HFILE_ERROR)
+    file = _lopen(path, OF_READ);
+  if (file == HFILE_ERROR)
+    return FALSE;
+  _lclose(file);
+  return TRUE;
 }
 
 /* The current drive and directory, ANSI and lower case. */
