@@ -51,11 +51,6 @@ void ViewBroadcastPalette(UINT, WPARAM, LPARAM) {
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
 
-short FioHostInit(LPCSTR, LPCSTR, LPCSTR) {
-  StandinNote("FioHostInit");
-  return 1;
-}
-
 short FileLoadSettings(void) {
   StandinNote("FileLoadSettings");
   return 1;
@@ -67,10 +62,6 @@ void FileSaveFormatIndex(void) {
 
 void FileFreeFilterLists(void) {
   StandinNote("FileFreeFilterLists");
-}
-
-void FioFreeCachedLibrary(void) {
-  StandinNote("FioFreeCachedLibrary");
 }
 
 short FileRegisterPreviewClasses(void) {

@@ -37,11 +37,9 @@ void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",
  * "Clipboards, paste and the OLE server", "Scanning over SANE, ...") */
-short FioHostInit(LPCSTR, LPCSTR, LPCSTR);
 short FileLoadSettings(void);
 void FileSaveFormatIndex(void);
 void FileFreeFilterLists(void);
-void FioFreeCachedLibrary(void);
 short FileRegisterPreviewClasses(void);
 void FileEnableDropFiles(HWND);
 /* opens a file by name (mode 1: and prints it); without a name the Open dialog */
