@@ -2,10 +2,6 @@
  * until they land beside it:
  *   FileLeaveRemovableDir   the Save As dialog
  *   FileIsOpenElsewhere     saving: no view shows a file
- * and of the plug-in host (fhost.h), which answers no formats and no file:
- *   FioFormatCount, FioReadPreview,
- *   FioShowFileInfo, FioShowOpenOptions, FioEscape, FioOptionsFormat,
- *   FioOptionsIdentified
  * and of printing, as saving's branch brings it to the shell's stand-ins:
  *   PrintResampleNearest
  */
