@@ -1,14 +1,20 @@
 /* The file dialogs on a frame of their own: a dialog runs through the
  * program's dialog runner, and each step of a test runs when the dialog
  * waits for input (the owner's WM_ENTERIDLE), as a person would act on
- * it; the boxes it puts up are read instead of shown. */
+ * it; the boxes it puts up are read instead of shown. A small pool of
+ * image memory holds the previews, drawn through the display class on a
+ * 24-bit screen. */
 #pragma once
 
 #include "appstate.h"
+#include "bufstore.h"
+#include "disp.h"
 #include "dlgrun.h"
 #include "fopendlg.h"
 #include "shellfixture.h"
 #include "units.h"
+
+#include "internal/screen.h"
 
 #include <lvtest/desktop.h>
 
@@ -58,6 +64,17 @@ protected:
   void SetUp() override {
     ShellTest::SetUp();
     MsgSetStartupMode(FALSE);
+    ASSERT_EQ(VmInitTables(), 1);
+    ASSERT_EQ(VmResizePool(8, FALSE), 1);
+    ASSERT_TRUE(lv::ScreenSetFormat(1024, 768, 24));
+    PrefsSettings.screenGamma = 0;
+    HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    AppScreen.planes = GetDeviceCaps(ic, PLANES);
+    AppScreen.bitsPixel = GetDeviceCaps(ic, BITSPIXEL);
+    AppScreen.width = GetDeviceCaps(ic, HORZRES);
+    AppScreen.height = GetDeviceCaps(ic, VERTRES);
+    DeleteDC(ic);
+    ASSERT_EQ(AppInitDisplayClass(), 1);
     WNDCLASS wc{};
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "FileDialogTestFrame";
@@ -77,6 +94,7 @@ protected:
 
   void TearDown() override {
     DestroyWindow(frame_);
+    DispFreeDisplay();
     AppSetFrameWindow(0);
     AppMdiClient = 0;
     MsgSetStartupMode(TRUE);
