@@ -1,5 +1,6 @@
 /* FileOpenDialog: the system's open-file dialog over the template FILEOPEN
- * with the hook the dialog runner gives (which reaches FileOpenHook). On
+ * with the hook the dialog runner gives (which reaches FileOpenHook), or
+ * FileOpenHook itself when called without the runner. On
  * OK the names block of the record holds the chosen names for the open
  * (FileOpenNames); Cancel frees it. */
 #include "fopendlg.h"
@@ -70,7 +71,7 @@ short FileOpenDialog(HWND owner, DLGPROC hook) {
   ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
   if (!FileOpenForOle)
     ofn.Flags |= OFN_ALLOWMULTISELECT | OFN_PATHMUSTEXIST;
-  gHook = hook;
+  gHook = hook ? hook : FileOpenHook;
   ofn.lpfnHook = Hook;
   ofn.lpTemplateName = kTemplate;
   BOOL ok = GetOpenFileName(&ofn);

@@ -18,7 +18,6 @@ struct IdRange {
 
 const IdRange kNotBuilt[] = {
     {431, 499},     /* the Color Palette window */
-    {4112, 4112},   /* New, until its dialog lands */
     {4113, 4127},   /* recent files */
     {4144, 4169},   /* Save, Save As, Acquire, custom tools, scanner, private INI */
     {4171, 4199},   /* colour management, print, soft proof, preferences, associate */

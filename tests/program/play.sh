@@ -33,6 +33,12 @@ greyed)
   grep -qx 'line 2: menu item "Image" is greyed' err.txt || fail "reason: $(cat err.txt)"
   [ -s fail.png ] || fail "no fail.png"
   ;;
+filedialogs)
+  cp "$here/filedialogs.lvp" .
+  /usr/bin/convert -size 640x400 gradient:navy-gold -depth 8 -type TrueColor -compress None photo.tif
+  "$lvplay" --home "$home" filedialogs.lvp -- "$lumivex" || fail "script failed"
+  for f in open new letter; do [ -s "$f.png" ] || fail "no $f.png"; done
+  ;;
 statusbar)
   cp "$here/statusbar.lvp" .
   "$lvplay" --home "$home" statusbar.lvp -- "$lumivex" || fail "script failed"
