@@ -9,6 +9,7 @@
 #include "cmdline.h"
 #include "colorsettings.h"
 #include "fhost.h"
+#include "fopendlg.h"
 #include "gammastandin.h"
 #include "inipaths.h"
 #include "inisettings.h"
@@ -26,7 +27,6 @@
 #include "disp.h"
 #include "doc.h"
 #include "view.h"
-#include "fopendlg.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,6 +8,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "fhost.h"
+#include "fopendlg.h"
 #include "progstandins.h"
 #include "uihelpers.h"
 #include "status.h"
@@ -20,7 +21,6 @@
 #include "lvhelp.h"
 #include "msgbox.h"
 #include "smallheap.h"
-#include "fopendlg.h"
 
 namespace {
 
