@@ -7,11 +7,16 @@
 
 #include <dos.h>
 
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace lv {
@@ -41,13 +46,59 @@ bool SplitFold(const std::string &path, std::vector<std::string> &out) {
   return true;
 }
 
-/* The entries of dir whose Linux names equal name ignoring case. */
-std::vector<ShortName> CaseVariants(const std::vector<ShortName> &entries, const std::string &name) {
-  std::vector<ShortName> out;
-  for (const ShortName &e : entries)
-    if (strcasecmp(e.linuxName.c_str(), name.c_str()) == 0)
-      out.push_back(e);
-  return out;
+/* The names of a directory that have a twin differing only in case,
+ * folded to lower case, as read at the directory's last change. */
+struct TwinList {
+  dev_t dev;
+  ino_t ino;
+  struct timespec mtime;
+  std::set<std::string> twins;
+};
+
+std::string Folded(const std::string &name) {
+  std::string f = name;
+  for (char &c : f)
+    c = (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+  return f;
+}
+
+/* Whether dir holds more than one entry whose name equals name ignoring
+ * case. Most names have no twin, and every path component asks, so each
+ * directory's twins are kept while its modification time stands; a
+ * directory changed within the last two seconds is read afresh, so that
+ * a change within one tick of the file system's clock is never missed. */
+bool HasCaseTwin(const std::string &dir, const std::string &name) {
+  static std::mutex lock;
+  static std::map<std::string, TwinList> kept;
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0)
+    return false;
+  std::string key = Folded(name);
+  std::lock_guard<std::mutex> g(lock);
+  auto it = kept.find(dir);
+  if (it != kept.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+      it->second.mtime.tv_sec == st.st_mtim.tv_sec && it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
+    return it->second.twins.count(key) != 0;
+  DIR *d = opendir(dir.c_str());
+  if (!d)
+    return false;
+  TwinList list{st.st_dev, st.st_ino, st.st_mtim, {}};
+  std::set<std::string> seen;
+  while (struct dirent *e = readdir(d)) {
+    std::string f = Folded(e->d_name);
+    if (!seen.insert(f).second)
+      list.twins.insert(f);
+  }
+  closedir(d);
+  bool twin = list.twins.count(key) != 0;
+  if (time(nullptr) - st.st_mtim.tv_sec >= 2) {
+    if (kept.size() >= 64)
+      kept.clear();
+    kept[dir] = std::move(list);
+  } else {
+    kept.erase(dir);
+  }
+  return twin;
 }
 
 /* The entry of dir that name stands for. Names that differ only in case
@@ -61,17 +112,22 @@ std::string MatchComponent(const std::string &dir, const std::string &name) {
   std::string exact = (dir == "/" ? "/" : dir + "/") + name;
   struct stat st;
   bool exists = lstat(exact.c_str(), &st) == 0;
+  if (exists && !HasCaseTwin(dir, name))
+    return name;
   std::vector<ShortName> entries = ListShortNames(dir);
-  std::vector<ShortName> variants = CaseVariants(entries, name);
-  if (variants.size() > 1) {
-    for (const ShortName &e : variants)
-      if (strcasecmp(e.dosName.c_str(), name.c_str()) == 0)
+  const ShortName *first = nullptr;
+  int variants = 0;
+  for (const ShortName &e : entries)
+    if (strcasecmp(e.linuxName.c_str(), name.c_str()) == 0 && !variants++)
+      first = &e;
+  if (variants > 1)
+    for (const ShortName &e : entries)
+      if (strcasecmp(e.linuxName.c_str(), name.c_str()) == 0 && strcasecmp(e.dosName.c_str(), name.c_str()) == 0)
         return e.linuxName;
-  }
   if (exists)
     return name;
-  if (!variants.empty())
-    return variants[0].linuxName;
+  if (first)
+    return first->linuxName;
   for (const ShortName &e : entries)
     if (strcasecmp(e.dosName.c_str(), name.c_str()) == 0)
       return e.linuxName;
@@ -82,11 +138,11 @@ std::string MatchComponent(const std::string &dir, const std::string &name) {
  * another entry differs from it only in case, so that the name leads back
  * to it in any case. */
 std::string DosComponent(const std::string &dir, const std::string &name) {
-  std::vector<ShortName> variants = CaseVariants(ListShortNames(dir), name);
-  if (variants.size() > 1)
-    for (const ShortName &e : variants)
-      if (e.linuxName == name)
-        return e.dosName;
+  if (!HasCaseTwin(dir, name))
+    return name;
+  for (const ShortName &e : ListShortNames(dir))
+    if (e.linuxName == name)
+      return e.dosName;
   return name;
 }
 
