@@ -11,7 +11,7 @@
 #include "fhost.h"
 #include "filedata.h"
 #include "files.h"
-#include "fopenstandins.h"
+#include "fopendlg.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "progstandins.h"

@@ -20,6 +20,7 @@
 #include "viewctl.h"
 #include "viewwnd.h"
 #include "zoomcmd.h"
+#include "fopendlg.h"
 
 #include <shellapi.h>
 

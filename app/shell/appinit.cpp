@@ -25,6 +25,7 @@
 #include "disp.h"
 #include "doc.h"
 #include "view.h"
+#include "fopendlg.h"
 
 #include <cmath>
 #include <cstdio>

@@ -19,6 +19,7 @@
 #include "lvhelp.h"
 #include "msgbox.h"
 #include "smallheap.h"
+#include "fopendlg.h"
 
 namespace {
 

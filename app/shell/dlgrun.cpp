@@ -11,6 +11,7 @@
 #include "appstate.h"
 #include "bufstore.h"
 #include "dlgutil.h"
+#include "fopendlg.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "standins.h"

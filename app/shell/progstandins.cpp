@@ -56,26 +56,8 @@ short FioHostInit(LPCSTR, LPCSTR, LPCSTR) {
   return 1;
 }
 
-short FileLoadSettings(void) {
-  StandinNote("FileLoadSettings");
-  return 1;
-}
-
-void FileSaveFormatIndex(void) {
-  StandinNote("FileSaveFormatIndex");
-}
-
-void FileFreeFilterLists(void) {
-  StandinNote("FileFreeFilterLists");
-}
-
 void FioFreeCachedLibrary(void) {
   StandinNote("FioFreeCachedLibrary");
-}
-
-short FileRegisterPreviewClasses(void) {
-  StandinNote("FileRegisterPreviewClasses");
-  return 1;
 }
 
 void FileEnableDropFiles(HWND) {

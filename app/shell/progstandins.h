@@ -38,11 +38,7 @@ void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
  * companion and partner programs (files; "Opening and saving: ...",
  * "Clipboards, paste and the OLE server", "Scanning over SANE, ...") */
 short FioHostInit(LPCSTR, LPCSTR, LPCSTR);
-short FileLoadSettings(void);
-void FileSaveFormatIndex(void);
-void FileFreeFilterLists(void);
 void FioFreeCachedLibrary(void);
-short FileRegisterPreviewClasses(void);
 void FileEnableDropFiles(HWND);
 /* answers OleSaveResult (0: the save failed or was cancelled) */
 LRESULT OleSaveCommand(HWND);

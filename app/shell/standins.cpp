@@ -106,8 +106,6 @@ short FileDialogCalled(int which, DLGPROC hook) {
 
 } // namespace
 
-short FileOpenDialog(HWND, DLGPROC hook) { return FileDialogCalled(0, hook); }
-
 short FileSaveAsDialog(HWND, short doc, DLGPROC hook) {
   ShellUiStandins.lastDoc = doc;
   return FileDialogCalled(1, hook);
@@ -324,3 +322,31 @@ short RecentAddFile(LPCSTR path) {
 }
 
 short AutoProcessNewDoc(void) { return 0; }
+WORD ResampleQuiet;
+DialogStandinRecord DialogStandins;
+
+short PrinterResX(void) { return 300; }
+
+short CmsRunSourceDialog(HWND) {
+  DialogStandins.sourceDialogs++;
+  return 0;
+}
+
+WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header) {
+  if (!header)
+    return 0;
+  if (header->biSize == sizeof(BITMAPCOREHEADER)) {
+    const BITMAPCOREHEADER *core = (const BITMAPCOREHEADER *)header;
+    return core->bcBitCount <= 8 ? (WORD)(3 * (1 << core->bcBitCount)) : (WORD)0;
+  }
+  DWORD entries = header->biClrUsed;
+  if (!entries && header->biBitCount <= 8)
+    entries = 1UL << header->biBitCount;
+  if (header->biBitCount > 8 && !header->biClrUsed)
+    entries = 0;
+  return entries > 256 ? (WORD)1024 : (WORD)(4 * entries);
+}
+
+BOOL ClipWindowsHasImage(void) { return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP); }
+
+short ClipRecordImageSize(short *, short *) { return 0; }

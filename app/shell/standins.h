@@ -87,7 +87,6 @@ void StandinMenuReset(void);
 
 /* The modal dialog runner's and the user-interface helpers' calls into
  * areas not built yet, each under the name of the area that replaces it:
- *   FileOpenDialog              the Open dialog (files)
  *   FileSaveAsDialog            the Save As dialog (files)
  *   ClipLoadDialog,
  *   ClipSaveDialog              the clipboard file dialogs (files)
@@ -102,7 +101,6 @@ void StandinMenuReset(void);
  *   RecentGetItemFile,
  *   RecentItemName              recent files (shell)
  * None opens a window; each records what it was asked. */
-short FileOpenDialog(HWND owner, DLGPROC hook);
 short FileSaveAsDialog(HWND owner, short doc, DLGPROC hook);
 short ClipLoadDialog(HWND owner, DLGPROC hook);
 short ClipSaveDialog(HWND owner, DLGPROC hook);
@@ -128,7 +126,7 @@ short RecentGetItemFile(HMENU menu, UINT id, BOOL report);
 extern char RecentItemName[260];
 
 struct ShellUiStandinRecord {
-  int fileDialog[5];    /* calls of FileOpenDialog, FileSaveAsDialog,
+  int fileDialog[5];    /* calls of (unused), FileSaveAsDialog,
                            ClipLoadDialog, ClipSaveDialog, FileCommonDialog */
   DLGPROC lastHook;     /* the hook the last file dialog was given */
   short lastDoc;        /* the document FileSaveAsDialog was given */
@@ -238,3 +236,31 @@ struct OpenStandinRecord {
 };
 extern OpenStandinRecord OpenStandins;
 void OpenStandinReset(void);
+/* Calls of the Open and New Image dialogs into areas of later issues,
+ * each under its issue:
+ *   "Printing: the print core, ...":
+ *     ResampleQuiet              the word that keeps resampling quiet
+ *     PrinterResX                300 pixels per inch
+ *   "Colour core and the colour kit on LittleCMS":
+ *     CmsRunSourceDialog         no source device to choose: nothing shown
+ *   "Clipboards, paste and the OLE server":
+ *     ClipDibPaletteSize         the colour table's bytes of a DIB header
+ *     ClipWindowsHasImage        a DIB or a bitmap on the clipboard
+ *     ClipRecordImageSize        the program's own clipboard holds nothing */
+/* While 1 the resampling routines start no progress meter. */
+extern WORD ResampleQuiet;
+/* The selected printer's horizontal resolution. */
+short PrinterResX(void);
+/* The source device dialog of the Open dialog; 1 after OK. */
+short CmsRunSourceDialog(HWND owner);
+/* Bytes of the colour table behind a DIB header: 3 an entry after a
+ * 12-byte core header, else 4; biClrUsed entries when set, else 2, 16 or
+ * 256 for 1, 4 and 8 bits, none above. */
+WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header);
+BOOL ClipWindowsHasImage(void);
+/* The size of the program's own clipboard image; 0 when it holds none. */
+short ClipRecordImageSize(short *width, short *height);
+struct DialogStandinRecord {
+  int sourceDialogs;   /* CmsRunSourceDialog calls */
+};
+extern DialogStandinRecord DialogStandins;

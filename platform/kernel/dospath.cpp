@@ -41,21 +41,52 @@ bool SplitFold(const std::string &path, std::vector<std::string> &out) {
   return true;
 }
 
-/* The entry of dir that name stands for: name itself when it exists as
- * spelt; else the first entry, in byte order, equal to it ignoring case;
- * else the entry whose 8.3 form it is; else name unchanged. */
+/* The entries of dir whose Linux names equal name ignoring case. */
+std::vector<ShortName> CaseVariants(const std::vector<ShortName> &entries, const std::string &name) {
+  std::vector<ShortName> out;
+  for (const ShortName &e : entries)
+    if (strcasecmp(e.linuxName.c_str(), name.c_str()) == 0)
+      out.push_back(e);
+  return out;
+}
+
+/* The entry of dir that name stands for. Names that differ only in case
+ * (Photo.tif and photo.tif) are told apart by their 8.3 forms, which are
+ * unique in the directory: PHOTO.TIF and its lower-cased form stand for
+ * the first in byte order, PHOTO~1.TIF for the other, whatever the case
+ * of the name given. Otherwise the name as spelt when it exists; else the
+ * entry equal to it ignoring case; else the entry whose 8.3 form it is;
+ * else name unchanged. */
 std::string MatchComponent(const std::string &dir, const std::string &name) {
   std::string exact = (dir == "/" ? "/" : dir + "/") + name;
   struct stat st;
-  if (lstat(exact.c_str(), &st) == 0)
-    return name;
+  bool exists = lstat(exact.c_str(), &st) == 0;
   std::vector<ShortName> entries = ListShortNames(dir);
-  for (const ShortName &e : entries)
-    if (strcasecmp(e.linuxName.c_str(), name.c_str()) == 0)
-      return e.linuxName;
+  std::vector<ShortName> variants = CaseVariants(entries, name);
+  if (variants.size() > 1) {
+    for (const ShortName &e : variants)
+      if (strcasecmp(e.dosName.c_str(), name.c_str()) == 0)
+        return e.linuxName;
+  }
+  if (exists)
+    return name;
+  if (!variants.empty())
+    return variants[0].linuxName;
   for (const ShortName &e : entries)
     if (strcasecmp(e.dosName.c_str(), name.c_str()) == 0)
       return e.linuxName;
+  return name;
+}
+
+/* The DOS name of an existing entry: its Linux name, or its 8.3 form when
+ * another entry differs from it only in case, so that the name leads back
+ * to it in any case. */
+std::string DosComponent(const std::string &dir, const std::string &name) {
+  std::vector<ShortName> variants = CaseVariants(ListShortNames(dir), name);
+  if (variants.size() > 1)
+    for (const ShortName &e : variants)
+      if (e.linuxName == name)
+        return e.dosName;
   return name;
 }
 
@@ -181,8 +212,20 @@ std::string LinuxToDos(const std::string &path) {
   std::string out;
   out += (char)('A' + best);
   out += ':';
-  for (char c : rest)
-    out += (c == '/') ? '\\' : c;
+  /* Separators as they stand; each named component in its DOS form. */
+  std::string dir = bestLen == 1 ? "/" : path.substr(0, bestLen);
+  for (size_t i = 0; i < rest.size();) {
+    if (rest[i] == '/') {
+      out += '\\';
+      ++i;
+      continue;
+    }
+    size_t j = rest.find('/', i);
+    std::string c = rest.substr(i, j == std::string::npos ? std::string::npos : j - i);
+    out += c == "." || c == ".." ? c : DosComponent(dir, c);
+    dir = (dir == "/" ? "/" : dir + "/") + c;
+    i = j == std::string::npos ? rest.size() : j;
+  }
   if (out.size() == 2)
     out += '\\';
   return out;

@@ -1,0 +1,19 @@
+/* Least stand-ins for what the Open dialog calls of the open roads until
+ * they land beside it:
+ *   FileLeaveRemovableDir   the Save As dialog
+ * and of the plug-in host (fhost.h), which answers no formats and no file:
+ *   FioFormatCount, FioGetFormatInfo, FioIdentifyFile, FioReadPreview,
+ *   FioShowFileInfo, FioShowOpenOptions, FioEscape, FioOptionsFormat,
+ *   FioOptionsIdentified
+ * and of printing, as saving's branch brings it to the shell's stand-ins:
+ *   PrintResampleNearest
+ */
+#pragma once
+
+#include <windows.h>
+
+/* Moves the current directory off a removable drive. */
+void FileLeaveRemovableDir(LPCSTR dir);
+/* Fills target (its size set) from source by nearest-neighbour sampling;
+ * 1, or 0 when the two differ in bits per pixel. */
+short PrintResampleNearest(short source, short target, short type);
