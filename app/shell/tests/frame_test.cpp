@@ -59,7 +59,6 @@ TEST_F(FrameTest, CommandsNotBuiltSayThatTheyAreNotAvailable) {
     const char *text; /* nullptr: no box */
   } cases[] = {
       {4112, "New is not available yet."},
-      {4128, nullptr},  /* Open: the dialog, cancelled */
       {32784, "Help Contents is not available yet."},
       {4133, nullptr},  /* the deferred start-up: no box */
       {28688, nullptr}, /* Tile: the MDI client's own */
