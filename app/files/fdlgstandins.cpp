@@ -2,31 +2,10 @@
 #include "fdlgstandins.h"
 
 #include "bufstore.h"
-#include "fhost.h"
 
 #include <cstring>
 
 void FileLeaveRemovableDir(LPCSTR) {}
-
-short FioOptionsFormat;
-BOOL FioOptionsIdentified;
-
-short FioFormatCount(void) { return 0; }
-
-HGLOBAL FioGetFormatInfo(short) { return 0; }
-
-HGLOBAL FioIdentifyFile(LPCSTR) { return 0; }
-
-short FioReadPreview(HGLOBAL, HGLOBAL FAR *preview) {
-  *preview = 0;
-  return 0;
-}
-
-short FioShowFileInfo(WORD, HWND, HGLOBAL, WORD, WORD, WORD) { return 0; }
-
-short FioShowOpenOptions(WORD, HWND, short, WORD) { return 0; }
-
-short FioEscape(HFILE, HGLOBAL, WORD, LONG, LPVOID, WORD, WORD) { return 0; }
 
 short PrintResampleNearest(short source, short target, short) {
   short sw = 0, sh = 0, sb = 0, tw = 0, th = 0, tb = 0;

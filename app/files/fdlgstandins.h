@@ -1,10 +1,5 @@
-/* Least stand-ins for what the Open dialog calls of the open roads until
- * they land beside it:
+/* Least stand-ins for what the Open dialog calls until it lands beside it:
  *   FileLeaveRemovableDir   the Save As dialog
- * and of the plug-in host (fhost.h), which answers no formats and no file:
- *   FioFormatCount, FioGetFormatInfo, FioIdentifyFile, FioReadPreview,
- *   FioShowFileInfo, FioShowOpenOptions, FioEscape, FioOptionsFormat,
- *   FioOptionsIdentified
  * and of printing, as saving's branch brings it to the shell's stand-ins:
  *   PrintResampleNearest
  */

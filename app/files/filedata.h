@@ -16,7 +16,7 @@ short FileDataFree(HGLOBAL fileData);
  * which replaces the target in one step when complete. */
 struct FileSafeWrite {
   HFILE file;
-  char temp[128];
+  char temp[260];
   char target[260];
 };
 /* Creates the temporary file ("~LVnnnn.$$$" in the target's directory);

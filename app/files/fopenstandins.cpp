@@ -1,9 +1,6 @@
 /* Least stand-ins; see fopenstandins.h. */
 #include "fopenstandins.h"
 
-#include "fhost.h"
-#include "kmisc.h"
-
 NewImageSettingsRec NewImageSettings = {4, 0.0f, 0.0f, 0.0f};
 
 BOOL CALLBACK NewImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -13,7 +10,3 @@ BOOL CALLBACK NewImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
   }
   return message == WM_INITDIALOG;
 }
-
-short FioReadFile(HGLOBAL, LPFILEREQUEST, LPFNREADLINE) { return 0; }
-
-void FioReport(WORD place, WORD detail, WORD id, LPCSTR) { KXERRSETERRSTRING(FIO_MODULE, place, detail, id, ""); }

@@ -1,7 +1,5 @@
-/* Least stand-ins of what File > New and the open road call in this
- * folder until it lands: the New Image dialog with its record, and the
- * plug-in host's read and report (fhost.h declares them): a read answers
- * 0 and a report keeps its id. */
+/* Least stand-ins of what File > New calls in this folder until it lands:
+ * the New Image dialog with its record. */
 #pragma once
 
 #include <windows.h>

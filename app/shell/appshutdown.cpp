@@ -7,6 +7,7 @@
 
 #include "appinstance.h"
 #include "appstate.h"
+#include "fhost.h"
 #include "progstandins.h"
 #include "uihelpers.h"
 #include "status.h"

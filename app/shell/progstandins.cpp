@@ -51,15 +51,6 @@ void ViewBroadcastPalette(UINT, WPARAM, LPARAM) {
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
 
-short FioHostInit(LPCSTR, LPCSTR, LPCSTR) {
-  StandinNote("FioHostInit");
-  return 1;
-}
-
-void FioFreeCachedLibrary(void) {
-  StandinNote("FioFreeCachedLibrary");
-}
-
 void FileEnableDropFiles(HWND) {
   StandinNote("FileEnableDropFiles");
 }

@@ -37,8 +37,6 @@ void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",
  * "Clipboards, paste and the OLE server", "Scanning over SANE, ...") */
-short FioHostInit(LPCSTR, LPCSTR, LPCSTR);
-void FioFreeCachedLibrary(void);
 void FileEnableDropFiles(HWND);
 /* answers OleSaveResult (0: the save failed or was cancelled) */
 LRESULT OleSaveCommand(HWND);
