@@ -149,14 +149,11 @@ bool ActivateIfOpen(HWND owner, LPCSTR path) {
   return false;
 }
 
-/* A view made by an open that then failed: closed without the save
- * question, with its document. */
+/* A view made by an open that then failed, or printed: closed without
+ * the save question, with its document. */
 void CloseUnfinished(HWND view) {
-  if (!view || !IsWindow(view))
-    return;
-  WORD clean = 0;
-  BufTag(DocGetAttr(ViewGetDocId(view), 16), 1, &clean);
-  SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
+  if (view && IsWindow(view))
+    SendMessage(view, WM_CLOSE, 0, MAKELPARAM(0, 1));
 }
 
 /* Road 1: the image buffer and palette are taken out of the document,
@@ -191,8 +188,10 @@ short Finish(HWND owner, HWND view, short doc, const OPENCONTEXT *open, BOOL pri
     CloseUnfinished(view);
     view = 0;
   }
-  if (open->road == OPEN_ROAD_COMPANION)
-    OpenFile(path, nullptr, OF_DELETE);
+  if (open->road == OPEN_ROAD_COMPANION) {
+    OFSTRUCT of{};
+    OpenFile(path, &of, OF_DELETE);
+  }
   return view ? (short)view : 1;
 }
 
