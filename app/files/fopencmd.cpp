@@ -69,8 +69,8 @@ bool TakeDialogChoice(OPENCONTEXT *open) {
   return open->width > 0 && open->height > 0;
 }
 
-/* The one name the dialog handed on, with the single format's extension
- * when the name has none. */
+/* The one name the dialog handed on (its block freed), with the single
+ * format's extension when the name has none. */
 void TakeDialogName(LPSTR path, int size) {
   path[0] = 0;
   if (!FileOpenNames)
@@ -79,6 +79,8 @@ void TakeDialogName(LPSTR path, int size) {
   if (names)
     lstrcpyn(path, names, size);
   GlobalUnlock(FileOpenNames);
+  GlobalFree(FileOpenNames);
+  FileOpenNames = 0;
   LPCSTR last = path;
   for (LPCSTR p = path; *p; p++)
     if (*p == '\\' || *p == '/' || *p == ':')
