@@ -11,7 +11,7 @@
 #include "fhost.h"
 #include "filedata.h"
 #include "files.h"
-#include "fopenstandins.h"
+#include "fopendlg.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "progstandins.h"
@@ -69,8 +69,8 @@ bool TakeDialogChoice(OPENCONTEXT *open) {
   return open->width > 0 && open->height > 0;
 }
 
-/* The one name the dialog handed on, with the single format's extension
- * when the name has none. */
+/* The one name the dialog handed on (its block freed), with the single
+ * format's extension when the name has none. */
 void TakeDialogName(LPSTR path, int size) {
   path[0] = 0;
   if (!FileOpenNames)
@@ -79,6 +79,8 @@ void TakeDialogName(LPSTR path, int size) {
   if (names)
     lstrcpyn(path, names, size);
   GlobalUnlock(FileOpenNames);
+  GlobalFree(FileOpenNames);
+  FileOpenNames = 0;
   LPCSTR last = path;
   for (LPCSTR p = path; *p; p++)
     if (*p == '\\' || *p == '/' || *p == ':')
@@ -149,14 +151,11 @@ bool ActivateIfOpen(HWND owner, LPCSTR path) {
   return false;
 }
 
-/* A view made by an open that then failed: closed without the save
- * question, with its document. */
+/* A view made by an open that then failed, or printed: closed without
+ * the save question, with its document. */
 void CloseUnfinished(HWND view) {
-  if (!view || !IsWindow(view))
-    return;
-  WORD clean = 0;
-  BufTag(DocGetAttr(ViewGetDocId(view), 16), 1, &clean);
-  SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
+  if (view && IsWindow(view))
+    SendMessage(view, WM_CLOSE, 0, MAKELPARAM(0, 1));
 }
 
 /* Road 1: the image buffer and palette are taken out of the document,
@@ -191,8 +190,10 @@ short Finish(HWND owner, HWND view, short doc, const OPENCONTEXT *open, BOOL pri
     CloseUnfinished(view);
     view = 0;
   }
-  if (open->road == OPEN_ROAD_COMPANION)
-    OpenFile(path, nullptr, OF_DELETE);
+  if (open->road == OPEN_ROAD_COMPANION) {
+    OFSTRUCT of{};
+    OpenFile(path, &of, OF_DELETE);
+  }
   return view ? (short)view : 1;
 }
 

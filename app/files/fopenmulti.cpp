@@ -5,7 +5,7 @@
 #include "fopen.h"
 
 #include "appstate.h"
-#include "fopenstandins.h"
+#include "fopendlg.h"
 #include "kmisc.h"
 #include "memguard.h"
 #include "msgbox.h"

@@ -83,6 +83,12 @@ screen4 | screen8)
   size=$(/usr/bin/python3 -c "from PIL import Image; print('%dx%d' % Image.open('screen.png').size)")
   [ "$size" = "${screen%x*}" ] || fail "screenshot is $size"
   ;;
+openfile)
+  cp "$here/openfile.lvp" .
+  /usr/bin/convert rose: -resize 420x280 photo.tif || fail "ImageMagick's convert is needed"
+  "$lvplay" --home "$home" openfile.lvp -- "$lumivex" "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  [ -s openfile.png ] || fail "no openfile.png"
+  ;;
 fullscreen)
   cp "$here/fullscreen.lvp" .
   "$lvplay" --home "$home" fullscreen.lvp -- "$lumivex" || fail "script failed"
