@@ -15,7 +15,7 @@ inline double PluginRead(const std::vector<FioFormat> &formats, const std::strin
   FioImage image;
   bool ok = h && FioRead(formats, h, file, false, &image, &error);
   if (h)
-    FioFreeFileData(h);
+    FileDataFree(h);
   return ok ? Since(start) : -1;
 }
 

@@ -29,7 +29,7 @@ void DocStandinReset(void) {
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
   ClipPreviewDialog = ClipPreviewView = 0;
-  FileOpenBusy = PalOwnMode = FALSE;
+  PalOwnMode = FALSE;
   PadStandins = PadStandinRecord{};
 }
 
@@ -267,22 +267,6 @@ short WndLayoutView(HWND view) {
   return 0;
 }
 
-short FileDataFree(HGLOBAL fileData) {
-  StandinNote("FileDataFree");
-  if (!fileData)
-    return 0;
-  LPFILEDATA f = (LPFILEDATA)GlobalLock(fileData);
-  if (f) {
-    if (f->Image.Palette)
-      DeleteObject(f->Image.Palette);
-    if (f->Preview.Palette && f->Preview.Palette != f->Image.Palette)
-      DeleteObject(f->Preview.Palette);
-    GlobalUnlock(fileData);
-  }
-  GlobalFree(fileData);
-  return 1;
-}
-
 /* Until "Colour core and the colour kit on LittleCMS". */
 void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }
 
@@ -379,10 +363,8 @@ LPCSTR OleContainerName(short) {
   return "";
 }
 
-/* Until "Opening and saving: ...", "Painting: tool slots and palette,
- * ..." and "Colour core and the colour kit ...": what the image-view
- * controls and the Practice Pad call. */
-BOOL FileOpenBusy;
+/* Until "Painting: tool slots and palette, ..." and "Colour core and the
+ * colour kit ...": what the image-view controls and the Practice Pad call. */
 BOOL PalOwnMode;
 PadStandinRecord PadStandins;
 

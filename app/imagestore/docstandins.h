@@ -22,7 +22,6 @@
  *   "Views: view windows, zoom, ..."           WndLayoutView
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
- *   "Opening and saving: ..."                  FileDataFree
  *   "Clipboards, paste and the OLE server"     ClipPreviewDialog, ClipPreviewView
  */
 #pragma once
@@ -89,9 +88,6 @@ short WndLayoutView(HWND view);
 
 /* A new logical palette: 2, 8, 16 or 256 entries. */
 HPALETTE ConvMakeFixedPalette(short type, short entries);
-
-/* Frees a FILEDATA block and the palettes it owns. */
-short FileDataFree(HGLOBAL fileData);
 
 /* What the stand-ins were asked, for tests. */
 struct DocStandinRecord {
@@ -193,12 +189,9 @@ LPCSTR OleContainerName(short doc);
 
 /* What the image-view controls and the Practice Pad call, each until the
  * issue named:
- * "Opening and saving: ..."                  FileOpenBusy
  * "Painting: tool slots and palette, ..."    EyedropToolMouse,
  *                                            PaintMakePracticePattern
  * "Colour core and the colour kit ..."       PalOwnMode */
-/* An open is in progress. */
-extern BOOL FileOpenBusy;
 /* The eyedropper's mouse handler: a click picks a colour. */
 short EyedropToolMouse(HWND canvas, UINT message, WPARAM keys, POINT at, LONG image);
 /* Fills the pad image with the current tool's test pattern; above 0 on

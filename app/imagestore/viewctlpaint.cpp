@@ -10,6 +10,7 @@
 #include "appstate.h"
 #include "bufstore.h"
 #include "docstandins.h"
+#include "fopen.h"
 #include "msgbox.h"
 #include "renderband.h"
 #include "prefsettings.h"

@@ -11,6 +11,7 @@
 #include "bufstore.h"
 #include "docrows.h"
 #include "docstandins.h"
+#include "fopen.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "standins.h"

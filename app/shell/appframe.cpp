@@ -6,6 +6,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "colorsettings.h"
+#include "fopendlg.h"
 #include "frame.h"
 #include "inihelpers.h"
 #include "inisettings.h"

@@ -8,6 +8,8 @@
 #include "appstate.h"
 #include "cmdline.h"
 #include "colorsettings.h"
+#include "fhost.h"
+#include "fopendlg.h"
 #include "gammastandin.h"
 #include "inipaths.h"
 #include "inisettings.h"
@@ -255,7 +257,7 @@ short AppInitMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   IniReadDefaultPrinter();
   if (!AppRegisterClasses(instance))
     return Fail(TRACE_CLASSES);
-  if (!FioHostInit(IniPaths.privateIni, SlotText(77), SlotText(1)))
+  if (!FioHostInit(instance, IniPaths.privateIni, SlotText(77), SlotText(1)))
     return Fail(TRACE_FIOHOST);
   if (!CmsIsAvailable())
     return Fail(TRACE_CMS);

@@ -7,6 +7,8 @@
 
 #include "appinstance.h"
 #include "appstate.h"
+#include "fhost.h"
+#include "fopendlg.h"
 #include "progstandins.h"
 #include "uihelpers.h"
 #include "status.h"

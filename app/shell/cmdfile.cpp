@@ -7,6 +7,7 @@
 #include "appstate.h"
 #include "progstandins.h"
 #include "dlgrun.h"
+#include "fopen.h"
 #include "viewctl.h"
 #include "zoom.h"
 #include "viewwnd.h"
@@ -93,7 +94,7 @@ LRESULT CmdFile(HWND frame, WORD id, LPARAM lParam) {
   case CMD_NEW:
     return NewImageCreate(frame);
   case CMD_OPEN:
-    FileOpenByName(frame, 0, nullptr);
+    FileOpenByName(frame, OPEN_ROAD_WINDOW, nullptr);
     return CmdAfterFileOpen();
   case CMD_RESTORE:
     return FileRestoreCommand(frame);

@@ -1,10 +1,10 @@
 /* The command line's passes (see cmdline.h), as far as start-up needs
  * them until batch lists and the image window layout land: pass 1 opens
- * each file word in turn. */
+ * each file word in turn, as a list (each name opens at once). */
 #include "cmdline.h"
 
 #include "inipaths.h"
-#include "progstandins.h"
+#include "fopen.h"
 
 #include "appstate.h"
 #include "msgbox.h"
@@ -42,7 +42,9 @@ BOOL AppWordTooLong(BOOL cut, LPCSTR word) {
 }
 
 
-void AppParseCommandLine(LPCSTR cmdLine, short pass) {
+namespace {
+
+void ParseWords(LPCSTR cmdLine, short pass) {
   char word[kWordMax];
   LPCSTR s = cmdLine;
   BOOL cut;
@@ -62,14 +64,23 @@ void AppParseCommandLine(LPCSTR cmdLine, short pass) {
     if (word[0] == '#' || word[0] == '-' || IsEmbedding(word))
       continue;
     if (lstrcmpi(word, "/p") == 0) {
-      char file[kWordMax];
-      s = AppNextWord(s, file, sizeof file, &cut);
-      if (file[0] && !AppWordTooLong(cut, file))
-        FileOpenByName(AppFrameWindow, 1, file);
+      char file[kWordMax + 3] = "/p ";
+      s = AppNextWord(s, file + 3, kWordMax, &cut);
+      if (file[3] && !AppWordTooLong(cut, file + 3))
+        FileOpenByName(AppFrameWindow, OPEN_ROAD_WINDOW, file);
       continue;
     }
-    FileOpenByName(AppFrameWindow, 0, word[0] == '!' ? word + 1 : word);
+    FileOpenByName(AppFrameWindow, OPEN_ROAD_WINDOW, word[0] == '!' ? word + 1 : word);
     if (AppStopFlag)
       return;
   }
+}
+
+} // namespace
+
+void AppParseCommandLine(LPCSTR cmdLine, short pass) {
+  BOOL was = FileOpenListActive;
+  FileOpenListActive = pass != 0;
+  ParseWords(cmdLine, pass);
+  FileOpenListActive = was;
 }

@@ -18,8 +18,7 @@ struct IdRange {
 
 const IdRange kNotBuilt[] = {
     {431, 499},     /* the Color Palette window */
-    {4112, 4112},   /* New */
-    {4113, 4129},   /* recent files, Open, Restore */
+    {4113, 4127},   /* recent files */
     {4144, 4169},   /* Save, Save As, Acquire, custom tools, scanner, private INI */
     {4171, 4199},   /* colour management, print, soft proof, preferences, associate */
     {4209, 4209},   /* Image Information */
@@ -47,10 +46,4 @@ BOOL CmdNotAvailable(HWND owner, WORD id) {
       return TRUE;
     }
   return FALSE;
-}
-
-void CmdOpenNotAvailable(HWND owner, LPCSTR path, BOOL print) {
-  char text[300];
-  std::snprintf(text, sizeof text, "%s %s", print ? "Opening and printing" : "Opening", path);
-  MsgBoxById(owner, IDS_NOTAVAILABLE, (LPARAM)text, 0);
 }

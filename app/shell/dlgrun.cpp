@@ -11,6 +11,8 @@
 #include "appstate.h"
 #include "bufstore.h"
 #include "dlgutil.h"
+#include "filecommon.h"
+#include "fopendlg.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "standins.h"

@@ -11,6 +11,7 @@
 #include "appstate.h"
 #include "mainloop.h"
 #include "inisettings.h"
+#include "fopen.h"
 #include "msgbox.h"
 #include "progstandins.h"
 #include "viewactive.h"
@@ -118,7 +119,7 @@ void OnDropFiles(HWND hwnd, HDROP drop) {
       continue;
     }
     DragQueryFile(drop, i, name, sizeof name);
-    FileOpenByName(hwnd, 0, name);
+    FileOpenByName(hwnd, OPEN_ROAD_WINDOW, name);
   }
   DragFinish(drop);
 }

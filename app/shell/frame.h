@@ -71,5 +71,3 @@ void CmdShowHideAll(BOOL show);
 /* A command whose work is not built yet: "%s is not available yet.";
  * 1 when id is one of them. */
 BOOL CmdNotAvailable(HWND owner, WORD id);
-/* The same for an open by name: "Opening <path> is not available yet." */
-void CmdOpenNotAvailable(HWND owner, LPCSTR path, BOOL print);

@@ -1,8 +1,10 @@
 /* Command 4354 from another instance or a partner program: the global
  * block at lParam holds a full path, with "/P " before it for a print
- * request. The path is read within the block's 260 bytes, to its NUL; a
- * block without one is refused. */
+ * request, which the open road reads. The path is read within the block's
+ * 260 bytes, to its NUL; a block without one is refused. */
 #include "progstandins.h"
+
+#include "fopen.h"
 
 #include "msgbox.h"
 
@@ -27,7 +29,6 @@ short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result) {
     ErrShowCode(frame, -8, 0, 0);
     return 1;
   }
-  BOOL print = std::strncmp(block, "/P ", 3) == 0;
-  *result = FileOpenByName(frame, print ? 1 : 0, print ? block + 3 : block);
+  *result = FileOpenByName(frame, OPEN_ROAD_WINDOW, block);
   return 1;
 }

@@ -19,10 +19,17 @@ struct ArgEntry {
  * conversions joins this table, or its arguments are not printed. */
 const ArgEntry kArgs[] = {
     {129, {MA_TEXT, MA_NONE}},     /* "Replace existing %s ?" */
+    {254, {MA_TEXT, MA_NONE}},     /* "File [%s] already open." */
     {406, {MA_TEXT, MA_NONE}},     /* "Invalid full path name - %s. [E004]" */
     {421, {MA_TEXT, MA_NONE}},     /* "Invalid private INI path name - %s. [E005]" */
     {422, {MA_TEXT, MA_NONE}},     /* "Invalid macro file path name - %s. [E006]" */
     {423, {MA_TEXT, MA_NONE}},     /* "File [%s] not found. [F010]" */
+    {436, {MA_TEXT, MA_NONE}},     /* "File [%s] access denied ... [F051]" */
+    {437, {MA_TEXT, MA_NONE}},     /* "File [%s] create error. [F052]" */
+    {450, {MA_TEXT, MA_NONE}},     /* "File [%s] read fault. [F064]" */
+    {451, {MA_TEXT, MA_NONE}},     /* "File [%s] general failure. [F065]" */
+    {452, {MA_TEXT, MA_NONE}},     /* "File [%s] sharing violation. [F066]" */
+    {453, {MA_TEXT, MA_NONE}},     /* "File [%s] lock violation. [F067]" */
     {730, {MA_TEXT, MA_NONE}},     /* "%s" */
     {2002, {MA_TEXT, MA_NONE}},    /* "Save current editing [%s]?" */
     {2004, {MA_SHORT, MA_SHORT}},  /* "... (%d..%d). [M004]" */
@@ -36,7 +43,10 @@ const ArgEntry kArgs[] = {
     {3926, {MA_TEXT, MA_NONE}},    /* "... %s not found. [N005]" */
     {3947, {MA_TEXT, MA_NONE}},    /* "Internal error. (Error code=%s) [I009]" */
     {5685, {MA_TEXT, MA_TEXT}},    /* "... between this open embedded image and %s-%s. ..." */
+    {5837, {MA_TEXT, MA_NONE}},    /* "File [%s] can't open." */
     {5842, {MA_LONG, MA_NONE}},    /* "... Only %ld K is allocated. [M204]" */
+    {6057, {MA_TEXT, MA_NONE}},    /* "The image file [%s] has no main image data." */
+    {6076, {MA_TEXT, MA_NONE}},    /* "File [%s] is a DOS/WINDOWS reserved filename. ..." */
     {9990, {MA_TEXT, MA_NONE}},    /* "%s is not available yet." */
 };
 

@@ -41,54 +41,8 @@ int StandinCalls(LPCSTR name) {
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
 
-short FioHostInit(LPCSTR, LPCSTR, LPCSTR) {
-  StandinNote("FioHostInit");
-  return 1;
-}
-
-short FileLoadSettings(void) {
-  StandinNote("FileLoadSettings");
-  return 1;
-}
-
-void FileSaveFormatIndex(void) {
-  StandinNote("FileSaveFormatIndex");
-}
-
-void FileFreeFilterLists(void) {
-  StandinNote("FileFreeFilterLists");
-}
-
-void FioFreeCachedLibrary(void) {
-  StandinNote("FioFreeCachedLibrary");
-}
-
-short FileRegisterPreviewClasses(void) {
-  StandinNote("FileRegisterPreviewClasses");
-  return 1;
-}
-
 void FileEnableDropFiles(HWND) {
   StandinNote("FileEnableDropFiles");
-}
-
-short FileOpenByName(HWND frame, short mode, LPCSTR name) {
-  StandinNote("FileOpenByName");
-  if (!name)
-    CmdNotAvailable(frame, 4128);
-  else
-    CmdOpenNotAvailable(frame, name, mode == 1);
-  return 0;
-}
-
-LRESULT FileRestoreCommand(HWND) {
-  StandinNote("FileRestoreCommand");
-  return 0;
-}
-
-LRESULT NewImageCreate(HWND) {
-  StandinNote("NewImageCreate");
-  return 0;
 }
 
 LRESULT OleSaveResult;

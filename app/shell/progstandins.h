@@ -34,17 +34,7 @@ short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",
  * "Clipboards, paste and the OLE server", "Scanning over SANE, ...") */
-short FioHostInit(LPCSTR, LPCSTR, LPCSTR);
-short FileLoadSettings(void);
-void FileSaveFormatIndex(void);
-void FileFreeFilterLists(void);
-void FioFreeCachedLibrary(void);
-short FileRegisterPreviewClasses(void);
 void FileEnableDropFiles(HWND);
-/* opens a file by name (mode 1: and prints it); without a name the Open dialog */
-short FileOpenByName(HWND frame, short mode, LPCSTR name);
-LRESULT FileRestoreCommand(HWND);
-LRESULT NewImageCreate(HWND);
 /* answers a test host's save when one is set, else OleSaveResult (0: the
  * save failed or was cancelled) */
 LRESULT OleSaveCommand(HWND);

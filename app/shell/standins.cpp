@@ -3,6 +3,10 @@
 
 #include "bufstore.h"
 
+#include "appstate.h"
+#include "docstandins.h"
+#include "fopen.h"
+
 #include "msgbox.h"
 #include "tooldisp.h"
 #include "view.h"
@@ -102,8 +106,6 @@ short FileDialogCalled(int which, DLGPROC hook) {
 
 } // namespace
 
-short FileOpenDialog(HWND, DLGPROC hook) { return FileDialogCalled(0, hook); }
-
 short FileSaveAsDialog(HWND, short doc, DLGPROC hook) {
   ShellUiStandins.lastDoc = doc;
   return FileDialogCalled(1, hook);
@@ -113,12 +115,6 @@ short ClipLoadDialog(HWND, DLGPROC hook) { return FileDialogCalled(2, hook); }
 
 short ClipSaveDialog(HWND, DLGPROC hook) { return FileDialogCalled(3, hook); }
 
-short FileCommonDialog(HWND, DLGPROC hook, const void *descriptor) {
-  ShellUiStandins.lastDescriptor = descriptor;
-  return FileDialogCalled(4, hook);
-}
-
-BOOL CALLBACK FileDialogDefaultHook(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 short ToolGetCurrent(void) { return ShellUiStandins.tool; }
 
@@ -249,3 +245,91 @@ short AppShowHelpContext(WORD context) {
   StatusStandins.helpContext = context;
   return 1;
 }
+
+WORD ResampleQuiet;
+DialogStandinRecord DialogStandins;
+
+short PrinterResX(void) { return 300; }
+
+short CmsRunSourceDialog(HWND) {
+  DialogStandins.sourceDialogs++;
+  return 0;
+}
+
+WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header) {
+  if (!header)
+    return 0;
+  if (header->biSize == sizeof(BITMAPCOREHEADER)) {
+    const BITMAPCOREHEADER *core = (const BITMAPCOREHEADER *)header;
+    return core->bcBitCount <= 8 ? (WORD)(3 * (1 << core->bcBitCount)) : (WORD)0;
+  }
+  DWORD entries = header->biClrUsed;
+  if (!entries && header->biBitCount <= 8)
+    entries = 1UL << header->biBitCount;
+  if (header->biBitCount > 8 && !header->biClrUsed)
+    entries = 0;
+  return entries > 256 ? (WORD)1024 : (WORD)(4 * entries);
+}
+
+BOOL ClipWindowsHasImage(void) { return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP); }
+
+short ClipRecordImageSize(short *, short *) { return 0; }
+
+/* What opening and File > New call; see standins.h. */
+OpenStandinRecord OpenStandins;
+short TuneDialogOpen;
+short AutoBatchFlag;
+
+void OpenStandinReset(void) {
+  OpenStandins = OpenStandinRecord{};
+  TuneDialogOpen = 0;
+  AutoBatchFlag = 0;
+}
+
+short SelTrimMask(short doc) {
+  OpenStandins.trims++;
+  OpenStandins.lastTrimDoc = doc;
+  return 1;
+}
+
+short FillMakeBackgroundImage(short image, BOOL inPlace, short width, short height) {
+  const BYTE white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  if (inPlace)
+    return BufFill(image, white) > 0 ? image : (short)-52;
+  short made = BufCreate(BufGetInfo(image, 0), width, height, 1, 4, 0);
+  if (made > 0)
+    BufFill(made, white);
+  return made;
+}
+
+void SelDrawHandleFrame(HWND) {}
+
+HPALETTE ConvMakeSystem16Palette(void) { return ConvMakeFixedPalette(5, 16); }
+
+short AppRunBatchList(LPCSTR path) {
+  OpenStandins.batchLists++;
+  OFSTRUCT of;
+  if (OpenFile(path, &of, OF_EXIST) == HFILE_ERROR)
+    return 0;
+  BOOL was = FileOpenListActive;
+  FileOpenListActive = TRUE;
+  for (int i = 1;; i++) {
+    char key[16], name[260];
+    wsprintf(key, "File%d", i);
+    if (GetPrivateProfileString("ImageFiles", key, "", name, sizeof name, of.szPathName) == 0)
+      break;
+    FileOpenByName(AppFrameWindow, OPEN_ROAD_WINDOW, name);
+    if (AppStopFlag)
+      break;
+  }
+  FileOpenListActive = was;
+  return 1;
+}
+
+short RecentAddFile(LPCSTR path) {
+  OpenStandins.recentAdds++;
+  lstrcpyn(OpenStandins.lastRecent, path, sizeof OpenStandins.lastRecent);
+  return 1;
+}
+
+short AutoProcessNewDoc(void) { return 0; }

@@ -87,12 +87,9 @@ void StandinMenuReset(void);
 
 /* The modal dialog runner's and the user-interface helpers' calls into
  * areas not built yet, each under the name of the area that replaces it:
- *   FileOpenDialog              the Open dialog (files)
  *   FileSaveAsDialog            the Save As dialog (files)
  *   ClipLoadDialog,
  *   ClipSaveDialog              the clipboard file dialogs (files)
- *   FileCommonDialog,
- *   FileDialogDefaultHook       the generic file dialogs (files)
  *   ToolGetCurrent,
  *   ToolClientToImage           the tool slots (paint)
  *   SelUpdateCursor             the selection tools (select)
@@ -100,12 +97,9 @@ void StandinMenuReset(void);
  *   RecentGetItemFile,
  *   RecentItemName              recent files (shell)
  * None opens a window; each records what it was asked. */
-short FileOpenDialog(HWND owner, DLGPROC hook);
 short FileSaveAsDialog(HWND owner, short doc, DLGPROC hook);
 short ClipLoadDialog(HWND owner, DLGPROC hook);
 short ClipSaveDialog(HWND owner, DLGPROC hook);
-short FileCommonDialog(HWND owner, DLGPROC hook, const void *descriptor);
-BOOL CALLBACK FileDialogDefaultHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 /* The current tool slot (1 to 25; 1 to 9 the selection tools). */
 short ToolGetCurrent(void);
 /* A canvas point of a view or its canvas in image coordinates; 0 and
@@ -122,11 +116,10 @@ short RecentGetItemFile(HMENU menu, UINT id, BOOL report);
 extern char RecentItemName[260];
 
 struct ShellUiStandinRecord {
-  int fileDialog[5];    /* calls of FileOpenDialog, FileSaveAsDialog,
-                           ClipLoadDialog, ClipSaveDialog, FileCommonDialog */
+  int fileDialog[4];    /* calls of FileSaveAsDialog at 1, ClipLoadDialog,
+                           ClipSaveDialog */
   DLGPROC lastHook;     /* the hook the last file dialog was given */
   short lastDoc;        /* the document FileSaveAsDialog was given */
-  const void *lastDescriptor; /* what FileCommonDialog was given */
   short tool;           /* what ToolGetCurrent answers */
   int selCursorCalls;   /* SelUpdateCursor calls */
   UINT selCursorMessage; /* and the last one's message */
@@ -173,3 +166,75 @@ struct StatusStandinRecord {
 };
 extern StatusStandinRecord StatusStandins;
 void StatusStandinReset(void);
+/* Calls of the Open and New Image dialogs into areas of later issues,
+ * each under its issue:
+ *   "Printing: the print core, ...":
+ *     ResampleQuiet              the word that keeps resampling quiet
+ *     PrinterResX                300 pixels per inch
+ *   "Colour core and the colour kit on LittleCMS":
+ *     CmsRunSourceDialog         no source device to choose: nothing shown
+ *   "Clipboards, paste and the OLE server":
+ *     ClipDibPaletteSize         the colour table's bytes of a DIB header
+ *     ClipWindowsHasImage        a DIB or a bitmap on the clipboard
+ *     ClipRecordImageSize        the program's own clipboard holds nothing */
+/* While 1 the resampling routines start no progress meter. */
+extern WORD ResampleQuiet;
+/* The selected printer's horizontal resolution. */
+short PrinterResX(void);
+/* The source device dialog of the Open dialog; 1 after OK. */
+short CmsRunSourceDialog(HWND owner);
+/* Bytes of the colour table behind a DIB header: 3 an entry after a
+ * 12-byte core header, else 4; biClrUsed entries when set, else 2, 16 or
+ * 256 for 1, 4 and 8 bits, none above. */
+WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header);
+BOOL ClipWindowsHasImage(void);
+/* The size of the program's own clipboard image; 0 when it holds none. */
+short ClipRecordImageSize(short *width, short *height);
+struct DialogStandinRecord {
+  int sourceDialogs;   /* CmsRunSourceDialog calls */
+};
+extern DialogStandinRecord DialogStandins;
+
+/* What opening and File > New call in areas not built yet, each until the
+ * issue named:
+ *   SelTrimMask,
+ *   SelDrawHandleFrame           "Selection core: masks, marquee, ..."
+ *   FillMakeBackgroundImage      "The compositor and the Edit menu: ..."
+ *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
+ *                                Convert To, ..."
+ *   TuneDialogOpen               "Tone: the tune core, ..."
+ *   AppRunBatchList,
+ *   RecentAddFile                "Shell periphery: ..."
+ *   AutoBatchFlag,
+ *   AutoProcessNewDoc            "Scanning over SANE, ..." */
+/* Trims the document's selection mask to its content; 1. */
+short SelTrimMask(short doc);
+/* The crop tool's handle frame round the selection of the view. */
+void SelDrawHandleFrame(HWND view);
+/* Fills the image with the background colour (in place) or answers a new
+ * image of its depth and that size so filled; the stand-in's background
+ * is white (every byte 0xFF, also white for 1-bit and CMYK images). */
+short FillMakeBackgroundImage(short image, BOOL inPlace, short width, short height);
+/* The 16-colour system palette. */
+HPALETTE ConvMakeSystem16Palette(void);
+/* 1 while a tone-correction dialog is open: progressive display stays off. */
+extern short TuneDialogOpen;
+/* Runs a batch list: the stand-in opens the names of its [ImageFiles]
+ * keys "File1", "File2", ... as a list. 0 when the file is missing. */
+short AppRunBatchList(LPCSTR path);
+/* Puts a file at the top of the recent-files list. */
+short RecentAddFile(LPCSTR path);
+/* A batch list opens a file that has a processing text. */
+extern short AutoBatchFlag;
+/* 1 when the document just opened was processed. */
+short AutoProcessNewDoc(void);
+
+struct OpenStandinRecord {
+  int trims;            /* SelTrimMask calls */
+  short lastTrimDoc;
+  int recentAdds;       /* RecentAddFile calls */
+  char lastRecent[260];
+  int batchLists;       /* AppRunBatchList calls */
+};
+extern OpenStandinRecord OpenStandins;
+void OpenStandinReset(void);

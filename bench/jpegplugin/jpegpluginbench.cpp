@@ -113,11 +113,11 @@ double PluginWrite(const std::vector<FioFormat> &formats, size_t jpg, const FioI
   std::string error;
   for (const char *opt : {"quality=25", "hSampling=2", "vSampling=2"})
     if (!FioApplyOption(h, "JPG", opt, &error))
-      return FioFreeFileData(h), -1;
+      return FileDataFree(h), -1;
   auto start = Clock::now();
   bool ok = FioWrite(formats, jpg, h, image, out, &error);
   double t = Since(start);
-  FioFreeFileData(h);
+  FileDataFree(h);
   return ok ? t : -1;
 }
 

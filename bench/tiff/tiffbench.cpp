@@ -46,7 +46,7 @@ double WriteOurs(const std::vector<FioFormat> &formats, size_t tif, const std::s
   tail->slot[1].kind = tail->slot[2].kind = TIF_KIND_NONE;
   GlobalUnlock(h);
   bool ok = FioWrite(formats, tif, h, image, out, &error);
-  FioFreeFileData(h);
+  FileDataFree(h);
   if (!ok)
     std::fprintf(stderr, "write: %s\n", error.c_str());
   *alone = std::chrono::duration<double>(Clock::now() - written).count();

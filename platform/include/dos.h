@@ -117,6 +117,12 @@ BOOL DosIsOwnFile(LPCSTR path);
  * refused with DOSERR_ACCESS_DENIED, another drive with
  * DOSERR_NOT_SAME_DEVICE. */
 WORD DosRenameFile(LPCSTR from, LPCSTR to);
+/* Puts the complete file from in the place of to, in one step: from is
+ * flushed to the disk and given to's permission bits (0666 less the umask
+ * when to does not exist), renamed over to, and the directory synced. A
+ * to that is a symbolic link is followed, so that the link stays and its
+ * file is replaced. On failure to is untouched and from stays. */
+WORD DosReplaceFile(LPCSTR from, LPCSTR to);
 /* Function 4300h, get file attributes. */
 WORD DosGetFileAttributes(LPCSTR path, WORD FAR *attrib);
 /* Function 4301h, set file attributes: only read-only changes the file;

@@ -1,5 +1,5 @@
 /* DOS file services by name and by handle: make and remove directories,
- * delete and rename files, file attributes, file date and time. */
+ * delete, rename and replace files, file attributes, file date and time. */
 #include "internal/dospath.h"
 #include "internal/dosstat.h"
 #include "internal/filetable.h"
@@ -43,6 +43,47 @@ WORD MissingError(const std::string &linuxPath, int err) {
 std::string BaseName(const std::string &linuxPath) {
   size_t slash = linuxPath.find_last_of('/');
   return slash == std::string::npos ? linuxPath : linuxPath.substr(slash + 1);
+}
+
+/* The file a path ends in when its symbolic links are followed: the path
+ * itself when it is no link; the last link's target when that is missing.
+ * Empty for a loop of links. */
+std::string FollowLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    char target[4096];
+    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n < 0)
+      return path;
+    target[n] = 0;
+    if (target[0] == '/') {
+      path = target;
+    } else {
+      size_t slash = path.find_last_of('/');
+      path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+    }
+  }
+  return "";
+}
+
+std::string DirName(const std::string &linuxPath) {
+  size_t slash = linuxPath.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : linuxPath.substr(0, slash);
+}
+
+/* fsync of a file or directory by name; 0 or errno. */
+int SyncPath(const std::string &linuxPath, int flags) {
+  int fd = open(linuxPath.c_str(), flags | O_CLOEXEC);
+  if (fd < 0)
+    return errno;
+  int err = fsync(fd) == 0 ? 0 : errno;
+  close(fd);
+  return err;
+}
+
+mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
 }
 
 } // namespace
@@ -143,6 +184,46 @@ WORD DosRenameFile(LPCSTR from, LPCSTR to) {
   if (errno == EEXIST)
     return DOSERR_ACCESS_DENIED;
   return errno == ENOENT || errno == ENOTDIR ? DOSERR_PATH_NOT_FOUND : lv::DosErrorFromErrno(errno);
+}
+
+WORD DosReplaceFile(LPCSTR from, LPCSTR to) {
+  lv::Resolved a = lv::Resolve(from), b = lv::Resolve(to);
+  if (a.err)
+    return a.err;
+  if (b.err)
+    return b.err == DOSERR_INVALID_DRIVE ? DOSERR_NOT_SAME_DEVICE : b.err;
+  struct stat st;
+  if (lstat(a.host.c_str(), &st) != 0)
+    return lv::MissingError(a.host, errno);
+  if (!S_ISREG(st.st_mode))
+    return DOSERR_ACCESS_DENIED;
+  std::string target = lv::FollowLinks(b.host);
+  if (target.empty())
+    return DOSERR_PATH_NOT_FOUND;
+  mode_t mode;
+  if (stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode))
+      return DOSERR_ACCESS_DENIED;
+    mode = st.st_mode & 07777;
+  } else if (errno == ENOENT) {
+    mode = lv::NewFileMode();
+  } else {
+    return lv::DosErrorFromErrno(errno);
+  }
+  if (int e = lv::SyncPath(a.host, O_RDONLY))
+    return e == ENOSPC ? DOSERR_DISK_FULL : lv::DosErrorFromErrno(e);
+  if (chmod(a.host.c_str(), mode) != 0)
+    return lv::DosErrorFromErrno(errno);
+  if (rename(a.host.c_str(), target.c_str()) != 0) {
+    int e = errno;
+    return e == EXDEV ? DOSERR_NOT_SAME_DEVICE
+           : e == ENOENT || e == ENOTDIR ? DOSERR_PATH_NOT_FOUND
+                                         : lv::DosErrorFromErrno(e);
+  }
+  /* The new name is in place; a directory that cannot be synced leaves
+   * it there, to reach the disk with the directory's next write. */
+  lv::SyncPath(lv::DirName(target), O_RDONLY | O_DIRECTORY);
+  return 0;
 }
 
 WORD DosGetFileAttributes(LPCSTR path, WORD FAR *attrib) {

@@ -7,11 +7,16 @@
 
 #include <dos.h>
 
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace lv {
@@ -41,21 +46,103 @@ bool SplitFold(const std::string &path, std::vector<std::string> &out) {
   return true;
 }
 
-/* The entry of dir that name stands for: name itself when it exists as
- * spelt; else the first entry, in byte order, equal to it ignoring case;
- * else the entry whose 8.3 form it is; else name unchanged. */
+/* The names of a directory that have a twin differing only in case,
+ * folded to lower case, as read at the directory's last change. */
+struct TwinList {
+  dev_t dev;
+  ino_t ino;
+  struct timespec mtime;
+  std::set<std::string> twins;
+};
+
+std::string Folded(const std::string &name) {
+  std::string f = name;
+  for (char &c : f)
+    c = (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+  return f;
+}
+
+/* Whether dir holds more than one entry whose name equals name ignoring
+ * case. Most names have no twin, and every path component asks, so each
+ * directory's twins are kept while its modification time stands; a
+ * directory changed within the last two seconds is read afresh, so that
+ * a change within one tick of the file system's clock is never missed. */
+bool HasCaseTwin(const std::string &dir, const std::string &name) {
+  static std::mutex lock;
+  static std::map<std::string, TwinList> kept;
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0)
+    return false;
+  std::string key = Folded(name);
+  std::lock_guard<std::mutex> g(lock);
+  auto it = kept.find(dir);
+  if (it != kept.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+      it->second.mtime.tv_sec == st.st_mtim.tv_sec && it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
+    return it->second.twins.count(key) != 0;
+  DIR *d = opendir(dir.c_str());
+  if (!d)
+    return false;
+  TwinList list{st.st_dev, st.st_ino, st.st_mtim, {}};
+  std::set<std::string> seen;
+  while (struct dirent *e = readdir(d)) {
+    std::string f = Folded(e->d_name);
+    if (!seen.insert(f).second)
+      list.twins.insert(f);
+  }
+  closedir(d);
+  bool twin = list.twins.count(key) != 0;
+  if (time(nullptr) - st.st_mtim.tv_sec >= 2) {
+    if (kept.size() >= 64)
+      kept.clear();
+    kept[dir] = std::move(list);
+  } else {
+    kept.erase(dir);
+  }
+  return twin;
+}
+
+/* The entry of dir that name stands for. Names that differ only in case
+ * (Photo.tif and photo.tif) are told apart by their 8.3 forms, which are
+ * unique in the directory: PHOTO.TIF and its lower-cased form stand for
+ * the first in byte order, PHOTO~1.TIF for the other, whatever the case
+ * of the name given. Otherwise the name as spelt when it exists; else the
+ * entry equal to it ignoring case; else the entry whose 8.3 form it is;
+ * else name unchanged. */
 std::string MatchComponent(const std::string &dir, const std::string &name) {
   std::string exact = (dir == "/" ? "/" : dir + "/") + name;
   struct stat st;
-  if (lstat(exact.c_str(), &st) == 0)
+  bool exists = lstat(exact.c_str(), &st) == 0;
+  if (exists && !HasCaseTwin(dir, name))
     return name;
   std::vector<ShortName> entries = ListShortNames(dir);
+  const ShortName *first = nullptr;
+  int variants = 0;
   for (const ShortName &e : entries)
-    if (strcasecmp(e.linuxName.c_str(), name.c_str()) == 0)
-      return e.linuxName;
+    if (strcasecmp(e.linuxName.c_str(), name.c_str()) == 0 && !variants++)
+      first = &e;
+  if (variants > 1)
+    for (const ShortName &e : entries)
+      if (strcasecmp(e.linuxName.c_str(), name.c_str()) == 0 && strcasecmp(e.dosName.c_str(), name.c_str()) == 0)
+        return e.linuxName;
+  if (exists)
+    return name;
+  if (first)
+    return first->linuxName;
   for (const ShortName &e : entries)
     if (strcasecmp(e.dosName.c_str(), name.c_str()) == 0)
       return e.linuxName;
+  return name;
+}
+
+/* The DOS name of an existing entry: its Linux name, or its 8.3 form when
+ * another entry differs from it only in case, so that the name leads back
+ * to it in any case. */
+std::string DosComponent(const std::string &dir, const std::string &name) {
+  if (!HasCaseTwin(dir, name))
+    return name;
+  for (const ShortName &e : ListShortNames(dir))
+    if (e.linuxName == name)
+      return e.dosName;
   return name;
 }
 
@@ -181,8 +268,20 @@ std::string LinuxToDos(const std::string &path) {
   std::string out;
   out += (char)('A' + best);
   out += ':';
-  for (char c : rest)
-    out += (c == '/') ? '\\' : c;
+  /* Separators as they stand; each named component in its DOS form. */
+  std::string dir = bestLen == 1 ? "/" : path.substr(0, bestLen);
+  for (size_t i = 0; i < rest.size();) {
+    if (rest[i] == '/') {
+      out += '\\';
+      ++i;
+      continue;
+    }
+    size_t j = rest.find('/', i);
+    std::string c = rest.substr(i, j == std::string::npos ? std::string::npos : j - i);
+    out += c == "." || c == ".." ? c : DosComponent(dir, c);
+    dir = (dir == "/" ? "/" : dir + "/") + c;
+    i = j == std::string::npos ? rest.size() : j;
+  }
   if (out.size() == 2)
     out += '\\';
   return out;

@@ -39,7 +39,7 @@ int FuzzThroughPlugins(const std::vector<FioFormat> &formats, const std::string 
       reports++;
       EXPECT_NE(error.find('['), std::string::npos) << error;
     }
-    FioFreeFileData(h);
+    FileDataFree(h);
   }
   EXPECT_EQ(images + reports, copies);
   return images;

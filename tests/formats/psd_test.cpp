@@ -386,7 +386,7 @@ TEST_F(PsdLibrary, StagingFilesAreOwnerOnlyAndGoneOnEveryWayOut) {
     for (auto p : host.tempsSeen)
       EXPECT_EQ(p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_TRUE(std::filesystem::is_empty(tempDir));
-    FioFreeFileData(last);
+    FileDataFree(last);
   }
 }
 
@@ -412,14 +412,14 @@ TEST_F(PsdLibrary, SixteenColoursAndTheRecordAfterTheWrite) {
   EXPECT_EQ(tail[24], 2) << "psdCompression";
   EXPECT_EQ(tail[18] | tail[19] << 8, 256) << "paletteEntries";
   GlobalUnlock(last);
-  FioFreeFileData(last);
+  FileDataFree(last);
 }
 
 TEST_F(PsdLibrary, TypesOutsideTheTableAreRefused) {
   Host host;
   EXPECT_EQ(Write(host, FIO_HICOLOR, 4, 2, false, 0), 0);
   EXPECT_NE(FioErrInfoText().find("[1035-4-1/7023]"), std::string::npos) << FioErrInfoText();
-  FioFreeFileData(last);
+  FileDataFree(last);
 }
 
 TEST(PsdWrite, ADuotoneFileKeepsItsModeAndData) {
@@ -444,7 +444,7 @@ TEST(PsdWrite, ADuotoneFileKeepsItsModeAndData) {
   EXPECT_EQ(out.substr(24, 2), Be(8, 2)) << "duotone mode";
   EXPECT_EQ(out.substr(26, 4 + duo.size()), Be((unsigned)duo.size(), 4) + duo);
   EXPECT_EQ(out.substr(out.size() - 6), "\x10\x20\x30\x40\x50\x60");
-  FioFreeFileData(fd);
+  FileDataFree(fd);
 }
 
 TEST(PsdRead, ImageMagickBitmapFiles) {

@@ -21,7 +21,7 @@ case "$case_" in
 start)
   cp "$here/start.lvp" .
   "$lvplay" --home "$home" start.lvp -- "$lumivex" || fail "script failed"
-  for f in start file edit select view help notyet; do [ -s "$f.png" ] || fail "no $f.png"; done
+  for f in start file edit select view help; do [ -s "$f.png" ] || fail "no $f.png"; done
   ;;
 greyed)
   cp "$here/greyed.lvp" .
@@ -32,6 +32,12 @@ greyed)
   [ "$rc" = 1 ] || fail "exit $rc, not 1"
   grep -qx 'line 2: menu item "Image" is greyed' err.txt || fail "reason: $(cat err.txt)"
   [ -s fail.png ] || fail "no fail.png"
+  ;;
+filedialogs)
+  cp "$here/filedialogs.lvp" .
+  /usr/bin/convert -size 640x400 gradient:navy-gold -depth 8 -type TrueColor -compress None photo.tif
+  "$lvplay" --home "$home" filedialogs.lvp -- "$lumivex" || fail "script failed"
+  for f in open new letter; do [ -s "$f.png" ] || fail "no $f.png"; done
   ;;
 statusbar)
   cp "$here/statusbar.lvp" .
@@ -64,8 +70,8 @@ secondstart)
   timeout 60 env LUMIVEX_HOME="$home" "$lumivex" /p nofile.tif
   say $'wait\nexpect msgbox "File [nofile.tif] not found. [F010]"\nshot second423.png\nkey Enter'
   timeout 60 env LUMIVEX_HOME="$home" "$lumivex" @list.lst
-  say $'wait\nexpect msgbox "a.tif is not available yet."\nkey Enter'
-  say $'expect msgbox "b.tif is not available yet."\nshot secondb.png\nkey Enter'
+  say $'wait\nexpect msgbox "a.tif"\nkey Enter'
+  say $'expect msgbox "b.tif"\nshot secondb.png\nkey Enter'
   say $'wait\nexpect window "Lumivex"\nshot secondend.png\nmenu File > Exit'
   exec 3>&-
   wait "$player" || fail "script failed: $(cat err.txt)"
@@ -76,6 +82,12 @@ screen4 | screen8)
   "$lvplay" --screen "$screen" --home "$home" screen.lvp -- "$lumivex" || fail "script failed"
   size=$(/usr/bin/python3 -c "from PIL import Image; print('%dx%d' % Image.open('screen.png').size)")
   [ "$size" = "${screen%x*}" ] || fail "screenshot is $size"
+  ;;
+openfile)
+  cp "$here/openfile.lvp" .
+  /usr/bin/convert rose: -resize 420x280 photo.tif || fail "ImageMagick's convert is needed"
+  "$lvplay" --home "$home" openfile.lvp -- "$lumivex" "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  [ -s openfile.png ] || fail "no openfile.png"
   ;;
 fullscreen)
   cp "$here/fullscreen.lvp" .

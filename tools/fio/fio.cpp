@@ -96,7 +96,7 @@ int Info(const std::vector<FioFormat> &formats, const std::string &path) {
          fd->MaskChannel, fd->ChannelLayout);
   printf("readable: %u\ntailsize: %u\nfilesize: %ld\n", fd->HasMainImage, fd->TailSize, (long)fd->FileSize);
   GlobalUnlock(h);
-  FioFreeFileData(h);
+  FileDataFree(h);
   return 0;
 }
 
@@ -114,7 +114,7 @@ int Read(const std::vector<FioFormat> &formats, const std::vector<std::string> &
   FioImage image;
   bool ok = preview ? FioReadPreview(formats, h, args[0], &image, &error)
                     : FioRead(formats, h, args[0], !mask.empty(), &image, &error);
-  FioFreeFileData(h);
+  FileDataFree(h);
   if (!ok)
     return Fail(error);
   if (!NetpbmWrite(args[1], image, &error))
@@ -165,12 +165,12 @@ int Write(const std::vector<FioFormat> &formats, const std::vector<std::string> 
     return Fail("Insufficient global memory. [Y010]");
   for (const std::string &o : options) {
     if (!FioApplyOption(h, ext, o, &error)) {
-      FioFreeFileData(h);
+      FileDataFree(h);
       return Fail(error);
     }
   }
   bool ok = FioWrite(formats, format, h, image, args[1], &error);
-  FioFreeFileData(h);
+  FileDataFree(h);
   return ok ? 0 : Fail(error);
 }
 

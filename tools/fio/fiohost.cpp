@@ -353,15 +353,19 @@ bool FioWrite(const std::vector<FioFormat> &formats, size_t format, HGLOBAL file
   SetPath(fd, dos);
   GlobalUnlock(fileData);
 
-  /* As the host does: a new file beside the target, named by the target's
-   * name with "$$$" for its extension, that replaces it only when complete. */
-  std::string temp = abs.substr(0, abs.rfind('.')) + ".$$$";
+  /* As the host does: a new file of its own beside the target, that
+   * replaces it only when complete. */
   Library lib(f.library);
   auto write = (KFFILEWRITEPROC)lib.Proc(f.base + KF_OP_FILEWRITE);
-  std::string tempDos = lv::LinuxToDos(temp);
-  HFILE file = write ? _lcreat(tempDos.c_str(), 0) : HFILE_ERROR;
+  if (!write) {
+    *error = "Cannot load library. [Y001]";
+    return false;
+  }
+  FileSafeWrite safe;
+  WORD dosError = 0;
+  HFILE file = FileSafeBegin(&safe, dos.c_str(), &dosError);
   if (file == HFILE_ERROR) {
-    *error = write ? "Cannot create file '" + path + "'. [Y007]" : "Cannot load library. [Y001]";
+    *error = "Cannot create file '" + path + "'. [Y007]";
     return false;
   }
   Transfer t{};
@@ -371,16 +375,12 @@ bool FioWrite(const std::vector<FioFormat> &formats, size_t format, HGLOBAL file
   t.request.Channels = (image.type == FIO_CMYK ? FIO_CH_CMYK : FIO_CH_COLOR) | (image.HasMask() ? FIO_CH_MASK : 0);
   t.source = &image;
   short r = write(file, fileData, &t.request, WriteRows);
-  _lclose(file);
-  std::error_code ec;
   if (r != 1) {
-    std::filesystem::remove(temp, ec);
+    FileSafeAbandon(&safe);
     *error = r < 0 ? "cancelled" : FioErrInfoText();
     return false;
   }
-  std::filesystem::rename(temp, abs, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
+  if (FileSafeCommit(&safe)) {
     *error = "Cannot write file '" + path + "'. [Y008]";
     return false;
   }
@@ -388,15 +388,4 @@ bool FioWrite(const std::vector<FioFormat> &formats, size_t format, HGLOBAL file
   fd->FileSize = SizeOf(abs);
   GlobalUnlock(fileData);
   return true;
-}
-
-void FioFreeFileData(HGLOBAL fileData) {
-  if (!fileData)
-    return;
-  if (LPFILEDATA fd = (LPFILEDATA)GlobalLock(fileData)) {
-    PlugPalDelete(fd->Image.Palette);
-    PlugPalDelete(fd->Preview.Palette);
-    GlobalUnlock(fileData);
-  }
-  GlobalFree(fileData);
 }

@@ -4,6 +4,7 @@
  * and FileData blocks are the host's once a plug-in hands them over. */
 #pragma once
 
+#include "filedata.h"
 #include "fioimage.h"
 #include "kfio.h"
 
@@ -39,6 +40,3 @@ bool FioReadPreview(const std::vector<FioFormat> &formats, HGLOBAL fileData, con
  * replaced only when the plug-in succeeded. */
 bool FioWrite(const std::vector<FioFormat> &formats, size_t format, HGLOBAL fileData, const FioImage &image,
               const std::string &path, std::string *error);
-
-/* Frees a FileData with its palettes. */
-void FioFreeFileData(HGLOBAL fileData);

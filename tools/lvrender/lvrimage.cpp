@@ -31,7 +31,7 @@ bool ReadThroughPlugins(const std::string &path, FioImage *image, std::string *e
   if (!h)
     return false;
   bool ok = FioRead(formats, h, path, false, image, error);
-  FioFreeFileData(h);
+  FileDataFree(h);
   return ok;
 }
 

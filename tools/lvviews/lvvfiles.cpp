@@ -8,6 +8,7 @@
 #include "appstate.h"
 #include "bufstore.h"
 #include "doc.h"
+#include "filedata.h"
 #include "fiohost.h"
 #include "msgbox.h"
 #include "render.h"
@@ -139,7 +140,7 @@ HWND LvvOpenFile(const std::string &path, std::string *error) {
   const short type = ok ? ToolKindOfFio(read.type)->docType : 0;
   short buffer = ok ? MakeBuffer(read, type, error) : 0;
   if (!buffer) {
-    FioFreeFileData(fileData);
+    FileDataFree(fileData);
     return 0;
   }
   LPFILEDATA fd = (LPFILEDATA)GlobalLock(fileData);
@@ -149,7 +150,7 @@ HWND LvvOpenFile(const std::string &path, std::string *error) {
   short doc = DocCreate(buffer, xRes, yRes, 0, type);
   if (doc <= 0) {
     BufFree(buffer);
-    FioFreeFileData(fileData);
+    FileDataFree(fileData);
     *error = "no document (" + std::to_string(doc) + ")";
     return 0;
   }
@@ -199,7 +200,7 @@ bool LvvSaveDoc(short doc, std::string *error) {
   fd->Image.YResolution = (LONG)(yRes * kResolutionScale + 0.5);
   GlobalUnlock(fileData);
   bool ok = FioWrite(formats, format, fileData, image, path, error);
-  FioFreeFileData(fileData);
+  FileDataFree(fileData);
   return ok;
 }
 

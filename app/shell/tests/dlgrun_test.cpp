@@ -237,30 +237,28 @@ TEST_F(DlgRunTest, SpecialIdsStartTheFileDialogsThroughTheCommonProcedure) {
   TestDocs docs;
   const short doc = docs.Make(DOC_GRAY);
   ViewWnd.active = docs.Window(doc);
-  int descriptor = 0;
   const struct {
     int id;
     int which;
-  } cases[] = {{DLG_FILEOPEN, 0}, {DLG_FILESAVEAS, 1}, {DLG_CLIPLOAD, 2}, {DLG_CLIPSAVE, 3}, {DLG_FILECOMMON, 4}};
+  } cases[] = {{DLG_FILESAVEAS, 1}, {DLG_CLIPLOAD, 2}, {DLG_CLIPSAVE, 3}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.id);
     ShellUiStandins.lastHook = nullptr;
-    EXPECT_EQ(DlgRunModalEx(AppInstance, c.id, 0, nullptr, (LPARAM)&descriptor), 0);
+    EXPECT_EQ(DlgRunModalEx(AppInstance, c.id, 0, nullptr, 0), 0);
     EXPECT_EQ(ShellUiStandins.fileDialog[c.which], 1);
     EXPECT_EQ(ShellUiStandins.lastHook, DlgSubclassInstance());
     EXPECT_EQ(ModalDepth, 0);
   }
   EXPECT_EQ(ShellUiStandins.lastDoc, doc) << "Save As for the active view's document";
-  EXPECT_EQ(ShellUiStandins.lastDescriptor, &descriptor);
 
   /* While a companion program works nothing runs, unless the scanner
    * processing allows it. */
   AppSetCompanionBusy(TRUE);
-  EXPECT_EQ(DlgRunModal(AppInstance, DLG_FILEOPEN, 0, nullptr), 0);
-  EXPECT_EQ(ShellUiStandins.fileDialog[0], 1);
+  EXPECT_EQ(DlgRunModal(AppInstance, DLG_FILESAVEAS, 0, nullptr), 0);
+  EXPECT_EQ(ShellUiStandins.fileDialog[1], 1);
   DlgAllowDuringScan = TRUE;
-  DlgRunModal(AppInstance, DLG_FILEOPEN, 0, nullptr);
-  EXPECT_EQ(ShellUiStandins.fileDialog[0], 2);
+  DlgRunModal(AppInstance, DLG_FILESAVEAS, 0, nullptr);
+  EXPECT_EQ(ShellUiStandins.fileDialog[1], 2);
   EXPECT_TRUE(Shown().empty());
 }
 

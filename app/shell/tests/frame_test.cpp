@@ -58,8 +58,6 @@ TEST_F(FrameTest, CommandsNotBuiltSayThatTheyAreNotAvailable) {
     WORD id;
     const char *text; /* nullptr: no box */
   } cases[] = {
-      {4128, "Open is not available yet."},
-      {4112, "New is not available yet."},
       {32784, "Help Contents is not available yet."},
       {4133, nullptr},  /* the deferred start-up: no box */
       {28688, nullptr}, /* Tile: the MDI client's own */

@@ -168,14 +168,13 @@ TEST_F(ProgramTest, OpenFileCommandReadsItsPathWithinTheBlock) {
   char block[260];
   std::memset(block, 'A', sizeof block); /* no NUL inside the block */
   EXPECT_EQ(IacServeOpenFile(frame_, 4354, (LPARAM)block, &result), 1);
-  EXPECT_EQ(StandinCalls("FileOpenByName"), 0);
   ASSERT_EQ(Shown().size(), 1u);
 
   Shown().clear();
   std::strcpy(block, "/P C:\\PHOTOS\\CAT.TIF");
   EXPECT_EQ(IacServeOpenFile(frame_, 4354, (LPARAM)block, &result), 1);
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].text, "Opening and printing C:\\PHOTOS\\CAT.TIF is not available yet.");
+  EXPECT_EQ(Shown()[0].text, "File [c:\\photos\\cat.tif] not found. [F010]");
 }
 
 TEST_F(ProgramTest, StringSlotsHoldTheirTexts) {

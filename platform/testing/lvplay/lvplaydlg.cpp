@@ -24,6 +24,12 @@ constexpr int kComboListId = 1000;                /* a combo box's list */
 
 bool IsClass(HWND h, const char *name) { return strcasecmp(ClassOf(h).c_str(), name) == 0; }
 
+/* The system's fields, lists and combo boxes, and the 3-D ones of KVUI
+ * over them. */
+bool IsEdit(HWND h) { return IsClass(h, "Edit") || IsClass(h, "KV_Edit"); }
+bool IsListBox(HWND h) { return IsClass(h, "ListBox") || IsClass(h, "KV_ListBox"); }
+bool IsComboBox(HWND h) { return IsClass(h, "ComboBox") || IsClass(h, "KV_ComboBox"); }
+
 std::string TextOf(HWND h) {
   char buf[1024];
   GetWindowText(h, buf, sizeof buf);
@@ -136,8 +142,8 @@ Reason DlgSet(const std::string &ref, const std::string &text) {
   HWND dlg, ctl;
   if (Reason r = Control(ref, &dlg, &ctl); !r.empty())
     return r;
-  HWND field = IsClass(ctl, "ComboBox") ? FindChildId(ctl, 1001) : ctl;
-  if (!field || !IsClass(field, "Edit"))
+  HWND field = IsComboBox(ctl) ? FindChildId(ctl, 1001) : ctl;
+  if (!field || !IsEdit(field))
     return ref + " is no edit field";
   SingleClick(CentreOf(field), MK_LBUTTON);
   SendMessage(field, EM_SETSEL, 0, MAKELONG(0, -1));
@@ -165,9 +171,9 @@ Reason DlgSelect(const std::string &ref, const std::string &item) {
   HWND dlg, ctl;
   if (Reason r = Control(ref, &dlg, &ctl); !r.empty())
     return r;
-  if (IsClass(ctl, "ListBox"))
+  if (IsListBox(ctl))
     return ClickListItem(ctl, item, ref);
-  if (IsClass(ctl, "ComboBox"))
+  if (IsComboBox(ctl))
     return SelectInCombo(ctl, item, ref);
   return ref + " is no list";
 }

@@ -215,7 +215,7 @@ TEST_F(EpsDialogs, InformationOfAWrittenFile) {
               std::to_string(std::filesystem::file_size(path)) + " bytes") << "a small file in bytes";
   }};
   EXPECT_EQ(Info(s, fd), 1);
-  FioFreeFileData(fd);
+  FileDataFree(fd);
 }
 
 TEST_F(EpsDialogs, InformationPrevNextAndFailure) {

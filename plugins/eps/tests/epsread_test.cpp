@@ -34,7 +34,7 @@ Identified Identify(const std::string &path) {
     id.readable = fd->HasMainImage;
     id.hasPreview = fd->HasPreview;
     GlobalUnlock(h);
-    FioFreeFileData(h);
+    FileDataFree(h);
   }
   return id;
 }

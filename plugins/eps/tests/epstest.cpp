@@ -134,7 +134,7 @@ bool EpsRead(const std::string &path, FioImage *image, std::string *error) {
   if (!h)
     return false;
   bool ok = FioRead(formats, h, path, false, image, error);
-  FioFreeFileData(h);
+  FileDataFree(h);
   return ok;
 }
 
@@ -161,7 +161,7 @@ bool EpsReadPreview(const std::string &path, FioImage *preview, std::string *err
     ok = has && read(file, dos.c_str(), h, &request, TakeRows, 0) == 1;
     if (!has)
       *error = "no preview";
-    FioFreeFileData(h);
+    FileDataFree(h);
   }
   if (!ok && error->empty())
     *error = FioErrInfoText();

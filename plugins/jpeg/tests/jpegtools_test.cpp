@@ -261,7 +261,7 @@ TEST(JpegWrite, EverySamplingAndLevelDecodesCleanly) {
       EXPECT_GE(tail->quality, quality);
       EXPECT_EQ(tail->hSampling[0], c.h0);
       GlobalUnlock(fd);
-      FioFreeFileData(fd);
+      FileDataFree(fd);
 
       std::string bytes = ReadBytes(out);
       /* mean error per sample against the source, by quantisation */

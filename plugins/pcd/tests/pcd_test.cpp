@@ -71,7 +71,7 @@ protected:
       EXPECT_EQ(plugin.Escape(h, KF_ESC_HOSTCOLOR, 0, (LPVOID)(uintptr_t)1), 1);
     }
     bool ok = FioRead(plugin.formats, h, file, false, image, error);
-    FioFreeFileData(h);
+    FileDataFree(h);
     return ok;
   }
 
@@ -158,7 +158,7 @@ TEST_F(PcdFile, OrientationsDeliverTheRightCorners) {
     EXPECT_EQ(fd->DeliversPieces, PCD_IS_TURNED(c.orientation) ? 1 : 0);
     EXPECT_EQ(((LPPCDTAIL)((LPBYTE)fd + FILEDATA_SIZE))->orientation, c.orientation);
     GlobalUnlock(h);
-    FioFreeFileData(h);
+    FileDataFree(h);
     for (bool host : {false, true}) {
       FioImage image;
       ASSERT_TRUE(Read(file, 3, 2, host, &image, &error)) << error;
@@ -257,7 +257,7 @@ TEST_F(PcdFile, PhotoCdSettingsDecideTheRecord) {
       EXPECT_EQ(rgb[3 * 0xE0], 255); /* 3-3-2: index 0xE0 is full red */
     }
     GlobalUnlock(h);
-    FioFreeFileData(h);
+    FileDataFree(h);
   }
 }
 
@@ -291,7 +291,7 @@ TEST_F(PcdFile, RefusalsNameTheirCause) {
   std::string error;
   HGLOBAL h = plugin.Identify(dir + "/small.pcd", 1, 2, &error);
   ASSERT_TRUE(h && h != FIO_FILE_REFUSED) << error;
-  FioFreeFileData(h);
+  FileDataFree(h);
 
   /* A file that shrinks between identification and reading. */
   const struct {
@@ -309,7 +309,7 @@ TEST_F(PcdFile, RefusalsNameTheirCause) {
     FioImage image;
     EXPECT_FALSE(FioRead(plugin.formats, h, file, false, &image, &error));
     EXPECT_NE(error.find(c.text), std::string::npos) << error;
-    FioFreeFileData(h);
+    FileDataFree(h);
   }
 }
 
@@ -370,7 +370,7 @@ TEST_F(PcdFile, RowsSegmentsFlagsAndTheCallBacksAnswers) {
     EXPECT_EQ(read(HFILE_ERROR, path.c_str(), h, &request, Record, 0), c.result);
     error = FioErrInfoText();
     EXPECT_NE(error.find(*c.report ? c.report : "[0-0-0/0]"), std::string::npos) << error;
-    FioFreeFileData(h);
+    FileDataFree(h);
     if (c.result != 1) {
       EXPECT_EQ((int)calls.size(), c.stopAt);
       continue;
@@ -430,7 +430,7 @@ TEST_F(PcdFile, EscapeServesTheColourSettingAlone) {
   HGLOBAL other = GlobalAlloc(GHND, FILEDATA_SIZE + 13);
   EXPECT_EQ(plugin.Escape(other, KF_ESC_HOSTCOLOR, 0, (LPVOID)1), 0);
   GlobalFree(other);
-  FioFreeFileData(h);
+  FileDataFree(h);
 }
 
 } // namespace

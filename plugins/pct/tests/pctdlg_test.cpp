@@ -115,7 +115,7 @@ TEST_F(PictDialogs, IdentifiedPicturesNameTheirKind) {
     EXPECT_EQ(f[2], c.height);
     EXPECT_EQ(f[7], c.compression);
     EXPECT_EQ(f[9], std::to_string(std::filesystem::file_size(path)) + " bytes");
-    FioFreeFileData(h);
+    FileDataFree(h);
   }
 }
 

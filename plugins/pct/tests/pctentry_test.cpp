@@ -74,7 +74,7 @@ protected:
   }
   void TearDown() override {
     if (fileData)
-      FioFreeFileData(fileData);
+      FileDataFree(fileData);
     if ((WORD)(uintptr_t)library >= 32)
       FreeLibrary(library);
   }

@@ -78,8 +78,8 @@ TEST_F(TifEscape, QueryAnswersForCodesOneToFive) {
   HGLOBAL other = PlugNewFileData(13); /* another plug-in's record */
   WORD answer = 7;
   EXPECT_EQ(Escape(dir + "/out.tif", other, KF_ESC_QUERY, 1, &answer), 0);
-  FioFreeFileData(other);
-  FioFreeFileData(h);
+  FileDataFree(other);
+  FileDataFree(h);
 }
 
 TEST_F(TifEscape, BlockAndTextGoIntoTheFirstDirectory) {
@@ -104,7 +104,7 @@ TEST_F(TifEscape, BlockAndTextGoIntoTheFirstDirectory) {
     std::string blob = c.blob, text = c.text;
     EXPECT_EQ(Escape(dir + "/out.tif", h, KF_ESC_WRITEPROFILE, (LONG)blob.size(), blob.data()), 1);
     EXPECT_EQ(Escape(dir + "/out.tif", h, KF_ESC_WRITEDEVICE, 0, text.data()), 1);
-    FioFreeFileData(h);
+    FileDataFree(h);
     RunResult dump = RunTool({"tiffdump", dir + "/out.tif"});
     EXPECT_NE(dump.out.find("34391 (0x8657) " + std::string(c.blobDump)), std::string::npos) << dump.out;
     EXPECT_NE(dump.out.find("34392 (0x8658) " + std::string(c.textDump)), std::string::npos) << dump.out;
@@ -125,7 +125,7 @@ TEST_F(TifEscape, BlockAndTextGoIntoTheFirstDirectory) {
     memset(name, 'z', sizeof name);
     EXPECT_EQ(Escape(dir + "/out.tif", again, KF_ESC_READDEVICE, sizeof name, name), 1);
     EXPECT_STREQ(name, c.text.c_str());
-    FioFreeFileData(again);
+    FileDataFree(again);
   }
 }
 
@@ -163,7 +163,7 @@ TEST_F(TifEscape, CountsOfTheFileAreBoundedByBufferAndFile) {
   std::string blob(size, '\0');
   EXPECT_EQ(Escape(dir + "/in.tif", h, KF_ESC_READPROFILE, 0, blob.data()), 1);
   EXPECT_EQ(blob.substr(0, 6), std::string("\x01\x02\x03\x04\x05\x06", 6));
-  FioFreeFileData(h);
+  FileDataFree(h);
 }
 
 /* DotRange is written for CMYK only, and with its values. */
@@ -192,7 +192,7 @@ TEST_F(TifEscape, ResavedFilesKeepDotRangeOnlyForCmyk) {
     FioImage image;
     ASSERT_TRUE(FioRead(formats, h, dir + "/in.tif", false, &image, &error)) << error;
     ASSERT_TRUE(FioWrite(formats, tif, h, image, dir + "/out.tif", &error)) << error;
-    FioFreeFileData(h);
+    FileDataFree(h);
     RunResult info = RunTool({"tiffinfo", dir + "/out.tif"});
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_EQ(info.err, "");

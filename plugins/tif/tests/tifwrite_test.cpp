@@ -43,7 +43,7 @@ protected:
     std::string error;
     bool ok = FioWrite(formats, tif, h, image, path, &error);
     EXPECT_TRUE(ok) << error;
-    FioFreeFileData(h);
+    FileDataFree(h);
     return ok;
   }
 
