@@ -10,6 +10,7 @@
 
 #include "appstate.h"
 #include "bufstore.h"
+#include "docstandins.h"
 #include "msgbox.h"
 #include "status.h"
 #include "uisettings.h"
@@ -56,6 +57,14 @@ void OnDestroy(HWND control) {
   }
 }
 
+/* WM_SIZE: the canvas placed again in the new client area (a dialog that
+ * sizes the control to its canvas gets it at the corner), then the
+ * scrolling follows, as for the image windows. */
+void OnSize(HWND control, WPARAM wParam, LPARAM lParam) {
+  WndLayoutView(control);
+  ViewScrollProc(control, WM_SIZE, wParam, lParam);
+}
+
 } // namespace
 
 LRESULT CALLBACK WNDPROCVIEW(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -67,6 +76,9 @@ LRESULT CALLBACK WNDPROCVIEW(HWND control, UINT message, WPARAM wParam, LPARAM l
     OnDestroy(control);
     return 0;
   case WM_SIZE:
+    if ((short)GetWindowWord(control, 0) > 0)
+      OnSize(control, wParam, lParam);
+    break;
   case WM_HSCROLL:
   case WM_VSCROLL:
     if ((short)GetWindowWord(control, 0) > 0)

@@ -353,9 +353,11 @@ void ViewPickLayout(HWND dialog) {
   int cw = c.right - c.left, ch = c.bottom - c.top;
   int m = (bw * 6 + 20) / 40;
   MoveWindow(control, m, m, cw, ch, TRUE);
+  /* Buttons centred on the thirds stand a margin apart only when a third
+   * holds a button and a margin. */
   int width = cw + 2 * m;
-  if (width < 2 * bw + 3 * m)
-    width = 2 * bw + 3 * m;
+  if (width < 3 * (bw + m))
+    width = 3 * (bw + m);
   int y = m + ch + m;
   MoveWindow(ok, width / 3 - bw / 2, y, bw, bh, TRUE);
   MoveWindow(cancel, 2 * width / 3 - bw / 2, y, bw, bh, TRUE);
