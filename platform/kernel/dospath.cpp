@@ -48,6 +48,8 @@ bool SplitFold(const std::string &path, std::vector<std::string> &out) {
 
 /* The names of a directory that have a twin differing only in case,
  * folded to lower case, as read at the directory's last change. */
+const long long kSettledNs = 50000000LL;
+
 struct TwinList {
   dev_t dev;
   ino_t ino;
@@ -65,8 +67,9 @@ std::string Folded(const std::string &name) {
 /* Whether dir holds more than one entry whose name equals name ignoring
  * case. Most names have no twin, and every path component asks, so each
  * directory's twins are kept while its modification time stands; a
- * directory changed within the last two seconds is read afresh, so that
- * a change within one tick of the file system's clock is never missed. */
+ * directory changed within the last 50 ms is read afresh, so that a
+ * change within one tick of the file system's coarse clock is never
+ * missed. */
 bool HasCaseTwin(const std::string &dir, const std::string &name) {
   static std::mutex lock;
   static std::map<std::string, TwinList> kept;
@@ -91,7 +94,10 @@ bool HasCaseTwin(const std::string &dir, const std::string &name) {
   }
   closedir(d);
   bool twin = list.twins.count(key) != 0;
-  if (time(nullptr) - st.st_mtim.tv_sec >= 2) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  long long age = (long long)(now.tv_sec - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
+  if (age >= kSettledNs) {
     if (kept.size() >= 64)
       kept.clear();
     kept[dir] = std::move(list);
