@@ -126,10 +126,14 @@ RECT MaxRect(Wnd *w) {
     return RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
                 mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
   }
-  /* A child fills its parent's client area with its frame outside. */
+  /* A child fills its parent's client area with its frame and caption
+   * outside; its scroll bars, shown or not, lie inside. */
   RECT r{0, 0, w->parent->client.right - w->parent->client.left,
          w->parent->client.bottom - w->parent->client.top};
+  const DWORD style = w->style;
+  w->style &= ~(WS_VSCROLL | WS_HSCROLL);
   RECT c = NcClientFromWindow(w, r);
+  w->style = style;
   r.left -= c.left - r.left;
   r.top -= c.top - r.top;
   r.right += r.right - c.right;

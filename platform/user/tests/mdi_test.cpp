@@ -113,6 +113,23 @@ TEST_F(Mdi, ActivateSendsMdiActivateToBoth) {
   EXPECT_NE(Active(), kids[1]);
 }
 
+TEST_F(Mdi, AMaximisedChildsScrollBarsLieInsideTheClient) {
+  HWND view = Make("Bars", WS_VSCROLL | WS_HSCROLL);
+  SetScrollRange(view, SB_VERT, 0, 100, FALSE);
+  SetScrollRange(view, SB_HORZ, 0, 100, FALSE);
+  SendMessage(gClient, WM_MDIMAXIMIZE, view, 0);
+  RECT cc, mc;
+  GetClientRect(gClient, &mc);
+  GetClientRect(view, &cc);
+  EXPECT_EQ(cc.right, mc.right - GetSystemMetrics(SM_CXVSCROLL) + 1) << "the bars take their room inside";
+  /* Hidden bars give their room to the client, which then fills the MDI client exactly. */
+  SetScrollRange(view, SB_VERT, 0, 0, TRUE);
+  SetScrollRange(view, SB_HORZ, 0, 0, TRUE);
+  GetClientRect(view, &cc);
+  EXPECT_EQ(cc.right, mc.right);
+  EXPECT_EQ(cc.bottom, mc.bottom);
+}
+
 TEST_F(Mdi, MaximiseMovesTheSystemMenuIntoTheMenuBar) {
   EXPECT_EQ(lv::MdiMaximizedChild(gClient), 0);
   SendMessage(gClient, WM_MDIMAXIMIZE, kids[2], 0);
