@@ -17,7 +17,8 @@ namespace {
 
 const UINT kIdsReserved = 6076; /* "File [%s] is a DOS/WINDOWS reserved filename. ..." */
 const int kErrCannotOpen = -8;
-const short kInfoClosed = 1, kInfoPrev = 2, kInfoNext = 3;
+/* What the information dialog answers besides 1 (closed). */
+const short kInfoPrev = 2, kInfoNext = 3;
 
 /* Name i (from 0) of the names block. */
 LPSTR NameAt(LPSTR names, short i) {
