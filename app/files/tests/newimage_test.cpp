@@ -140,8 +140,8 @@ TEST_F(NewImageTest, TypedValuesSwitchToCustomAndCancelPutsEverythingBack) {
             0);
   EXPECT_EQ(NewImageSettings.sizePreset, before.sizePreset);
   EXPECT_EQ(NewImageSettings.resPreset, before.resPreset);
-  EXPECT_EQ(NewImageSettings.customWidth, 640.0f);
-  EXPECT_EQ(NewImageSettings.customHeight, 480.0f);
+  EXPECT_EQ(float(NewImageSettings.customWidth), 640.0f); /* packed: read by value */
+  EXPECT_EQ(float(NewImageSettings.customHeight), 480.0f);
   EXPECT_EQ(NewImageSettings.typeIndex, 4);
 }
 
