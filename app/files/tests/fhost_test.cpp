@@ -213,12 +213,13 @@ TEST_F(FioHostTest, IdentificationAsksTheExtensionFirst) {
     }
     ASSERT_NE(h, 0);
     LPFILEDATA f = (LPFILEDATA)GlobalLock(h);
-    EXPECT_EQ(f->FormatNumber, c.format);
+    /* The record is packed: its fields are read by value. */
+    EXPECT_EQ(+f->FormatNumber, c.format);
     std::string lower = DosFile(c.name);
     for (char &ch : lower)
       ch = (char)tolower((unsigned char)ch);
     EXPECT_EQ(std::string(f->Path), lower);
-    EXPECT_EQ(f->FileSize, 14);
+    EXPECT_EQ(+f->FileSize, 14);
     GlobalUnlock(h);
     FileDataFree(h);
   }
@@ -448,7 +449,7 @@ TEST_F(FioHostTest, AWrittenFileReplacesItsTargetOnlyWhenComplete) {
         EXPECT_EQ(st.st_mode & 07777, c.mode);
       }
       LPFILEDATA f = (LPFILEDATA)GlobalLock(fd);
-      EXPECT_EQ(f->FileSize, (LONG)image.size());
+      EXPECT_EQ(+f->FileSize, (LONG)image.size());
       GlobalUnlock(fd);
     } else if (c.targetExists) {
       EXPECT_EQ(Bytes(host), old);
