@@ -10,7 +10,7 @@
 #include "colorsettings.h"
 #include "fhost.h"
 #include "fopendlg.h"
-#include "gammastandin.h"
+#include "prefs.h"
 #include "inipaths.h"
 #include "inisettings.h"
 #include "msgbox.h"

@@ -8,6 +8,7 @@
 #include "progstandins.h"
 #include "dlgrun.h"
 #include "fopen.h"
+#include "prefs.h"
 #include "viewctl.h"
 #include "zoom.h"
 #include "viewwnd.h"

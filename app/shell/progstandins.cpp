@@ -220,16 +220,6 @@ void HelpMenuIdle(HWND, WORD) {
   StandinNote("HelpMenuIdle");
 }
 
-LRESULT CmdPreferences(HWND) {
-  StandinNote("CmdPreferences");
-  return 0;
-}
-
-LRESULT CmdPrivateIni(HWND) {
-  StandinNote("CmdPrivateIni");
-  return 0;
-}
-
 LRESULT CmdImageInfo(HWND) {
   StandinNote("CmdImageInfo");
   return 0;
@@ -243,11 +233,6 @@ LRESULT CmdSystemInfo(HWND) {
 DLGPROC AssociateDialogProc(void) {
   StandinNote("AssociateDialogProc");
   return nullptr;
-}
-
-void PrefsFormatGamma(LPSTR text, short hundredths) {
-  StandinNote("PrefsFormatGamma");
-  wsprintf(text, "%d.%02d", hundredths / 100, hundredths % 100);
 }
 
 short MenuAddonFind(WORD) {

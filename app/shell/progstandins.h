@@ -83,13 +83,9 @@ void MenuBuildCompanionMenus(void);
 LRESULT CmdHelp(HWND, WORD);
 void HelpShowContext(HWND);
 void HelpMenuIdle(HWND, WORD);
-LRESULT CmdPreferences(HWND);
-LRESULT CmdPrivateIni(HWND);
 LRESULT CmdImageInfo(HWND);
 LRESULT CmdSystemInfo(HWND);
 DLGPROC AssociateDialogProc(void);
-/* the gamma text with two decimals */
-void PrefsFormatGamma(LPSTR text, short hundredths);
 short MenuAddonFind(WORD);
 LRESULT CmdRunAddon(HWND, short);
 void MenuAddonTablesFree(void);

@@ -10,7 +10,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "disp.h"
-#include "gammastandin.h"
+#include "prefs.h"
 #include "inipaths.h"
 #include "inisettings.h"
 #include "msgbox.h"

@@ -7,7 +7,7 @@
 #include "appstate.h"
 #include "bufstore.h"
 #include "docrows.h"
-#include "gammastandin.h"
+#include "prefs.h"
 #include "msgbox.h"
 #include "renderfixture.h"
 #include "shellfixture.h"

@@ -8,7 +8,7 @@
 #include "appstate.h"
 #include "docfixture.h"
 #include "docstandins.h"
-#include "gammastandin.h"
+#include "prefs.h"
 #include "progstandins.h"
 #include "renderfixture.h"
 #include "slottable.h"
