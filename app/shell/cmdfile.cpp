@@ -5,6 +5,7 @@
 #include "appinit.h"
 #include "appinstance.h"
 #include "appstate.h"
+#include "assoc.h"
 #include "progstandins.h"
 #include "dlgrun.h"
 #include "fopen.h"
@@ -134,7 +135,7 @@ LRESULT CmdFile(HWND frame, WORD id, LPARAM lParam) {
   case CMD_PREFERENCES:
     return CmdPreferences(frame);
   case CMD_ASSOCIATE:
-    return DlgRunModal(AppInstance, IDD_ASSOCIATE, frame, AssociateDialogProc());
+    return DlgRunModal(AppInstance, IDD_ASSOCIATE, frame, DlgProcAssociate);
   case CMD_EXIT:
     if (ShiftChosen(lParam))
       FrameState.shiftClose = TRUE;

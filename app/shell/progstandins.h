@@ -41,7 +41,8 @@ LRESULT OleSaveCommand(HWND);
 extern LRESULT OleSaveResult;
 extern LRESULT (*OleSaveStandinProc)(HWND view);
 LRESULT OleSaveAsCommand(HWND);
-/* 1, with AppEmbeddedStart set for an embedded start */
+/* 1, with AppEmbeddedStart set for an embedded start; writes the
+ * class keys of the registration database */
 short OleServerStart(void);
 void OleServerStop(void);
 /* partner commands: 1 when handled, its result in *result */
@@ -85,7 +86,6 @@ void HelpShowContext(HWND);
 void HelpMenuIdle(HWND, WORD);
 LRESULT CmdImageInfo(HWND);
 LRESULT CmdSystemInfo(HWND);
-DLGPROC AssociateDialogProc(void);
 short MenuAddonFind(WORD);
 LRESULT CmdRunAddon(HWND, short);
 void MenuAddonTablesFree(void);
