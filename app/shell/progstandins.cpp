@@ -247,11 +247,6 @@ LRESULT CmdImageInfo(HWND) {
   return 0;
 }
 
-LRESULT CmdSystemInfo(HWND) {
-  StandinNote("CmdSystemInfo");
-  return 0;
-}
-
 short MenuAddonFind(WORD) {
   StandinNote("MenuAddonFind");
   return 0;

@@ -85,7 +85,6 @@ LRESULT CmdHelp(HWND, WORD);
 void HelpShowContext(HWND);
 void HelpMenuIdle(HWND, WORD);
 LRESULT CmdImageInfo(HWND);
-LRESULT CmdSystemInfo(HWND);
 short MenuAddonFind(WORD);
 LRESULT CmdRunAddon(HWND, short);
 void MenuAddonTablesFree(void);
