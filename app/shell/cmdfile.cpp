@@ -6,6 +6,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "progstandins.h"
+#include "recent.h"
 #include "dlgrun.h"
 #include "fopen.h"
 #include "viewctl.h"
@@ -87,7 +88,7 @@ LRESULT CmdFile(HWND frame, WORD id, LPARAM lParam) {
   if (IacDispatchCommand(frame, id, lParam, &answer))
     return answer;
   if (id >= CMD_RECENTFIRST && id <= CMD_RECENTLAST) {
-    RecentOpenItem(frame, id);
+    RecentOpenItem(id);
     return CmdAfterFileOpen();
   }
   switch (id) {
