@@ -39,6 +39,35 @@ filedialogs)
   "$lvplay" --home "$home" filedialogs.lvp -- "$lumivex" -K || fail "script failed"
   for f in open new letter; do [ -s "$f.png" ] || fail "no $f.png"; done
   ;;
+splash)
+  cp "$here/splash.lvp" .
+  "$lvplay" --home "$home" splash.lvp -- "$lumivex" || fail "script failed"
+  /usr/bin/python3 - <<'PY' || fail "the splash pictures are not as expected"
+from PIL import Image, ImageChops
+shot = {n: Image.open(n + ".png").convert("RGB") for n in ("splash", "early", "ready", "closed")}
+box = (252, 268, 772, 516)
+assert shot["splash"].getpixel((253, 269)) == (0, 0, 0), "black around the plate"
+assert ImageChops.difference(shot["splash"].crop(box), shot["early"].crop(box)).getbbox() is None, "an early key closed it"
+assert ImageChops.difference(shot["early"].crop(box), shot["ready"].crop(box)).getbbox() is not None, "plate 251 drawn"
+assert shot["closed"].getpixel((253, 269)) != (0, 0, 0), "closed by the key"
+PY
+  ;;
+recent)
+  cp "$here/recent.lvp" .
+  mkdir -p "$home/bin"
+  printf '[ROF]\r\nFMS=15\r\n' > "$home/bin/LUMIVEX.INI"
+  names=""
+  for i in $(seq 1 10); do
+    /usr/bin/convert -size 8x8 xc:gray -depth 8 -compress None "a$i.tif"
+    names="$names $work/a$i.tif"
+  done
+  # shellcheck disable=SC2086
+  "$lvplay" --home "$home" recent.lvp -- "$lumivex" -K $names "$work/A5.TIF" || fail "script failed"
+  [ "$(ini_value ROF Num)" = 10 ] || fail "Num=$(ini_value ROF Num)"
+  dos() { echo "c:$1" | tr '/A-Z' '\\a-z'; }
+  [ "$(ini_value ROF Fa)" = "$(dos "$work/a1.tif")" ] || fail "Fa=$(ini_value ROF Fa)"
+  [ "$(ini_value ROF F1)" = "$(dos "$work/a10.tif")" ] || fail "F1=$(ini_value ROF F1)"
+  ;;
 statusbar)
   cp "$here/statusbar.lvp" .
   "$lvplay" --home "$home" statusbar.lvp -- "$lumivex" -K || fail "script failed"
