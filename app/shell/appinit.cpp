@@ -8,6 +8,7 @@
 #include "appstate.h"
 #include "cmdline.h"
 #include "colorsettings.h"
+#include "companion.h"
 #include "fhost.h"
 #include "fopendlg.h"
 #include "prefs.h"

@@ -7,6 +7,7 @@
 #include "appstate.h"
 #include "assoc.h"
 #include "progstandins.h"
+#include "recent.h"
 #include "dlgrun.h"
 #include "fopen.h"
 #include "prefs.h"
@@ -89,7 +90,7 @@ LRESULT CmdFile(HWND frame, WORD id, LPARAM lParam) {
   if (IacDispatchCommand(frame, id, lParam, &answer))
     return answer;
   if (id >= CMD_RECENTFIRST && id <= CMD_RECENTLAST) {
-    RecentOpenItem(frame, id);
+    RecentOpenItem(id);
     return CmdAfterFileOpen();
   }
   switch (id) {

@@ -4,6 +4,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "frame.h"
+#include "inipaths.h"
 
 #include <shellapi.h>
 
@@ -103,6 +104,16 @@ BOOL CompanionFromOwnTask(HWND) {
   return FALSE;
 }
 
+short IacProgramExists(LPCSTR name) {
+  StandinNote("IacProgramExists");
+  char path[INI_PATH_MAX];
+  if (lstrlen(IniPaths.programDir) + 1 + lstrlen(name) >= INI_PATH_MAX)
+    return 0;
+  wsprintf(path, "%s\\%s", (LPSTR)IniPaths.programDir, (LPSTR)name);
+  OFSTRUCT of;
+  return OpenFile(path, &of, OF_EXIST) != HFILE_ERROR;
+}
+
 LRESULT IacOnAlbumMessage(HWND, WPARAM, LPARAM) {
   StandinNote("IacOnAlbumMessage");
   return 0;
@@ -198,36 +209,6 @@ void ScanTwainCloseSession(void) {
 }
 
 /* recent files, splash, start-up programs, help, preferences, information, add-on effects (shell) */
-
-void RecentLoad(HMENU, WORD, WORD) {
-  StandinNote("RecentLoad");
-}
-
-void RecentOpenItem(HWND, WORD) {
-  StandinNote("RecentOpenItem");
-}
-
-void AppShowSplash(void) {
-  StandinNote("AppShowSplash");
-}
-
-BOOL SplashIsUp(void) {
-  StandinNote("SplashIsUp");
-  return FALSE;
-}
-
-BOOL StartupProgramsPending(void) {
-  StandinNote("StartupProgramsPending");
-  return FALSE;
-}
-
-void AppRunStartupPrograms(void) {
-  StandinNote("AppRunStartupPrograms");
-}
-
-void MenuBuildCompanionMenus(void) {
-  StandinNote("MenuBuildCompanionMenus");
-}
 
 LRESULT CmdHelp(HWND, WORD) {
   StandinNote("CmdHelp");
@@ -517,6 +498,25 @@ void CmsShutdown(void) {
 
 void CmsRestart(void) {
   StandinNote("CmsRestart");
+}
+
+void ColorDrawSunkenFrame(const RECT *rect, HDC dc) {
+  StandinNote("ColorDrawSunkenFrame");
+  HGDIOBJ dark = GetStockObject(BLACK_PEN), light = GetStockObject(WHITE_PEN);
+  HPEN gray = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+  HGDIOBJ old = SelectObject(dc, gray);
+  for (int k = 1; k <= 2; k++) {
+    const int l = rect->left - k, t = rect->top - k, r = rect->right + k - 1, b = rect->bottom + k - 1;
+    SelectObject(dc, k == 1 ? dark : gray);
+    MoveTo(dc, l, b);
+    LineTo(dc, l, t);
+    LineTo(dc, r, t);
+    SelectObject(dc, light);
+    LineTo(dc, r, b);
+    LineTo(dc, l - 1, b);
+  }
+  SelectObject(dc, old);
+  DeleteObject(gray);
 }
 
 void CmsComputeGammaRatio(float a, float b, float *out) {

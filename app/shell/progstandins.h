@@ -50,6 +50,8 @@ short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LONG *result);
 void IacOnImportResult(HGLOBAL, BOOL);
 /* the companion check: no companion program runs yet */
 BOOL CompanionFromOwnTask(HWND);
+/* 1 when the file exists in the program directory */
+short IacProgramExists(LPCSTR name);
 LRESULT IacOnAlbumMessage(HWND, WPARAM, LPARAM);
 void IacFreeAlbumLibrary(void);
 void IacChangeDirectory(void);
@@ -74,13 +76,6 @@ void ScanTwainCloseSession(void);
 
 /* recent files, splash, start-up programs, help, preferences,
  * information, add-on effects (shell; "Shell periphery: ...") */
-void RecentLoad(HMENU, WORD, WORD);
-void RecentOpenItem(HWND, WORD);
-void AppShowSplash(void);
-BOOL SplashIsUp(void);
-BOOL StartupProgramsPending(void);
-void AppRunStartupPrograms(void);
-void MenuBuildCompanionMenus(void);
 LRESULT CmdHelp(HWND, WORD);
 void HelpShowContext(HWND);
 void HelpMenuIdle(HWND, WORD);
@@ -158,6 +153,8 @@ short CmsStartup(void);
 short CmsIsAvailable(void);
 void CmsShutdown(void);
 void CmsRestart(void);
+/* a two-pixel sunken frame around the rectangle */
+void ColorDrawSunkenFrame(const RECT *rect, HDC dc);
 /* log10(0.5^(1/a)) / log10(0.5^(1/b)) */
 void CmsComputeGammaRatio(float a, float b, float *out);
 LRESULT CmsRunConfigDialog(HWND);

@@ -2,6 +2,7 @@
 #include "standins.h"
 
 #include "bufstore.h"
+#include "rowhsb.h"
 
 #include "appstate.h"
 #include "docstandins.h"
@@ -92,7 +93,6 @@ void StandinMenuReset(void) {
 /* The modal dialog runner's and the user-interface helpers' stand-ins. */
 
 ShellUiStandinRecord ShellUiStandins;
-char RecentItemName[260];
 
 void ShellUiStandinReset(void) { ShellUiStandins = ShellUiStandinRecord{}; }
 
@@ -149,38 +149,11 @@ void SelUpdateCursor(HWND, UINT message, POINT) {
   ShellUiStandins.selCursorMessage = message;
 }
 
-short RecentSetNumbered(HMENU menu, UINT id, LPCSTR name, short number) {
-  char text[300];
-  wsprintf(text, "%d. %s", number, name);
-  if (GetMenuState(menu, id, MF_BYCOMMAND) == (UINT)-1)
-    AppendMenu(menu, MF_STRING, id, text);
-  else
-    ModifyMenu(menu, id, MF_BYCOMMAND | MF_STRING, id, text);
-  return 1;
-}
-
-short RecentGetItemFile(HMENU menu, UINT id, BOOL) {
-  char text[300];
-  RecentItemName[0] = 0;
-  if (GetMenuString(menu, id, text, sizeof text, MF_BYCOMMAND) <= 0)
-    return -1;
-  LPCSTR p = text;
-  while (*p && *p != ' ')
-    p++;
-  while (*p == ' ')
-    p++;
-  if (!*p)
-    return -1;
-  lstrcpyn(RecentItemName, p, sizeof RecentItemName);
-  return (short)lstrlen(RecentItemName);
-}
-
 /* The status bar's neighbours (see standins.h). */
 HWND ColorPaletteWindow;
 short SelFixedSizeReadout;
 SelFixedReadoutRec SelFixedReadout;
 short PrintJobActive;
-BOOL SplashShowsImage;
 StatusStandinRecord StatusStandins;
 
 void StatusStandinReset(void) {
@@ -189,7 +162,6 @@ void StatusStandinReset(void) {
   SelFixedSizeReadout = 0;
   SelFixedReadout = SelFixedReadoutRec{};
   PrintJobActive = 0;
-  SplashShowsImage = FALSE;
 }
 
 namespace {
@@ -306,30 +278,37 @@ void SelDrawHandleFrame(HWND) {}
 
 HPALETTE ConvMakeSystem16Palette(void) { return ConvMakeFixedPalette(5, 16); }
 
-short AppRunBatchList(LPCSTR path) {
-  OpenStandins.batchLists++;
-  OFSTRUCT of;
-  if (OpenFile(path, &of, OF_EXIST) == HFILE_ERROR)
-    return 0;
-  BOOL was = FileOpenListActive;
-  FileOpenListActive = TRUE;
-  for (int i = 1;; i++) {
-    char key[16], name[260];
-    wsprintf(key, "File%d", i);
-    if (GetPrivateProfileString("ImageFiles", key, "", name, sizeof name, of.szPathName) == 0)
-      break;
-    FileOpenByName(AppFrameWindow, OPEN_ROAD_WINDOW, name);
-    if (AppStopFlag)
-      break;
-  }
-  FileOpenListActive = was;
-  return 1;
-}
-
-short RecentAddFile(LPCSTR path) {
-  OpenStandins.recentAdds++;
-  lstrcpyn(OpenStandins.lastRecent, path, sizeof OpenStandins.lastRecent);
-  return 1;
-}
-
 short AutoProcessNewDoc(void) { return 0; }
+
+/* issue 22 (h-periph2), until merged. */
+short TuneBuildSpectrumImage(short image, short width, short height, BOOL) {
+  short made = 0;
+  if (image <= 0)
+    image = made = BufCreate(24, width, height, 1, 4, 0);
+  if (image <= 0)
+    return image;
+  width = BufGetInfo(image, 1);
+  height = BufGetInfo(image, 2);
+  ROWCURSOR rows;
+  short opened = width >= 2 && height >= 4 ? BufOpenRows(image, 0, BUF_WRITEONLY, -1, &rows) : -3;
+  if (opened != 1) {
+    if (made)
+      BufFree(made);
+    return opened < 0 ? opened : (short)-3;
+  }
+  const int upper = height - height / 2, lower = height / 2;
+  for (int y = 0; y < height; y++) {
+    LPBYTE row = BufNextRow(&rows);
+    if (!row)
+      break;
+    for (int x = 0; x < width; x++) {
+      HSBPIXEL p;
+      p.hue = (short)(x * 359 / (width - 1));
+      p.sat = (short)(y < upper ? y * 255 / upper : 255);
+      p.bri = (short)(y < upper ? 255 : 255 - (y - upper) * 255 / (lower > 1 ? lower - 1 : 1));
+      RowPixelHsbToRgb(row + 3 * x, &p);
+    }
+  }
+  BufCloseRows(&rows);
+  return image;
+}

@@ -93,9 +93,6 @@ void StandinMenuReset(void);
  *   ToolGetCurrent,
  *   ToolClientToImage           the tool slots (paint)
  *   SelUpdateCursor             the selection tools (select)
- *   RecentSetNumbered,
- *   RecentGetItemFile,
- *   RecentItemName              recent files (shell)
  * None opens a window; each records what it was asked. */
 short FileSaveAsDialog(HWND owner, short doc, DLGPROC hook);
 short ClipLoadDialog(HWND owner, DLGPROC hook);
@@ -107,13 +104,6 @@ short ToolGetCurrent(void);
 short ToolClientToImage(HWND view, POINT canvas, POINT *image);
 /* The selection tools set their cursor for message at the image point. */
 void SelUpdateCursor(HWND paint, UINT message, POINT image);
-/* An item of a numbered file list: appended as "%d. " name when missing,
- * else renamed after its first blank. 1. */
-short RecentSetNumbered(HMENU menu, UINT id, LPCSTR name, short number);
-/* The name of a numbered item into RecentItemName: its length, -1 when
- * there is no such item or no name after the blank. */
-short RecentGetItemFile(HMENU menu, UINT id, BOOL report);
-extern char RecentItemName[260];
 
 struct ShellUiStandinRecord {
   int fileDialog[4];    /* calls of FileSaveAsDialog at 1, ClipLoadDialog,
@@ -134,7 +124,6 @@ void ShellUiStandinReset(void);
  *   PrintJobActive                            the print job (print)
  *   StatusPopupShow, DLGPROCSTATUSIMAGEINFO,
  *   DLGPROCSTATUSSYSTEMINFO                   the information popups (shell)
- *   SplashShowsImage                          the splash screen (shell)
  *   AppShowHelpContext                        help (shell)
  */
 /* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
@@ -154,7 +143,6 @@ extern short PrintJobActive;
 void StatusPopupShow(int x, int y, DLGPROC proc, short templateId);
 BOOL CALLBACK DLGPROCSTATUSIMAGEINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CALLBACK DLGPROCSTATUSSYSTEMINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
-extern BOOL SplashShowsImage;
 short AppShowHelpContext(WORD context);
 
 /* What the status bar's neighbours answer and were asked, for tests. */
@@ -203,8 +191,6 @@ extern DialogStandinRecord DialogStandins;
  *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
  *                                Convert To, ..."
  *   TuneDialogOpen               "Tone: the tune core, ..."
- *   AppRunBatchList,
- *   RecentAddFile                "Shell periphery: ..."
  *   AutoBatchFlag,
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
 /* Trims the document's selection mask to its content; 1. */
@@ -219,11 +205,6 @@ short FillMakeBackgroundImage(short image, BOOL inPlace, short width, short heig
 HPALETTE ConvMakeSystem16Palette(void);
 /* 1 while a tone-correction dialog is open: progressive display stays off. */
 extern short TuneDialogOpen;
-/* Runs a batch list: the stand-in opens the names of its [ImageFiles]
- * keys "File1", "File2", ... as a list. 0 when the file is missing. */
-short AppRunBatchList(LPCSTR path);
-/* Puts a file at the top of the recent-files list. */
-short RecentAddFile(LPCSTR path);
 /* A batch list opens a file that has a processing text. */
 extern short AutoBatchFlag;
 /* 1 when the document just opened was processed. */
@@ -232,9 +213,13 @@ short AutoProcessNewDoc(void);
 struct OpenStandinRecord {
   int trims;            /* SelTrimMask calls */
   short lastTrimDoc;
-  int recentAdds;       /* RecentAddFile calls */
-  char lastRecent[260];
-  int batchLists;       /* AppRunBatchList calls */
 };
 extern OpenStandinRecord OpenStandins;
 void OpenStandinReset(void);
+
+/* issue 22 (h-periph2), until merged:
+ *   TuneBuildSpectrumImage      tone correction's colour spectrum */
+/* Fills the 24-bit RGB image (0: a new one of width by height) with the
+ * hue across, saturation rising in the upper half and brightness falling
+ * in the lower half; its id or a negative error. */
+short TuneBuildSpectrumImage(short image, short width, short height, BOOL progress);
