@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-void FileLeaveRemovableDir(LPCSTR) {}
-
 short PrintResampleNearest(short source, short target, short) {
   short sw = 0, sh = 0, sb = 0, tw = 0, th = 0, tb = 0;
   if (BufGetSize(source, &sw, &sh, &sb) != 1 || BufGetSize(target, &tw, &th, &tb) != 1 ||

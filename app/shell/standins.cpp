@@ -5,9 +5,11 @@
 
 #include "appstate.h"
 #include "docstandins.h"
+#include "fdlgstandins.h"
 #include "fopen.h"
 
 #include "msgbox.h"
+#include "render.h"
 #include "tooldisp.h"
 #include "view.h"
 #include "status.h"
@@ -106,11 +108,6 @@ short FileDialogCalled(int which, DLGPROC hook) {
 
 } // namespace
 
-short FileSaveAsDialog(HWND, short doc, DLGPROC hook) {
-  ShellUiStandins.lastDoc = doc;
-  return FileDialogCalled(1, hook);
-}
-
 short ClipLoadDialog(HWND, DLGPROC hook) { return FileDialogCalled(2, hook); }
 
 short ClipSaveDialog(HWND, DLGPROC hook) { return FileDialogCalled(3, hook); }
@@ -173,6 +170,43 @@ short RecentGetItemFile(HMENU menu, UINT id, BOOL) {
     return -1;
   lstrcpyn(RecentItemName, p, sizeof RecentItemName);
   return (short)lstrlen(RecentItemName);
+}
+
+/* The Save As dialog's thumbnail (see standins.h). */
+short WndDrawThumbnail(HDC dc, short doc, const RECT *rect, short width, short height, BOOL background,
+                       short frame, short) {
+  LPDOCRECORD d = DocLock(doc);
+  if (!d)
+    return -1;
+  const short image = d->image, type = d->type == DOC_INDEXED16 ? (short)DOC_INDEXED : d->type;
+  const HPALETTE palette = d->palette;
+  DocUnlock(doc);
+  short thumb = BufCreate(BufGetInfo(image, 0), width, height, 1, 4, 0);
+  if (thumb <= 0)
+    return thumb;
+  if (PrintResampleNearest(image, thumb, type) != 1) {
+    BufFree(thumb);
+    return -1;
+  }
+  RECT r = *rect;
+  FillRect(dc, &r, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
+  r.left += (r.right - width - r.left) / 2 > 0 ? (r.right - width - r.left) / 2 : 0;
+  r.top += (r.bottom - height - r.top) / 2 > 0 ? (r.bottom - height - r.top) / 2 : 0;
+  r.right = r.left + width;
+  r.bottom = r.top + height;
+  short result = RenderBuffer(dc, (short)r.left, (short)r.top, (short)r.right, (short)r.bottom, type, thumb, palette,
+                              background);
+  if (frame == 2) {
+    const POINT dark[] = {{r.left - 1, r.bottom + 1}, {r.left - 1, r.top - 1}, {r.right + 1, r.top - 1}};
+    const POINT light[] = {{r.right + 1, r.top - 1}, {r.right + 1, r.bottom + 1}, {r.left - 1, r.bottom + 1}};
+    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+    Polyline(dc, dark, 3);
+    SelectObject(dc, GetStockObject(WHITE_PEN));
+    Polyline(dc, light, 3);
+    SelectObject(dc, old);
+  }
+  BufFree(thumb);
+  return result;
 }
 
 /* The status bar's neighbours (see standins.h). */

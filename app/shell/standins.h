@@ -87,7 +87,6 @@ void StandinMenuReset(void);
 
 /* The modal dialog runner's and the user-interface helpers' calls into
  * areas not built yet, each under the name of the area that replaces it:
- *   FileSaveAsDialog            the Save As dialog (files)
  *   ClipLoadDialog,
  *   ClipSaveDialog              the clipboard file dialogs (files)
  *   ToolGetCurrent,
@@ -97,7 +96,6 @@ void StandinMenuReset(void);
  *   RecentGetItemFile,
  *   RecentItemName              recent files (shell)
  * None opens a window; each records what it was asked. */
-short FileSaveAsDialog(HWND owner, short doc, DLGPROC hook);
 short ClipLoadDialog(HWND owner, DLGPROC hook);
 short ClipSaveDialog(HWND owner, DLGPROC hook);
 /* The current tool slot (1 to 25; 1 to 9 the selection tools). */
@@ -116,10 +114,8 @@ short RecentGetItemFile(HMENU menu, UINT id, BOOL report);
 extern char RecentItemName[260];
 
 struct ShellUiStandinRecord {
-  int fileDialog[4];    /* calls of FileSaveAsDialog at 1, ClipLoadDialog,
-                           ClipSaveDialog */
+  int fileDialog[4];    /* calls of ClipLoadDialog at 2, ClipSaveDialog */
   DLGPROC lastHook;     /* the hook the last file dialog was given */
-  short lastDoc;        /* the document FileSaveAsDialog was given */
   short tool;           /* what ToolGetCurrent answers */
   int selCursorCalls;   /* SelUpdateCursor calls */
   UINT selCursorMessage; /* and the last one's message */
@@ -194,6 +190,13 @@ struct DialogStandinRecord {
   int sourceDialogs;   /* CmsRunSourceDialog calls */
 };
 extern DialogStandinRecord DialogStandins;
+
+/* What the Save As dialog draws until "Shell periphery: ...":
+ *   WndDrawThumbnail             the document's composite picture sampled
+ *                                to the size, centred on light gray, in a
+ *                                sunken frame (style 2); not kept */
+short WndDrawThumbnail(HDC dc, short doc, const RECT *rect, short width, short height, BOOL background,
+                       short frame, short channel);
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
