@@ -173,9 +173,11 @@ short FileSaveAsDialog(HWND owner, short doc, DLGPROC hook) {
     d.target = 0;
     return kErrMemory;
   }
-  short preselect = own ? (short)((LPFILEDATA)GlobalLock(own))->FormatNumber : FileSaveLastFormat(d.docType);
-  if (own)
+  short preselect = FileSaveLastFormat(d.docType);
+  if (LPFILEDATA fd = own ? (LPFILEDATA)GlobalLock(own) : nullptr) {
+    preselect = (short)fd->FormatNumber;
     GlobalUnlock(own);
+  }
   short index = FileSaveFormatFilter(preselect);
 
   gName[0] = gFileTitle[0] = '\0';
