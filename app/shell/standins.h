@@ -194,3 +194,23 @@ struct StatusStandinRecord {
 };
 extern StatusStandinRecord StatusStandins;
 void StatusStandinReset(void);
+
+/* Calls of saving into areas of later issues, each under its issue:
+ *   "Printing: the print core, ...":
+ *     PrintResampleNearest       a plain nearest-neighbour copy
+ *   "Colour core and the colour kit on LittleCMS":
+ *     CmsGetOutputXformData      no output device: no data, no error
+ *   "Shell periphery: ..." (recent files):
+ *     RecentAddFile              the path recorded only */
+/* Fills target (its size set) from source by nearest-neighbour sampling;
+ * 1, or 0 when the two differ in bits per pixel. */
+short PrintResampleNearest(short source, short target, short type);
+/* The output device's transform data: 0 (no kit error) with *data 0. */
+short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName);
+short RecentAddFile(LPCSTR path);
+struct SaveStandinRecord {
+  int resamples;       /* PrintResampleNearest calls */
+  int recentAdds;      /* RecentAddFile calls */
+  char lastRecent[128]; /* and the last path */
+};
+extern SaveStandinRecord SaveStandins;
