@@ -11,6 +11,7 @@
 #include "bufstore.h"
 #include "doc.h"
 #include "docstandins.h"
+#include "filedata.h"
 #include "kfio.h"
 #include "slottable.h"
 #include "undo.h"

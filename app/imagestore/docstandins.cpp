@@ -267,22 +267,6 @@ short WndLayoutView(HWND view) {
   return 0;
 }
 
-short FileDataFree(HGLOBAL fileData) {
-  StandinNote("FileDataFree");
-  if (!fileData)
-    return 0;
-  LPFILEDATA f = (LPFILEDATA)GlobalLock(fileData);
-  if (f) {
-    if (f->Image.Palette)
-      DeleteObject(f->Image.Palette);
-    if (f->Preview.Palette && f->Preview.Palette != f->Image.Palette)
-      DeleteObject(f->Preview.Palette);
-    GlobalUnlock(fileData);
-  }
-  GlobalFree(fileData);
-  return 1;
-}
-
 /* Until "Colour core and the colour kit on LittleCMS". */
 void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }
 

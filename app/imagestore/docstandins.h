@@ -22,7 +22,6 @@
  *   "Views: view windows, zoom, ..."           WndLayoutView
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
- *   "Opening and saving: ..."                  FileDataFree
  *   "Clipboards, paste and the OLE server"     ClipPreviewDialog, ClipPreviewView
  */
 #pragma once
@@ -89,9 +88,6 @@ short WndLayoutView(HWND view);
 
 /* A new logical palette: 2, 8, 16 or 256 entries. */
 HPALETTE ConvMakeFixedPalette(short type, short entries);
-
-/* Frees a FILEDATA block and the palettes it owns. */
-short FileDataFree(HGLOBAL fileData);
 
 /* What the stand-ins were asked, for tests. */
 struct DocStandinRecord {
