@@ -37,6 +37,7 @@ const ArgEntry kArgs[] = {
     {3947, {MA_TEXT, MA_NONE}},    /* "Internal error. (Error code=%s) [I009]" */
     {5685, {MA_TEXT, MA_TEXT}},    /* "... between this open embedded image and %s-%s. ..." */
     {5842, {MA_LONG, MA_NONE}},    /* "... Only %ld K is allocated. [M204]" */
+    {6058, {MA_TEXT, MA_NONE}},    /* "File [%s] already open, you can't save to it." */
     {9990, {MA_TEXT, MA_NONE}},    /* "%s is not available yet." */
 };
 

@@ -78,10 +78,6 @@ short FileRegisterPreviewClasses(void) {
   return 1;
 }
 
-void FileEnableDropFiles(HWND) {
-  StandinNote("FileEnableDropFiles");
-}
-
 short FileOpenByName(HWND frame, short mode, LPCSTR name) {
   StandinNote("FileOpenByName");
   if (!name)
@@ -98,18 +94,6 @@ LRESULT FileRestoreCommand(HWND) {
 
 LRESULT NewImageCreate(HWND) {
   StandinNote("NewImageCreate");
-  return 0;
-}
-
-LRESULT OleSaveResult;
-
-LRESULT OleSaveCommand(HWND) {
-  StandinNote("OleSaveCommand");
-  return OleSaveResult;
-}
-
-LRESULT OleSaveAsCommand(HWND) {
-  StandinNote("OleSaveAsCommand");
   return 0;
 }
 
@@ -134,15 +118,6 @@ void IacOnImportResult(HGLOBAL, BOOL) {
 BOOL CompanionFromOwnTask(HWND) {
   StandinNote("CompanionFromOwnTask");
   return FALSE;
-}
-
-LRESULT IacOnAlbumMessage(HWND, WPARAM, LPARAM) {
-  StandinNote("IacOnAlbumMessage");
-  return 0;
-}
-
-void IacFreeAlbumLibrary(void) {
-  StandinNote("IacFreeAlbumLibrary");
 }
 
 void IacChangeDirectory(void) {

@@ -43,15 +43,10 @@ void FileSaveFormatIndex(void);
 void FileFreeFilterLists(void);
 void FioFreeCachedLibrary(void);
 short FileRegisterPreviewClasses(void);
-void FileEnableDropFiles(HWND);
 /* opens a file by name (mode 1: and prints it); without a name the Open dialog */
 short FileOpenByName(HWND frame, short mode, LPCSTR name);
 LRESULT FileRestoreCommand(HWND);
 LRESULT NewImageCreate(HWND);
-/* answers OleSaveResult (0: the save failed or was cancelled) */
-LRESULT OleSaveCommand(HWND);
-extern LRESULT OleSaveResult;
-LRESULT OleSaveAsCommand(HWND);
 /* 1, with AppEmbeddedStart set for an embedded start */
 short OleServerStart(void);
 void OleServerStop(void);
@@ -60,8 +55,6 @@ short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LONG *result);
 void IacOnImportResult(HGLOBAL, BOOL);
 /* the companion check: no companion program runs yet */
 BOOL CompanionFromOwnTask(HWND);
-LRESULT IacOnAlbumMessage(HWND, WPARAM, LPARAM);
-void IacFreeAlbumLibrary(void);
 void IacChangeDirectory(void);
 void ClipRecordFree(void);
 BOOL ClipPasteIntoRunning(void);
