@@ -99,5 +99,8 @@ WORD FileMaskBitOfDoc(short docType);
  * palette of its own for Image and for Preview. */
 void FileFillImageDesc(HGLOBAL fileData, short doc, short bits, BOOL singleChannel);
 
+/* At exit: the Open dialog's FilterIndex into [UI] FileFormatIndex. */
+void FileSaveFormatIndex(void);
+
 /* Files dropped on the MDI client open one after another. */
 void FileEnableDropFiles(HWND mdiClient);

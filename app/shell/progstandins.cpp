@@ -61,10 +61,6 @@ short FileLoadSettings(void) {
   return 1;
 }
 
-void FileSaveFormatIndex(void) {
-  StandinNote("FileSaveFormatIndex");
-}
-
 void FileFreeFilterLists(void) {
   StandinNote("FileFreeFilterLists");
 }

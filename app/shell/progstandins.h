@@ -39,7 +39,6 @@ void ViewBroadcastPalette(UINT, WPARAM, LPARAM);
  * "Clipboards, paste and the OLE server", "Scanning over SANE, ...") */
 short FioHostInit(LPCSTR, LPCSTR, LPCSTR);
 short FileLoadSettings(void);
-void FileSaveFormatIndex(void);
 void FileFreeFilterLists(void);
 void FioFreeCachedLibrary(void);
 short FileRegisterPreviewClasses(void);

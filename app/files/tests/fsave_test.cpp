@@ -258,3 +258,18 @@ TEST_F(SaveTest, FailedSaveReopensTheKeptOpenFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SaveTest, FilterIndexIsWrittenAtExit) {
+  UsePrivate("");
+  for (short index : {3, -1}) {
+    FilterIndex = index;
+    FileSaveFormatIndex();
+    char text[8] = "";
+    GetPrivateProfileString("UI", "FileFormatIndex", "", text, sizeof text, IniPaths.privateIni);
+    EXPECT_EQ(std::string(text), std::to_string(index));
+  }
+}
+
+} // namespace
