@@ -10,7 +10,7 @@
 #include "fhost.h"
 #include "filedata.h"
 #include "fopendlg.h"
-#include "fsaveasstandins.h"
+#include "fsave.h"
 #include "inipaths.h"
 #include "msgbox.h"
 #include "progstandins.h"

@@ -9,7 +9,7 @@
 #include "bufstore.h"
 #include "dlgutil.h"
 #include "doc.h"
-#include "fdlgstandins.h"
+#include "fsave.h"
 #include "fhost.h"
 #include "files.h"
 #include "kmisc.h"

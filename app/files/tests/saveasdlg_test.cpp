@@ -13,7 +13,7 @@
 #include "filedata.h"
 #include "files.h"
 #include "fsaveas.h"
-#include "fsaveasstandins.h"
+#include "fsave.h"
 #include "inipaths.h"
 #include "viewwnd.h"
 

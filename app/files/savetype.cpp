@@ -1,17 +1,15 @@
-/* Least stand-ins of saving for the Save As dialog (fsaveasstandins.h). */
-#include "fsaveasstandins.h"
+/* What a save writes about the document: its image type in the plug-ins'
+ * terms and the Image descriptor of the target FileData. Image and
+ * Preview each get their own copy of the document's palette, so that
+ * freeing the FileData deletes each once. */
+#include "fsave.h"
 
 #include "bufstore.h"
 #include "disp.h"
 #include "doc.h"
 #include "kfio.h"
 
-HGLOBAL SaveTargetFileData;
-short SaveTargetBits;
-
-namespace {
-
-short FioTypeOf(short docType) {
+short FileTypeOfDoc(short docType) {
   switch (docType) {
   case DOC_RGB: return FIO_TRUECOLOR;
   case DOC_GRAY: return FIO_GRAY;
@@ -23,7 +21,7 @@ short FioTypeOf(short docType) {
   }
 }
 
-} // namespace
+WORD FileMaskBitOfDoc(short docType) { return FioTypeBit(FileTypeOfDoc(docType)); }
 
 void FileFillImageDesc(HGLOBAL fileData, short doc, short bits, BOOL singleChannel) {
   LPDOCRECORD d = DocLock(doc);
@@ -41,7 +39,7 @@ void FileFillImageDesc(HGLOBAL fileData, short doc, short bits, BOOL singleChann
   fd->Image.Height = (WORD)h;
   fd->Image.XResolution = (LONG)(r.xRes * 10000.0f);
   fd->Image.YResolution = (LONG)(r.yRes * 10000.0f);
-  fd->Image.Type = singleChannel ? FIO_GRAY : FioTypeOf(r.type);
+  fd->Image.Type = singleChannel ? FIO_GRAY : FileTypeOfDoc(r.type);
   fd->Image.Palette = r.palette && !singleChannel ? DispDuplicatePalette(r.palette) : 0;
   fd->Preview.Palette = r.palette && !singleChannel ? DispDuplicatePalette(r.palette) : 0;
   GlobalUnlock(fileData);
