@@ -45,23 +45,6 @@ int StandinCalls(LPCSTR name) {
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
 
-void FileEnableDropFiles(HWND) {
-  StandinNote("FileEnableDropFiles");
-}
-
-LRESULT OleSaveResult;
-LRESULT (*OleSaveStandinProc)(HWND view);
-
-LRESULT OleSaveCommand(HWND view) {
-  StandinNote("OleSaveCommand");
-  return OleSaveStandinProc ? OleSaveStandinProc(view) : OleSaveResult;
-}
-
-LRESULT OleSaveAsCommand(HWND) {
-  StandinNote("OleSaveAsCommand");
-  return 0;
-}
-
 /* Of the server's start only the class keys: the class with its name
  * and its shell open and print commands naming the program file, each
  * key removed again when its value cannot be set. */
@@ -112,15 +95,6 @@ short IacProgramExists(LPCSTR name) {
   wsprintf(path, "%s\\%s", (LPSTR)IniPaths.programDir, (LPSTR)name);
   OFSTRUCT of;
   return OpenFile(path, &of, OF_EXIST) != HFILE_ERROR;
-}
-
-LRESULT IacOnAlbumMessage(HWND, WPARAM, LPARAM) {
-  StandinNote("IacOnAlbumMessage");
-  return 0;
-}
-
-void IacFreeAlbumLibrary(void) {
-  StandinNote("IacFreeAlbumLibrary");
 }
 
 void IacChangeDirectory(void) {

@@ -9,10 +9,13 @@
 #include "fopen.h"
 
 #include "msgbox.h"
+#include "render.h"
 #include "tooldisp.h"
 #include "view.h"
 #include "status.h"
 #include "../res/resource.h"
+
+#include <cstring>
 
 StandinRecord Standins = {0, 0, 0};
 
@@ -106,11 +109,6 @@ short FileDialogCalled(int which, DLGPROC hook) {
 
 } // namespace
 
-short FileSaveAsDialog(HWND, short doc, DLGPROC hook) {
-  ShellUiStandins.lastDoc = doc;
-  return FileDialogCalled(1, hook);
-}
-
 short ClipLoadDialog(HWND, DLGPROC hook) { return FileDialogCalled(2, hook); }
 
 short ClipSaveDialog(HWND, DLGPROC hook) { return FileDialogCalled(3, hook); }
@@ -147,6 +145,43 @@ short ToolClientToImage(HWND view, POINT canvas, POINT *image) {
 void SelUpdateCursor(HWND, UINT message, POINT) {
   ShellUiStandins.selCursorCalls++;
   ShellUiStandins.selCursorMessage = message;
+}
+
+/* The Save As dialog's thumbnail (see standins.h). */
+short WndDrawThumbnail(HDC dc, short doc, const RECT *rect, short width, short height, BOOL background,
+                       short frame, short) {
+  LPDOCRECORD d = DocLock(doc);
+  if (!d)
+    return -1;
+  const short image = d->image, type = d->type == DOC_INDEXED16 ? (short)DOC_INDEXED : d->type;
+  const HPALETTE palette = d->palette;
+  DocUnlock(doc);
+  short thumb = BufCreate(BufGetInfo(image, 0), width, height, 1, 4, 0);
+  if (thumb <= 0)
+    return thumb;
+  if (PrintResampleNearest(image, thumb, type) != 1) {
+    BufFree(thumb);
+    return -1;
+  }
+  RECT r = *rect;
+  FillRect(dc, &r, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
+  r.left += (r.right - width - r.left) / 2 > 0 ? (r.right - width - r.left) / 2 : 0;
+  r.top += (r.bottom - height - r.top) / 2 > 0 ? (r.bottom - height - r.top) / 2 : 0;
+  r.right = r.left + width;
+  r.bottom = r.top + height;
+  short result = RenderBuffer(dc, (short)r.left, (short)r.top, (short)r.right, (short)r.bottom, type, thumb, palette,
+                              background);
+  if (frame == 2) {
+    const POINT dark[] = {{r.left - 1, r.bottom + 1}, {r.left - 1, r.top - 1}, {r.right + 1, r.top - 1}};
+    const POINT light[] = {{r.right + 1, r.top - 1}, {r.right + 1, r.bottom + 1}, {r.left - 1, r.bottom + 1}};
+    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+    Polyline(dc, dark, 3);
+    SelectObject(dc, GetStockObject(WHITE_PEN));
+    Polyline(dc, light, 3);
+    SelectObject(dc, old);
+  }
+  BufFree(thumb);
+  return result;
 }
 
 /* The status bar's neighbours (see standins.h). */
@@ -311,4 +346,52 @@ short TuneBuildSpectrumImage(short image, short width, short height, BOOL) {
   }
   BufCloseRows(&rows);
   return image;
+}
+
+/* Saving's calls into later issues; see standins.h. */
+
+short PrintResampleNearest(short source, short target, short) {
+  short sw = 0, sh = 0, sb = 0, tw = 0, th = 0, tb = 0;
+  if (BufGetSize(source, &sw, &sh, &sb) != 1 || BufGetSize(target, &tw, &th, &tb) != 1 ||
+      BufGetInfo(source, 0) != BufGetInfo(target, 0) || sw <= 0 || sh <= 0 || tw <= 0 || th <= 0)
+    return 0;
+  short bits = BufGetInfo(source, 0);
+  ROWCURSOR in{}, out{};
+  if (BufOpenRows(source, 0, BUF_READ, -1, &in) != 1)
+    return 0;
+  if (BufOpenRows(target, 0, BUF_WRITEONLY, -1, &out) != 1) {
+    BufCloseRows(&in);
+    return 0;
+  }
+  short r = 1;
+  for (short y = 0; y < th && r == 1; y++) {
+    LPBYTE dst = BufSeekRow(&out, y);
+    LPBYTE src = dst ? BufSeekRow(&in, (short)((long)y * sh / th)) : nullptr;
+    if (!src) {
+      r = 0;
+      break;
+    }
+    for (short x = 0; x < tw; x++) {
+      long sx = (long)x * sw / tw;
+      if (bits == 1) {
+        BYTE bit = (BYTE)((src[sx / 8] >> (7 - sx % 8)) & 1);
+        dst[x / 8] = (BYTE)((dst[x / 8] & ~(0x80 >> (x % 8))) | (bit << (7 - x % 8)));
+      } else {
+        std::memcpy(dst + (long)x * sb, src + sx * sb, (size_t)sb);
+      }
+    }
+  }
+  BufCloseRows(&out);
+  BufCloseRows(&in);
+  return r;
+}
+
+short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName) {
+  if (data)
+    *data = 0;
+  if (size)
+    *size = 0;
+  if (deviceName)
+    *deviceName = '\0';
+  return 0;
 }

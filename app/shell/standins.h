@@ -87,14 +87,12 @@ void StandinMenuReset(void);
 
 /* The modal dialog runner's and the user-interface helpers' calls into
  * areas not built yet, each under the name of the area that replaces it:
- *   FileSaveAsDialog            the Save As dialog (files)
  *   ClipLoadDialog,
  *   ClipSaveDialog              the clipboard file dialogs (files)
  *   ToolGetCurrent,
  *   ToolClientToImage           the tool slots (paint)
  *   SelUpdateCursor             the selection tools (select)
  * None opens a window; each records what it was asked. */
-short FileSaveAsDialog(HWND owner, short doc, DLGPROC hook);
 short ClipLoadDialog(HWND owner, DLGPROC hook);
 short ClipSaveDialog(HWND owner, DLGPROC hook);
 /* The current tool slot (1 to 25; 1 to 9 the selection tools). */
@@ -106,10 +104,8 @@ short ToolClientToImage(HWND view, POINT canvas, POINT *image);
 void SelUpdateCursor(HWND paint, UINT message, POINT image);
 
 struct ShellUiStandinRecord {
-  int fileDialog[4];    /* calls of FileSaveAsDialog at 1, ClipLoadDialog,
-                           ClipSaveDialog */
+  int fileDialog[4];    /* calls of ClipLoadDialog at 2, ClipSaveDialog */
   DLGPROC lastHook;     /* the hook the last file dialog was given */
-  short lastDoc;        /* the document FileSaveAsDialog was given */
   short tool;           /* what ToolGetCurrent answers */
   int selCursorCalls;   /* SelUpdateCursor calls */
   UINT selCursorMessage; /* and the last one's message */
@@ -183,6 +179,13 @@ struct DialogStandinRecord {
 };
 extern DialogStandinRecord DialogStandins;
 
+/* What the Save As dialog draws until "Shell periphery: ...":
+ *   WndDrawThumbnail             the document's composite picture sampled
+ *                                to the size, centred on light gray, in a
+ *                                sunken frame (style 2); not kept */
+short WndDrawThumbnail(HDC dc, short doc, const RECT *rect, short width, short height, BOOL background,
+                       short frame, short channel);
+
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
  *   SelTrimMask,
@@ -223,3 +226,13 @@ void OpenStandinReset(void);
  * hue across, saturation rising in the upper half and brightness falling
  * in the lower half; its id or a negative error. */
 short TuneBuildSpectrumImage(short image, short width, short height, BOOL progress);
+/* Calls of saving into areas of later issues, each under its issue:
+ *   "Printing: the print core, ...":
+ *     PrintResampleNearest       a plain nearest-neighbour copy
+ *   "Colour core and the colour kit on LittleCMS":
+ *     CmsGetOutputXformData      no output device: no data, no error */
+/* Fills target (its size set) from source by nearest-neighbour sampling;
+ * 1, or 0 when the two differ in bits per pixel. */
+short PrintResampleNearest(short source, short target, short type);
+/* The output device's transform data: 0 (no kit error) with *data 0. */
+short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName);

@@ -118,6 +118,12 @@ openfile)
   "$lvplay" --home "$home" openfile.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
   [ -s openfile.png ] || fail "no openfile.png"
   ;;
+saveas)
+  cp "$here/saveas.lvp" .
+  /usr/bin/convert rose: -resize 420x280 -compress LZW photo.tif || fail "ImageMagick's convert is needed"
+  "$lvplay" --home "$home" saveas.lvp -- "$lumivex" "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  [ -s saveas.png ] || fail "no saveas.png"
+  ;;
 fullscreen)
   cp "$here/fullscreen.lvp" .
   "$lvplay" --home "$home" fullscreen.lvp -- "$lumivex" -K || fail "script failed"
