@@ -121,7 +121,7 @@ openfile)
 saveas)
   cp "$here/saveas.lvp" .
   /usr/bin/convert rose: -resize 420x280 -compress LZW photo.tif || fail "ImageMagick's convert is needed"
-  "$lvplay" --home "$home" saveas.lvp -- "$lumivex" "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  "$lvplay" --home "$home" saveas.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
   [ -s saveas.png ] || fail "no saveas.png"
   ;;
 fullscreen)
