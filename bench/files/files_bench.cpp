@@ -52,7 +52,7 @@
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 constexpr int kWidth = 6000, kHeight = 4000;
 constexpr const char *kConvert = "/usr/bin/convert";
 constexpr const char *kInCoreKb = "262144", *kOutOfCoreKb = "32768";
@@ -82,7 +82,8 @@ long PeakResidentKb() {
 void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 /* The program's start as WinMain runs it, up to its main loop, with the
- * plug-ins of the build and the pool size in KORVA.INI. */
+ * plug-ins of the build, the pool size and the swap files in the run's
+ * home in KORVA.INI. */
 bool StartProgram(const std::string &plugins, const char *poolKb) {
   char ini[260];
   UINT n = GetWindowsDirectory(ini, 200);
@@ -93,6 +94,7 @@ bool StartProgram(const std::string &plugins, const char *poolKb) {
   WritePrivateProfileString("VirMem", "ImgMemSize", poolKb, ini);
   WritePrivateProfileString("VirMem", "EnableVM", "1", ini);
   WritePrivateProfileString("VirMem", "LimitVMSize", "0", ini);
+  WritePrivateProfileString("VirMem", "VM0", lv::LinuxToDos(lv::HomeDir()).c_str(), ini);
   HINSTANCE instance = TestAppInstance();
   AppInstance = instance;
   MsgShowOverride = CountBox;
@@ -137,9 +139,12 @@ LPBYTE FAR *CALLBACK FlatWrite(LPFILEREQUEST request, WORD x, WORD firstRow, WOR
   return r->pointers.data();
 }
 
-/* The document's rows served to the plug-in through a row cursor. */
+/* The document's rows served to the plug-in through a row cursor; the
+ * strips of a request of several rows stay locked together, so that each
+ * row's address holds while the plug-in reads them. */
 struct DocWriteRecord {
   FILEREQUEST request;
+  short image;
   ROWCURSOR cursor;
   short pixelBytes;
   std::vector<LPBYTE> pointers;
@@ -148,7 +153,8 @@ struct DocWriteRecord {
 LPBYTE FAR *CALLBACK DocWrite(LPFILEREQUEST request, WORD x, WORD firstRow, WORD, WORD count, WORD flags, short,
                               DWORD) {
   DocWriteRecord *r = (DocWriteRecord *)request;
-  if (!(flags & FIO_ROW_MAIN))
+  if (!(flags & FIO_ROW_MAIN) || count == 0 ||
+      BufLockRowRange(r->image, (short)firstRow, (short)(count > 1 ? firstRow + count - 1 : 0), BUF_READ) != 1)
     return FIO_WRITE_FAILED;
   r->pointers.resize(count);
   for (WORD i = 0; i < count; i++) {
@@ -189,12 +195,14 @@ bool ProgramSave(short doc, const std::string &out) {
   short image = d->image;
   DocUnlock(doc);
   DocWriteRecord r{};
+  r.image = image;
   r.pixelBytes = 3;
   if (!fileData || BufOpenRows(image, 0, BUF_READ, -1, &r.cursor) != 1)
     return false;
   r.request.Main = 1;
   r.request.Channels = FIO_CH_COLOR;
   short result = FioWriteFile(fileData, &r.request, DocWrite);
+  BufLockRowRange(image, 0, 0, BUF_READ);
   BufCloseRows(&r.cursor);
   GlobalFree(fileData);
   return result == 1;
@@ -372,19 +380,17 @@ double Tool(const std::vector<std::string> &argv, int runs) {
 } // namespace
 
 /* Records the end of the first band drawn while an open's progressive
- * display runs (the link routes the program's RenderBands calls here). */
-extern "C" short __real__Z11RenderBandsP5HDC__sssssPKhsstP10HPALETTE__is(HDC, short, short, short, short,
-                                                                          const BYTE FAR *, short, short, short,
-                                                                          WORD, HPALETTE, BOOL, short);
-extern "C" short __wrap__Z11RenderBandsP5HDC__sssssPKhsstP10HPALETTE__is(HDC dc, short x, short y, short width,
-                                                                          short rows, const BYTE FAR *source,
-                                                                          short sourceX, short sourceWidth,
-                                                                          short sourceRows, WORD stride,
-                                                                          HPALETTE palette, BOOL background,
-                                                                          short type) {
-  short r = __real__Z11RenderBandsP5HDC__sssssPKhsstP10HPALETTE__is(dc, x, y, width, rows, source, sourceX,
-                                                                    sourceWidth, sourceRows, stride, palette,
-                                                                    background, type);
+ * display runs: the link (--wrap) routes the program's calls of
+ * RenderBands, by its mangled name, here. */
+short RealRenderBands(HDC, short, short, short, short, const BYTE FAR *, short, short, short, WORD, HPALETTE, BOOL,
+                      short) __asm__("__real__Z11RenderBandstssssPKhsssttis");
+short NotedRenderBands(HDC, short, short, short, short, const BYTE FAR *, short, short, short, WORD, HPALETTE, BOOL,
+                       short) __asm__("__wrap__Z11RenderBandstssssPKhsssttis");
+short NotedRenderBands(HDC dc, short x, short y, short width, short rows, const BYTE FAR *source, short sourceX,
+                       short sourceWidth, short sourceRows, WORD stride, HPALETTE palette, BOOL background,
+                       short type) {
+  short r = RealRenderBands(dc, x, y, width, rows, source, sourceX, sourceWidth, sourceRows, stride, palette,
+                            background, type);
   if (!gBandSeen && FileProgressiveRunning()) {
     gFirstBand = bench::Clock::now();
     gBandSeen = true;
@@ -399,8 +405,9 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: files_bench WORKDIR BINDIR\n");
     return 2;
   }
-  std::string dir = argv[1], bin = argv[2], plugins = bin + "/PLUG_IN2";
-  std::filesystem::create_directories(dir);
+  std::filesystem::create_directories(argv[1]);
+  std::string dir = std::filesystem::absolute(argv[1]).string(), bin = std::filesystem::absolute(argv[2]).string();
+  std::string plugins = bin + "/PLUG_IN2";
   std::string photo = dir + "/photo.ppm", jpeg = dir + "/photo.jpg", tiff = dir + "/photo.tif",
               plain = dir + "/plain.tif";
   if (!std::filesystem::exists(photo) &&
