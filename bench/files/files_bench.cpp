@@ -18,7 +18,10 @@
  * save; the first band's latency is the time from the open call to the
  * end of the first band progressive display drew. The program runs with
  * [VirMem] ImgMemSize of 256 MB (the image in core) and of 32 MB (out of
- * core). Prints `name: value` lines, medians of several runs. */
+ * core); ooc_vs_incore is the open and save of the one against the
+ * other. The files the last runs wrote are checked: the program's JPEG
+ * has the plug-in's pixels, its TIFF the source's. Prints `name: value`
+ * lines, medians of several runs; a message box fails the run. */
 #include "benchrun.h"
 
 #include "appinit.h"
@@ -438,6 +441,11 @@ int main(int argc, char **argv) {
     for (Kind &k : kinds)
       if (!Add(&k.f, RunChild({"files_bench", "--child", k.mode, plugins, k.pool, *k.file}, dir + "/home_" + k.name)))
         return Fail(std::string(k.name) + ": a run failed");
+  /* The last run's files: the program wrote the pixels the plug-in alone
+   * wrote, and the TIFF kept every pixel of its source. */
+  bool jpegSame = bench::Run({"compare", "-metric", "AE", dir + "/home_jpeg_program/photo.jpg",
+                              dir + "/home_jpeg_plugin/photo.jpg", "null:"}) >= 0;
+  bool tiffSame = bench::Run({"compare", "-metric", "AE", dir + "/home_tiff_program/photo.tif", tiff, "null:"}) >= 0;
   std::string scratch = dir + "/tool";
   double djpeg = Tool({"djpeg", "-outfile", scratch + ".ppm", jpeg}, kRuns);
   double cjpeg = Tool({"cjpeg", "-quality", "75", "-sample", "2x2", "-outfile", scratch + ".jpg", photo}, kRuns);
@@ -451,6 +459,7 @@ int main(int argc, char **argv) {
   const Figures &jp = kinds[0].f, &jq = kinds[1].f, &tp = kinds[2].f, &tq = kinds[3].f, &jo = kinds[4].f,
                 &to = kinds[5].f;
   std::printf("# %d x %d RGB, JPEG quality 75 2x2, LZW TIFF; medians of %d runs, seconds\n", kWidth, kHeight, kRuns);
+  std::printf("saved_jpeg_matches_plugin: %d\nsaved_tiff_matches_source: %d\n", jpegSame, tiffSame);
   std::printf("open_jpeg_s: %.3f\nopen_jpeg_plugin_s: %.3f\ndjpeg_s: %.3f\n", jp.Open(), jq.Open(), djpeg);
   std::printf("save_jpeg_s: %.3f\nsave_jpeg_plugin_s: %.3f\ncjpeg_s: %.3f\nconvert_jpeg_s: %.3f\n", jp.Save(),
               jq.Save(), cjpeg, convertJpeg);
