@@ -104,7 +104,7 @@ bool StartProgram(const std::string &plugins, const char *poolKb) {
   static char empty[] = "";
   AppRegisterIacMessage();
   AppTakeStockObjects();
-  if (!AppInitBasics(instance, empty) || !AppInitMain(instance, 0, empty, SW_SHOWMAXIMIZED) ||
+  if (!AppInitBasics(instance, empty) || !AppInitMain(instance, 0, empty, SW_SHOWNORMAL) ||
       !AppStartFrame(instance, empty))
     return false;
   MsgSetStartupMode(FALSE);
