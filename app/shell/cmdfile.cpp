@@ -2,6 +2,8 @@
  * that check their preconditions and call the area that does the work. */
 #include "frame.h"
 
+#include "olesave.h"
+
 #include "appinit.h"
 #include "appinstance.h"
 #include "appstate.h"

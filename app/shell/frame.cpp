@@ -4,6 +4,8 @@
  * frameclose.cpp for closing, cmddispatch.cpp for routing). */
 #include "frame.h"
 
+#include "fsave.h"
+
 #include <shellapi.h>
 
 #include "appinit.h"

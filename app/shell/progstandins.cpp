@@ -41,23 +41,6 @@ int StandinCalls(LPCSTR name) {
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
 
-void FileEnableDropFiles(HWND) {
-  StandinNote("FileEnableDropFiles");
-}
-
-LRESULT OleSaveResult;
-LRESULT (*OleSaveStandinProc)(HWND view);
-
-LRESULT OleSaveCommand(HWND view) {
-  StandinNote("OleSaveCommand");
-  return OleSaveStandinProc ? OleSaveStandinProc(view) : OleSaveResult;
-}
-
-LRESULT OleSaveAsCommand(HWND) {
-  StandinNote("OleSaveAsCommand");
-  return 0;
-}
-
 short OleServerStart(void) {
   StandinNote("OleServerStart");
   return 1;
@@ -79,15 +62,6 @@ void IacOnImportResult(HGLOBAL, BOOL) {
 BOOL CompanionFromOwnTask(HWND) {
   StandinNote("CompanionFromOwnTask");
   return FALSE;
-}
-
-LRESULT IacOnAlbumMessage(HWND, WPARAM, LPARAM) {
-  StandinNote("IacOnAlbumMessage");
-  return 0;
-}
-
-void IacFreeAlbumLibrary(void) {
-  StandinNote("IacFreeAlbumLibrary");
 }
 
 void IacChangeDirectory(void) {

@@ -34,13 +34,6 @@ short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",
  * "Clipboards, paste and the OLE server", "Scanning over SANE, ...") */
-void FileEnableDropFiles(HWND);
-/* answers a test host's save when one is set, else OleSaveResult (0: the
- * save failed or was cancelled) */
-LRESULT OleSaveCommand(HWND);
-extern LRESULT OleSaveResult;
-extern LRESULT (*OleSaveStandinProc)(HWND view);
-LRESULT OleSaveAsCommand(HWND);
 /* 1, with AppEmbeddedStart set for an embedded start */
 short OleServerStart(void);
 void OleServerStop(void);
@@ -49,8 +42,6 @@ short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LONG *result);
 void IacOnImportResult(HGLOBAL, BOOL);
 /* the companion check: no companion program runs yet */
 BOOL CompanionFromOwnTask(HWND);
-LRESULT IacOnAlbumMessage(HWND, WPARAM, LPARAM);
-void IacFreeAlbumLibrary(void);
 void IacChangeDirectory(void);
 void ClipRecordFree(void);
 BOOL ClipPasteIntoRunning(void);
