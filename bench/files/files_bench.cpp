@@ -4,7 +4,8 @@
  *   program   the program started as it starts (frame, MDI client, status
  *             bar, plug-in host), the file opened into a view through
  *             FileOpenByName until the view is painted, then saved again
- *             in its format;
+ *             in its format by File > Save (OleSaveCommand, which saves
+ *             through FileSaveDocument);
  *   plug-in   the same file identified and read through the host
  *             (FioIdentifyFile, FioReadFile) into one block of memory,
  *             and written from it (FioWriteFile), in the same program;
@@ -32,7 +33,9 @@
 #include "doc.h"
 #include "fhost.h"
 #include "fopen.h"
+#include "fsave.h"
 #include "msgbox.h"
+#include "olesave.h"
 #include "progressive.h"
 
 #include "internal/desktop.h"
@@ -142,73 +145,28 @@ LPBYTE FAR *CALLBACK FlatWrite(LPFILEREQUEST request, WORD x, WORD firstRow, WOR
   return r->pointers.data();
 }
 
-/* The document's rows served to the plug-in through a row cursor; the
- * strips of a request of several rows stay locked together, so that each
- * row's address holds while the plug-in reads them. */
-struct DocWriteRecord {
-  FILEREQUEST request;
-  short image;
-  ROWCURSOR cursor;
-  short pixelBytes;
-  std::vector<LPBYTE> pointers;
-};
-
-LPBYTE FAR *CALLBACK DocWrite(LPFILEREQUEST request, WORD x, WORD firstRow, WORD, WORD count, WORD flags, short,
-                              DWORD) {
-  DocWriteRecord *r = (DocWriteRecord *)request;
-  if (!(flags & FIO_ROW_MAIN) || count == 0 ||
-      BufLockRowRange(r->image, (short)firstRow, (short)(count > 1 ? firstRow + count - 1 : 0), BUF_READ) != 1)
-    return FIO_WRITE_FAILED;
-  r->pointers.resize(count);
-  for (WORD i = 0; i < count; i++) {
-    LPBYTE row = BufSeekRow(&r->cursor, (short)(firstRow + i));
-    if (!row)
-      return FIO_WRITE_FAILED;
-    r->pointers[i] = row + (size_t)x * r->pixelBytes;
-  }
-  return r->pointers.data();
-}
-
-/* A FileData of the same format for a new path; 0 when it cannot be had. */
-HGLOBAL RetargetFileData(HGLOBAL from, const std::string &out) {
+/* A copy of the file's record to write the file again with, as a plain
+ * Save takes one; 0 without memory. */
+HGLOBAL CopyFileData(HGLOBAL from) {
   DWORD size = GlobalSize(from);
   HGLOBAL to = GlobalAlloc(GHND, size);
   LPFILEDATA s = (LPFILEDATA)GlobalLock(from), d = to ? (LPFILEDATA)GlobalLock(to) : nullptr;
-  if (!d) {
-    GlobalUnlock(from);
-    return 0;
+  if (d) {
+    std::memcpy(d, s, size);
+    d->Image.Palette = d->Preview.Palette = 0;
+    d->HasPreview = 0;
+    GlobalUnlock(to);
   }
-  std::memcpy(d, s, size);
   GlobalUnlock(from);
-  d->Image.Palette = d->Preview.Palette = 0;
-  d->HasPreview = 0;
-  std::string dos = lv::LinuxToDos(out);
-  AnsiLower(dos.data());
-  lstrcpyn(d->Path, dos.c_str(), sizeof d->Path);
-  GlobalUnlock(to);
   return to;
 }
 
-/* The save of the opened document through the host's FioWriteFile. */
-bool ProgramSave(short doc, const std::string &out) {
-  LPDOCRECORD d = DocLock(doc);
-  if (!d)
-    return false;
-  HGLOBAL fileData = RetargetFileData(d->fileData, out);
-  short image = d->image;
-  DocUnlock(doc);
-  DocWriteRecord r{};
-  r.image = image;
-  r.pixelBytes = 3;
-  if (!fileData || BufOpenRows(image, 0, BUF_READ, -1, &r.cursor) != 1)
-    return false;
-  r.request.Main = 1;
-  r.request.Channels = FIO_CH_COLOR;
-  short result = FioWriteFile(fileData, &r.request, DocWrite);
-  BufLockRowRange(image, 0, 0, BUF_READ);
-  BufCloseRows(&r.cursor);
-  GlobalFree(fileData);
-  return result == 1;
+/* File > Save of the active view, as the File menu gives it; the lossy
+ * format's warning was answered "No warning next time" before. */
+bool ProgramSave(void) {
+  SaveNoLossyWarning = TRUE;
+  HWND view = (HWND)SendMessage(AppMdiClient, WM_MDIGETACTIVE, 0, 0);
+  return view && OleSaveCommand(view) == 1;
 }
 
 bool PluginOpenSave(const std::string &file, double *open, double *save, long *openKb) {
@@ -235,7 +193,7 @@ bool PluginOpenSave(const std::string &file, double *open, double *save, long *o
   *openKb = PeakResidentKb();
   ResetPeakResident();
   start = bench::Clock::now();
-  HGLOBAL target = ok ? RetargetFileData(fileData, file) : 0;
+  HGLOBAL target = ok ? CopyFileData(fileData) : 0;
   FlatRecord w{};
   w.pixels = &pixels;
   w.pixelBytes = 3;
@@ -262,7 +220,7 @@ bool ProgramOpenSave(const std::string &file, double *open, double *save, long *
   if (!opened || DocCurrent <= 0)
     return false;
   auto start = bench::Clock::now();
-  bool ok = ProgramSave(DocCurrent, file);
+  bool ok = ProgramSave();
   *save = bench::Since(start);
   return ok;
 }
@@ -445,7 +403,7 @@ int main(int argc, char **argv) {
    * wrote, and the TIFF kept every pixel of its source. */
   bool jpegSame = bench::Run({"compare", "-metric", "AE", dir + "/home_jpeg_program/photo.jpg",
                               dir + "/home_jpeg_plugin/photo.jpg", "null:"}) >= 0;
-  bool tiffSame = bench::Run({"compare", "-metric", "AE", dir + "/home_tiff_program/photo.tif", tiff, "null:"}) >= 0;
+  bool tiffSame = bench::Run({"compare", "-metric", "AE", dir + "/home_tiff_program/photo.tif[0]", tiff, "null:"}) >= 0;
   std::string scratch = dir + "/tool";
   double djpeg = Tool({"djpeg", "-outfile", scratch + ".ppm", jpeg}, kRuns);
   double cjpeg = Tool({"cjpeg", "-quality", "75", "-sample", "2x2", "-outfile", scratch + ".jpg", photo}, kRuns);
