@@ -238,7 +238,8 @@ int Child(const std::string &mode, const std::string &plugins, const char *poolK
   ResetPeakResident();
   double open = 0, save = 0;
   long openKb = 0;
-  bool ok = mode == "plugin" ? PluginOpenSave(file, &open, &save, &openKb) : ProgramOpenSave(file, &open, &save, &openKb);
+  bool ok = mode == "plugin" ? PluginOpenSave(file, &open, &save, &openKb)
+                             : ProgramOpenSave(file, &open, &save, &openKb);
   long saveKb = PeakResidentKb();
   if (!ok || gBoxes) {
     std::fprintf(stderr, "files_bench: %s of %s failed\n", mode.c_str(), file.c_str());
