@@ -466,3 +466,73 @@ TEST_F(OpenTest, TheReadCallBackRefusesPiecesOutsideTheImage) {
 }
 
 } // namespace
+
+/* Rows handed to the progressive display pass through here (the link
+ * wraps FileProgressiveRow), so that a test can look at the screen from
+ * inside a read. */
+void (*ProgressiveWatcher)(short index);
+void RealProgressiveRow(const BYTE FAR *row, short index) __asm__("__real__Z18FileProgressiveRowPKhs");
+void WatchedProgressiveRow(const BYTE FAR *row, short index) __asm__("__wrap__Z18FileProgressiveRowPKhs");
+void WatchedProgressiveRow(const BYTE FAR *row, short index) {
+  RealProgressiveRow(row, index);
+  if (ProgressiveWatcher)
+    ProgressiveWatcher(index);
+}
+
+namespace {
+
+/* A file being read shows its rows as they arrive: screenshots taken from
+ * inside the read, after the first rows and half-way, show the top of the
+ * picture as it ends up and the bottom not yet; the screenshots are kept
+ * beside the test (progressive-first.png, progressive-mid.png). */
+TEST_F(OpenTest, AFileBeingReadIsShownFromTheTopAsItArrives) {
+  Picture("rows.ppm", 320, 240);
+  Convert("rows.ppm", "rows.tif", {"-compress", "None", "-define", "tiff:rows-per-strip=8"});
+  HoldClient();
+  struct Shot {
+    short after;
+    const char *file;
+    std::vector<COLORREF> column; /* x = 160 of the canvas, every 10th row */
+  };
+  /* Batches of 21,504 bytes: 22 rows of 960 bytes, the first drawn as
+   * row 21 arrives. */
+  const int batch = 22;
+  static Shot shots[] = {{21, "progressive-first.png", {}}, {120, "progressive-mid.png", {}}};
+  static HWND canvas;
+  canvas = 0;
+  static auto column = [] {
+    std::vector<COLORREF> c;
+    for (int y = 0; y < 240; y += 10)
+      c.push_back(lvt::PixelAt(canvas, 160, y));
+    return c;
+  };
+  ProgressiveWatcher = [](short index) {
+    if (!canvas) {
+      HWND view = (HWND)SendMessage(AppMdiClient, WM_MDIGETACTIVE, 0, 0);
+      canvas = view ? Canvas(view) : 0;
+    }
+    for (Shot &s : shots)
+      if (index == s.after && canvas) {
+        lvt::SaveScreenPng(s.file);
+        s.column = column();
+      }
+  };
+  HWND view = (HWND)FileOpenByName(main_, OPEN_ROAD_WINDOW, DosPath("rows.tif").c_str());
+  ProgressiveWatcher = nullptr;
+  ASSERT_TRUE(IsWindow(view)) << LastBoxText();
+  lvt::RunUntilIdle();
+  ASSERT_EQ(canvas, Canvas(view));
+  const std::vector<COLORREF> final = column();
+  for (const Shot &s : shots) {
+    SCOPED_TRACE(s.file);
+    ASSERT_EQ(s.column.size(), final.size()) << "no screenshot from inside the read";
+    EXPECT_EQ(s.column[0], final[0]) << "the first rows are drawn";
+    int drawn = 0;
+    while (drawn < (int)final.size() && s.column[drawn] == final[drawn])
+      drawn++;
+    EXPECT_GE(drawn * 10, s.after + 1 - batch) << "rows handed over are drawn within a batch";
+    EXPECT_LE((drawn - 1) * 10, s.after) << "no row is drawn before it is read";
+  }
+}
+
+} // namespace
