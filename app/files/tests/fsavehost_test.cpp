@@ -310,4 +310,29 @@ TEST_F(SaveHostTest, AlbumRecordsOpenTheirFilesAndComeBackWhenSaved) {
   DestroyWindow(sender);
 }
 
+/* A plug-in that asks for one row and then for eight at x = 16 gets
+ * exactly those pixels: the call-back's array grows with the request. */
+TEST_F(SaveHostTest, APluginGetsTheRowsItAsksForAsTheyGrow) {
+  const std::string plugins = home_ + "/plugins";
+  std::filesystem::create_directories(plugins);
+  std::filesystem::copy_file(std::string(FHOST_PLUGINS) + "/KFTWO.FIO", plugins + "/kftwo.fio");
+  WritePrivateProfileString("Library", "FIOPATH", Dos(plugins).c_str(), Dos(WinDir() + "/KORVA.INI").c_str());
+  ASSERT_EQ(FioHostInit(AppInstance, IniPaths.privateIni, "LUMIVEX", "Lumivex"), 1);
+  const WORD w = 40, h = 12;
+  std::string file = "TWOA";
+  file += std::string{(char)w, 0, (char)h, 0};
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      file += (char)(x + 7 * y);
+  Put(Path("g.twa"), file);
+  ASSERT_TRUE(Open("g.twa"));
+  setenv("KFTWO_ASK", "1+8", 1);
+  EXPECT_EQ(FileSaveCommand(main_, 0, 0), 1) << LastBoxText();
+  unsetenv("KFTWO_ASK");
+  std::string want = file.substr(0, 8 + w);
+  for (int y = 1; y <= 8; y++)
+    want += file.substr(8 + y * w + 16, w - 16);
+  EXPECT_EQ(Bytes(Path("g.twa")), want);
+}
+
 } // namespace
