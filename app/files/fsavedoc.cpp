@@ -17,6 +17,7 @@
 #include "msgbox.h"
 #include "progress.h"
 #include "progstandins.h"
+#include "recent.h"
 #include "standins.h"
 #include "undo.h"
 #include "view.h"

@@ -6,6 +6,8 @@
 
 #include "appstate.h"
 #include "cmdline.h"
+#include "companion.h"
+#include "inipaths.h"
 #include "frame.h"
 #include "msgbox.h"
 #include "progstandins.h"
@@ -41,7 +43,7 @@ LRESULT AppDeferredStartup(void) {
     return 0;
   gDone = TRUE;
   SetCursor(AppCursors.wait);
-  if (StartupProgramsPending())
+  if (IniPaths.startupPending)
     AppRunStartupPrograms();
   PluginScanDirectories();
   if (gKeptCmdLine) {

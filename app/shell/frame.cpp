@@ -16,6 +16,7 @@
 #include "fopen.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "splash.h"
 #include "viewactive.h"
 #include "dlgutil.h"
 #include "menustate.h"

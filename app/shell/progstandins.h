@@ -34,7 +34,8 @@ short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",
  * "Clipboards, paste and the OLE server", "Scanning over SANE, ...") */
-/* 1, with AppEmbeddedStart set for an embedded start */
+/* 1, with AppEmbeddedStart set for an embedded start; writes the
+ * class keys of the registration database */
 short OleServerStart(void);
 void OleServerStop(void);
 /* partner commands: 1 when handled, its result in *result */
@@ -42,6 +43,8 @@ short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LONG *result);
 void IacOnImportResult(HGLOBAL, BOOL);
 /* the companion check: no companion program runs yet */
 BOOL CompanionFromOwnTask(HWND);
+/* 1 when the file exists in the program directory */
+short IacProgramExists(LPCSTR name);
 void IacChangeDirectory(void);
 void ClipRecordFree(void);
 BOOL ClipPasteIntoRunning(void);
@@ -64,23 +67,10 @@ void ScanTwainCloseSession(void);
 
 /* recent files, splash, start-up programs, help, preferences,
  * information, add-on effects (shell; "Shell periphery: ...") */
-void RecentLoad(HMENU, WORD, WORD);
-void RecentOpenItem(HWND, WORD);
-void AppShowSplash(void);
-BOOL SplashIsUp(void);
-BOOL StartupProgramsPending(void);
-void AppRunStartupPrograms(void);
-void MenuBuildCompanionMenus(void);
 LRESULT CmdHelp(HWND, WORD);
 void HelpShowContext(HWND);
 void HelpMenuIdle(HWND, WORD);
-LRESULT CmdPreferences(HWND);
-LRESULT CmdPrivateIni(HWND);
 LRESULT CmdImageInfo(HWND);
-LRESULT CmdSystemInfo(HWND);
-DLGPROC AssociateDialogProc(void);
-/* the gamma text with two decimals */
-void PrefsFormatGamma(LPSTR text, short hundredths);
 short MenuAddonFind(WORD);
 LRESULT CmdRunAddon(HWND, short);
 void MenuAddonTablesFree(void);
@@ -154,6 +144,8 @@ short CmsStartup(void);
 short CmsIsAvailable(void);
 void CmsShutdown(void);
 void CmsRestart(void);
+/* a two-pixel sunken frame around the rectangle */
+void ColorDrawSunkenFrame(const RECT *rect, HDC dc);
 /* log10(0.5^(1/a)) / log10(0.5^(1/b)) */
 void CmsComputeGammaRatio(float a, float b, float *out);
 LRESULT CmsRunConfigDialog(HWND);

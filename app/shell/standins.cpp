@@ -2,12 +2,14 @@
 #include "standins.h"
 
 #include "bufstore.h"
+#include "rowhsb.h"
 
 #include "appstate.h"
 #include "docstandins.h"
 #include "fopen.h"
 
 #include "msgbox.h"
+#include "render.h"
 #include "tooldisp.h"
 #include "view.h"
 #include "status.h"
@@ -94,7 +96,6 @@ void StandinMenuReset(void) {
 /* The modal dialog runner's and the user-interface helpers' stand-ins. */
 
 ShellUiStandinRecord ShellUiStandins;
-char RecentItemName[260];
 
 void ShellUiStandinReset(void) { ShellUiStandins = ShellUiStandinRecord{}; }
 
@@ -107,11 +108,6 @@ short FileDialogCalled(int which, DLGPROC hook) {
 }
 
 } // namespace
-
-short FileSaveAsDialog(HWND, short doc, DLGPROC hook) {
-  ShellUiStandins.lastDoc = doc;
-  return FileDialogCalled(1, hook);
-}
 
 short ClipLoadDialog(HWND, DLGPROC hook) { return FileDialogCalled(2, hook); }
 
@@ -151,30 +147,41 @@ void SelUpdateCursor(HWND, UINT message, POINT) {
   ShellUiStandins.selCursorMessage = message;
 }
 
-short RecentSetNumbered(HMENU menu, UINT id, LPCSTR name, short number) {
-  char text[300];
-  wsprintf(text, "%d. %s", number, name);
-  if (GetMenuState(menu, id, MF_BYCOMMAND) == (UINT)-1)
-    AppendMenu(menu, MF_STRING, id, text);
-  else
-    ModifyMenu(menu, id, MF_BYCOMMAND | MF_STRING, id, text);
-  return 1;
-}
-
-short RecentGetItemFile(HMENU menu, UINT id, BOOL) {
-  char text[300];
-  RecentItemName[0] = 0;
-  if (GetMenuString(menu, id, text, sizeof text, MF_BYCOMMAND) <= 0)
+/* The Save As dialog's thumbnail (see standins.h). */
+short WndDrawThumbnail(HDC dc, short doc, const RECT *rect, short width, short height, BOOL background,
+                       short frame, short) {
+  LPDOCRECORD d = DocLock(doc);
+  if (!d)
     return -1;
-  LPCSTR p = text;
-  while (*p && *p != ' ')
-    p++;
-  while (*p == ' ')
-    p++;
-  if (!*p)
+  const short image = d->image, type = d->type == DOC_INDEXED16 ? (short)DOC_INDEXED : d->type;
+  const HPALETTE palette = d->palette;
+  DocUnlock(doc);
+  short thumb = BufCreate(BufGetInfo(image, 0), width, height, 1, 4, 0);
+  if (thumb <= 0)
+    return thumb;
+  if (PrintResampleNearest(image, thumb, type) != 1) {
+    BufFree(thumb);
     return -1;
-  lstrcpyn(RecentItemName, p, sizeof RecentItemName);
-  return (short)lstrlen(RecentItemName);
+  }
+  RECT r = *rect;
+  FillRect(dc, &r, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
+  r.left += (r.right - width - r.left) / 2 > 0 ? (r.right - width - r.left) / 2 : 0;
+  r.top += (r.bottom - height - r.top) / 2 > 0 ? (r.bottom - height - r.top) / 2 : 0;
+  r.right = r.left + width;
+  r.bottom = r.top + height;
+  short result = RenderBuffer(dc, (short)r.left, (short)r.top, (short)r.right, (short)r.bottom, type, thumb, palette,
+                              background);
+  if (frame == 2) {
+    const POINT dark[] = {{r.left - 1, r.bottom + 1}, {r.left - 1, r.top - 1}, {r.right + 1, r.top - 1}};
+    const POINT light[] = {{r.right + 1, r.top - 1}, {r.right + 1, r.bottom + 1}, {r.left - 1, r.bottom + 1}};
+    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+    Polyline(dc, dark, 3);
+    SelectObject(dc, GetStockObject(WHITE_PEN));
+    Polyline(dc, light, 3);
+    SelectObject(dc, old);
+  }
+  BufFree(thumb);
+  return result;
 }
 
 /* The status bar's neighbours (see standins.h). */
@@ -182,7 +189,6 @@ HWND ColorPaletteWindow;
 short SelFixedSizeReadout;
 SelFixedReadoutRec SelFixedReadout;
 short PrintJobActive;
-BOOL SplashShowsImage;
 StatusStandinRecord StatusStandins;
 
 void StatusStandinReset(void) {
@@ -191,7 +197,6 @@ void StatusStandinReset(void) {
   SelFixedSizeReadout = 0;
   SelFixedReadout = SelFixedReadoutRec{};
   PrintJobActive = 0;
-  SplashShowsImage = FALSE;
 }
 
 namespace {
@@ -308,33 +313,40 @@ void SelDrawHandleFrame(HWND) {}
 
 HPALETTE ConvMakeSystem16Palette(void) { return ConvMakeFixedPalette(5, 16); }
 
-short AppRunBatchList(LPCSTR path) {
-  OpenStandins.batchLists++;
-  OFSTRUCT of;
-  if (OpenFile(path, &of, OF_EXIST) == HFILE_ERROR)
-    return 0;
-  BOOL was = FileOpenListActive;
-  FileOpenListActive = TRUE;
-  for (int i = 1;; i++) {
-    char key[16], name[260];
-    wsprintf(key, "File%d", i);
-    if (GetPrivateProfileString("ImageFiles", key, "", name, sizeof name, of.szPathName) == 0)
-      break;
-    FileOpenByName(AppFrameWindow, OPEN_ROAD_WINDOW, name);
-    if (AppStopFlag)
-      break;
-  }
-  FileOpenListActive = was;
-  return 1;
-}
-
-short RecentAddFile(LPCSTR path) {
-  OpenStandins.recentAdds++;
-  lstrcpyn(OpenStandins.lastRecent, path, sizeof OpenStandins.lastRecent);
-  return 1;
-}
-
 short AutoProcessNewDoc(void) { return 0; }
+
+/* issue 22 (h-periph2), until merged. */
+short TuneBuildSpectrumImage(short image, short width, short height, BOOL) {
+  short made = 0;
+  if (image <= 0)
+    image = made = BufCreate(24, width, height, 1, 4, 0);
+  if (image <= 0)
+    return image;
+  width = BufGetInfo(image, 1);
+  height = BufGetInfo(image, 2);
+  ROWCURSOR rows;
+  short opened = width >= 2 && height >= 4 ? BufOpenRows(image, 0, BUF_WRITEONLY, -1, &rows) : -3;
+  if (opened != 1) {
+    if (made)
+      BufFree(made);
+    return opened < 0 ? opened : (short)-3;
+  }
+  const int upper = height - height / 2, lower = height / 2;
+  for (int y = 0; y < height; y++) {
+    LPBYTE row = BufNextRow(&rows);
+    if (!row)
+      break;
+    for (int x = 0; x < width; x++) {
+      HSBPIXEL p;
+      p.hue = (short)(x * 359 / (width - 1));
+      p.sat = (short)(y < upper ? y * 255 / upper : 255);
+      p.bri = (short)(y < upper ? 255 : 255 - (y - upper) * 255 / (lower > 1 ? lower - 1 : 1));
+      RowPixelHsbToRgb(row + 3 * x, &p);
+    }
+  }
+  BufCloseRows(&rows);
+  return image;
+}
 
 /* Saving's calls into later issues; see standins.h. */
 

@@ -12,7 +12,7 @@
 #include "appstate.h"
 #include "disp.h"
 #include "fhost.h"
-#include "gammastandin.h"
+#include "prefs.h"
 #include "inipaths.h"
 #include "inisettings.h"
 #include "msgbox.h"

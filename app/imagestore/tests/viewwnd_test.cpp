@@ -27,7 +27,21 @@ namespace {
 
 const int kClientW = 640, kClientH = 480;
 
-LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefFrameProc(h, AppMdiClient, m, w, l); }
+/* Save As dialogs the frame saw waiting for input, each cancelled. */
+int gSaveAsDialogs;
+
+LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_ENTERIDLE && w == MSGF_DIALOGBOX) {
+    char caption[40] = "";
+    GetWindowText((HWND)LOWORD(l), caption, sizeof caption);
+    if (!lstrcmp(caption, "Save Image File")) {
+      gSaveAsDialogs++;
+      PostMessage((HWND)LOWORD(l), WM_COMMAND, IDCANCEL, 0);
+      return 0;
+    }
+  }
+  return DefFrameProc(h, AppMdiClient, m, w, l);
+}
 
 class ViewWndTest : public ShellTest {
 protected:
@@ -268,12 +282,12 @@ TEST_F(ViewWndTest, TheSaveQuestions) {
     MarkModified(view);
     Shown().clear();
     BoxAnswer() = c.answer;
-    int before = ShellUiStandins.fileDialog[1];
+    int before = gSaveAsDialogs;
     SendMessage(view, WM_CLOSE, 0, 0);
     ASSERT_EQ(Shown().size(), 1u) << c.text;
     EXPECT_EQ(Shown()[0].text, c.text);
     EXPECT_EQ(Shown()[0].style & 0x0F, (UINT)MB_YESNOCANCEL) << c.text;
-    EXPECT_EQ(ShellUiStandins.fileDialog[1] - before, c.saves) << c.text;
+    EXPECT_EQ(gSaveAsDialogs - before, c.saves) << c.text;
     EXPECT_EQ(IsWindow(view) != 0, !c.closes) << c.text << " answered " << c.answer;
     if (IsWindow(view)) {
       WORD tag = 0;
