@@ -22,6 +22,8 @@ struct Browse {
   char pattern[128];
   std::vector<std::string> chosen;
 };
+/* The browse whose dialog runs: a window word holds no pointer. */
+Browse *gBrowse;
 
 /* The current directory with its drive and a trailing backslash. */
 std::string CurrentDirectory() {
@@ -63,15 +65,12 @@ void Collect(HWND dialog, Browse *b) {
 
 BOOL CALLBACK BrowseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-  case WM_INITDIALOG: {
-    Browse *b = reinterpret_cast<Browse *>(lParam);
-    SetWindowLong(dialog, DWL_USER, (LONG)lParam);
-    DlgDirList(dialog, b->pattern, kList, 0, 0);
+  case WM_INITDIALOG:
+    DlgDirList(dialog, gBrowse->pattern, kList, 0, 0);
     return TRUE;
-  }
   case WM_COMMAND:
     if (wParam == IDOK || (wParam == kList && HIWORD(lParam) == LBN_DBLCLK)) {
-      Collect(dialog, reinterpret_cast<Browse *>(GetWindowLong(dialog, DWL_USER)));
+      Collect(dialog, gBrowse);
       EndDialog(dialog, 1);
       return TRUE;
     }
@@ -145,7 +144,12 @@ short WINAPI KBBROWSEFILES(HINSTANCE, HWND owner, WORD, LPCSTR pattern, WORD, WO
   Browse b{};
   lstrcpyn(b.pattern, pattern && *pattern ? pattern : "*.*", sizeof b.pattern);
   LPCSTR name = mode == BROWSE_SINGLE ? "KBROWSE1" : "KBROWSE3";
-  if (DialogBoxParam(gLibrary, name, owner, BrowseProc, (LPARAM)&b) != 1 || b.chosen.empty() || !result)
+  if (gBrowse)
+    return 0;
+  gBrowse = &b;
+  int answer = DialogBoxParam(gLibrary, name, owner, BrowseProc, 0);
+  gBrowse = nullptr;
+  if (answer != 1 || b.chosen.empty() || !result)
     return 0;
   HGLOBAL chain = MakeChain(b.chosen);
   if (!chain)

@@ -124,6 +124,42 @@ saveas)
   "$lvplay" --home "$home" saveas.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
   [ -s saveas.png ] || fail "no saveas.png"
   ;;
+savefile)
+  cp "$here/savefile.lvp" .
+  /usr/bin/convert rose: -resize 420x280 photo.jpg || fail "ImageMagick's convert is needed"
+  /usr/bin/convert rose: -resize 200x130 -flop BMP3:other.bmp
+  before=$(sha1sum < photo.jpg)
+  "$lvplay" --home "$home" savefile.lvp -- "$lumivex" -K "$work/photo.jpg" 2> err.txt || fail "script failed: $(cat err.txt)"
+  for f in lossy drop; do [ -s "$f.png" ] || fail "no $f.png"; done
+  [ "$(sha1sum < photo.jpg)" != "$before" ] || fail "photo.jpg was not written"
+  [ "$(/usr/bin/identify -format '%m %wx%h' photo.jpg)" = "JPEG 420x276" ] || fail "photo.jpg is no 420 x 276 JPEG"
+  ;;
+savereadonly)
+  # Root writes into any directory: the case then plays as nobody, from
+  # copies of the programs that nobody owns.
+  cp "$here/savereadonly.lvp" .
+  mkdir locked
+  /usr/bin/convert rose: -resize 300x200 BMP3:locked/photo.bmp || fail "ImageMagick's convert is needed"
+  before=$(sha1sum < locked/photo.bmp)
+  as=() bin=$(dirname "$lumivex")
+  if [ "$(id -u)" = 0 ]; then
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work")
+    chmod 777 "$work"
+    chown 65534:65534 locked/photo.bmp
+    "${as[@]}" sh -c "mkdir programs && cd '$bin' && cp -r lvplay lumivex LUMIVEX.EXE *.DLL *.so PLUG_IN2 '$work/programs/'"
+    bin="$work/programs" lvplay="$work/programs/lvplay"
+  fi
+  chmod 555 locked
+  set +e
+  "${as[@]}" "$lvplay" --home "$home" savereadonly.lvp -- "$bin/lumivex" -K "$work/locked/photo.bmp" 2> err.txt
+  rc=$?
+  set -e
+  chmod 755 locked
+  [ "$rc" = 0 ] || fail "script failed: $(cat err.txt)"
+  [ -s readonly.png ] || fail "no readonly.png"
+  [ "$(sha1sum < locked/photo.bmp)" = "$before" ] || fail "photo.bmp changed"
+  [ "$(ls -A locked)" = photo.bmp ] || fail "left in the directory: $(ls -A locked)"
+  ;;
 fullscreen)
   cp "$here/fullscreen.lvp" .
   "$lvplay" --home "$home" fullscreen.lvp -- "$lumivex" -K || fail "script failed"

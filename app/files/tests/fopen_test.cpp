@@ -48,12 +48,8 @@ protected:
     OpenViewTest::SetUp();
     files_ = home_ + "/files";
     std::filesystem::create_directories(files_);
-    WritePrivateProfileString("Library", "FIOPATH", Dos(LV_BUILD_PLUGINS).c_str(),
-                              Dos(WinDir() + "/KORVA.INI").c_str());
-    ASSERT_EQ(FioHostInit(AppInstance, IniPaths.privateIni, "LUMIVEX", "Lumivex"), 1);
+    StartHost();
     ASSERT_GT(FioFormatCount(), 10) << "the table is built before any open";
-    FileTitleCounter = 0;
-    FileOpenBusy = FileOpenListActive = FileOpenCancelled = FALSE;
     OpenMode = OPEN_MODE_FULL;
     OpenAsCopy = FALSE;
   }

@@ -2,6 +2,7 @@
  * opened on the window road, changed and saved again, the written files
  * read back by ImageMagick, libtiff's tiffinfo and Pillow. */
 #include "openfixture.h"
+#include "fdlgfixture.h"
 
 #include "bufstore.h"
 #include "doc.h"
@@ -15,7 +16,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 extern char **environ;
@@ -58,11 +64,7 @@ protected:
     OpenViewTest::SetUp();
     files_ = home_ + "/files";
     std::filesystem::create_directories(files_);
-    WritePrivateProfileString("Library", "FIOPATH", Dos(LV_BUILD_PLUGINS).c_str(),
-                              Dos(WinDir() + "/KORVA.INI").c_str());
-    ASSERT_EQ(FioHostInit(AppInstance, IniPaths.privateIni, "LUMIVEX", "Lumivex"), 1);
-    FileTitleCounter = 0;
-    FileOpenBusy = FileOpenListActive = FileOpenCancelled = FALSE;
+    StartHost();
     SaveNoLossyWarning = FALSE;
   }
   std::string Path(const std::string &name) const { return files_ + "/" + name; }
@@ -121,6 +123,216 @@ TEST_F(SaveHostTest, DroppedFilesOpenInOrder) {
   HWND views[4];
   ASSERT_EQ(ViewListChildren(AppMdiClient, views, 4), 2);
   EXPECT_EQ(Title(views[0]) + " " + Title(views[1]), "b.bmp a.bmp") << "the list runs from the top";
+}
+
+class SaveOwnerTest : public SaveHostTest {
+protected:
+  void SetUp() override {
+    SaveHostTest::SetUp();
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = fdlg::FrameProc;
+      wc.lpszClassName = "SaveTestOwner";
+      RegisterClass(&wc);
+      registered = true;
+    }
+    /* The modal runner gives its dialogs to the frame; each step acts on
+     * the dialog up and idle, in turn. */
+    owner_ = CreateWindow("SaveTestOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    AppFrameWindow = owner_;
+    fdlg::Steps().clear();
+    fdlg::NextStep() = 0;
+  }
+  void TearDown() override {
+    AppFrameWindow = main_;
+    DestroyWindow(owner_);
+    SaveHostTest::TearDown();
+  }
+  HWND owner_ = 0;
+};
+
+void PressButton(HWND dialog, WORD id) { SendMessage(dialog, WM_COMMAND, id, 0); }
+
+/* A plain Save of a JPEG warns with dialog 837: Cancel writes nothing
+ * and fails the save; Save with "No warning next time" writes, and the
+ * warning is not shown again in this run. */
+TEST_F(SaveOwnerTest, LossySaveWarnsOncePerRun) {
+  Make("a.jpg", 64, 48);
+  const std::string before = Bytes(Path("a.jpg"));
+  ASSERT_TRUE(Open("a.jpg"));
+  fdlg::Steps() = {[](HWND d) { PressButton(d, IDCANCEL); },
+            [](HWND d) {
+              CheckDlgButton(d, IDC_LOSSYNOWARN, 1);
+              PressButton(d, IDOK);
+            }};
+  EXPECT_EQ(FileSaveCommand(owner_, 0, 0), 0);
+  EXPECT_TRUE(FileSaveFailed);
+  EXPECT_EQ(Bytes(Path("a.jpg")), before);
+  EXPECT_EQ(FileSaveCommand(owner_, 0, 0), 1) << LastBoxText();
+  EXPECT_EQ(FileSaveCommand(owner_, 0, 0), 1) << LastBoxText();
+  EXPECT_EQ(fdlg::NextStep(), 2u) << "dialog 837 twice: cancelled, then silenced";
+  EXPECT_TRUE(SaveNoLossyWarning);
+  EXPECT_EQ(Identify("a.jpg", "%m %w %h"), "JPEG 64 48");
+}
+
+/* A partial selection of a Targa image asks 6045; Yes writes an alpha
+ * channel of the whole image, 0 outside the selection. GIF keeps no mask:
+ * no question. */
+TEST_F(SaveHostTest, SelectionIsSavedAsAFullSizeMaskWhereTheFormatKeepsOne) {
+  const struct {
+    const char *name;
+    bool asks;
+  } cases[] = {{"a.tga", true}, {"a.gif", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(c.name, 40, 30);
+    HWND view = Open(c.name);
+    ASSERT_TRUE(view);
+    short doc = ViewGetDocId(view);
+    short sel = BufCreate(8, 10, 6, 1, 4, 0);
+    BYTE level = 200;
+    ASSERT_EQ(BufFillPixel(sel, &level), 1);
+    LPDOCRECORD d = DocLock(doc);
+    d->mask = sel;
+    d->selX = 12, d->selY = 7, d->selWidth = 10, d->selHeight = 6;
+    DocUnlock(doc);
+    Shown().clear();
+    BoxAnswer() = IDYES;
+    EXPECT_EQ(FileSaveCommand(main_, 0, 0), 1) << LastBoxText();
+    bool asked = !Shown().empty() && Shown()[0].text.find("save image data with mask") != std::string::npos;
+    EXPECT_EQ(asked, c.asks);
+    if (c.asks) {
+      /* Pillow reads Targa rows in the order the header declares
+       * (ImageMagick turns them over). */
+      std::string alpha = RunPython("from PIL import Image\nim = Image.open('" + Path(c.name) +
+                                    "')\nprint(im.mode, im.size)\na = im.getchannel('A')\n"
+                                    "print(''.join('x' if a.getpixel((x, y)) == 200 else '.' if a.getpixel((x, y)) == 0"
+                                    " else '?' for y in range(30) for x in range(40)))\n");
+      std::string want;
+      for (int y = 0; y < 30; y++)
+        for (int x = 0; x < 40; x++)
+          want += x >= 12 && x < 22 && y >= 7 && y < 13 ? 'x' : '.';
+      EXPECT_EQ(alpha, "RGBA (40, 30)\n" + want + "\n");
+    }
+    SendMessage(view, WM_CLOSE, 0, 0);
+  }
+}
+
+/* Only a view of another document bound to the path, that is not the
+ * active one, stops a save under that name; with include-self any view. */
+TEST_F(SaveHostTest, AFileShownElsewhereIsFoundByItsPathInAnyCase) {
+  Make("a.bmp", 20, 20);
+  Make("b.bmp", 20, 20);
+  HWND a = Open("a.bmp");
+  HWND b = Open("b.bmp");
+  ASSERT_TRUE(a && b);
+  std::string pathA = Dos(Path("a.bmp")), upperA = pathA;
+  for (char &ch : upperA)
+    ch = (char)toupper((unsigned char)ch);
+  short docB = ViewGetDocId(b);
+  EXPECT_EQ(FileIsOpenElsewhere(upperA.c_str(), 0, docB, FALSE), 1) << "a.bmp is in the other view";
+  EXPECT_EQ(FileIsOpenElsewhere(Dos(Path("b.bmp")).c_str(), 0, docB, FALSE), 0) << "the active view's own";
+  EXPECT_EQ(FileIsOpenElsewhere(Dos(Path("b.bmp")).c_str(), 0, docB, TRUE), 1);
+  EXPECT_EQ(FileIsOpenElsewhere(Dos(Path("c.bmp")).c_str(), 0, docB, TRUE), 0);
+}
+
+/* A plain Save into a directory that refuses new files shows the host's
+ * "[Y007]", leaves the file byte-identical with nothing beside it, and
+ * the document keeps its file open. */
+TEST_F(SaveHostTest, ReadOnlyDirectoryRefusesTheSaveAndKeepsTheFile) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "a read-only directory does not stop root";
+  Make("a.bmp", 32, 24);
+  const std::string before = Bytes(Path("a.bmp"));
+  HWND view = Open("a.bmp");
+  ASSERT_TRUE(view);
+  chmod(files_.c_str(), 0555);
+  EXPECT_EQ(FileSaveCommand(main_, 0, 0), 0);
+  chmod(files_.c_str(), 0755);
+  EXPECT_TRUE(FileSaveFailed);
+  EXPECT_NE(LastBoxText().find("[Y007]"), std::string::npos) << LastBoxText();
+  EXPECT_EQ(Bytes(Path("a.bmp")), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files_), {}), 1);
+  EXPECT_GT(DocGetAttr(ViewGetDocId(view), 13), 0) << "the kept-open file is open again";
+}
+
+/* The album exchange: code 0 is answered with code 1, the frame and the
+ * instance; code 3 opens the records' files (a path without its end in
+ * the record is skipped) and ties each record to its document, whose
+ * save hands the record, with its path, to the album engine. */
+TEST_F(SaveHostTest, AlbumRecordsOpenTheirFilesAndComeBackWhenSaved) {
+  Make("a.bmp", 20, 10);
+  const UINT iac = RegisterWindowMessage("KORVA_TARN_IAC");
+  HWND sender = CreateWindow("Static", "album", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  ASSERT_NE(sender, 0);
+  IacOnAlbumMessage(main_, 0, MAKELONG(sender, 0));
+  MSG msg{};
+  ASSERT_TRUE(PeekMessage(&msg, sender, iac, iac, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 1u);
+  EXPECT_EQ((HWND)LOWORD(msg.lParam), main_);
+  EXPECT_EQ((HINSTANCE)HIWORD(msg.lParam), AppInstance);
+
+  std::string records(2 * ALBUM_BYTES, '\0');
+  std::string path = Dos(Path("a.bmp"));
+  records.replace(2, path.size(), path);
+  records[ALBUM_BYTES - 1] = 'z';
+  records.replace(ALBUM_BYTES + 2, ALBUM_BYTES - 2, std::string(ALBUM_BYTES - 2, 'q'));
+  /* The engine is found in the Windows directory. */
+  std::filesystem::create_symlink(std::filesystem::path(LV_BUILD_PLUGINS).parent_path() / "KTARN.DLL",
+                                  WinDir() + "/KTARN.DLL");
+  HINSTANCE engine = LoadLibrary("kTarn.DLL");
+  ASSERT_GE(engine, (HINSTANCE)32);
+  auto set = (short(WINAPI *)(HWND, const void FAR *, LONG))GetProcAddress(engine, "ktdSetIacData");
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set(sender, records.data(), (LONG)records.size()), 1);
+  IacOnAlbumMessage(main_, 3, MAKELONG(sender, 0));
+  ASSERT_EQ(ViewCount(), 1) << LastBoxText();
+  short doc = ViewActiveDoc();
+  HGLOBAL block = 0;
+  if (LPDOCRECORD d = DocLock(doc)) {
+    block = (HGLOBAL)d->albumLinked;
+    DocUnlock(doc);
+  }
+  ASSERT_NE(block, 0);
+  std::string log = home_ + "/album.log";
+  std::filesystem::remove(log);
+  EXPECT_EQ(FileSaveCommand(main_, 0, 0), 1) << LastBoxText();
+  std::string saved = Bytes(log);
+  ASSERT_EQ(saved.size(), (size_t)ALBUM_BYTES);
+  std::string lower = path;
+  for (char &ch : lower)
+    ch = (char)tolower((unsigned char)ch);
+  EXPECT_EQ(std::string(saved.c_str() + 2), lower) << "the document's path, lower-cased as the program keeps it";
+  EXPECT_EQ(saved[ALBUM_BYTES - 1], 'z') << "the album's own data is passed on";
+  set(sender, nullptr, 0);
+  FreeLibrary(engine);
+  DestroyWindow(sender);
+}
+
+/* A plug-in that asks for one row and then for eight at x = 16 gets
+ * exactly those pixels: the call-back's array grows with the request. */
+TEST_F(SaveHostTest, APluginGetsTheRowsItAsksForAsTheyGrow) {
+  const std::string plugins = home_ + "/plugins";
+  std::filesystem::create_directories(plugins);
+  std::filesystem::copy_file(std::string(FHOST_PLUGINS) + "/KFTWO.FIO", plugins + "/kftwo.fio");
+  WritePrivateProfileString("Library", "FIOPATH", Dos(plugins).c_str(), Dos(WinDir() + "/KORVA.INI").c_str());
+  ASSERT_EQ(FioHostInit(AppInstance, IniPaths.privateIni, "LUMIVEX", "Lumivex"), 1);
+  const WORD w = 40, h = 12;
+  std::string file = "TWOA";
+  file += std::string{(char)w, 0, (char)h, 0};
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      file += (char)(x + 7 * y);
+  Put(Path("g.twa"), file);
+  ASSERT_TRUE(Open("g.twa"));
+  setenv("KFTWO_ASK", "1+8", 1);
+  EXPECT_EQ(FileSaveCommand(main_, 0, 0), 1) << LastBoxText();
+  unsetenv("KFTWO_ASK");
+  std::string want = file.substr(0, 8 + w);
+  for (int y = 1; y <= 8; y++)
+    want += file.substr(8 + y * w + 16, w - 16);
+  EXPECT_EQ(Bytes(Path("g.twa")), want);
 }
 
 } // namespace

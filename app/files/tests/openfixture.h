@@ -7,6 +7,7 @@
 #include "appinit.h"
 #include "appstate.h"
 #include "fhost.h"
+#include "files.h"
 #include "fopen.h"
 #include "prefsettings.h"
 #include "progstandins.h"
@@ -75,6 +76,15 @@ protected:
     AppStopFlag = FALSE;
     DispFreeDisplay();
     StatusBarTest::TearDown();
+  }
+
+  /* The host on the plug-ins of the build, the open state as at start. */
+  void StartHost() {
+    WritePrivateProfileString("Library", "FIOPATH", Dos(LV_BUILD_PLUGINS).c_str(),
+                              Dos(WinDir() + "/KORVA.INI").c_str());
+    ASSERT_EQ(FioHostInit(AppInstance, IniPaths.privateIni, "LUMIVEX", "Lumivex"), 1);
+    FileTitleCounter = 0;
+    FileOpenBusy = FileOpenListActive = FileOpenCancelled = FALSE;
   }
 
   void HoldClient() { MoveWindow(AppMdiClient, 0, 0, kClientW, kClientH, FALSE); }

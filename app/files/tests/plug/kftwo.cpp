@@ -3,8 +3,10 @@
  * formats ("TWA" and "TWB", the second at ordinals 111 and up); KFDUP
  * one more "TWA" format, its description taken from KFDUP_DESC. Every
  * call is logged; KFTWO_FAIL makes "read" or "write" fail and "esc"
- * cancel a write half-way; a format-info call made while the progress
- * meter holds the mouse says so. */
+ * cancel a write half-way; KFTWO_ASK "1+8" writes row 0 whole and then
+ * rows 1 to 8 from column 16 in one request, and nothing else; a
+ * format-info call made while the progress meter holds the mouse says
+ * so. */
 #include "kfio.h"
 #include "kmisc.h"
 #include "testlog.h"
@@ -99,6 +101,20 @@ short Write(int k, HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWRIT
   GlobalUnlock(fileData);
   if (_lwrite(file, kFormats[k].magic, 4) != 4 || _lwrite(file, size, 4) != 4)
     return 0;
+  const char *ask = getenv("KFTWO_ASK");
+  if (ask && strcmp(ask, "1+8") == 0) {
+    LPBYTE FAR *one = callback(request, 0, 0, size[0], 1, FIO_ROW_MAIN, -1, FIO_CH_COLOR);
+    if (one == FIO_WRITE_FAILED || one == FIO_WRITE_CANCELLED || _lwrite(file, one[0], size[0]) != size[0])
+      return 0;
+    WORD rest = (WORD)(size[0] - 16);
+    LPBYTE FAR *eight = callback(request, 16, 1, rest, 8, FIO_ROW_MAIN, -1, FIO_CH_COLOR);
+    if (eight == FIO_WRITE_FAILED || eight == FIO_WRITE_CANCELLED)
+      return 0;
+    for (int i = 0; i < 8; i++)
+      if (_lwrite(file, eight[i], rest) != rest)
+        return 0;
+    return 1;
+  }
   for (WORD y = 0; y < size[1]; y++) {
     if (y == size[1] / 2 && Failing("esc"))
       return -1;
