@@ -14,6 +14,8 @@
 #include "shellfixture.h"
 #include "storefixture.h"
 #include "strslots.h"
+#include "tooldisp.h"
+#include "uihelpers.h"
 #include "undo.h"
 #include "view.h"
 #include "viewctl.h"
@@ -318,6 +320,152 @@ TEST_F(ViewCtlTest, ApplyUndoRedoAgainstVips) {
   DocUndoSetState(UNDO_OP_BEGIN);
   ViewPadToggle();
   SetActive(0);
+}
+
+/* Bytes of a rectangle of an image, rows packed. */
+std::vector<BYTE> RectBytes(short image, const RECT &r) {
+  short w, h, bpp;
+  BufGetSize(image, &w, &h, &bpp);
+  std::vector<BYTE> all = ImageBytes(image), out;
+  for (int y = r.top; y < r.bottom; y++)
+    out.insert(out.end(), all.begin() + ((size_t)y * w + r.left) * bpp, all.begin() + ((size_t)y * w + r.right) * bpp);
+  return out;
+}
+
+/* The Pick Image dialogs the pad runs: each one seen is answered by moving
+ * the region to the preview's top-left corner and pressing OK. */
+int gPicks;
+WNDPROC gCtlFrameProc;
+LRESULT CALLBACK PickingFrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_ENTERIDLE && w == MSGF_DIALOGBOX) {
+    HWND dialog = (HWND)LOWORD(l), control = GetDlgItem(dialog, PICK_VIEW);
+    PICKREGION r;
+    if (control && ViewGetRegionData(control, &r) == 1) {
+      gPicks++;
+      r.right = (short)(r.right - r.left);
+      r.bottom = (short)(r.bottom - r.top);
+      r.left = r.top = 0;
+      ViewSetRegionData(control, &r);
+      PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    }
+    return 0;
+  }
+  return CallWindowProc(gCtlFrameProc, h, m, w, l);
+}
+
+TEST_F(ViewCtlTest, PickRefreshSampleAndClear) {
+  const short W = 600, H = 420;
+  HWND view = OpenView(W, H);
+  short doc = ViewGetDocId(view);
+  SetActive(view);
+  DocStandins.fg = RGB(250, 5, 7);
+  DocStandins.bg = RGB(1, 2, 3);
+  ViewPadToggle();
+  ASSERT_TRUE(ViewPadIsOpen());
+  short pw, ph, bpp;
+  BufGetSize(PadImage(), &pw, &ph, &bpp);
+  gCtlFrameProc = SetWindowProc(frame_, PickingFrameProc);
+  gPicks = 0;
+
+  /* Pick: the region chosen at the image's corner becomes the pad image
+   * and the sample; Refresh may take it again. */
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_PICK, 0);
+  ASSERT_EQ(gPicks, 1) << LastBoxText();
+  const RECT corner = {0, 0, pw, ph};
+  EXPECT_TRUE(EqualRect(&ViewPad.sample, &corner));
+  EXPECT_EQ(ViewPad.sampleView, view);
+  EXPECT_EQ(ImageBytes(PadImage()), RectBytes(Image(doc), corner));
+  EXPECT_TRUE(Enabled(PAD_REFRESH));
+
+  /* Refresh: the image changed under the sample; the pad takes it again
+   * without a dialog, and with Apply off Refresh stays on for the sample. */
+  WritePatternRows(Image(doc), 5);
+  short before = ViewGetDocId(ViewPadView);
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_REFRESH, 0);
+  EXPECT_EQ(gPicks, 1);
+  EXPECT_EQ(ImageBytes(PadImage()), RectBytes(Image(doc), corner));
+  EXPECT_TRUE(Enabled(PAD_REFRESH));
+  EXPECT_FALSE(Enabled(PAD_APPLY));
+  EXPECT_NE(DocCheckId(before), 0) << "the replaced pad document is closed";
+
+  /* Refresh once the sampled buffer is gone works as Pick. */
+  short again = BufCreate(24, W, H, 1, 1, 0);
+  WritePatternRows(again, 9);
+  short old = Image(doc);
+  TestDocs::Edit(doc, [&](DOCRECORD &d) { d.image = again; });
+  BufFree(old);
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_REFRESH, 0);
+  EXPECT_EQ(gPicks, 2) << "the pick dialog";
+  EXPECT_EQ(ImageBytes(PadImage()), RectBytes(again, corner));
+
+  /* Sample: the tool's test pattern on the pad, the sample forgotten. */
+  int patterns = PadStandins.patterns;
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_SAMPLE, 0);
+  EXPECT_EQ(PadStandins.patterns, patterns + 1);
+  std::vector<BYTE> bytes = ImageBytes(PadImage());
+  ASSERT_EQ(bytes.size(), (size_t)pw * ph * 3);
+  EXPECT_EQ(bytes[0], 250);
+  EXPECT_EQ(bytes[bytes.size() - 1], 7);
+  EXPECT_TRUE(IsRectEmpty(&ViewPad.sample));
+  EXPECT_FALSE(Enabled(PAD_APPLY));
+
+  /* Clear: the background colour at the pad's size; a failure shows its
+   * error and keeps the pad image. */
+  short shown = PadImage();
+  DocStandins.failFilledImage = 1;
+  size_t boxes = Shown().size();
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_CLEAR, 0);
+  EXPECT_EQ(PadImage(), shown);
+  EXPECT_EQ(Shown().size(), boxes + 1) << "the error was shown";
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_CLEAR, 0);
+  bytes = ImageBytes(PadImage());
+  ASSERT_EQ(bytes.size(), (size_t)pw * ph * 3);
+  for (size_t i = 0; i < bytes.size(); i += 3)
+    ASSERT_TRUE(bytes[i] == 1 && bytes[i + 1] == 2 && bytes[i + 2] == 3) << "pixel " << i / 3;
+  SetWindowProc(frame_, gCtlFrameProc);
+  ViewPadToggle();
+  SetActive(0);
+}
+
+/* A pad image smaller than the pad (taken from a small image) grows to the
+ * largest pad size before Sample paints it. */
+TEST_F(ViewCtlTest, SampleOnASmallPadImageFillsTheWholePad) {
+  HWND view = OpenView(50, 40);
+  SetActive(view);
+  ViewPadToggle();
+  ASSERT_TRUE(ViewPadIsOpen());
+  short w, h, bpp;
+  BufGetSize(PadImage(), &w, &h, &bpp);
+  ASSERT_EQ(w, 50);
+  ASSERT_EQ(h, 40);
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_SAMPLE, 0);
+  BufGetSize(PadImage(), &w, &h, &bpp);
+  EXPECT_EQ(w, ViewPad.largestW);
+  EXPECT_EQ(h, ViewPad.largestH);
+  EXPECT_GT(w, 50);
+  ViewPadToggle();
+  SetActive(0);
+}
+
+/* Over the pad dialog's left part, a tool the pad cannot use shows cursor
+ * 45 (a selection tool, the crop tool, the text tool); a usable one leaves
+ * the cursor alone. */
+TEST_F(ViewCtlTest, TheLeftPartShowsWhenThePadIsOff) {
+  ViewPadToggle();
+  ASSERT_TRUE(ViewPadIsOpen());
+  const struct {
+    short tool;
+    bool off;
+  } cases[] = {{3, true}, {20, true}, {TOOL_TEXT, true}, {TOOL_HAND, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.tool);
+    ShellUiStandins.tool = c.tool;
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    SendMessage(ViewPadWindow, WM_MOUSEMOVE, 0, MAKELONG(4, 4));
+    EXPECT_EQ(GetCursor() == WndLoadCursorCached(45), c.off);
+  }
+  ShellUiStandins.tool = 0;
+  ViewPadToggle();
 }
 
 /* A control of the class with the preview document of the supply, in a
