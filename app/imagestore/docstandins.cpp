@@ -385,3 +385,6 @@ short PaintMakePracticePattern(short type, short image, HPALETTE palette) {
   ColorGetForImageType(TRUE, type, palette, value);
   return BufFill(image, value);
 }
+
+/* Until "Tone: the tune core, ...". */
+BOOL TuneAdjustPreview;

@@ -207,3 +207,8 @@ struct PadStandinRecord {
   int patterns;       /* PaintMakePracticePattern calls */
 };
 extern PadStandinRecord PadStandins;
+
+/* Until "Tone: the tune core, ...": set by the adjustment dialogs around
+ * their Pick Image call, so that the preview carries the document's
+ * image, floating image and mask rather than its selection image. */
+extern BOOL TuneAdjustPreview;

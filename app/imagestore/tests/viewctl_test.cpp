@@ -3,11 +3,14 @@
  * Apply button following the sampled buffer, its place against the bottom
  * of the MDI client, Apply, Undo and Redo checked against vips, the Pick
  * Image region against the image's right edge, a small image picked
- * without a dialog, and failed creations that free each buffer once. */
+ * without a dialog, and failed creations that free each buffer once; the
+ * pad's Pick, Refresh, Sample and Clear, its cursor over the left part,
+ * and the adjustment dialogs' form of Pick Image. */
 #include "appinit.h"
 #include "appstate.h"
 #include "bufint.h"
 #include "docfixture.h"
+#include "docrows.h"
 #include "docstandins.h"
 #include "kvui.h"
 #include "progstandins.h"
@@ -466,6 +469,102 @@ TEST_F(ViewCtlTest, TheLeftPartShowsWhenThePadIsOff) {
   }
   ShellUiStandins.tool = 0;
   ViewPadToggle();
+}
+
+/* Every f-th pixel of every f-th row of a rectangle of an image. */
+std::vector<BYTE> EveryNth(short image, const RECT &r, int f) {
+  short w, h, bpp;
+  BufGetSize(image, &w, &h, &bpp);
+  std::vector<BYTE> all = ImageBytes(image), out;
+  for (int y = r.top; y < r.bottom; y += f)
+    for (int x = r.left; x < r.right; x += f)
+      out.insert(out.end(), all.begin() + ((size_t)y * w + x) * bpp, all.begin() + ((size_t)y * w + x + 1) * bpp);
+  return out;
+}
+
+/* The adjustment dialogs' Pick Image: the preview carries the image cut
+ * to the selection rectangle, the mask and the floating image, each
+ * reduced alike, with a copy of the merge settings naming the preview's
+ * buffers; OK hands back the region's full-resolution parts of all three.
+ * Without the flag the preview is the selection image alone. */
+TEST_F(ViewCtlTest, AdjustmentPreviewCarriesMaskFloatingAndMerge) {
+  const short W = 400, H = 300;
+  const RECT sel = {50, 40, 150, 120};
+  HWND view = OpenView(W, H);
+  short doc = ViewGetDocId(view);
+  short mask = BufCreate(8, 100, 80, 1, 1, 0), floating = BufCreate(24, 100, 80, 1, 1, 0);
+  WritePatternRows(mask, 3);
+  WritePatternRows(floating, 4);
+  HGLOBAL merge = GlobalAlloc(GMEM_MOVEABLE, sizeof(MERGESETTINGS));
+  LPMERGESETTINGS m = (LPMERGESETTINGS)GlobalLock(merge);
+  MergeSettingsInit(m);
+  m->opacity = 40;
+  m->madeFor[0] = floating;
+  m->madeFor[1] = Image(doc);
+  GlobalUnlock(merge);
+  TestDocs::Edit(doc, [&](DOCRECORD &d) {
+    d.mask = mask;
+    d.floating = floating;
+    d.selKind = 2;
+    d.selX = (short)sel.left;
+    d.selY = (short)sel.top;
+    d.selWidth = 100;
+    d.selHeight = 80;
+    d.mergeSettings = merge;
+  });
+
+  short fx = 0, fy = 0;
+  short plain = ViewPickPreview(doc, 50, 40, &fx, &fy);
+  ASSERT_GT(plain, 0);
+  EXPECT_EQ(ImageBytes(Image(plain)), EveryNth(floating, RECT{0, 0, 100, 80}, 2)) << "the selection image";
+  DOCRECORD p;
+  ASSERT_TRUE(DocCopyRecord(plain, &p));
+  EXPECT_LE(p.mask, 0) << "no mask";
+  DocClose(plain);
+
+  TuneAdjustPreview = TRUE;
+  short preview = ViewPickPreview(doc, 50, 40, &fx, &fy);
+  ASSERT_GT(preview, 0);
+  EXPECT_EQ(fx, 2);
+  EXPECT_EQ(fy, 2);
+  ASSERT_TRUE(DocCopyRecord(preview, &p));
+  EXPECT_EQ(ImageBytes(p.image), EveryNth(Image(doc), sel, 2)) << "the image cut to the selection";
+  ASSERT_GT(p.mask, 0);
+  ASSERT_GT(p.floating, 0);
+  EXPECT_EQ(ImageBytes(p.mask), EveryNth(mask, RECT{0, 0, 100, 80}, 2));
+  EXPECT_EQ(ImageBytes(p.floating), EveryNth(floating, RECT{0, 0, 100, 80}, 2));
+  EXPECT_EQ(p.selX, 0);
+  EXPECT_EQ(p.selY, 0);
+  EXPECT_EQ(p.selWidth, 50);
+  EXPECT_EQ(p.selHeight, 40);
+  ASSERT_NE(p.mergeSettings, (HGLOBAL)0);
+  EXPECT_NE(p.mergeSettings, merge);
+  m = (LPMERGESETTINGS)GlobalLock(p.mergeSettings);
+  EXPECT_EQ(m->opacity, 40);
+  EXPECT_EQ(m->madeFor[0], p.floating);
+  EXPECT_EQ(m->madeFor[1], p.image);
+  GlobalUnlock(p.mergeSettings);
+  DocClose(preview);
+
+  /* Through the dialog: the region at the preview's corner. */
+  SetActive(view);
+  gCtlFrameProc = SetWindowProc(frame_, PickingFrameProc);
+  gPicks = 0;
+  RECT rect = {0, 0, 0, 0};
+  short result = 0;
+  ASSERT_EQ(ViewPickImageRegion(frame_, doc, 50, 40, &rect, &result), 1) << LastBoxText();
+  EXPECT_EQ(gPicks, 1);
+  ASSERT_GT(result, 0);
+  const RECT corner = {0, 0, 50, 40};
+  EXPECT_TRUE(EqualRect(&rect, &corner));
+  ASSERT_TRUE(DocCopyRecord(result, &p));
+  EXPECT_EQ(ImageBytes(p.image), RectBytes(Image(doc), RECT{50, 40, 100, 80})) << "offset by the selection";
+  EXPECT_EQ(ImageBytes(p.mask), RectBytes(mask, corner));
+  EXPECT_EQ(ImageBytes(p.floating), RectBytes(floating, corner));
+  DocClose(result);
+  SetWindowProc(frame_, gCtlFrameProc);
+  TuneAdjustPreview = FALSE;
+  SetActive(0);
 }
 
 /* A control of the class with the preview document of the supply, in a
