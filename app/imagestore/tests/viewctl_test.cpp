@@ -13,6 +13,7 @@
 #include "docrows.h"
 #include "docstandins.h"
 #include "kvui.h"
+#include "mainloop.h"
 #include "progstandins.h"
 #include "shellfixture.h"
 #include "storefixture.h"
@@ -207,9 +208,11 @@ TEST_F(ViewCtlTest, PadWithoutImageShowsTheBackgroundColour) {
   EXPECT_TRUE(IsWindowVisible(ViewPad.canvas));
   EXPECT_FALSE(Enabled(PAD_APPLY));
   EXPECT_FALSE(Enabled(PAD_PICK));
+  EXPECT_EQ(ModelessWindows.practicePad, ViewPadWindow) << "the main loop serves its keys";
   short doc = ViewGetDocId(ViewPadView);
   ViewPadToggle();
   EXPECT_FALSE(ViewPadIsOpen());
+  EXPECT_EQ(ModelessWindows.practicePad, 0);
   EXPECT_NE(DocCheckId(doc), 0) << "the pad document is closed with the pad";
 }
 
