@@ -26,6 +26,7 @@ void DocStandinReset(void) {
   DocStandins.bg = 0;
   SelMovePending = WandHasResult = WandRerunning = FALSE;
   StrokeDoc = 0;
+  ToolStandinCursors[0] = ToolStandinCursors[1] = 0;
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
   ClipPreviewDialog = ClipPreviewView = 0;
@@ -339,14 +340,16 @@ void DispatchStandinReset(void) {
 /* Until "Painting: tool slots and palette, ...". */
 void CloneUpdateTimer(void) { StandinNote("CloneUpdateTimer"); }
 
+WORD ToolStandinCursors[2];
+
 WORD ToolCursorId(short) {
   StandinNote("ToolCursorId");
-  return 0;
+  return ToolStandinCursors[0];
 }
 
 WORD ToolAltCursorId(short) {
   StandinNote("ToolAltCursorId");
-  return 0;
+  return ToolStandinCursors[1];
 }
 
 BOOL ToolPreciseCursor;
@@ -382,3 +385,6 @@ short PaintMakePracticePattern(short type, short image, HPALETTE palette) {
   ColorGetForImageType(TRUE, type, palette, value);
   return BufFill(image, value);
 }
+
+/* Until "Tone: the tune core, ...". */
+BOOL TuneAdjustPreview;

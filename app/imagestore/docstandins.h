@@ -170,10 +170,12 @@ void CloneUpdateTimer(void);
 
 /* Until "Painting: tool slots and palette, ...": the cursor id chosen
  * with a tool (0 the arrow), its alternative precise cursor, and the
- * precise-cursor option. */
+ * precise-cursor option. The stand-ins answer ToolStandinCursors, the
+ * chosen and the alternative id (0 at first). */
 WORD ToolCursorId(short tool);
 WORD ToolAltCursorId(short tool);
 extern BOOL ToolPreciseCursor;
+extern WORD ToolStandinCursors[2];
 
 /* Until "Selection core: masks, marquee, ...": a polygon of the selection
  * tools is being dragged. */
@@ -205,3 +207,8 @@ struct PadStandinRecord {
   int patterns;       /* PaintMakePracticePattern calls */
 };
 extern PadStandinRecord PadStandins;
+
+/* Until "Tone: the tune core, ...": set by the adjustment dialogs around
+ * their Pick Image call, so that the preview carries the document's
+ * image, floating image and mask rather than its selection image. */
+extern BOOL TuneAdjustPreview;

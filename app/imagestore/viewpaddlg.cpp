@@ -10,6 +10,7 @@
 #include "bufstore.h"
 #include "docrows.h"
 #include "docstandins.h"
+#include "mainloop.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "standins.h"
@@ -75,6 +76,8 @@ BOOL OnInitDialog(HWND dialog) {
     return FALSE;
   }
   ViewPad.canvas = canvas;
+  /* The main loop serves the pad's keys (Tab, mnemonics) while it is open. */
+  ModelessWindows.practicePad = dialog;
   ViewPadEnableRefresh(dialog, !IsRectEmpty(&ViewPad.sample));
   Place(dialog);
   ViewUpdateTitle(view);
@@ -294,6 +297,8 @@ void OnDestroy(HWND dialog) {
   ViewPad.largestW = largestW;
   ViewPad.largestH = largestH;
   ViewPadWindow = ViewPadView = 0;
+  if (ModelessWindows.practicePad == dialog)
+    ModelessWindows.practicePad = 0;
   if (AppFrameWindow)
     CheckMenuItem(GetMenu(AppFrameWindow), PAD_MENU_ITEM, MF_BYCOMMAND | MF_UNCHECKED);
 }

@@ -98,7 +98,9 @@ short SharePart(short buffer, const RECT &r) {
 }
 
 /* OK: the preview document leaves the control with the region's pixels
- * at full resolution; the dialog stays open after a failure. */
+ * at full resolution; the dialog stays open after a failure. The region
+ * lies in the selection's pixels: the image's part is offset by the
+ * selection's place, the mask's and floating image's are not. */
 void OnOk(HWND dialog) {
   HWND control = GetDlgItem(dialog, PICK_VIEW);
   RECT region;
@@ -120,7 +122,7 @@ void OnOk(HWND dialog) {
   if (masked)
     OffsetRect(&inImage, src.selX, src.selY);
   short image = SharePart(src.image, inImage);
-  short mask = masked ? SharePart(src.mask, inImage) : 0;
+  short mask = masked ? SharePart(src.mask, region) : 0;
   short floating = masked ? SharePart(src.floating, region) : 0;
   if (image <= 0 || mask < 0 || floating < 0) {
     for (short b : {image, mask, floating})

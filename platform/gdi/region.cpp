@@ -121,9 +121,41 @@ std::vector<int> CombineSpans(const std::vector<int> &a, const std::vector<int> 
   return out;
 }
 
+/* A region cut to one rectangle, band by band: the clipping every drawing
+ * call does (surface, visible region, clip, the call's own rectangle)
+ * without the general merge. Bands that the cut made equal merge. */
+Region CutToRect(const Region &r, const RECT &rc) {
+  Region out;
+  std::vector<int> xs;
+  for (const Band &b : r.bands) {
+    int y0 = std::max(b.y0, (int)rc.top), y1 = std::min(b.y1, (int)rc.bottom);
+    if (y0 >= y1)
+      continue;
+    xs.clear();
+    for (size_t i = 0; i < b.xs.size(); i += 2) {
+      int x0 = std::max(b.xs[i], (int)rc.left), x1 = std::min(b.xs[i + 1], (int)rc.right);
+      if (x0 < x1) {
+        xs.push_back(x0);
+        xs.push_back(x1);
+      }
+    }
+    if (xs.empty())
+      continue;
+    if (!out.bands.empty() && out.bands.back().y1 == y0 && out.bands.back().xs == xs)
+      out.bands.back().y1 = y1;
+    else
+      out.bands.push_back(Band{y0, y1, xs});
+  }
+  return out;
+}
+
 } // namespace
 
 Region Combine(const Region &a, const Region &b, int mode) {
+  if (mode == RGN_AND && a.Kind() == SIMPLEREGION)
+    return CutToRect(b, a.Box());
+  if (mode == RGN_AND && b.Kind() == SIMPLEREGION)
+    return CutToRect(a, b.Box());
   std::vector<int> ys;
   for (const Region *r : {&a, &b})
     for (const Band &bd : r->bands) {

@@ -68,6 +68,33 @@ void Redraw(Wnd *w, int bar) {
   }
 }
 
+/* A window bar's new position: when the bar still shows its last drawing
+ * but for the thumb, only the span from the old to the new thumb is drawn
+ * again (the same drawing, clipped), and the bar's inner edge line, which
+ * the client's painting may have covered where the two overlap; else the
+ * whole bar. */
+void RedrawThumb(Wnd *w, int bar) {
+  const ScrollState &s = Bar(w, bar);
+  const ScrollDrawn &d = s.drawn;
+  RECT r = ScrollBarRect(w, bar), th = ScrollThumbRect(w, bar);
+  if (bar == SB_CTL || !d.valid || !EqualRect(&d.bar, &r) || d.min != s.min || d.max != s.max ||
+      d.disabled != s.disabled || IsRectEmpty(&th) || IsRectEmpty(&d.thumb)) {
+    Redraw(w, bar);
+    return;
+  }
+  if (!WndReallyVisible(w))
+    return;
+  RECT span;
+  UnionRect(&span, &th, &d.thumb);
+  HDC hdc = GetDCEx(w->h, 0, DCX_WINDOW);
+  IntersectClipRect(hdc, span.left, span.top, span.right, span.bottom);
+  ScrollBarDraw(w, hdc, bar);
+  SelectClipRgn(hdc, 0);
+  RECT inner = Vertical(w, bar) ? RECT{r.left, r.top, r.left + 1, r.bottom} : RECT{r.left, r.top, r.right, r.top + 1};
+  FillRect(hdc, &inner, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  ReleaseDC(w->h, hdc);
+}
+
 void FrameChanged(HWND h) {
   SetWindowPos(h, 0, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -199,6 +226,8 @@ void ScrollBarDraw(Wnd *w, HDC hdc, int bar) {
   bool disabled = Disabled(w, bar);
   for (int end = 0; end < 2; ++end) {
     RECT a = end ? part(g.len - g.arrow, g.len) : part(0, g.arrow);
+    if (!RectVisible(hdc, &a))
+      continue;
     FillRect(hdc, &a, face);
     FrameRect(hdc, &a, black);
     bool off = disabled || (s.disabled & (end ? ESB_DISABLE_DOWN : ESB_DISABLE_UP));
@@ -218,6 +247,8 @@ void ScrollBarDraw(Wnd *w, HDC hdc, int bar) {
     FrameRect(hdc, &th, black);
   }
   DeleteObject(face);
+  if (ScrollState *st = StateOf(w, bar))
+    st->drawn = ScrollDrawn{true, r, th, st->min, st->max, st->disabled};
 }
 
 void ScrollTrack(Wnd *w, int bar, POINT start) {
@@ -303,7 +334,7 @@ int SetScrollPos(HWND h, int bar, int pos, BOOL redraw) {
   int old = s->pos;
   s->pos = std::clamp(pos, s->min, std::max(s->min, s->max));
   if (redraw)
-    Redraw(w, bar);
+    RedrawThumb(w, bar);
   return old;
 }
 

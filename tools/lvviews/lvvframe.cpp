@@ -11,6 +11,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "frame.h"
+#include "mainloop.h"
 #include "fullscreen.h"
 #include "menustate.h"
 #include "msgbox.h"
@@ -159,15 +160,32 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
-/* An option page, modeless; brought forward when it is open. The page
- * keeps its handle while it exists. */
-void ShowPage(HWND frame, HWND *page, WORD id, DLGPROC proc) {
+/* The option pages stand where the program's tool ribbon shows its page:
+ * one at a time, served by the main loop as the ribbon is (keys for its
+ * controls through IsDialogMessage, after the accelerators). Each page's
+ * procedure is the program's, called through the host's, which lets go
+ * of the ribbon's place when the page goes. */
+BOOL PageHost(DLGPROC proc, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY && ModelessWindows.ribbon == dialog)
+    ModelessWindows.ribbon = 0;
+  return proc(dialog, message, wParam, lParam);
+}
+BOOL CALLBACK ZoomPageHost(HWND d, UINT m, WPARAM w, LPARAM l) { return PageHost(ZoomToolPage, d, m, w, l); }
+BOOL CALLBACK HandPageHost(HWND d, UINT m, WPARAM w, LPARAM l) { return PageHost(HandToolPage, d, m, w, l); }
+
+/* An option page, modeless, in the ribbon's place; the other page is
+ * hidden. The page keeps its handle while it exists. */
+void ShowPage(HWND frame, HWND *page, WORD id, DLGPROC host) {
   if (!*page || !IsWindow(*page))
-    CreateDialog(AppInstance, MAKEINTRESOURCE(id), frame, proc);
-  if (*page && IsWindow(*page)) {
-    ShowWindow(*page, SW_SHOW);
-    BringWindowToTop(*page);
-  }
+    CreateDialog(AppInstance, MAKEINTRESOURCE(id), frame, host);
+  if (!*page || !IsWindow(*page))
+    return;
+  for (HWND other : {ZoomPageDialog, HandPageDialog})
+    if (other && other != *page && IsWindow(other))
+      ShowWindow(other, SW_HIDE);
+  ModelessWindows.ribbon = *page;
+  ShowWindow(*page, SW_SHOW);
+  BringWindowToTop(*page);
 }
 
 /* The tool of a Tools item, 0 for another command. */
@@ -219,10 +237,10 @@ LRESULT LvvCommand(HWND frame, WORD id, LPARAM lParam) {
     DocUndoSwap();
     return 0;
   case LVV_CMD_ZOOMOPTIONS:
-    ShowPage(frame, &ZoomPageDialog, IDD_ZOOMPAGE, ZoomToolPage);
+    ShowPage(frame, &ZoomPageDialog, IDD_ZOOMPAGE, ZoomPageHost);
     return 0;
   case LVV_CMD_HANDOPTIONS:
-    ShowPage(frame, &HandPageDialog, IDD_HANDPAGE, HandToolPage);
+    ShowPage(frame, &HandPageDialog, IDD_HANDPAGE, HandPageHost);
     return 0;
   default:
     return CmdDispatch(frame, id, lParam);

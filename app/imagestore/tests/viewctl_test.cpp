@@ -3,17 +3,23 @@
  * Apply button following the sampled buffer, its place against the bottom
  * of the MDI client, Apply, Undo and Redo checked against vips, the Pick
  * Image region against the image's right edge, a small image picked
- * without a dialog, and failed creations that free each buffer once. */
+ * without a dialog, and failed creations that free each buffer once; the
+ * pad's Pick, Refresh, Sample and Clear, its cursor over the left part,
+ * and the adjustment dialogs' form of Pick Image. */
 #include "appinit.h"
 #include "appstate.h"
 #include "bufint.h"
 #include "docfixture.h"
+#include "docrows.h"
 #include "docstandins.h"
 #include "kvui.h"
+#include "mainloop.h"
 #include "progstandins.h"
 #include "shellfixture.h"
 #include "storefixture.h"
 #include "strslots.h"
+#include "tooldisp.h"
+#include "uihelpers.h"
 #include "undo.h"
 #include "view.h"
 #include "viewctl.h"
@@ -202,9 +208,11 @@ TEST_F(ViewCtlTest, PadWithoutImageShowsTheBackgroundColour) {
   EXPECT_TRUE(IsWindowVisible(ViewPad.canvas));
   EXPECT_FALSE(Enabled(PAD_APPLY));
   EXPECT_FALSE(Enabled(PAD_PICK));
+  EXPECT_EQ(ModelessWindows.practicePad, ViewPadWindow) << "the main loop serves its keys";
   short doc = ViewGetDocId(ViewPadView);
   ViewPadToggle();
   EXPECT_FALSE(ViewPadIsOpen());
+  EXPECT_EQ(ModelessWindows.practicePad, 0);
   EXPECT_NE(DocCheckId(doc), 0) << "the pad document is closed with the pad";
 }
 
@@ -317,6 +325,248 @@ TEST_F(ViewCtlTest, ApplyUndoRedoAgainstVips) {
   EXPECT_EQ(ImageBytes(Image(doc)), applied) << "Redo";
   DocUndoSetState(UNDO_OP_BEGIN);
   ViewPadToggle();
+  SetActive(0);
+}
+
+/* Bytes of a rectangle of an image, rows packed. */
+std::vector<BYTE> RectBytes(short image, const RECT &r) {
+  short w, h, bpp;
+  BufGetSize(image, &w, &h, &bpp);
+  std::vector<BYTE> all = ImageBytes(image), out;
+  for (int y = r.top; y < r.bottom; y++)
+    out.insert(out.end(), all.begin() + ((size_t)y * w + r.left) * bpp, all.begin() + ((size_t)y * w + r.right) * bpp);
+  return out;
+}
+
+/* The Pick Image dialogs the pad runs: each one seen is answered by moving
+ * the region to the preview's top-left corner and pressing OK. */
+int gPicks;
+WNDPROC gCtlFrameProc;
+LRESULT CALLBACK PickingFrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_ENTERIDLE && w == MSGF_DIALOGBOX) {
+    HWND dialog = (HWND)LOWORD(l), control = GetDlgItem(dialog, PICK_VIEW);
+    PICKREGION r;
+    if (control && ViewGetRegionData(control, &r) == 1) {
+      gPicks++;
+      r.right = (short)(r.right - r.left);
+      r.bottom = (short)(r.bottom - r.top);
+      r.left = r.top = 0;
+      ViewSetRegionData(control, &r);
+      PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    }
+    return 0;
+  }
+  return CallWindowProc(gCtlFrameProc, h, m, w, l);
+}
+
+TEST_F(ViewCtlTest, PickRefreshSampleAndClear) {
+  const short W = 600, H = 420;
+  HWND view = OpenView(W, H);
+  short doc = ViewGetDocId(view);
+  SetActive(view);
+  DocStandins.fg = RGB(250, 5, 7);
+  DocStandins.bg = RGB(1, 2, 3);
+  ViewPadToggle();
+  ASSERT_TRUE(ViewPadIsOpen());
+  short pw, ph, bpp;
+  BufGetSize(PadImage(), &pw, &ph, &bpp);
+  gCtlFrameProc = SetWindowProc(frame_, PickingFrameProc);
+  gPicks = 0;
+
+  /* Pick: the region chosen at the image's corner becomes the pad image
+   * and the sample; Refresh may take it again. */
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_PICK, 0);
+  ASSERT_EQ(gPicks, 1) << LastBoxText();
+  const RECT corner = {0, 0, pw, ph};
+  EXPECT_TRUE(EqualRect(&ViewPad.sample, &corner));
+  EXPECT_EQ(ViewPad.sampleView, view);
+  EXPECT_EQ(ImageBytes(PadImage()), RectBytes(Image(doc), corner));
+  EXPECT_TRUE(Enabled(PAD_REFRESH));
+
+  /* Refresh: the image changed under the sample; the pad takes it again
+   * without a dialog, and with Apply off Refresh stays on for the sample. */
+  WritePatternRows(Image(doc), 5);
+  short before = ViewGetDocId(ViewPadView);
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_REFRESH, 0);
+  EXPECT_EQ(gPicks, 1);
+  EXPECT_EQ(ImageBytes(PadImage()), RectBytes(Image(doc), corner));
+  EXPECT_TRUE(Enabled(PAD_REFRESH));
+  EXPECT_FALSE(Enabled(PAD_APPLY));
+  EXPECT_NE(DocCheckId(before), 0) << "the replaced pad document is closed";
+
+  /* Refresh once the sampled buffer is gone works as Pick. */
+  short again = BufCreate(24, W, H, 1, 1, 0);
+  WritePatternRows(again, 9);
+  short old = Image(doc);
+  TestDocs::Edit(doc, [&](DOCRECORD &d) { d.image = again; });
+  BufFree(old);
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_REFRESH, 0);
+  EXPECT_EQ(gPicks, 2) << "the pick dialog";
+  EXPECT_EQ(ImageBytes(PadImage()), RectBytes(again, corner));
+
+  /* Sample: the tool's test pattern on the pad, the sample forgotten. */
+  int patterns = PadStandins.patterns;
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_SAMPLE, 0);
+  EXPECT_EQ(PadStandins.patterns, patterns + 1);
+  std::vector<BYTE> bytes = ImageBytes(PadImage());
+  ASSERT_EQ(bytes.size(), (size_t)pw * ph * 3);
+  EXPECT_EQ(bytes[0], 250);
+  EXPECT_EQ(bytes[bytes.size() - 1], 7);
+  EXPECT_TRUE(IsRectEmpty(&ViewPad.sample));
+  EXPECT_FALSE(Enabled(PAD_APPLY));
+
+  /* Clear: the background colour at the pad's size; a failure shows its
+   * error and keeps the pad image. */
+  short shown = PadImage();
+  DocStandins.failFilledImage = 1;
+  size_t boxes = Shown().size();
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_CLEAR, 0);
+  EXPECT_EQ(PadImage(), shown);
+  EXPECT_EQ(Shown().size(), boxes + 1) << "the error was shown";
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_CLEAR, 0);
+  bytes = ImageBytes(PadImage());
+  ASSERT_EQ(bytes.size(), (size_t)pw * ph * 3);
+  for (size_t i = 0; i < bytes.size(); i += 3)
+    ASSERT_TRUE(bytes[i] == 1 && bytes[i + 1] == 2 && bytes[i + 2] == 3) << "pixel " << i / 3;
+  SetWindowProc(frame_, gCtlFrameProc);
+  ViewPadToggle();
+  SetActive(0);
+}
+
+/* A pad image smaller than the pad (taken from a small image) grows to the
+ * largest pad size before Sample paints it. */
+TEST_F(ViewCtlTest, SampleOnASmallPadImageFillsTheWholePad) {
+  HWND view = OpenView(50, 40);
+  SetActive(view);
+  ViewPadToggle();
+  ASSERT_TRUE(ViewPadIsOpen());
+  short w, h, bpp;
+  BufGetSize(PadImage(), &w, &h, &bpp);
+  ASSERT_EQ(w, 50);
+  ASSERT_EQ(h, 40);
+  SendMessage(ViewPadWindow, WM_COMMAND, PAD_SAMPLE, 0);
+  BufGetSize(PadImage(), &w, &h, &bpp);
+  EXPECT_EQ(w, ViewPad.largestW);
+  EXPECT_EQ(h, ViewPad.largestH);
+  EXPECT_GT(w, 50);
+  ViewPadToggle();
+  SetActive(0);
+}
+
+/* Over the pad dialog's left part, a tool the pad cannot use shows cursor
+ * 45 (a selection tool, the crop tool, the text tool); a usable one leaves
+ * the cursor alone. */
+TEST_F(ViewCtlTest, TheLeftPartShowsWhenThePadIsOff) {
+  ViewPadToggle();
+  ASSERT_TRUE(ViewPadIsOpen());
+  const struct {
+    short tool;
+    bool off;
+  } cases[] = {{3, true}, {20, true}, {TOOL_TEXT, true}, {TOOL_HAND, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.tool);
+    ShellUiStandins.tool = c.tool;
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    SendMessage(ViewPadWindow, WM_MOUSEMOVE, 0, MAKELONG(4, 4));
+    EXPECT_EQ(GetCursor() == WndLoadCursorCached(45), c.off);
+  }
+  ShellUiStandins.tool = 0;
+  ViewPadToggle();
+}
+
+/* Every f-th pixel of every f-th row of a rectangle of an image. */
+std::vector<BYTE> EveryNth(short image, const RECT &r, int f) {
+  short w, h, bpp;
+  BufGetSize(image, &w, &h, &bpp);
+  std::vector<BYTE> all = ImageBytes(image), out;
+  for (int y = r.top; y < r.bottom; y += f)
+    for (int x = r.left; x < r.right; x += f)
+      out.insert(out.end(), all.begin() + ((size_t)y * w + x) * bpp, all.begin() + ((size_t)y * w + x + 1) * bpp);
+  return out;
+}
+
+/* The adjustment dialogs' Pick Image: the preview carries the image cut
+ * to the selection rectangle, the mask and the floating image, each
+ * reduced alike, with a copy of the merge settings naming the preview's
+ * buffers; OK hands back the region's full-resolution parts of all three.
+ * Without the flag the preview is the selection image alone. */
+TEST_F(ViewCtlTest, AdjustmentPreviewCarriesMaskFloatingAndMerge) {
+  const short W = 400, H = 300;
+  const RECT sel = {50, 40, 150, 120};
+  HWND view = OpenView(W, H);
+  short doc = ViewGetDocId(view);
+  short mask = BufCreate(8, 100, 80, 1, 1, 0), floating = BufCreate(24, 100, 80, 1, 1, 0);
+  WritePatternRows(mask, 3);
+  WritePatternRows(floating, 4);
+  HGLOBAL merge = GlobalAlloc(GMEM_MOVEABLE, sizeof(MERGESETTINGS));
+  LPMERGESETTINGS m = (LPMERGESETTINGS)GlobalLock(merge);
+  MergeSettingsInit(m);
+  m->opacity = 40;
+  m->madeFor[0] = floating;
+  m->madeFor[1] = Image(doc);
+  GlobalUnlock(merge);
+  TestDocs::Edit(doc, [&](DOCRECORD &d) {
+    d.mask = mask;
+    d.floating = floating;
+    d.selKind = 2;
+    d.selX = (short)sel.left;
+    d.selY = (short)sel.top;
+    d.selWidth = 100;
+    d.selHeight = 80;
+    d.mergeSettings = merge;
+  });
+
+  short fx = 0, fy = 0;
+  short plain = ViewPickPreview(doc, 50, 40, &fx, &fy);
+  ASSERT_GT(plain, 0);
+  EXPECT_EQ(ImageBytes(Image(plain)), EveryNth(floating, RECT{0, 0, 100, 80}, 2)) << "the selection image";
+  DOCRECORD p;
+  ASSERT_TRUE(DocCopyRecord(plain, &p));
+  EXPECT_LE(p.mask, 0) << "no mask";
+  DocClose(plain);
+
+  TuneAdjustPreview = TRUE;
+  short preview = ViewPickPreview(doc, 50, 40, &fx, &fy);
+  ASSERT_GT(preview, 0);
+  EXPECT_EQ(fx, 2);
+  EXPECT_EQ(fy, 2);
+  ASSERT_TRUE(DocCopyRecord(preview, &p));
+  EXPECT_EQ(ImageBytes(p.image), EveryNth(Image(doc), sel, 2)) << "the image cut to the selection";
+  ASSERT_GT(p.mask, 0);
+  ASSERT_GT(p.floating, 0);
+  EXPECT_EQ(ImageBytes(p.mask), EveryNth(mask, RECT{0, 0, 100, 80}, 2));
+  EXPECT_EQ(ImageBytes(p.floating), EveryNth(floating, RECT{0, 0, 100, 80}, 2));
+  EXPECT_EQ(p.selX, 0);
+  EXPECT_EQ(p.selY, 0);
+  EXPECT_EQ(p.selWidth, 50);
+  EXPECT_EQ(p.selHeight, 40);
+  ASSERT_NE(p.mergeSettings, (HGLOBAL)0);
+  EXPECT_NE(p.mergeSettings, merge);
+  m = (LPMERGESETTINGS)GlobalLock(p.mergeSettings);
+  EXPECT_EQ(m->opacity, 40);
+  EXPECT_EQ(m->madeFor[0], p.floating);
+  EXPECT_EQ(m->madeFor[1], p.image);
+  GlobalUnlock(p.mergeSettings);
+  DocClose(preview);
+
+  /* Through the dialog: the region at the preview's corner. */
+  SetActive(view);
+  gCtlFrameProc = SetWindowProc(frame_, PickingFrameProc);
+  gPicks = 0;
+  RECT rect = {0, 0, 0, 0};
+  short result = 0;
+  ASSERT_EQ(ViewPickImageRegion(frame_, doc, 50, 40, &rect, &result), 1) << LastBoxText();
+  EXPECT_EQ(gPicks, 1);
+  ASSERT_GT(result, 0);
+  const RECT corner = {0, 0, 50, 40};
+  EXPECT_TRUE(EqualRect(&rect, &corner));
+  ASSERT_TRUE(DocCopyRecord(result, &p));
+  EXPECT_EQ(ImageBytes(p.image), RectBytes(Image(doc), RECT{50, 40, 100, 80})) << "offset by the selection";
+  EXPECT_EQ(ImageBytes(p.mask), RectBytes(mask, corner));
+  EXPECT_EQ(ImageBytes(p.floating), RectBytes(floating, corner));
+  DocClose(result);
+  SetWindowProc(frame_, gCtlFrameProc);
+  TuneAdjustPreview = FALSE;
   SetActive(0);
 }
 

@@ -13,6 +13,7 @@
 #include "shellfixture.h"
 #include "strslots.h"
 #include "view.h"
+#include "viewfixture.h"
 #include "viewwnd.h"
 #include "zoom.h"
 
@@ -25,83 +26,8 @@
 
 namespace {
 
-const int kClientW = 640, kClientH = 480;
-
-/* Save As dialogs the frame saw waiting for input, each cancelled. */
-int gSaveAsDialogs;
-
-LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_ENTERIDLE && w == MSGF_DIALOGBOX) {
-    char caption[40] = "";
-    GetWindowText((HWND)LOWORD(l), caption, sizeof caption);
-    if (!lstrcmp(caption, "Save Image File")) {
-      gSaveAsDialogs++;
-      PostMessage((HWND)LOWORD(l), WM_COMMAND, IDCANCEL, 0);
-      return 0;
-    }
-  }
-  return DefFrameProc(h, AppMdiClient, m, w, l);
-}
-
-class ViewWndTest : public ShellTest {
+class ViewWndTest : public ViewFrameTest {
 protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    ASSERT_EQ(AppLoadStringSlots(), 1);
-    ASSERT_TRUE(RenderScreen(1024, 768, 24));
-    AppReadSystemMetrics();
-    PrefsSettings.gamma[0] = PrefsSettings.gamma[1] = PrefsSettings.gamma[2] = 100;
-    PrefsBuildGammaTables();
-    docs_.emplace();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = FrameProc;
-      wc.lpszClassName = "ViewWndTestFrame";
-      RegisterClass(&wc);
-      ASSERT_EQ(AppRegisterClasses(AppInstance), 1);
-      registered = true;
-    }
-    frame_ = CreateWindow("ViewWndTestFrame", "Lumivex", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
-                          800, 600, 0, 0, 0, nullptr);
-    ASSERT_NE(frame_, 0);
-    CLIENTCREATESTRUCT ccs{0, 28736};
-    AppMdiClient = CreateWindow("MDIClient", "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, kClientW, kClientH,
-                                frame_, (HMENU)1, 0, &ccs);
-    ASSERT_NE(AppMdiClient, 0);
-    AppFrameWindow = frame_;
-    AppIsActive = TRUE;
-  }
-
-  void TearDown() override {
-    ViewWnd.closingAll = TRUE;
-    HWND views[64];
-    int n = ViewListChildren(AppMdiClient, views, 64);
-    for (int i = 0; i < n; i++)
-      if (IsWindow(views[i]))
-        SendMessage(views[i], WM_CLOSE, 0, 0);
-    ViewWnd.closingAll = FALSE;
-    docs_.reset();
-    DestroyWindow(frame_);
-    AppFrameWindow = 0;
-    AppMdiClient = 0;
-    ModalDepth = 0;
-    PrefsSettings.refresh = 1;
-    DispFreeDisplay();
-    ShellTest::TearDown();
-  }
-
-  /* The MDI client back at 640 x 480 (the frame lays it out again). */
-  void HoldClient() { MoveWindow(AppMdiClient, 0, 0, kClientW, kClientH, FALSE); }
-
-  /* A document of that size whose view ViewCreateForDoc makes. */
-  HWND Open(short width, short height, const char *title = "cat.tif", short type = DOC_GRAY) {
-    HoldClient();
-    DocCurrent = docs_->Make(type, width, height);
-    HWND view = ViewCreateForDoc(title);
-    lvt::RunUntilIdle();
-    return view;
-  }
   /* A second view of the document the view shows. */
   HWND AddView(HWND of, short channel = VIEW_CH_COMPOSITE) {
     DocCurrent = ViewGetDocId(of);
@@ -122,7 +48,6 @@ protected:
     MapWindowPoints(0, AppMdiClient, (POINT *)&r, 2);
     return r;
   }
-  static HWND Canvas(HWND view) { return (HWND)ViewGetInfo(view, 7); }
   static bool Unpainted(HWND w) {
     RECT r = Pending(w);
     return !IsRectEmpty(&r);
@@ -132,9 +57,6 @@ protected:
     GetUpdateRect(w, &r, FALSE);
     return r;
   }
-
-  std::optional<TestDocs> docs_;
-  HWND frame_ = 0;
 };
 
 bool Same(const RECT &a, const RECT &b) { return EqualRect(&a, &b); }
@@ -282,12 +204,12 @@ TEST_F(ViewWndTest, TheSaveQuestions) {
     MarkModified(view);
     Shown().clear();
     BoxAnswer() = c.answer;
-    int before = gSaveAsDialogs;
+    int before = SaveAsDialogsSeen;
     SendMessage(view, WM_CLOSE, 0, 0);
     ASSERT_EQ(Shown().size(), 1u) << c.text;
     EXPECT_EQ(Shown()[0].text, c.text);
     EXPECT_EQ(Shown()[0].style & 0x0F, (UINT)MB_YESNOCANCEL) << c.text;
-    EXPECT_EQ(gSaveAsDialogs - before, c.saves) << c.text;
+    EXPECT_EQ(SaveAsDialogsSeen - before, c.saves) << c.text;
     EXPECT_EQ(IsWindow(view) != 0, !c.closes) << c.text << " answered " << c.answer;
     if (IsWindow(view)) {
       WORD tag = 0;

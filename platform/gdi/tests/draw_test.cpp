@@ -52,6 +52,39 @@ TEST(Region, CombineModes) {
     DeleteObject(r);
 }
 
+/* Cutting by one rectangle (the clip of every drawing call) gives what
+ * the general algebra gives: a less what of a lies outside the rectangle;
+ * bands the cut makes equal merge, so an L cut to its stem is simple. */
+TEST(Region, AndWithARectangleMatchesTheGeneralCombine) {
+  HRGN ell = CreateEllipticRgn(0, 0, 40, 30), ell2 = CreateRectRgn(0, 0, 0, 0);
+  HRGN el = CreateRectRgn(0, 0, 10, 5), stem = CreateRectRgn(0, 5, 4, 10);
+  CombineRgn(el, el, stem, RGN_OR);
+  CombineRgn(ell2, ell, el, RGN_XOR);
+  struct Case {
+    RECT cut;
+    int elKind;
+  } cases[] = {{{0, 0, 4, 10}, SIMPLEREGION}, {{-5, -5, 60, 60}, COMPLEXREGION}, {{2, 3, 8, 7}, COMPLEXREGION},
+               {{11, 0, 20, 20}, NULLREGION},  {{3, 4, 3, 9}, NULLREGION},        {{0, 5, 10, 10}, SIMPLEREGION}};
+  HRGN got = CreateRectRgn(0, 0, 0, 0), outside = CreateRectRgn(0, 0, 0, 0), want = CreateRectRgn(0, 0, 0, 0);
+  for (const Case &c : cases) {
+    HRGN cut = CreateRectRgnIndirect(&c.cut);
+    for (HRGN shape : {el, ell, ell2}) {
+      CombineRgn(outside, shape, cut, RGN_DIFF);
+      CombineRgn(want, shape, outside, RGN_DIFF);
+      for (bool cutFirst : {false, true}) {
+        int kind = cutFirst ? CombineRgn(got, cut, shape, RGN_AND) : CombineRgn(got, shape, cut, RGN_AND);
+        EXPECT_TRUE(EqualRgn(got, want)) << c.cut.left << "," << c.cut.top << " first " << cutFirst;
+        if (shape == el) {
+          EXPECT_EQ(kind, c.elKind) << c.cut.left << "," << c.cut.top;
+        }
+      }
+    }
+    DeleteObject(cut);
+  }
+  for (HRGN r : {ell, ell2, el, stem, got, outside, want})
+    DeleteObject(r);
+}
+
 TEST(Region, EllipseAndPolygonShapes) {
   HRGN e = CreateEllipticRgn(0, 0, 10, 6);
   RECT box;

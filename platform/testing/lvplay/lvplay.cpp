@@ -47,7 +47,9 @@
  *   select @ID ITEM                         click the item (a combo box
  *                                           dropped first; a multiple
  *                                           selection adds it)
- *   press @ID / press TEXT                  a button by id or by text
+ *   press @ID / press TEXT                  a button of the active dialog
+ *                                           by id or by text; by id also
+ *                                           one inside the active window
  *   shot FILE.png [TITLE]                   the screen, or that window whole
  *   expect window TITLE                     a visible top-level, owned or MDI
  *   expect no-window TITLE                  child window so titled, or none

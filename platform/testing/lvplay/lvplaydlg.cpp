@@ -180,12 +180,17 @@ Reason DlgSelect(const std::string &ref, const std::string &item) {
 
 Reason DlgPress(const std::string &ref) {
   HWND dlg = ActiveDialog(), ctl = 0;
-  if (!dlg)
-    return "no dialog is active";
   int id;
+  /* A button named by its id may also lie in a page inside the active
+   * window. */
   if (IdOf(ref, &id)) {
-    ctl = FindChildId(dlg, id);
+    HWND in = dlg ? dlg : ActiveWindow();
+    if (!in)
+      return "no window is active";
+    ctl = FindChildId(in, id);
   } else {
+    if (!dlg)
+      return "no dialog is active";
     for (lv::Wnd *c : lv::WndGet(dlg)->children)
       if (IsClass(c->h, "Button") && VisibleText(c->text) == ref && lv::WndReallyVisible(c))
         ctl = c->h;

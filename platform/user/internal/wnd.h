@@ -45,9 +45,19 @@ struct WndClass {
   int windows = 0;          /* live windows of the class */
 };
 
+/* What a scroll bar's last drawing showed, so that a new position redraws
+ * only along the old and the new thumb while nothing else changed. */
+struct ScrollDrawn {
+  bool valid = false;
+  RECT bar{}, thumb{}; /* window coordinates */
+  int min = 0, max = 0;
+  UINT disabled = 0;
+};
+
 struct ScrollState {
   int min = 0, max = 100, pos = 0;
   UINT disabled = 0; /* ESB_ flags */
+  ScrollDrawn drawn;
 };
 
 struct Wnd {

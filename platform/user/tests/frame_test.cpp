@@ -45,6 +45,68 @@ TEST_F(Frames, ScrollRangesPositionsAndVisibility) {
   EXPECT_EQ(GetScrollPos(0x7777, SB_VERT), 0);
 }
 
+/* A new position redraws only along the old and the new thumb and the
+ * bar's inner edge (the client may have painted over the edge they share),
+ * yet the bar looks exactly as drawing it whole does, and nothing else
+ * changes: after small and long moves, after a range changed without
+ * redrawing and on a disabled bar. (The corner where the two bars
+ * overlap shows whichever was drawn last, and is left out.) */
+TEST_F(Frames, ScrollPositionsDrawAsTheWholeBarDoes) {
+  HWND h = CreateWindow("Log", "", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_VISIBLE, 20, 20, 300, 240, 0, 0,
+                        0, nullptr);
+  SetScrollRange(h, SB_VERT, 0, 2300, TRUE);
+  SetScrollRange(h, SB_HORZ, 0, 40, TRUE);
+  lvt::RunUntilIdle();
+  RECT wr, cr;
+  GetWindowRect(h, &wr);
+  GetClientRect(h, &cr);
+  POINT o{0, 0};
+  ClientToScreen(h, &o);
+  const int right = o.x - wr.left + cr.right - 1, bottom = o.y - wr.top + cr.bottom - 1;
+  /* 0 outside the bars, else the bar a window pixel belongs to. */
+  auto barAt = [&](int x, int y) {
+    if (x >= right && y >= bottom)
+      return -1;
+    return x >= right ? SB_VERT + 1 : y >= bottom ? SB_HORZ + 1 : 0;
+  };
+  const struct {
+    const char *what;
+    int bar, pos;
+    int rangeMax; /* set before, without redrawing; 0 keeps it */
+    bool disable;
+  } steps[] = {{"ten down", SB_VERT, 10, 0, false},     {"ten more", SB_VERT, 20, 0, false},
+               {"far down", SB_VERT, 2000, 0, false},  {"back up", SB_VERT, 1990, 0, false},
+               {"across", SB_HORZ, 39, 0, false},      {"range then pos", SB_VERT, 500, 900, false},
+               {"same place", SB_VERT, 500, 0, false}, {"disabled", SB_HORZ, 5, 0, true}};
+  for (const auto &s : steps) {
+    if (s.rangeMax)
+      SetScrollRange(h, s.bar, 0, s.rangeMax, FALSE);
+    if (s.disable)
+      EnableScrollBar(h, s.bar, ESB_DISABLE_BOTH);
+    /* The client paints over the edge it shares with the bars. */
+    HDC dc = GetDC(h);
+    FillRect(dc, &cr, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    ReleaseDC(h, dc);
+    const lvt::Pixels before = lvt::WindowPixels(h, true);
+    SetScrollPos(h, s.bar, s.pos, TRUE);
+    const lvt::Pixels drawn = lvt::WindowPixels(h, true);
+    /* Setting the range to itself draws the bar whole. */
+    int lo, hi;
+    GetScrollRange(h, s.bar, &lo, &hi);
+    SetScrollRange(h, s.bar, lo, hi, TRUE);
+    const lvt::Pixels whole = lvt::WindowPixels(h, true);
+    int wrong = 0, elsewhere = 0;
+    for (int y = 0; y < drawn.h; y++)
+      for (int x = 0; x < drawn.w; x++) {
+        int bar = barAt(x, y);
+        wrong += bar == s.bar + 1 && drawn.At(x, y) != whole.At(x, y);
+        elsewhere += bar >= 0 && bar != s.bar + 1 && drawn.At(x, y) != before.At(x, y);
+      }
+    EXPECT_EQ(wrong, 0) << s.what;
+    EXPECT_EQ(elsewhere, 0) << s.what;
+  }
+}
+
 TEST_F(Frames, ScrollBarClicksAndThumbDrags) {
   HWND h = CreateWindow("Log", "", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 50, 50, 300, 300, 0, 0, 0, nullptr);
   SetScrollRange(h, SB_VERT, 0, 100, TRUE);

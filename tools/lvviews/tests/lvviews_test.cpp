@@ -1,8 +1,8 @@
 /* lvviews as a program: the command lines it refuses, a Pencil stroke
  * through the real view windows answered at the save question (written
  * back through the plug-in host, undone, or not saved), driven by lvplay
- * and checked by Pillow against the picture it made, and the tour's
- * files. */
+ * and checked by Pillow against the picture it made, the keys of the
+ * option pages and the Practice Pad, and the tour's files. */
 #include "toolrun.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +101,42 @@ TEST(Lvviews, PencilStrokeIsSavedBackAtTheQuestion) {
                                "black = all(b.getpixel(p) == (0, 0, 0) for p in changed)\n"
                                "print('row', len(rows), xs[-1] - xs[0] + 1, len(xs), black)\n"});
     EXPECT_EQ(check.out, c.blackened ? "row 1 51 51 True\n" : "same\n") << check.err;
+  }
+}
+
+/* Keys reach the option pages and the Practice Pad through the main loop:
+ * on each page Tab moves from its 1:1 button to Fit in Window, which Space
+ * presses (the view leaves 1:1); on the pad Alt+P is Pick. */
+TEST(Lvviews, KeysReachTheOptionPagesAndThePad) {
+  ASSERT_TRUE(std::filesystem::exists(Bin("lvplay")));
+  const std::string dir = ScratchDir("lvviews_keys");
+  const std::string bmp = dir + "/in.bmp", script = dir + "/play.txt";
+  RunResult made = RunTool({kPy, "-c",
+                            "from PIL import Image\n"
+                            "im = Image.new('RGB', (600, 400))\n"
+                            "im.putdata([(x % 256, y % 256, (x + y) % 256) for y in range(400) for x in range(600)])\n"
+                            "im.save('" + bmp + "')\n"
+                            "im.crop((0, 0, 120, 80)).save('" + dir + "/small.bmp')\n"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  /* A small image fits the window magnified; a large one leaves Pick
+   * Image a choice. */
+  const struct {
+    const char *name, *file;
+    const char *steps;
+  } cases[] = {
+      {"zoom page", "small.bmp", "menu Tools > Zoom Options...\npress @101\nkey Tab\nkey Space\n"
+                                 "expect no-window \"small.bmp (1:1)\"\n"},
+      {"hand page", "small.bmp", "menu Tools > Hand Options...\npress @101\nkey Tab\nkey Space\n"
+                                 "expect no-window \"small.bmp (1:1)\"\n"},
+      {"pad", "in.bmp", "key F9\nclick \"Practice Pad (1:1)\" 4 4\nkey Alt+P\nexpect window \"Pick Image\"\n"
+                        "press Cancel\nexpect no-window \"Pick Image\"\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(script, "expect window \"" + std::string(c.file) + " (1:1)\"\n" + c.steps + "menu File > Exit\n");
+    RunResult r = RunTool({Bin("lvplay"), "--screen", "640x480x24", "--home", dir + "/home", script, "--",
+                           Bin("lvviews"), dir + "/" + c.file});
+    EXPECT_EQ(r.status, 0) << r.err;
   }
 }
 
