@@ -11,6 +11,7 @@
 #include "fopendlg.h"
 #include "files.h"
 #include "standins.h"
+#include "wndlayout.h"
 
 #include <commdlg.h>
 

@@ -5,7 +5,6 @@
 #include "docrows.h"
 #include "kfio.h"
 #include "progstandins.h"
-#include "ruler.h"
 #include "undo.h"
 #include "view.h"
 #include "zoom.h"
@@ -218,55 +217,6 @@ short ColorSetImageType(short type, HPALETTE) {
 }
 
 void ColorInvalidateFbWindow(void) { StandinNote("ColorInvalidateFbWindow"); }
-
-/* Until "Shell periphery: ...": the title, then the canvas centred in the
- * client area when the zoomed image is smaller, the rulers along its top
- * and left edges overlapping it by one border. */
-short WndLayoutView(HWND view) {
-  StandinNote("WndLayoutView");
-  short doc, image, floating, mask;
-  if (ViewGetDocImages(view, &doc, &image, &floating, &mask) <= 0 || doc <= 0 || image <= 0 || IsIconic(view))
-    return 0;
-  ViewUpdateTitle(view);
-  LPVIEWRECORD v = ViewLock(view);
-  if (!v)
-    return 0;
-  const HWND canvas = v->canvas, corner = v->cornerRuler, across = v->horizontalRuler, down = v->verticalRuler;
-  const short mode = v->zoomMode, factor = v->zoomFactor < 1 ? (short)1 : v->zoomFactor;
-  ViewUnlock(view);
-  long zw = BufGetInfo(image, 1), zh = BufGetInfo(image, 2);
-  if (mode == ZOOM_MAGNIFY) {
-    zw *= factor;
-    zh *= factor;
-  } else if (mode == ZOOM_REDUCE) {
-    zw /= factor;
-    zh /= factor;
-  }
-  if (!IsWindow(canvas))
-    return 0;
-  RECT client;
-  GetClientRect(view, &client);
-  int rw, rh;
-  ViewRulerSizes(view, &rw, &rh);
-  const int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
-  const int ox = rw + zw < client.right ? (int)((client.right - rw - zw) / 2) : 0;
-  const int oy = rh + zh < client.bottom ? (int)((client.bottom - rh - zh) / 2) : 0;
-  long cw = client.right - rw - client.left, ch = client.bottom - rh - client.top;
-  cw = zw < cw ? zw : cw;
-  ch = zh < ch ? zh : ch;
-  cw = cw < 1 ? 1 : cw;
-  ch = ch < 1 ? 1 : ch;
-  InvalidateRect(canvas, nullptr, FALSE);
-  MoveWindow(canvas, ox + rw, oy + rh, (int)cw, (int)ch, TRUE);
-  if (IsWindow(corner))
-    MoveWindow(corner, ox, oy, rw - bx, rh - by, TRUE);
-  if (IsWindow(across))
-    MoveWindow(across, ox + rw - bx, oy, (int)cw + 2 * bx, rh, TRUE);
-  if (IsWindow(down))
-    MoveWindow(down, ox, oy + rh - by, rw, (int)ch + 2 * by, TRUE);
-  RulerInvalidate(view, 1, 1, 1);
-  return 0;
-}
 
 /* Until "Colour core and the colour kit on LittleCMS". */
 void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }

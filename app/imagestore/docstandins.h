@@ -19,7 +19,6 @@
  *                                              ColorSetImageType, ColorInvalidateFbWindow,
  *                                              ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle, ColorCmykRowToBgr
- *   "Views: view windows, zoom, ..."           WndLayoutView
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
  *   "Clipboards, paste and the OLE server"     ClipPreviewDialog, ClipPreviewView
@@ -81,10 +80,6 @@ short ColorSetImageType(short type, HPALETTE palette);
 void ColorInvalidateFbWindow(void);
 /* The Color Palette window's image view, 0 when closed. */
 extern HWND ColorPaletteView;
-
-/* Until "Shell periphery: ...": places the canvas and rulers of a view
- * window in its client area, centred when the zoomed image is smaller. */
-short WndLayoutView(HWND view);
 
 /* A new logical palette: 2, 8, 16 or 256 entries. */
 HPALETTE ConvMakeFixedPalette(short type, short entries);

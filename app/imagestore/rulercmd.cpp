@@ -12,6 +12,7 @@
 #include "units.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "wndlayout.h"
 #include "zoom.h"
 
 namespace {
@@ -36,7 +37,9 @@ BOOL Resize(HWND view, int dx, int dy) {
 }
 
 void Layout(HWND view) {
-  WndLayoutView(view);
+  RECT client;
+  GetClientRect(view, &client);
+  WndLayoutView(view, SIZE_RESTORED, client.bottom, client.right);
   ViewSetScrollRanges(view);
 }
 

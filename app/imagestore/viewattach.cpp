@@ -9,6 +9,7 @@
 #include "ruler.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "wndlayout.h"
 #include "zoom.h"
 
 namespace {
@@ -28,7 +29,9 @@ bool DocImageFacts(short doc, short *width, short *height, short *type) {
 /* The view's scroll ranges, scroll position 0, 0 and layout after its
  * image or zoom changed. */
 void ViewRelayout(HWND view) {
-  WndLayoutView(view);
+  RECT client;
+  GetClientRect(view, &client);
+  WndLayoutView(view, SIZE_RESTORED, client.bottom, client.right);
   ViewSetScrollRanges(view);
   ViewSetScrollPos(view, 0, 0);
 }

@@ -16,6 +16,7 @@
 #include "uisettings.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "wndlayout.h"
 #include "zoom.h"
 
 VIEWSUPPLYPROC ViewImageSupply;
@@ -61,7 +62,7 @@ void OnDestroy(HWND control) {
  * sizes the control to its canvas gets it at the corner), then the
  * scrolling follows, as for the image windows. */
 void OnSize(HWND control, WPARAM wParam, LPARAM lParam) {
-  WndLayoutView(control);
+  WndLayoutView(control, wParam, HIWORD(lParam), LOWORD(lParam));
   ViewScrollProc(control, WM_SIZE, wParam, lParam);
 }
 

@@ -20,6 +20,7 @@
 #include "uisettings.h"
 #include "undo.h"
 #include "view.h"
+#include "wndlayout.h"
 #include "zoom.h"
 
 namespace {
@@ -36,7 +37,7 @@ void EndDeferral(void) {
 }
 
 LRESULT OnSize(HWND view, WPARAM wParam, LPARAM lParam) {
-  WndLayoutView(view);
+  WndLayoutView(view, wParam, HIWORD(lParam), LOWORD(lParam));
   ViewScrollProc(view, WM_SIZE, wParam, lParam);
   LRESULT r = DefMDIChildProc(view, WM_SIZE, wParam, lParam);
   if (view == ViewWnd.active && IsWindow(AppFrameWindow))
@@ -44,14 +45,19 @@ LRESULT OnSize(HWND view, WPARAM wParam, LPARAM lParam) {
   return r;
 }
 
-/* Iconic, the window shows the program's icon. */
+/* Iconic, the window shows the document's thumbnail of the icon size
+ * in a line frame, or the program's icon when there is none. */
 LRESULT OnPaint(HWND view) {
   if (!IsIconic(view))
     return DefMDIChildProc(view, WM_PAINT, 0, 0);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(view, &ps);
   DefMDIChildProc(view, WM_ICONERASEBKGND, (WPARAM)dc, 0);
-  DrawIcon(dc, 0, 0, LoadIcon(AppInstance, MAKEINTRESOURCE(1)));
+  RECT client;
+  GetClientRect(view, &client);
+  if (WndDrawThumbnail(dc, ViewGetDocId(view), &client, (short)AppScreen.cxIcon, (short)AppScreen.cyIcon, FALSE, 1,
+                       ViewGetChannel(view)) <= 0)
+    DrawIcon(dc, 0, 0, LoadIcon(AppInstance, MAKEINTRESOURCE(1)));
   EndPaint(view, &ps);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "tooldisp.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "wndlayout.h"
 #include "zoom.h"
 
 ZoomToolOptionsRec ZoomToolOptions = {ZOOM_TOOL_IN, 1, FALSE, FALSE};
@@ -183,7 +184,9 @@ short ZoomAtPoint(POINT FAR *place, POINT at, HWND canvas, short direction) {
     pos[k] = shown[k] - half[k] < 0 ? 0 : shown[k] - half[k];
   }
   ViewSetScrollPos(view, (short)Clip(pos[0], 0, 32767), (short)Clip(pos[1], 0, 32767));
-  WndLayoutView(view);
+  RECT client;
+  GetClientRect(view, &client);
+  WndLayoutView(view, SIZE_RESTORED, client.bottom, client.right);
   InvalidateRect(canvas, nullptr, TRUE);
   InvalidateRect(view, nullptr, TRUE);
   if (place) {

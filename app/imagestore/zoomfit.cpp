@@ -11,6 +11,7 @@
 #include "uihelpers.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "wndlayout.h"
 #include "zoomcmd.h"
 
 namespace {
@@ -132,7 +133,9 @@ short ZoomApplyReduction(HWND view, short n) {
   CanvasSize(s.canvas, &canvasW, &canvasH);
   long x = cx / n - canvasW / 2, y = cy / n - canvasH / 2;
   ViewSetScrollPos(view, (short)(x < 0 ? 0 : x), (short)(y < 0 ? 0 : y));
-  WndLayoutView(view);
+  RECT inside;
+  GetClientRect(view, &inside);
+  WndLayoutView(view, SIZE_RESTORED, inside.bottom, inside.right);
   if (IsWindow(s.canvas))
     InvalidateRect(s.canvas, nullptr, TRUE);
   InvalidateRect(view, nullptr, TRUE);

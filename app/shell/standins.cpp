@@ -147,43 +147,6 @@ void SelUpdateCursor(HWND, UINT message, POINT) {
   ShellUiStandins.selCursorMessage = message;
 }
 
-/* The Save As dialog's thumbnail (see standins.h). */
-short WndDrawThumbnail(HDC dc, short doc, const RECT *rect, short width, short height, BOOL background,
-                       short frame, short) {
-  LPDOCRECORD d = DocLock(doc);
-  if (!d)
-    return -1;
-  const short image = d->image, type = d->type == DOC_INDEXED16 ? (short)DOC_INDEXED : d->type;
-  const HPALETTE palette = d->palette;
-  DocUnlock(doc);
-  short thumb = BufCreate(BufGetInfo(image, 0), width, height, 1, 4, 0);
-  if (thumb <= 0)
-    return thumb;
-  if (PrintResampleNearest(image, thumb, type) != 1) {
-    BufFree(thumb);
-    return -1;
-  }
-  RECT r = *rect;
-  FillRect(dc, &r, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
-  r.left += (r.right - width - r.left) / 2 > 0 ? (r.right - width - r.left) / 2 : 0;
-  r.top += (r.bottom - height - r.top) / 2 > 0 ? (r.bottom - height - r.top) / 2 : 0;
-  r.right = r.left + width;
-  r.bottom = r.top + height;
-  short result = RenderBuffer(dc, (short)r.left, (short)r.top, (short)r.right, (short)r.bottom, type, thumb, palette,
-                              background);
-  if (frame == 2) {
-    const POINT dark[] = {{r.left - 1, r.bottom + 1}, {r.left - 1, r.top - 1}, {r.right + 1, r.top - 1}};
-    const POINT light[] = {{r.right + 1, r.top - 1}, {r.right + 1, r.bottom + 1}, {r.left - 1, r.bottom + 1}};
-    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
-    Polyline(dc, dark, 3);
-    SelectObject(dc, GetStockObject(WHITE_PEN));
-    Polyline(dc, light, 3);
-    SelectObject(dc, old);
-  }
-  BufFree(thumb);
-  return result;
-}
-
 /* The status bar's neighbours (see standins.h). */
 HWND ColorPaletteWindow;
 short SelFixedSizeReadout;
@@ -394,4 +357,11 @@ short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName
   if (deviceName)
     *deviceName = '\0';
   return 0;
+}
+
+/* Geometry's resampling (see standins.h). */
+BOOL ResampleQuick;
+
+short ResampleImage(short source, short target, short type) {
+  return PrintResampleNearest(source, target, type) > 0 ? 1 : -1;
 }

@@ -179,13 +179,6 @@ struct DialogStandinRecord {
 };
 extern DialogStandinRecord DialogStandins;
 
-/* What the Save As dialog draws until "Shell periphery: ...":
- *   WndDrawThumbnail             the document's composite picture sampled
- *                                to the size, centred on light gray, in a
- *                                sunken frame (style 2); not kept */
-short WndDrawThumbnail(HDC dc, short doc, const RECT *rect, short width, short height, BOOL background,
-                       short frame, short channel);
-
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
  *   SelTrimMask,
@@ -236,3 +229,11 @@ short TuneBuildSpectrumImage(short image, short width, short height, BOOL progre
 short PrintResampleNearest(short source, short target, short type);
 /* The output device's transform data: 0 (no kit error) with *data 0. */
 short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName);
+
+/* "Geometry engines: resampling, rotation and distortion, ...":
+ *   ResampleImage, ResampleQuick  nearest-neighbour sampling only */
+/* Fills target (its size set) from source, same bits per pixel; 1, or -1
+ * when the two cannot be sampled into each other. */
+short ResampleImage(short source, short target, short type);
+/* The fast method without a progress meter is asked for. */
+extern BOOL ResampleQuick;

@@ -52,6 +52,30 @@ assert ImageChops.difference(shot["early"].crop(box), shot["ready"].crop(box)).g
 assert shot["closed"].getpixel((253, 269)) != (0, 0, 0), "closed by the key"
 PY
   ;;
+splashlogo)
+  # The picture is drawn as the file holds it (screen gamma off); only
+  # bitmap 252's plate, at its lower right, covers part of it.
+  cp "$here/splashlogo.lvp" .
+  mkdir -p "$home/bin"
+  /usr/bin/convert -size 500x220 gradient:navy-gold -depth 8 -type TrueColor -compress None "$home/bin/LVLOGO.TIF" ||
+    fail "ImageMagick's convert is needed"
+  printf '[UI]\r\nEnableScrGamma=0\r\n' > "$home/bin/LUMIVEX.INI"
+  "$lvplay" --home "$home" splashlogo.lvp -- "$lumivex" || fail "script failed"
+  LOGO="$home/bin/LVLOGO.TIF" /usr/bin/python3 - <<'PY' || fail "the splash does not show LVLOGO.TIF"
+import os
+from PIL import Image, ImageChops
+shot = Image.open("logo.png").convert("RGB")
+logo = Image.open(os.environ["LOGO"]).convert("RGB")
+x0 = next(x for x in range(shot.width) if shot.getpixel((x, shot.height // 2)) == (0, 0, 0))
+y0 = next(y for y in range(40, shot.height) if shot.getpixel((x0 + 4, y)) == (0, 0, 0))
+def covered(ox, oy):
+    d = ImageChops.difference(shot.crop((ox, oy, ox + 500, oy + 220)), logo).convert("L")
+    return d.point(lambda v: 255 if v else 0).getbbox()
+found = [(ox, oy) for ox in range(x0 + 8, x0 + 24) for oy in range(y0 + 8, y0 + 24)
+         if (lambda b: b is not None and b[0] >= 250 and b[1] >= 100)(covered(ox, oy))]
+assert found, "no place where the file's pixels show outside the plate"
+PY
+  ;;
 recent)
   cp "$here/recent.lvp" .
   mkdir -p "$home/bin"

@@ -31,7 +31,7 @@ public:
       LPDOCRECORD d = DocLock(doc);
       if (!d)
         continue;
-      short buffers[3] = {d->image, d->mask, d->floating};
+      short buffers[4] = {d->image, d->mask, d->floating, d->attachedBuffer1};
       DocUnlock(doc);
       for (short b : buffers)
         if (b > 0)
