@@ -67,9 +67,14 @@ void OleServerStop(void) {
   StandinNote("OleServerStop");
 }
 
-short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LONG *result) {
+short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LRESULT *result) {
   StandinNote("IacDispatchCommand");
-  return IacServeOpenFile(frame, id, lParam, result);
+  if (IacServeRows(frame, id, lParam, result))
+    return 1;
+  LONG answer = 0;
+  short r = IacServeOpenFile(frame, id, lParam, &answer);
+  *result = answer;
+  return r;
 }
 
 void IacOnImportResult(HGLOBAL, BOOL) {
@@ -250,19 +255,8 @@ void PrefsFormatGamma(LPSTR text, short hundredths) {
   wsprintf(text, "%d.%02d", hundredths / 100, hundredths % 100);
 }
 
-short MenuAddonFind(WORD) {
-  StandinNote("MenuAddonFind");
-  return 0;
-}
 
-LRESULT CmdRunAddon(HWND, short) {
-  StandinNote("CmdRunAddon");
-  return 0;
-}
 
-void MenuAddonTablesFree(void) {
-  StandinNote("MenuAddonTablesFree");
-}
 
 /* selection, masks and editing */
 
@@ -433,9 +427,6 @@ LRESULT PluginInvoke(HWND, short) {
   return 0;
 }
 
-void PluginScanDirectories(void) {
-  StandinNote("PluginScanDirectories");
-}
 
 void PluginFreeTable(void) {
   StandinNote("PluginFreeTable");

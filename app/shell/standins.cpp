@@ -2,6 +2,8 @@
 #include "standins.h"
 
 #include "bufstore.h"
+#include "undo.h"
+#include "viewwnd.h"
 
 #include "appstate.h"
 #include "docstandins.h"
@@ -58,12 +60,6 @@ short ClipAvailable(short) { return StandinMenu.clipAvailable; }
 short ClipImageType(void) { return StandinMenu.clipType; }
 
 void OleUpdateFileMenu(void) { StandinMenu.oleMenuCalls++; }
-
-short MenuAddonEnableAll(HMENU, BOOL enable) {
-  StandinMenu.addonCalls++;
-  StandinMenu.addonEnabled = enable;
-  return 0;
-}
 
 short PluginGetKind(WORD id) {
   for (short i = 0; i < StandinMenu.pluginCount && i < STANDIN_PLUGINS; i++)
@@ -333,3 +329,39 @@ short RecentAddFile(LPCSTR path) {
 }
 
 short AutoProcessNewDoc(void) { return 0; }
+
+short EditReplaceImage(short buffer, WORD label) {
+  HWND view = ViewActiveWindow();
+  short doc = view ? ViewGetDocId(view) : 0;
+  LPDOCRECORD d = DocLock(doc);
+  if (!d)
+    return DOC_ERR_INVALID;
+  RECT sel;
+  const RECT *area = nullptr;
+  short replaced;
+  if (d->floating > 0) {
+    replaced = d->floating;
+    d->floating = buffer;
+    SetRect(&sel, d->selX, d->selY, d->selX + d->selWidth - 1, d->selY + d->selHeight - 1);
+    area = &sel;
+  } else {
+    replaced = d->image;
+    d->image = buffer;
+  }
+  short image = d->image;
+  DocUnlock(doc);
+  if (UndoRec.state == UNDO_DISABLED) {
+    BufFree(replaced);
+  } else {
+    UndoRec.docId = doc;
+    UndoRec.state = UNDO_AVAILABLE;
+    UndoRec.label = label;
+    UndoRec.kind = UNDO_KIND_BUFFER;
+    UndoRec.saved = replaced;
+    DocUndoUpdateMenu(doc, AppFrameWindow ? GetMenu(AppFrameWindow) : 0, UNDO_ITEM);
+  }
+  WORD modified = 1;
+  BufTag(image, 1, &modified);
+  ViewInvalidateDocRect(view, TRUE, FALSE, area, FALSE);
+  return 1;
+}

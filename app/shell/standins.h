@@ -39,7 +39,6 @@ void StandinReset(void);
  *                                   the selection's program-wide switches (select)
  *   ClipAvailable, ClipImageType    the program's own clipboard (files)
  *   OleUpdateFileMenu               the OLE server (files)
- *   MenuAddonEnableAll              the add-on effect libraries (shell)
  *   PluginGetKind, PluginModeMask,
  *   PluginNextCommand               the Photoshop plug-in table (adjust)
  */
@@ -54,8 +53,6 @@ short ClipImageType(void);
 /* Sets the File menu's Save, Save As and Exit texts for the current
  * document. */
 void OleUpdateFileMenu(void);
-/* Enables or greys every add-on effect command; 0 when there are none. */
-short MenuAddonEnableAll(HMENU menu, BOOL enable);
 /* The kind (1 filter, 2 acquire, 3 export) and supported-mode mask of
  * the plug-in entry of a command, -1 and 0 when none; the next plug-in
  * command id (the entries run from 0x7F00 up to it). */
@@ -77,8 +74,6 @@ struct StandinMenuRecord {
   } plugins[STANDIN_PLUGINS]; /* the plug-in table, ids from 0x7F00 */
   short pluginCount;
   int oleMenuCalls;         /* OleUpdateFileMenu calls */
-  int addonCalls;           /* MenuAddonEnableAll calls */
-  BOOL addonEnabled;        /* and its last enable flag */
 };
 extern StandinMenuRecord StandinMenu;
 /* The menu stand-ins as at program start: no view, no clipboard image,
@@ -238,3 +233,9 @@ struct OpenStandinRecord {
 };
 extern OpenStandinRecord OpenStandins;
 void OpenStandinReset(void);
+
+/* Until "The compositor and the Edit menu: ...": makes the buffer the
+ * active document's floating image (when it has one) or image as an
+ * undoable step under the label, and repaints the active view. The
+ * caller has begun the undoable operation. */
+short EditReplaceImage(short buffer, WORD label);

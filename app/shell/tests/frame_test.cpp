@@ -7,6 +7,7 @@
  * fields keep from the accelerators. */
 #include "shellfixture.h"
 
+#include "addon.h"
 #include "appinit.h"
 #include "appstate.h"
 #include "frame.h"
@@ -162,10 +163,11 @@ TEST_F(FrameTest, ExitWithShiftAsksBeforeClosingAllWithoutSaving) {
 }
 
 TEST_F(FrameTest, TheDeferredStartUpRunsOnce) {
-  EXPECT_EQ(StandinCalls("PluginScanDirectories"), 1);
+  EXPECT_EQ(MenuAddonTablesReady(), 1) << "the plug-in directories were scanned";
+  MenuAddonTablesFree();
   Command(4133);
   Command(4133);
-  EXPECT_EQ(StandinCalls("PluginScanDirectories"), 1);
+  EXPECT_EQ(MenuAddonTablesReady(), 0) << "and are not scanned again";
   EXPECT_FALSE(MsgStartupMode);
 }
 
@@ -185,11 +187,11 @@ TEST_F(FrameTest, EndingWindowsReleasesEverythingOnce) {
   EXPECT_TRUE(IsWindow(AppFrameWindow)) << "an end that did not happen changes nothing";
   SendMessage(AppFrameWindow, WM_ENDSESSION, TRUE, 0);
   EXPECT_FALSE(IsWindow(AppFrameWindow));
-  EXPECT_EQ(StandinCalls("MenuAddonTablesFree"), 1);
+  EXPECT_EQ(MenuAddonTablesReady(), 0);
   EXPECT_EQ(StandinCalls("OleServerStop"), 1);
   /* WinMain's own release after the loop finds nothing left to do. */
   AppReleaseAll();
-  EXPECT_EQ(StandinCalls("MenuAddonTablesFree"), 1);
+  EXPECT_EQ(StandinCalls("OleServerStop"), 1);
   EXPECT_TRUE(Shown().empty()) << "no question: " << LastBoxText();
 }
 
