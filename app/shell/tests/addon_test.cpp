@@ -3,13 +3,15 @@
  * into the Effects menu (popups shared and sorted, the 25th command, a
  * block shorter than its count, a text without end, the last command id),
  * and running commands on real documents: an inverting one with Undo, one
- * answering 0, one on a selection without a floating image. */
+ * answering 0, one on a selection without a floating image; and the
+ * spectrum image that start-up's least scan sits beside. */
 #include "shellfixture.h"
 
 #include "addon.h"
 #include "appinit.h"
 #include "frame.h"
 #include "progstandins.h"
+#include "tunespectrum.h"
 
 #include "docfixture.h"
 #include "undo.h"
@@ -321,6 +323,35 @@ TEST_F(AddonTest, ErrorsOfARunAreShown) {
   Shown().clear();
   CmdRunAddon(AppFrameWindow, 0);
   EXPECT_EQ(LastBoxText(), "The DLL file is not loaded properly. [D008]");
+}
+
+class SpectrumTest : public ShellTest {};
+
+TEST_F(SpectrumTest, HueRunsAcrossAndBrightnessDown) {
+  TestDocs docs;
+  short image = TuneBuildSpectrumImage(0, 360, 3, FALSE);
+  ASSERT_GT(image, 0);
+  ROWCURSOR c;
+  ASSERT_GE(BufOpenRows(image, 0, BUF_READ, -1, &c), 0);
+  std::vector<std::vector<BYTE>> rows;
+  while (LPBYTE row = BufNextRow(&c))
+    rows.emplace_back(row, row + 3 * 360);
+  BufCloseRows(&c);
+  ASSERT_EQ(rows.size(), 3u);
+  struct Case {
+    int x, y;
+    BYTE r, g, b;
+  } cases[] = {{0, 0, 255, 0, 0}, {120, 0, 0, 255, 0}, {240, 0, 0, 0, 255}, {60, 0, 255, 255, 0},
+               {120, 2, 0, 0, 0}, {0, 1, 128, 0, 0}};
+  for (const Case &k : cases) {
+    const BYTE *p = &rows[(size_t)k.y][(size_t)k.x * 3];
+    EXPECT_NEAR(p[0], k.r, 1) << k.x << "," << k.y;
+    EXPECT_NEAR(p[1], k.g, 1) << k.x << "," << k.y;
+    EXPECT_NEAR(p[2], k.b, 1) << k.x << "," << k.y;
+  }
+  EXPECT_EQ(TuneBuildSpectrumImage(image, 0, 0, FALSE), image) << "an image given is filled at its size";
+  EXPECT_LT(TuneBuildSpectrumImage(0, 0, 10, FALSE), 0);
+  BufFree(image);
 }
 
 } // namespace
