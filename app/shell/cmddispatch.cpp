@@ -5,6 +5,7 @@
 
 #include "addon.h"
 #include "appinit.h"
+#include "help.h"
 #include "appstate.h"
 #include "docrows.h"
 #include "docstandins.h"
@@ -111,7 +112,7 @@ LRESULT Route(HWND frame, WORD id, LPARAM lParam) {
     return PalWindowExists() ? PalHandleCommand(id, lParam) : 0;
   if (short addon = MenuAddonFind(id); addon >= 0)
     return CmdRunAddon(frame, addon);
-  if (short module = PluginFindCommand(id))
+  if (short module = PluginFindCommand(id); module >= 0)
     return PluginInvoke(frame, module);
   return DefFrameProc(frame, AppMdiClient, WM_COMMAND, id, lParam);
 }

@@ -31,7 +31,6 @@ const IdRange kNotBuilt[] = {
     {24592, 24592}, /* Add View */
     {24594, 24595}, /* Add Views for Channels, System Information */
     {24659, 24659}, /* Color Table */
-    {32784, 32879}, /* Help */
     {36944, 36945}, /* eyedropper keys */
 };
 

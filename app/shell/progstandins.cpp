@@ -212,18 +212,8 @@ void MenuBuildCompanionMenus(void) {
   StandinNote("MenuBuildCompanionMenus");
 }
 
-LRESULT CmdHelp(HWND, WORD) {
-  StandinNote("CmdHelp");
-  return 0;
-}
 
-void HelpShowContext(HWND) {
-  StandinNote("HelpShowContext");
-}
 
-void HelpMenuIdle(HWND, WORD) {
-  StandinNote("HelpMenuIdle");
-}
 
 LRESULT CmdPreferences(HWND) {
   StandinNote("CmdPreferences");
@@ -419,7 +409,11 @@ LRESULT FilterRunCommand(HWND, WORD) {
 
 short PluginFindCommand(WORD) {
   StandinNote("PluginFindCommand");
-  return 0;
+  return -1;
+}
+
+void PluginShowAbout(WORD) {
+  StandinNote("PluginShowAbout");
 }
 
 LRESULT PluginInvoke(HWND, short) {

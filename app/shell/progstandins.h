@@ -89,9 +89,6 @@ BOOL SplashIsUp(void);
 BOOL StartupProgramsPending(void);
 void AppRunStartupPrograms(void);
 void MenuBuildCompanionMenus(void);
-LRESULT CmdHelp(HWND, WORD);
-void HelpShowContext(HWND);
-void HelpMenuIdle(HWND, WORD);
 LRESULT CmdPreferences(HWND);
 LRESULT CmdPrivateIni(HWND);
 LRESULT CmdImageInfo(HWND);
@@ -143,7 +140,9 @@ short TuneLoadOutputRange(void);
 void TuneSaveOutputRange(void);
 void PreviewSaveSettings(void);
 LRESULT FilterRunCommand(HWND, WORD);
+/* the plug-in entry of a command, -1 none */
 short PluginFindCommand(WORD);
+void PluginShowAbout(WORD);
 LRESULT PluginInvoke(HWND, short);
 void PluginFreeTable(void);
 

@@ -237,11 +237,6 @@ BOOL CALLBACK DLGPROCSTATUSIMAGEINFO(HWND, UINT, WPARAM, LPARAM) { return FALSE;
 
 BOOL CALLBACK DLGPROCSTATUSSYSTEMINFO(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-short AppShowHelpContext(WORD context) {
-  StatusStandins.helpContext = context;
-  return 1;
-}
-
 WORD ResampleQuiet;
 DialogStandinRecord DialogStandins;
 
@@ -364,4 +359,13 @@ short EditReplaceImage(short buffer, WORD label) {
   BufTag(image, 1, &modified);
   ViewInvalidateDocRect(view, TRUE, FALSE, area, FALSE);
   return 1;
+}
+
+char ScanDriverHelpPath[260];
+
+short ScanGetSourceInfo(short *kind, LPSTR name, short size) {
+  *kind = -1;
+  if (size > 0)
+    name[0] = 0;
+  return 0;
 }

@@ -130,7 +130,6 @@ void ShellUiStandinReset(void);
  *   StatusPopupShow, DLGPROCSTATUSIMAGEINFO,
  *   DLGPROCSTATUSSYSTEMINFO                   the information popups (shell)
  *   SplashShowsImage                          the splash screen (shell)
- *   AppShowHelpContext                        help (shell)
  */
 /* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
 void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale);
@@ -150,14 +149,12 @@ void StatusPopupShow(int x, int y, DLGPROC proc, short templateId);
 BOOL CALLBACK DLGPROCSTATUSIMAGEINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CALLBACK DLGPROCSTATUSSYSTEMINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
 extern BOOL SplashShowsImage;
-short AppShowHelpContext(WORD context);
 
 /* What the status bar's neighbours answer and were asked, for tests. */
 struct StatusStandinRecord {
   int popups;           /* StatusPopupShow calls */
   short popupTemplate;  /* and the last template */
   int popupX, popupY;
-  WORD helpContext;     /* last AppShowHelpContext */
 };
 extern StatusStandinRecord StatusStandins;
 void StatusStandinReset(void);
@@ -239,3 +236,9 @@ void OpenStandinReset(void);
  * undoable step under the label, and repaints the active view. The
  * caller has begun the undoable operation. */
 short EditReplaceImage(short buffer, WORD label);
+
+/* Until "Scanning over SANE, ...": the kind (-1 none, 0 the program's own
+ * driver, 1 TWAIN) and name of the chosen scanner; the own driver's help
+ * file path. The stand-in knows no scanner. */
+short ScanGetSourceInfo(short *kind, LPSTR name, short size);
+extern char ScanDriverHelpPath[260];

@@ -5,6 +5,7 @@
 
 #include "appstate.h"
 #include "colorsettings.h"
+#include "help.h"
 #include "doc.h"
 #include "fullscreen.h"
 #include "inipaths.h"

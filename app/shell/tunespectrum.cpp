@@ -15,8 +15,11 @@ short TuneBuildSpectrumImage(short image, short width, short height, BOOL) {
   }
   if (BufGetInfo(image, 0) != 24)
     return -52;
-  width = BufGetInfo(image, 1);
-  height = BufGetInfo(image, 2);
+  short fullWidth = BufGetInfo(image, 1), fullHeight = BufGetInfo(image, 2);
+  if (width <= 0 || width > fullWidth)
+    width = fullWidth;
+  if (height <= 0 || height > fullHeight)
+    height = fullHeight;
   ROWCURSOR c;
   short r = BufOpenRows(image, 0, BUF_WRITEONLY, -1, &c);
   if (r < 0)

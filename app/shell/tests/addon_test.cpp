@@ -350,6 +350,14 @@ TEST_F(SpectrumTest, HueRunsAcrossAndBrightnessDown) {
     EXPECT_NEAR(p[2], k.b, 1) << k.x << "," << k.y;
   }
   EXPECT_EQ(TuneBuildSpectrumImage(image, 0, 0, FALSE), image) << "an image given is filled at its size";
+  short part = BufCreate(24, 8, 2, 1, 4, BUF_CREATE_UNIFORM);
+  ASSERT_EQ(TuneBuildSpectrumImage(part, 4, 2, FALSE), part);
+  ASSERT_GE(BufOpenRows(part, 0, BUF_READ, -1, &c), 0);
+  LPBYTE row = BufNextRow(&c);
+  EXPECT_EQ(row[0], 255) << "the spectrum's left";
+  EXPECT_EQ(row[3 * 4] | row[3 * 4 + 1] | row[3 * 4 + 2], 0) << "and the rest left as it was";
+  BufCloseRows(&c);
+  BufFree(part);
   EXPECT_LT(TuneBuildSpectrumImage(0, 0, 10, FALSE), 0);
   BufFree(image);
 }
