@@ -177,10 +177,7 @@ short SelFixedSizeReadout;
 SelFixedReadoutRec SelFixedReadout;
 short PrintJobActive;
 BOOL SplashShowsImage;
-StatusStandinRecord StatusStandins;
-
 void StatusStandinReset(void) {
-  StatusStandins = StatusStandinRecord{};
   ColorPaletteWindow = 0;
   SelFixedSizeReadout = 0;
   SelFixedReadout = SelFixedReadoutRec{};
@@ -225,17 +222,6 @@ void ColorRgbToHls(const BYTE *rgb, short *hls) {
   else
     hls[2] = (short)(255 * d / (sum <= 255 ? sum : 510 - sum));
 }
-
-void StatusPopupShow(int x, int y, DLGPROC, short templateId) {
-  StatusStandins.popups++;
-  StatusStandins.popupTemplate = templateId;
-  StatusStandins.popupX = x;
-  StatusStandins.popupY = y;
-}
-
-BOOL CALLBACK DLGPROCSTATUSIMAGEINFO(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-BOOL CALLBACK DLGPROCSTATUSSYSTEMINFO(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 WORD ResampleQuiet;
 DialogStandinRecord DialogStandins;

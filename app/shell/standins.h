@@ -127,8 +127,6 @@ void ShellUiStandinReset(void);
  *   ColorPaletteWindow                        the colour models (color)
  *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
  *   PrintJobActive                            the print job (print)
- *   StatusPopupShow, DLGPROCSTATUSIMAGEINFO,
- *   DLGPROCSTATUSSYSTEMINFO                   the information popups (shell)
  *   SplashShowsImage                          the splash screen (shell)
  */
 /* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
@@ -144,19 +142,9 @@ struct SelFixedReadoutRec {
 };
 extern SelFixedReadoutRec SelFixedReadout;
 extern short PrintJobActive;
-/* Opens the popup of a template at a click in status-bar coordinates. */
-void StatusPopupShow(int x, int y, DLGPROC proc, short templateId);
-BOOL CALLBACK DLGPROCSTATUSIMAGEINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL CALLBACK DLGPROCSTATUSSYSTEMINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
 extern BOOL SplashShowsImage;
 
-/* What the status bar's neighbours answer and were asked, for tests. */
-struct StatusStandinRecord {
-  int popups;           /* StatusPopupShow calls */
-  short popupTemplate;  /* and the last template */
-  int popupX, popupY;
-};
-extern StatusStandinRecord StatusStandins;
+/* The status bar's neighbours as at program start. */
 void StatusStandinReset(void);
 /* Calls of the Open and New Image dialogs into areas of later issues,
  * each under its issue:

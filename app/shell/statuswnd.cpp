@@ -13,6 +13,7 @@
 #include "prefsettings.h"
 #include "ruler.h"
 #include "standins.h"
+#include "statpopup.h"
 #include "tooldisp.h"
 #include "view.h"
 #include "uisettings.h"
