@@ -25,7 +25,7 @@ const IdRange kNotBuilt[] = {
     {4384, 4448},   /* Effects */
     {4897, 4903},   /* Convert To */
     {5120, 5149},   /* Split To, Combine By, Channel */
-    {8208, 8345},   /* Edit and geometry */
+    {8209, 8345},   /* Edit and geometry, but Undo */
     {12304, 12432}, /* Select */
     {16400, 16512}, /* Tune */
     {24592, 24592}, /* Add View */

@@ -4,6 +4,8 @@
 #include "appstate.h"
 #include "frame.h"
 
+#include "undo.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -250,8 +252,10 @@ void PrefsFormatGamma(LPSTR text, short hundredths) {
 
 /* selection, masks and editing */
 
-LRESULT EditOnCommand(HWND, WORD, LPARAM) {
+LRESULT EditOnCommand(HWND, WORD id, LPARAM) {
   StandinNote("EditOnCommand");
+  if (id == UNDO_ITEM)
+    DocUndoSwap();
   return 0;
 }
 

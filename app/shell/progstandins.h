@@ -99,6 +99,7 @@ void PrefsFormatGamma(LPSTR text, short hundredths);
 
 /* selection, masks and editing (select; "Selection core: ...", "The
  * compositor and the Edit menu: ...") */
+/* Undo (8208) exchanges the undo record's saved state; the rest does nothing */
 LRESULT EditOnCommand(HWND, WORD, LPARAM);
 LRESULT SelOnCommand(HWND, WORD);
 short SelValidateOrClear(HWND);
