@@ -52,9 +52,11 @@ void Place(HWND popup, HWND dialog, int x, int y) {
 
 void Close(HWND popup) {
   ReleaseCapture();
+  DestroyWindow(popup);
+  if (StatusPopup.oldActive && IsWindow(StatusPopup.oldActive))
+    SetActiveWindow(StatusPopup.oldActive);
   if (StatusPopup.oldFocus && IsWindow(StatusPopup.oldFocus))
     SetFocus(StatusPopup.oldFocus);
-  DestroyWindow(popup);
 }
 
 void RunLoop(HWND popup, HWND dialog) {
@@ -103,7 +105,7 @@ void StatusPopupShow(int x, int y, DLGPROC proc, short templateId) {
     return;
   ToolDragActive = TRUE;
   StatusHookBusy(0);
-  StatusPopup = StatusPopupRec{ModeOf(templateId), CreateSolidBrush(kYellow), 0, 0, 0};
+  StatusPopup = StatusPopupRec{ModeOf(templateId), CreateSolidBrush(kYellow), 0, 0, GetActiveWindow(), 0};
   AppStatusPopupOpening = TRUE;
   HWND popup = CreateWindow(kClass, "", WS_POPUP, 0, 0, 1, 1, AppFrameWindow, 0, AppInstance, nullptr);
   HWND dialog = popup ? CreateDialog(AppInstance, MAKEINTRESOURCE(templateId), popup, proc) : 0;

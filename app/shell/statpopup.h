@@ -31,7 +31,7 @@ struct StatusPopupRec {
   short mode;        /* STATPOP_MODE_... */
   HBRUSH brush;      /* light yellow */
   HWND popup, dialog;
-  HWND oldFocus;     /* given the focus back at the close */
+  HWND oldActive, oldFocus; /* given activation and focus back at the close */
 };
 extern StatusPopupRec StatusPopup;
 

@@ -132,6 +132,19 @@ print("changed area", box, "mismatches", bad)
 sys.exit(1 if bad or (x1 - x0) < 200 else 0)
 PY
   ;;
+statpopup)
+  cp "$here/statpopup.lvp" .
+  /usr/bin/convert rose: -resize 200x130 photo.tif || fail "ImageMagick's convert is needed"
+  "$lvplay" --home "$home" statpopup.lvp -- "$lumivex" "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  # Each popup is light yellow where it shows; none is left afterwards.
+  yellow() { /usr/bin/python3 -c "
+from PIL import Image
+im = Image.open('$1').convert('RGB')
+print(sum(1 for p in im.getdata() if p == (255, 255, 224)))"; }
+  [ "$(yellow memory.png)" -gt 20000 ] || fail "no light yellow memory popup"
+  [ "$(yellow image.png)" -gt 20000 ] || fail "no light yellow image popup"
+  [ "$(yellow closed.png)" = 0 ] || fail "a popup is left"
+  ;;
 *)
   fail "no such case"
   ;;

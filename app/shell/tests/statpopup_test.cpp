@@ -49,10 +49,12 @@ protected:
   /* Shows the panel; inside runs while it is up, then a click closes it. */
   void Show(short templateId, std::function<void()> inside, int x = 100, int y = 5) {
     Inside() = std::move(inside);
+    HWND active = GetActiveWindow();
     PostMessage(probe_, WM_USER, 0, 0);
     StatusPopupShow(x, y, templateId == STATPOP_IMAGE ? DLGPROCSTATUSIMAGEINFO : DLGPROCSTATUSSYSTEMINFO,
                     templateId);
     EXPECT_FALSE(IsWindow(StatusPopup.popup));
+    EXPECT_EQ(GetActiveWindow(), active) << "the window active before is active again";
   }
   static std::string Field(int id) {
     char t[200] = "";
