@@ -4,7 +4,7 @@
  * block shorter than its count, a text without end, the last command id),
  * and running commands on real documents: an inverting one with Undo, one
  * answering 0, one on a selection without a floating image; and the
- * spectrum image that start-up's least scan sits beside. */
+ * colour pickers' spectrum as an image. */
 #include "shellfixture.h"
 
 #include "addon.h"
