@@ -193,7 +193,7 @@ TEST_F(HelpTest, TheHelpMenuWithItsFilesPresentAndMissing) {
 }
 
 TEST_F(HelpTest, AddonItemsShowTheirLibrarysHelpFile) {
-  ASSERT_EQ(MenuAddonAddItems("C:\\NOWHERE\\FX.EFF", [] {
+  auto block = [] {
               HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 6 + 36);
               BYTE *b = (BYTE *)GlobalLock(h);
               b[4] = 1;
@@ -202,8 +202,17 @@ TEST_F(HelpTest, AddonItemsShowTheirLibrarysHelpFile) {
               b[40] = 1;
               GlobalUnlock(h);
               return h;
-            }()),
-            0);
+            };
+  for (const std::string &library : {std::string("C:\\NOWHERE\\FX.EFF"), Dos(home_ + "/FX.EFF")}) {
+    HGLOBAL b = block();
+    ASSERT_EQ(MenuAddonAddItems(library.c_str(), b), 0);
+    GlobalFree(b);
+  }
+  Put(home_ + "/FX.HLP", "x");
+  HelpForItem(AppFrameWindow, PLUGIN_FIRST_COMMAND + 1);
+  lv::HelpRequest r = One();
+  EXPECT_EQ(r.command, (UINT)HELP_INDEX);
+  EXPECT_EQ(r.file, Dos(home_) + "\\FX.HLP");
   HelpForItem(AppFrameWindow, PLUGIN_FIRST_COMMAND);
   EXPECT_EQ(LastBoxText(), "The Help file for this command is not available. C:\\NOWHERE\\FX.HLP not found. [N005]");
   Shown().clear();

@@ -3,8 +3,7 @@
  * "Test Effects" and 25 commands "Effect 25" down to "Effect 01", each
  * with its number as ordinal. Odd commands write the inverse of the source
  * into the output (through the frame's partner row commands) and answer 1;
- * even ones touch nothing and answer 0. TESTFX_BLOCK=short makes the block
- * end after its fifth entry while its count still says 27. */
+ * even ones touch nothing and answer 0. */
 #include <windows.h>
 
 #include <cstdio>
@@ -72,15 +71,13 @@ extern "C" {
 
 HGLOBAL WINAPI PI_QUERYMENU(HWND) {
   const int entries = 2 + kCommands;
-  const char *shape = getenv("TESTFX_BLOCK");
-  DWORD size = shape && std::strcmp(shape, "short") == 0 ? kFirst + 5 * kEntryBytes : kFirst + entries * kEntryBytes;
+  DWORD size = kFirst + entries * kEntryBytes;
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
   BYTE *block = h ? (BYTE *)GlobalLock(h) : nullptr;
   if (!block)
     return h;
   PutWord(block + 4, (WORD)entries);
-  DWORD fit = (size - kFirst) / kEntryBytes;
-  for (int i = 0; i < entries && (DWORD)i < fit; i++) {
+  for (int i = 0; i < entries; i++) {
     if (i == 0) {
       PutEntry(block, i, 0, "", 0x0300);
     } else if (i == 1) {
