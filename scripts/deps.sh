@@ -11,6 +11,8 @@ packages=(
   # independent tools that check what we write and make files we did not write
   imagemagick libtiff-tools libjpeg-turbo-progs giflib-tools netpbm
   ghostscript python3-pil libvips-tools libmagickcore-6.q16-6-extra
+  # the MIME types of file extensions, for the associations mirrored to the desktop
+  shared-mime-info
 )
 
 missing=()

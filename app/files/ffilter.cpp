@@ -9,6 +9,7 @@
 #include "appinit.h"
 #include "appinstance.h"
 #include "fhost.h"
+#include "fsaveas.h"
 
 #include <cstring>
 #include <vector>
@@ -148,12 +149,21 @@ LPSTR FileFilterPattern(short index) {
   return (LPSTR)gBase + EntryAt(index).pattern;
 }
 
+LPSTR FileFilterDescription(short index) {
+  if (!gBase || index < 1 || index > gCount)
+    return nullptr;
+  return (LPSTR)gBase + EntryAt(index).description;
+}
+
+WORD FileFilterWriteMask(short index) { return gBase && index >= 1 && index <= gCount ? EntryAt(index).writeMask : 0; }
+
 LPSTR FileFilterExt(short index) {
   LPSTR pattern = FileFilterPattern(index);
   return pattern ? pattern + 1 : nullptr;
 }
 
 void FileFreeFilterLists(void) {
+  FileSaveFreeFilter();
   if (gList) {
     GlobalUnlock(gList);
     GlobalFree(gList);

@@ -8,8 +8,8 @@
 #include "appinit.h"
 #include "appstate.h"
 #include "dlgutil.h"
-#include "fdlgstandins.h"
 #include "files.h"
+#include "fsave.h"
 #include "kmisc.h"
 #include "msgbox.h"
 

@@ -5,8 +5,8 @@
 #include "fopen.h"
 
 #include "appinstance.h"
+#include "cmdline.h"
 #include "msgbox.h"
-#include "standins.h"
 
 #include <cstring>
 

@@ -15,6 +15,7 @@
 #include "memguard.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "recent.h"
 #include "standins.h"
 #include "view.h"
 #include "viewwnd.h"

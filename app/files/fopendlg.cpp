@@ -7,8 +7,8 @@
 
 #include "appinstance.h"
 #include "filesettings.h"
-#include "fdlgstandins.h"
 #include "files.h"
+#include "fsaveas.h"
 #include "smallheap.h"
 
 #include <commdlg.h>

@@ -3,8 +3,8 @@
  * working size, chooses between the full image and a crop rectangle and
  * runs the plug-in's information and option dialogs; its preview area
  * shows a thumbnail with the crop rectangle. The file-type filter list it
- * builds from the host's format table serves the Save As and clipboard
- * file dialogs too.
+ * builds from the host's format table serves the Save As (fsaveas.h) and
+ * clipboard file dialogs too.
  *
  *   ffilter.cpp     the filter list
  *   fopendlg.cpp    FileOpenDialog: the record and the run
@@ -125,6 +125,10 @@ LPSTR FileBuildFilterList(short *count);
 /* The filter's ".ext" and "*.ext" inside the list; null out of range. */
 LPSTR FileFilterExt(short index);
 LPSTR FileFilterPattern(short index);
+/* A format's "EXT(description)" text and its WriteMask; null and 0 out of
+ * range (All Formats has neither). */
+LPSTR FileFilterDescription(short index);
+WORD FileFilterWriteMask(short index);
 /* Bytes of the block for formats with these extension and description
  * lengths. */
 DWORD FileFilterListBytes(short count, const short *extLengths, const short *descLengths);

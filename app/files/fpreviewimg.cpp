@@ -13,7 +13,6 @@
 #include "kmisc.h"
 #include "msgbox.h"
 #include "render.h"
-#include "fdlgstandins.h"
 #include "standins.h"
 
 #include <cmath>

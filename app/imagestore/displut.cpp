@@ -3,7 +3,7 @@
  * not corrected anew for every band. */
 #include "renderband.h"
 
-#include "gammastandin.h"
+#include "prefs.h"
 #include "prefsettings.h"
 #include "view.h"
 

@@ -6,7 +6,7 @@
 #include "disp.h"
 
 #include "docstandins.h"
-#include "gammastandin.h"
+#include "prefs.h"
 
 namespace {
 

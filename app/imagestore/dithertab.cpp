@@ -5,7 +5,7 @@
 #include "disp.h"
 #include "dispint.h"
 
-#include "gammastandin.h"
+#include "prefs.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "disp.h"
 
-#include "gammastandin.h"
+#include "prefs.h"
 
 ROWDITHER RowDither;
 

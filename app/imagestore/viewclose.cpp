@@ -4,6 +4,8 @@
  * without questions. */
 #include "viewwnd.h"
 
+#include "olesave.h"
+
 #include "appstate.h"
 #include "bufstore.h"
 #include "disp.h"

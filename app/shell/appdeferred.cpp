@@ -7,6 +7,8 @@
 
 #include "appstate.h"
 #include "cmdline.h"
+#include "companion.h"
+#include "inipaths.h"
 #include "frame.h"
 #include "msgbox.h"
 #include "progstandins.h"
@@ -42,7 +44,7 @@ LRESULT AppDeferredStartup(void) {
     return 0;
   gDone = TRUE;
   SetCursor(AppCursors.wait);
-  if (StartupProgramsPending())
+  if (IniPaths.startupPending)
     AppRunStartupPrograms();
   PluginScanDirectories();
   if (gKeptCmdLine) {

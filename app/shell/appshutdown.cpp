@@ -5,6 +5,7 @@
  * follow the loop or WM_ENDSESSION, once. */
 #include "addon.h"
 #include "appinit.h"
+#include "fsave.h"
 
 #include "appinstance.h"
 #include "appstate.h"

@@ -12,6 +12,8 @@
 #include "kvui.h"
 #include "lvhelp.h"
 #include "progstandins.h"
+#include "splash.h"
+#include "recent.h"
 #include "smallheap.h"
 #include "uisettings.h"
 #include "viewctl.h"
@@ -81,7 +83,7 @@ BOOL AppStartFrame(HINSTANCE instance, LPSTR cmdLine) {
     return FALSE;
   if (!AppCheckAlloc256K(FALSE))
     return Refuse(IDS_OUTOFMEMORY);
-  RecentLoad(GetMenu(AppFrameWindow), 4113, 4208);
+  RecentLoad(GetMenu(AppFrameWindow), 4113, IniPaths.privateIni, 4208);
   PostMessage(HWND_BROADCAST, AppIacMessage, 1, MAKELONG(AppFrameWindow, instance));
   if (!OleServerStart())
     return FALSE;

@@ -2,12 +2,17 @@
  * that check their preconditions and call the area that does the work. */
 #include "frame.h"
 
+#include "olesave.h"
+
 #include "appinit.h"
 #include "appinstance.h"
 #include "appstate.h"
+#include "assoc.h"
 #include "progstandins.h"
+#include "recent.h"
 #include "dlgrun.h"
 #include "fopen.h"
+#include "prefs.h"
 #include "viewctl.h"
 #include "zoom.h"
 #include "viewwnd.h"
@@ -87,7 +92,7 @@ LRESULT CmdFile(HWND frame, WORD id, LPARAM lParam) {
   if (IacDispatchCommand(frame, id, lParam, &answer))
     return answer;
   if (id >= CMD_RECENTFIRST && id <= CMD_RECENTLAST) {
-    RecentOpenItem(frame, id);
+    RecentOpenItem(id);
     return CmdAfterFileOpen();
   }
   switch (id) {
@@ -133,7 +138,7 @@ LRESULT CmdFile(HWND frame, WORD id, LPARAM lParam) {
   case CMD_PREFERENCES:
     return CmdPreferences(frame);
   case CMD_ASSOCIATE:
-    return DlgRunModal(AppInstance, IDD_ASSOCIATE, frame, AssociateDialogProc());
+    return DlgRunModal(AppInstance, IDD_ASSOCIATE, frame, DlgProcAssociate);
   case CMD_EXIT:
     if (ShiftChosen(lParam))
       FrameState.shiftClose = TRUE;

@@ -13,6 +13,7 @@
 #include "dlgutil.h"
 #include "filecommon.h"
 #include "fopendlg.h"
+#include "fsaveas.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "standins.h"
@@ -223,6 +224,8 @@ int DlgRunModalEx(HINSTANCE instance, int id, HWND owner, DLGPROC proc, LPARAM i
   owner = ChooseOwner();
   if (id == DLG_FILECOMMON && !proc)
     proc = FileDialogDefaultHook;
+  if (id == DLG_FILESAVEAS && !proc)
+    proc = FileSaveAsHook;
   if (!DlgSubclassInstance()) {
     ErrShowCode(0, kErrResources, 0, 0);
     return 0;

@@ -4,6 +4,8 @@
  * frameclose.cpp for closing, cmddispatch.cpp for routing). */
 #include "frame.h"
 
+#include "fsave.h"
+
 #include <shellapi.h>
 
 #include "appinit.h"
@@ -15,6 +17,7 @@
 #include "fopen.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "splash.h"
 #include "viewactive.h"
 #include "dlgutil.h"
 #include "menustate.h"

@@ -4,6 +4,8 @@
 #include "help.h"
 
 #include "appinit.h"
+#include "cmdline.h"
+#include "splash.h"
 #include "appinstance.h"
 #include "inipaths.h"
 #include "msgbox.h"
@@ -63,13 +65,20 @@ LRESULT Scanner(HWND frame) {
   return WinHelp(frame, ScanDriverHelpPath, HELP_INDEX, 0);
 }
 
+LRESULT About(void) {
+  AppSplashEnabled = TRUE;
+  AppSplashMode = SPLASH_ABOUT;
+  AppShowSplash();
+  return 0;
+}
+
 } // namespace
 
 LRESULT CmdHelp(HWND frame, WORD id) {
   switch (id) {
   case CMD_USINGHELP: return AppShowHelpContext(kUsingHelpContext);
   case CMD_SCANNER: return Scanner(frame);
-  case CMD_ABOUT: AppShowSplash(); return 0;
+  case CMD_ABOUT: return About();
   case CMD_SHORTCUTS: return Sibling(frame, IDS_SHORTCUTS);
   case CMD_UPGRADING: return Sibling(frame, IDS_UPGRADING);
   default: break;

@@ -10,6 +10,7 @@
 #include "inihelpers.h"
 #include "inipaths.h"
 #include "prefsettings.h"
+#include "recent.h"
 #include "standins.h"
 
 #include "../res/resource.h"
@@ -42,6 +43,7 @@ void IniSaveSettings(void) {
   if (!VmCheckFileWritable(IniPaths.privateIni))
     return;
 
+  RecentSave();
   WriteUi("CT", FileSettings.clipTarget);
   WriteUi("EnableUndo", UiSettings.undoEnabled ? 1 : 0);
   WriteColour(fgKeys, ColorSettings.fg);

@@ -47,6 +47,8 @@ const ArgEntry kArgs[] = {
     {5842, {MA_LONG, MA_NONE}},    /* "... Only %ld K is allocated. [M204]" */
     {6057, {MA_TEXT, MA_NONE}},    /* "The image file [%s] has no main image data." */
     {6076, {MA_TEXT, MA_NONE}},    /* "File [%s] is a DOS/WINDOWS reserved filename. ..." */
+    {6058, {MA_TEXT, MA_NONE}},    /* "File [%s] already open, you can't save to it." */
+    {7009, {MA_TEXT, MA_NONE}},    /* "Illegal filename '%s'. [Y004]" */
     {9990, {MA_TEXT, MA_NONE}},    /* "%s is not available yet." */
 };
 

@@ -1,8 +1,12 @@
 /* Least stand-ins; see progstandins.h. */
 #include "progstandins.h"
 
+#include "appinstance.h"
 #include "appstate.h"
 #include "frame.h"
+#include "inipaths.h"
+
+#include <shellapi.h>
 
 #include "undo.h"
 
@@ -43,25 +47,27 @@ int StandinCalls(LPCSTR name) {
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
 
-void FileEnableDropFiles(HWND) {
-  StandinNote("FileEnableDropFiles");
-}
-
-LRESULT OleSaveResult;
-LRESULT (*OleSaveStandinProc)(HWND view);
-
-LRESULT OleSaveCommand(HWND view) {
-  StandinNote("OleSaveCommand");
-  return OleSaveStandinProc ? OleSaveStandinProc(view) : OleSaveResult;
-}
-
-LRESULT OleSaveAsCommand(HWND) {
-  StandinNote("OleSaveAsCommand");
-  return 0;
-}
-
+/* Of the server's start only the class keys: the class with its name
+ * and its shell open and print commands naming the program file, each
+ * key removed again when its value cannot be set. */
 short OleServerStart(void) {
   StandinNote("OleServerStart");
+  char name[32], title[32], path[260], value[300], key[64];
+  if (LoadString(AppInstance, 5670, name, sizeof name) <= 0 || LoadString(AppInstance, 5671, title, sizeof title) <= 0 ||
+      GetModuleFileName(AppInstance, path, sizeof path) <= 0)
+    return 1;
+  OemToAnsi(path, path);
+  const struct {
+    LPCSTR key, format;
+  } keys[] = {{"%s", nullptr}, {"%s\\shell\\print\\command", "%s /p %%1"}, {"%s\\shell\\open\\command", "%s %%1"}};
+  for (const auto &k : keys) {
+    wsprintf(key, k.key, (LPSTR)name);
+    if (k.format)
+      wsprintf(value, k.format, (LPSTR)path);
+    LPCSTR text = k.format ? value : title;
+    if (RegSetValue(HKEY_CLASSES_ROOT, key, REG_SZ, text, (DWORD)lstrlen(text)) != ERROR_SUCCESS)
+      RegDeleteKey(HKEY_CLASSES_ROOT, key);
+  }
   return 1;
 }
 
@@ -88,13 +94,14 @@ BOOL CompanionFromOwnTask(HWND) {
   return FALSE;
 }
 
-LRESULT IacOnAlbumMessage(HWND, WPARAM, LPARAM) {
-  StandinNote("IacOnAlbumMessage");
-  return 0;
-}
-
-void IacFreeAlbumLibrary(void) {
-  StandinNote("IacFreeAlbumLibrary");
+short IacProgramExists(LPCSTR name) {
+  StandinNote("IacProgramExists");
+  char path[INI_PATH_MAX];
+  if (lstrlen(IniPaths.programDir) + 1 + lstrlen(name) >= INI_PATH_MAX)
+    return 0;
+  wsprintf(path, "%s\\%s", (LPSTR)IniPaths.programDir, (LPSTR)name);
+  OFSTRUCT of;
+  return OpenFile(path, &of, OF_EXIST) != HFILE_ERROR;
 }
 
 void IacChangeDirectory(void) {
@@ -184,71 +191,10 @@ void ScanTwainCloseSession(void) {
 
 /* recent files, splash, start-up programs, help, preferences, information, add-on effects (shell) */
 
-void RecentLoad(HMENU, WORD, WORD) {
-  StandinNote("RecentLoad");
-}
-
-void RecentOpenItem(HWND, WORD) {
-  StandinNote("RecentOpenItem");
-}
-
-void AppShowSplash(void) {
-  StandinNote("AppShowSplash");
-}
-
-BOOL SplashIsUp(void) {
-  StandinNote("SplashIsUp");
-  return FALSE;
-}
-
-BOOL StartupProgramsPending(void) {
-  StandinNote("StartupProgramsPending");
-  return FALSE;
-}
-
-void AppRunStartupPrograms(void) {
-  StandinNote("AppRunStartupPrograms");
-}
-
-void MenuBuildCompanionMenus(void) {
-  StandinNote("MenuBuildCompanionMenus");
-}
-
-
-
-
-LRESULT CmdPreferences(HWND) {
-  StandinNote("CmdPreferences");
-  return 0;
-}
-
-LRESULT CmdPrivateIni(HWND) {
-  StandinNote("CmdPrivateIni");
-  return 0;
-}
-
 LRESULT CmdImageInfo(HWND) {
   StandinNote("CmdImageInfo");
   return 0;
 }
-
-LRESULT CmdSystemInfo(HWND) {
-  StandinNote("CmdSystemInfo");
-  return 0;
-}
-
-DLGPROC AssociateDialogProc(void) {
-  StandinNote("AssociateDialogProc");
-  return nullptr;
-}
-
-void PrefsFormatGamma(LPSTR text, short hundredths) {
-  StandinNote("PrefsFormatGamma");
-  wsprintf(text, "%d.%02d", hundredths / 100, hundredths % 100);
-}
-
-
-
 
 /* selection, masks and editing */
 
@@ -509,6 +455,25 @@ void CmsShutdown(void) {
 
 void CmsRestart(void) {
   StandinNote("CmsRestart");
+}
+
+void ColorDrawSunkenFrame(const RECT *rect, HDC dc) {
+  StandinNote("ColorDrawSunkenFrame");
+  HGDIOBJ dark = GetStockObject(BLACK_PEN), light = GetStockObject(WHITE_PEN);
+  HPEN gray = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+  HGDIOBJ old = SelectObject(dc, gray);
+  for (int k = 1; k <= 2; k++) {
+    const int l = rect->left - k, t = rect->top - k, r = rect->right + k - 1, b = rect->bottom + k - 1;
+    SelectObject(dc, k == 1 ? dark : gray);
+    MoveTo(dc, l, b);
+    LineTo(dc, l, t);
+    LineTo(dc, r, t);
+    SelectObject(dc, light);
+    LineTo(dc, r, b);
+    LineTo(dc, l - 1, b);
+  }
+  SelectObject(dc, old);
+  DeleteObject(gray);
 }
 
 void CmsComputeGammaRatio(float a, float b, float *out) {

@@ -43,14 +43,8 @@ short IacServeRows(HWND frame, WORD id, LPARAM lParam, LRESULT *result);
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",
  * "Clipboards, paste and the OLE server", "Scanning over SANE, ...") */
-void FileEnableDropFiles(HWND);
-/* answers a test host's save when one is set, else OleSaveResult (0: the
- * save failed or was cancelled) */
-LRESULT OleSaveCommand(HWND);
-extern LRESULT OleSaveResult;
-extern LRESULT (*OleSaveStandinProc)(HWND view);
-LRESULT OleSaveAsCommand(HWND);
-/* 1, with AppEmbeddedStart set for an embedded start */
+/* 1, with AppEmbeddedStart set for an embedded start; writes the
+ * class keys of the registration database */
 short OleServerStart(void);
 void OleServerStop(void);
 /* partner commands: 1 when handled, its result in *result */
@@ -58,8 +52,8 @@ short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LRESULT *result);
 void IacOnImportResult(HGLOBAL, BOOL);
 /* the companion check: no companion program runs yet */
 BOOL CompanionFromOwnTask(HWND);
-LRESULT IacOnAlbumMessage(HWND, WPARAM, LPARAM);
-void IacFreeAlbumLibrary(void);
+/* 1 when the file exists in the program directory */
+short IacProgramExists(LPCSTR name);
 void IacChangeDirectory(void);
 void ClipRecordFree(void);
 BOOL ClipPasteIntoRunning(void);
@@ -82,20 +76,7 @@ void ScanTwainCloseSession(void);
 
 /* recent files, splash, start-up programs, help, preferences,
  * information, add-on effects (shell; "Shell periphery: ...") */
-void RecentLoad(HMENU, WORD, WORD);
-void RecentOpenItem(HWND, WORD);
-void AppShowSplash(void);
-BOOL SplashIsUp(void);
-BOOL StartupProgramsPending(void);
-void AppRunStartupPrograms(void);
-void MenuBuildCompanionMenus(void);
-LRESULT CmdPreferences(HWND);
-LRESULT CmdPrivateIni(HWND);
 LRESULT CmdImageInfo(HWND);
-LRESULT CmdSystemInfo(HWND);
-DLGPROC AssociateDialogProc(void);
-/* the gamma text with two decimals */
-void PrefsFormatGamma(LPSTR text, short hundredths);
 
 /* selection, masks and editing (select; "Selection core: ...", "The
  * compositor and the Edit menu: ...") */
@@ -168,6 +149,8 @@ short CmsStartup(void);
 short CmsIsAvailable(void);
 void CmsShutdown(void);
 void CmsRestart(void);
+/* a two-pixel sunken frame around the rectangle */
+void ColorDrawSunkenFrame(const RECT *rect, HDC dc);
 /* log10(0.5^(1/a)) / log10(0.5^(1/b)) */
 void CmsComputeGammaRatio(float a, float b, float *out);
 LRESULT CmsRunConfigDialog(HWND);

@@ -10,10 +10,13 @@
 #include "fopen.h"
 
 #include "msgbox.h"
+#include "render.h"
 #include "tooldisp.h"
 #include "view.h"
 #include "status.h"
 #include "../res/resource.h"
+
+#include <cstring>
 
 StandinRecord Standins = {0, 0, 0};
 
@@ -88,7 +91,6 @@ void StandinMenuReset(void) {
 /* The modal dialog runner's and the user-interface helpers' stand-ins. */
 
 ShellUiStandinRecord ShellUiStandins;
-char RecentItemName[260];
 
 void ShellUiStandinReset(void) { ShellUiStandins = ShellUiStandinRecord{}; }
 
@@ -101,11 +103,6 @@ short FileDialogCalled(int which, DLGPROC hook) {
 }
 
 } // namespace
-
-short FileSaveAsDialog(HWND, short doc, DLGPROC hook) {
-  ShellUiStandins.lastDoc = doc;
-  return FileDialogCalled(1, hook);
-}
 
 short ClipLoadDialog(HWND, DLGPROC hook) { return FileDialogCalled(2, hook); }
 
@@ -145,30 +142,41 @@ void SelUpdateCursor(HWND, UINT message, POINT) {
   ShellUiStandins.selCursorMessage = message;
 }
 
-short RecentSetNumbered(HMENU menu, UINT id, LPCSTR name, short number) {
-  char text[300];
-  wsprintf(text, "%d. %s", number, name);
-  if (GetMenuState(menu, id, MF_BYCOMMAND) == (UINT)-1)
-    AppendMenu(menu, MF_STRING, id, text);
-  else
-    ModifyMenu(menu, id, MF_BYCOMMAND | MF_STRING, id, text);
-  return 1;
-}
-
-short RecentGetItemFile(HMENU menu, UINT id, BOOL) {
-  char text[300];
-  RecentItemName[0] = 0;
-  if (GetMenuString(menu, id, text, sizeof text, MF_BYCOMMAND) <= 0)
+/* The Save As dialog's thumbnail (see standins.h). */
+short WndDrawThumbnail(HDC dc, short doc, const RECT *rect, short width, short height, BOOL background,
+                       short frame, short) {
+  LPDOCRECORD d = DocLock(doc);
+  if (!d)
     return -1;
-  LPCSTR p = text;
-  while (*p && *p != ' ')
-    p++;
-  while (*p == ' ')
-    p++;
-  if (!*p)
+  const short image = d->image, type = d->type == DOC_INDEXED16 ? (short)DOC_INDEXED : d->type;
+  const HPALETTE palette = d->palette;
+  DocUnlock(doc);
+  short thumb = BufCreate(BufGetInfo(image, 0), width, height, 1, 4, 0);
+  if (thumb <= 0)
+    return thumb;
+  if (PrintResampleNearest(image, thumb, type) != 1) {
+    BufFree(thumb);
     return -1;
-  lstrcpyn(RecentItemName, p, sizeof RecentItemName);
-  return (short)lstrlen(RecentItemName);
+  }
+  RECT r = *rect;
+  FillRect(dc, &r, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
+  r.left += (r.right - width - r.left) / 2 > 0 ? (r.right - width - r.left) / 2 : 0;
+  r.top += (r.bottom - height - r.top) / 2 > 0 ? (r.bottom - height - r.top) / 2 : 0;
+  r.right = r.left + width;
+  r.bottom = r.top + height;
+  short result = RenderBuffer(dc, (short)r.left, (short)r.top, (short)r.right, (short)r.bottom, type, thumb, palette,
+                              background);
+  if (frame == 2) {
+    const POINT dark[] = {{r.left - 1, r.bottom + 1}, {r.left - 1, r.top - 1}, {r.right + 1, r.top - 1}};
+    const POINT light[] = {{r.right + 1, r.top - 1}, {r.right + 1, r.bottom + 1}, {r.left - 1, r.bottom + 1}};
+    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+    Polyline(dc, dark, 3);
+    SelectObject(dc, GetStockObject(WHITE_PEN));
+    Polyline(dc, light, 3);
+    SelectObject(dc, old);
+  }
+  BufFree(thumb);
+  return result;
 }
 
 /* The status bar's neighbours (see standins.h). */
@@ -176,13 +184,11 @@ HWND ColorPaletteWindow;
 short SelFixedSizeReadout;
 SelFixedReadoutRec SelFixedReadout;
 short PrintJobActive;
-BOOL SplashShowsImage;
 void StatusStandinReset(void) {
   ColorPaletteWindow = 0;
   SelFixedSizeReadout = 0;
   SelFixedReadout = SelFixedReadoutRec{};
   PrintJobActive = 0;
-  SplashShowsImage = FALSE;
 }
 
 namespace {
@@ -283,32 +289,6 @@ void SelDrawHandleFrame(HWND) {}
 
 HPALETTE ConvMakeSystem16Palette(void) { return ConvMakeFixedPalette(5, 16); }
 
-short AppRunBatchList(LPCSTR path) {
-  OpenStandins.batchLists++;
-  OFSTRUCT of;
-  if (OpenFile(path, &of, OF_EXIST) == HFILE_ERROR)
-    return 0;
-  BOOL was = FileOpenListActive;
-  FileOpenListActive = TRUE;
-  for (int i = 1;; i++) {
-    char key[16], name[260];
-    wsprintf(key, "File%d", i);
-    if (GetPrivateProfileString("ImageFiles", key, "", name, sizeof name, of.szPathName) == 0)
-      break;
-    FileOpenByName(AppFrameWindow, OPEN_ROAD_WINDOW, name);
-    if (AppStopFlag)
-      break;
-  }
-  FileOpenListActive = was;
-  return 1;
-}
-
-short RecentAddFile(LPCSTR path) {
-  OpenStandins.recentAdds++;
-  lstrcpyn(OpenStandins.lastRecent, path, sizeof OpenStandins.lastRecent);
-  return 1;
-}
-
 short AutoProcessNewDoc(void) { return 0; }
 
 short EditReplaceImage(short buffer, WORD label) {
@@ -353,5 +333,53 @@ short ScanGetSourceInfo(short *kind, LPSTR name, short size) {
   *kind = -1;
   if (size > 0)
     name[0] = 0;
+  return 0;
+}
+
+/* Saving's calls into later issues; see standins.h. */
+
+short PrintResampleNearest(short source, short target, short) {
+  short sw = 0, sh = 0, sb = 0, tw = 0, th = 0, tb = 0;
+  if (BufGetSize(source, &sw, &sh, &sb) != 1 || BufGetSize(target, &tw, &th, &tb) != 1 ||
+      BufGetInfo(source, 0) != BufGetInfo(target, 0) || sw <= 0 || sh <= 0 || tw <= 0 || th <= 0)
+    return 0;
+  short bits = BufGetInfo(source, 0);
+  ROWCURSOR in{}, out{};
+  if (BufOpenRows(source, 0, BUF_READ, -1, &in) != 1)
+    return 0;
+  if (BufOpenRows(target, 0, BUF_WRITEONLY, -1, &out) != 1) {
+    BufCloseRows(&in);
+    return 0;
+  }
+  short r = 1;
+  for (short y = 0; y < th && r == 1; y++) {
+    LPBYTE dst = BufSeekRow(&out, y);
+    LPBYTE src = dst ? BufSeekRow(&in, (short)((long)y * sh / th)) : nullptr;
+    if (!src) {
+      r = 0;
+      break;
+    }
+    for (short x = 0; x < tw; x++) {
+      long sx = (long)x * sw / tw;
+      if (bits == 1) {
+        BYTE bit = (BYTE)((src[sx / 8] >> (7 - sx % 8)) & 1);
+        dst[x / 8] = (BYTE)((dst[x / 8] & ~(0x80 >> (x % 8))) | (bit << (7 - x % 8)));
+      } else {
+        std::memcpy(dst + (long)x * sb, src + sx * sb, (size_t)sb);
+      }
+    }
+  }
+  BufCloseRows(&out);
+  BufCloseRows(&in);
+  return r;
+}
+
+short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName) {
+  if (data)
+    *data = 0;
+  if (size)
+    *size = 0;
+  if (deviceName)
+    *deviceName = '\0';
   return 0;
 }

@@ -82,17 +82,12 @@ void StandinMenuReset(void);
 
 /* The modal dialog runner's and the user-interface helpers' calls into
  * areas not built yet, each under the name of the area that replaces it:
- *   FileSaveAsDialog            the Save As dialog (files)
  *   ClipLoadDialog,
  *   ClipSaveDialog              the clipboard file dialogs (files)
  *   ToolGetCurrent,
  *   ToolClientToImage           the tool slots (paint)
  *   SelUpdateCursor             the selection tools (select)
- *   RecentSetNumbered,
- *   RecentGetItemFile,
- *   RecentItemName              recent files (shell)
  * None opens a window; each records what it was asked. */
-short FileSaveAsDialog(HWND owner, short doc, DLGPROC hook);
 short ClipLoadDialog(HWND owner, DLGPROC hook);
 short ClipSaveDialog(HWND owner, DLGPROC hook);
 /* The current tool slot (1 to 25; 1 to 9 the selection tools). */
@@ -102,19 +97,10 @@ short ToolGetCurrent(void);
 short ToolClientToImage(HWND view, POINT canvas, POINT *image);
 /* The selection tools set their cursor for message at the image point. */
 void SelUpdateCursor(HWND paint, UINT message, POINT image);
-/* An item of a numbered file list: appended as "%d. " name when missing,
- * else renamed after its first blank. 1. */
-short RecentSetNumbered(HMENU menu, UINT id, LPCSTR name, short number);
-/* The name of a numbered item into RecentItemName: its length, -1 when
- * there is no such item or no name after the blank. */
-short RecentGetItemFile(HMENU menu, UINT id, BOOL report);
-extern char RecentItemName[260];
 
 struct ShellUiStandinRecord {
-  int fileDialog[4];    /* calls of FileSaveAsDialog at 1, ClipLoadDialog,
-                           ClipSaveDialog */
+  int fileDialog[4];    /* calls of ClipLoadDialog at 2, ClipSaveDialog */
   DLGPROC lastHook;     /* the hook the last file dialog was given */
-  short lastDoc;        /* the document FileSaveAsDialog was given */
   short tool;           /* what ToolGetCurrent answers */
   int selCursorCalls;   /* SelUpdateCursor calls */
   UINT selCursorMessage; /* and the last one's message */
@@ -127,7 +113,6 @@ void ShellUiStandinReset(void);
  *   ColorPaletteWindow                        the colour models (color)
  *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
  *   PrintJobActive                            the print job (print)
- *   SplashShowsImage                          the splash screen (shell)
  */
 /* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
 void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale);
@@ -142,7 +127,6 @@ struct SelFixedReadoutRec {
 };
 extern SelFixedReadoutRec SelFixedReadout;
 extern short PrintJobActive;
-extern BOOL SplashShowsImage;
 
 /* The status bar's neighbours as at program start. */
 void StatusStandinReset(void);
@@ -175,6 +159,13 @@ struct DialogStandinRecord {
 };
 extern DialogStandinRecord DialogStandins;
 
+/* What the Save As dialog draws until "Shell periphery: ...":
+ *   WndDrawThumbnail             the document's composite picture sampled
+ *                                to the size, centred on light gray, in a
+ *                                sunken frame (style 2); not kept */
+short WndDrawThumbnail(HDC dc, short doc, const RECT *rect, short width, short height, BOOL background,
+                       short frame, short channel);
+
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
  *   SelTrimMask,
@@ -183,8 +174,6 @@ extern DialogStandinRecord DialogStandins;
  *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
  *                                Convert To, ..."
  *   TuneDialogOpen               "Tone: the tune core, ..."
- *   AppRunBatchList,
- *   RecentAddFile                "Shell periphery: ..."
  *   AutoBatchFlag,
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
 /* Trims the document's selection mask to its content; 1. */
@@ -199,11 +188,6 @@ short FillMakeBackgroundImage(short image, BOOL inPlace, short width, short heig
 HPALETTE ConvMakeSystem16Palette(void);
 /* 1 while a tone-correction dialog is open: progressive display stays off. */
 extern short TuneDialogOpen;
-/* Runs a batch list: the stand-in opens the names of its [ImageFiles]
- * keys "File1", "File2", ... as a list. 0 when the file is missing. */
-short AppRunBatchList(LPCSTR path);
-/* Puts a file at the top of the recent-files list. */
-short RecentAddFile(LPCSTR path);
 /* A batch list opens a file that has a processing text. */
 extern short AutoBatchFlag;
 /* 1 when the document just opened was processed. */
@@ -212,9 +196,6 @@ short AutoProcessNewDoc(void);
 struct OpenStandinRecord {
   int trims;            /* SelTrimMask calls */
   short lastTrimDoc;
-  int recentAdds;       /* RecentAddFile calls */
-  char lastRecent[260];
-  int batchLists;       /* AppRunBatchList calls */
 };
 extern OpenStandinRecord OpenStandins;
 void OpenStandinReset(void);
@@ -230,3 +211,14 @@ short EditReplaceImage(short buffer, WORD label);
  * file path. The stand-in knows no scanner. */
 short ScanGetSourceInfo(short *kind, LPSTR name, short size);
 extern char ScanDriverHelpPath[260];
+
+/* Calls of saving into areas of later issues, each under its issue:
+ *   "Printing: the print core, ...":
+ *     PrintResampleNearest       a plain nearest-neighbour copy
+ *   "Colour core and the colour kit on LittleCMS":
+ *     CmsGetOutputXformData      no output device: no data, no error */
+/* Fills target (its size set) from source by nearest-neighbour sampling;
+ * 1, or 0 when the two differ in bits per pixel. */
+short PrintResampleNearest(short source, short target, short type);
+/* The output device's transform data: 0 (no kit error) with *data 0. */
+short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName);

@@ -11,6 +11,7 @@
 #include "dlgutil.h"
 #include "msgbox.h"
 #include "ruler.h"
+#include "splash.h"
 #include "standins.h"
 #include "view.h"
 #include "viewctl.h"

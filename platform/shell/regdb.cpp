@@ -1,4 +1,5 @@
-/* The registration database, kept in $LUMIVEX_HOME/regdb.txt.
+/* The registration database, kept in $LUMIVEX_HOME/regdb.txt, and
+ * mirrored for the Linux desktop after every change (xdgmirror.cpp).
  *
  * One line per key: its full path (names joined by backslashes), a tab and
  * its value, with '%', tab, CR and LF written as %XX. The file is read
@@ -10,6 +11,7 @@
 #include <shellapi.h>
 
 #include "internal/desktop.h"
+#include "xdgmirror.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -143,6 +145,15 @@ void Dump(const Key &k, const std::string &prefix, std::string &out) {
   }
 }
 
+void Collect(const Key &k, const std::string &prefix, std::vector<lv::RegEntry> &out) {
+  for (const auto &c : k.kids) {
+    std::string path = prefix.empty() ? c->name : prefix + "\\" + c->name;
+    out.push_back({path, c->value});
+    Collect(*c, path, out);
+  }
+}
+
+/* Writes the database and renews its mirror for the Linux desktop. */
 bool Save(const Key &root) {
   std::string bytes;
   Dump(root, "", bytes);
@@ -161,9 +172,14 @@ bool Save(const Key &root) {
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok)
+  if (!ok) {
     ::unlink(tmp.c_str());
-  return ok;
+    return false;
+  }
+  std::vector<lv::RegEntry> entries;
+  Collect(root, "", entries);
+  lv::MirrorRegistrations(entries);
+  return true;
 }
 
 struct Handles {

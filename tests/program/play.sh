@@ -20,13 +20,13 @@ ini_value() { # section key: the value in the program's private INI file
 case "$case_" in
 start)
   cp "$here/start.lvp" .
-  "$lvplay" --home "$home" start.lvp -- "$lumivex" || fail "script failed"
+  "$lvplay" --home "$home" start.lvp -- "$lumivex" -K || fail "script failed"
   for f in start file edit select view help; do [ -s "$f.png" ] || fail "no $f.png"; done
   ;;
 greyed)
   cp "$here/greyed.lvp" .
   set +e
-  "$lvplay" --home "$home" greyed.lvp -- "$lumivex" 2> err.txt
+  "$lvplay" --home "$home" greyed.lvp -- "$lumivex" -K 2> err.txt
   rc=$?
   set -e
   [ "$rc" = 1 ] || fail "exit $rc, not 1"
@@ -36,12 +36,41 @@ greyed)
 filedialogs)
   cp "$here/filedialogs.lvp" .
   /usr/bin/convert -size 640x400 gradient:navy-gold -depth 8 -type TrueColor -compress None photo.tif
-  "$lvplay" --home "$home" filedialogs.lvp -- "$lumivex" || fail "script failed"
+  "$lvplay" --home "$home" filedialogs.lvp -- "$lumivex" -K || fail "script failed"
   for f in open new letter; do [ -s "$f.png" ] || fail "no $f.png"; done
+  ;;
+splash)
+  cp "$here/splash.lvp" .
+  "$lvplay" --home "$home" splash.lvp -- "$lumivex" || fail "script failed"
+  /usr/bin/python3 - <<'PY' || fail "the splash pictures are not as expected"
+from PIL import Image, ImageChops
+shot = {n: Image.open(n + ".png").convert("RGB") for n in ("splash", "early", "ready", "closed")}
+box = (252, 268, 772, 516)
+assert shot["splash"].getpixel((253, 269)) == (0, 0, 0), "black around the plate"
+assert ImageChops.difference(shot["splash"].crop(box), shot["early"].crop(box)).getbbox() is None, "an early key closed it"
+assert ImageChops.difference(shot["early"].crop(box), shot["ready"].crop(box)).getbbox() is not None, "plate 251 drawn"
+assert shot["closed"].getpixel((253, 269)) != (0, 0, 0), "closed by the key"
+PY
+  ;;
+recent)
+  cp "$here/recent.lvp" .
+  mkdir -p "$home/bin"
+  printf '[ROF]\r\nFMS=15\r\n' > "$home/bin/LUMIVEX.INI"
+  names=""
+  for i in $(seq 1 10); do
+    /usr/bin/convert -size 8x8 xc:gray -depth 8 -compress None "a$i.tif"
+    names="$names $work/a$i.tif"
+  done
+  # shellcheck disable=SC2086
+  "$lvplay" --home "$home" recent.lvp -- "$lumivex" -K $names "$work/A5.TIF" || fail "script failed"
+  [ "$(ini_value ROF Num)" = 10 ] || fail "Num=$(ini_value ROF Num)"
+  dos() { echo "c:$1" | tr '/A-Z' '\\a-z'; }
+  [ "$(ini_value ROF Fa)" = "$(dos "$work/a1.tif")" ] || fail "Fa=$(ini_value ROF Fa)"
+  [ "$(ini_value ROF F1)" = "$(dos "$work/a10.tif")" ] || fail "F1=$(ini_value ROF F1)"
   ;;
 statusbar)
   cp "$here/statusbar.lvp" .
-  "$lvplay" --home "$home" statusbar.lvp -- "$lumivex" || fail "script failed"
+  "$lvplay" --home "$home" statusbar.lvp -- "$lumivex" -K || fail "script failed"
   [ "$(ini_value UI Unit)" = 1 ] || fail "Unit=$(ini_value UI Unit)"
   [ "$(ini_value UI ShowStatus)" = 1 ] || fail "ShowStatus=$(ini_value UI ShowStatus)"
   [ "$(ini_value UI Version)" = 200 ] || fail "Version=$(ini_value UI Version)"
@@ -56,7 +85,7 @@ secondstart)
   mkfifo script
   touch a.tif b.tif c.tif
   printf '[ImageFiles]\nFile1=;x\nFile2=!a.tif\nFile3=b.tif\nFile4=\nFile5=c.tif\n' > list.lst
-  "$lvplay" --home "$home" script -- "$lumivex" 2> err.txt &
+  "$lvplay" --home "$home" script -- "$lumivex" -K 2> err.txt &
   player=$!
   exec 3> script
   played=0
@@ -79,19 +108,25 @@ secondstart)
 screen4 | screen8)
   cp "$here/screen.lvp" .
   screen=$([ "$case_" = screen4 ] && echo 640x480x4 || echo 800x600x8)
-  "$lvplay" --screen "$screen" --home "$home" screen.lvp -- "$lumivex" || fail "script failed"
+  "$lvplay" --screen "$screen" --home "$home" screen.lvp -- "$lumivex" -K || fail "script failed"
   size=$(/usr/bin/python3 -c "from PIL import Image; print('%dx%d' % Image.open('screen.png').size)")
   [ "$size" = "${screen%x*}" ] || fail "screenshot is $size"
   ;;
 openfile)
   cp "$here/openfile.lvp" .
   /usr/bin/convert rose: -resize 420x280 photo.tif || fail "ImageMagick's convert is needed"
-  "$lvplay" --home "$home" openfile.lvp -- "$lumivex" "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  "$lvplay" --home "$home" openfile.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
   [ -s openfile.png ] || fail "no openfile.png"
+  ;;
+saveas)
+  cp "$here/saveas.lvp" .
+  /usr/bin/convert rose: -resize 420x280 -compress LZW photo.tif || fail "ImageMagick's convert is needed"
+  "$lvplay" --home "$home" saveas.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  [ -s saveas.png ] || fail "no saveas.png"
   ;;
 fullscreen)
   cp "$here/fullscreen.lvp" .
-  "$lvplay" --home "$home" fullscreen.lvp -- "$lumivex" || fail "script failed"
+  "$lvplay" --home "$home" fullscreen.lvp -- "$lumivex" -K || fail "script failed"
   same() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
   same before.png back.png || fail "the frame did not come back as it was"
   same before.png viewonly.png || fail "View Only without an image changed the screen"
@@ -110,7 +145,7 @@ addon)
   mkdir -p "$home/bin"
   printf '[UI]\r\nEnableScrGamma=0\r\n' > "$home/bin/LUMIVEX.INI"
   /usr/bin/convert rose: -resize 280x180 photo.tif || fail "ImageMagick's convert is needed"
-  "$lvplay" --home "$home" addon.lvp -- "$lumivex" "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  "$lvplay" --home "$home" addon.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
   same() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
   same before.png inverted.png && fail "Effect 03 changed nothing"
   same before.png undone.png || fail "Undo did not bring the image back"
@@ -135,7 +170,7 @@ PY
 statpopup)
   cp "$here/statpopup.lvp" .
   /usr/bin/convert rose: -resize 200x130 photo.tif || fail "ImageMagick's convert is needed"
-  "$lvplay" --home "$home" statpopup.lvp -- "$lumivex" "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  "$lvplay" --home "$home" statpopup.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
   # Each popup is light yellow where it shows; none is left afterwards.
   yellow() { /usr/bin/python3 -c "
 from PIL import Image

@@ -10,7 +10,7 @@
 #include "appmodule.h"
 #include "appstate.h"
 #include "disp.h"
-#include "gammastandin.h"
+#include "prefs.h"
 #include "inihelpers.h"
 #include "inipaths.h"
 #include "inisettings.h"

@@ -1,13 +1,13 @@
 /* lvviews' files: a file read by the plug-in that identifies it into a
- * new document (its FileData kept in the document, so that the save
- * question names the file and the save knows its format), shown in a new
- * view; and the document written back to that file through the same
- * plug-in, replacing it only when the write succeeded. */
+ * new document, shown in a new view. The document keeps the FileData the
+ * program's host made for the file, so that the save question names it
+ * and the Yes saves through the program's own File > Save. */
 #include "lvviews.h"
 
 #include "appstate.h"
 #include "bufstore.h"
 #include "doc.h"
+#include "fhost.h"
 #include "filedata.h"
 #include "fiohost.h"
 #include "msgbox.h"
@@ -20,6 +20,7 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -46,18 +47,6 @@ HPALETTE MakePalette(const std::vector<BYTE> &rgb) {
   return CreatePalette(lp);
 }
 
-std::vector<BYTE> PaletteRgb(HPALETTE palette) {
-  std::vector<BYTE> rgb;
-  UINT count = palette ? GetPaletteEntries(palette, 0, 256, nullptr) : 0;
-  if (count == 0)
-    return rgb;
-  std::vector<PALETTEENTRY> entries(count);
-  GetPaletteEntries(palette, 0, count, entries.data());
-  for (const PALETTEENTRY &e : entries)
-    rgb.insert(rgb.end(), {e.peRed, e.peGreen, e.peBlue});
-  return rgb;
-}
-
 /* A new buffer holding the image's rows; 0 with error. */
 short MakeBuffer(FioImage &image, short type, std::string *error) {
   short id = BufCreate(DocTypeBits(type), (short)image.width, (short)image.height, 1, 4, 0);
@@ -74,40 +63,6 @@ short MakeBuffer(FioImage &image, short type, std::string *error) {
       memcpy(row, image.Row(y), bytes);
   BufCloseRows(&c);
   return id;
-}
-
-/* The document's image as the plug-in interface carries it. */
-bool ReadDocument(short doc, FioImage *image, std::string *error) {
-  LPDOCRECORD d = DocLock(doc);
-  if (!d) {
-    *error = "no document";
-    return false;
-  }
-  short buffer = d->image, type = d->type;
-  HPALETTE palette = d->palette;
-  DocUnlock(doc);
-  const ToolImageKind *k = ToolKindOfDoc(type);
-  ROWCURSOR c;
-  if (!k || BufOpenRows(buffer, 0, BUF_READ, -1, &c) != 1) {
-    *error = "the document's rows cannot be read";
-    return false;
-  }
-  image->type = k->fio;
-  image->width = c.width;
-  image->height = c.height;
-  image->palette = PaletteRgb(palette);
-  const size_t bytes = image->RowBytes();
-  bool ok = true;
-  for (int y = 0; y < c.height && ok; y++) {
-    const BYTE *row = BufNextRow(&c);
-    ok = row != nullptr;
-    if (ok)
-      memcpy(image->Row(y), row, bytes);
-  }
-  BufCloseRows(&c);
-  if (!ok)
-    *error = "a row of the document cannot be read";
-  return ok;
 }
 
 } // namespace
@@ -147,6 +102,14 @@ HWND LvvOpenFile(const std::string &path, std::string *error) {
   float xRes = fd->Image.XResolution > 0 ? (float)(fd->Image.XResolution / kResolutionScale) : kDefaultResolution;
   float yRes = fd->Image.YResolution > 0 ? (float)(fd->Image.YResolution / kResolutionScale) : xRes;
   GlobalUnlock(fileData);
+  FileDataFree(fileData);
+  const std::string dos = lv::LinuxToDos(std::filesystem::absolute(path).lexically_normal().string());
+  fileData = FioIdentifyFile(dos.c_str());
+  if (!fileData) {
+    BufFree(buffer);
+    *error = path + ": the program's plug-in host cannot save it";
+    return 0;
+  }
   short doc = DocCreate(buffer, xRes, yRes, 0, type);
   if (doc <= 0) {
     BufFree(buffer);
@@ -166,56 +129,4 @@ HWND LvvOpenFile(const std::string &path, std::string *error) {
     *error = path + ": no view";
   }
   return view;
-}
-
-bool LvvSaveDoc(short doc, std::string *error) {
-  LPDOCRECORD d = DocLock(doc);
-  HGLOBAL source = d ? d->fileData : 0;
-  const float xRes = d ? d->xRes : kDefaultResolution, yRes = d ? d->yRes : kDefaultResolution;
-  if (d)
-    DocUnlock(doc);
-  LPFILEDATA sfd = source ? (LPFILEDATA)GlobalLock(source) : nullptr;
-  if (!sfd) {
-    *error = "the document has no file";
-    return false;
-  }
-  const std::string path = lv::DosToLinux(sfd->Path);
-  const size_t format = sfd->FormatNumber - 1u;
-  GlobalUnlock(source);
-  std::vector<FioFormat> formats;
-  FioImage image;
-  if (!FioLoadFormats(LvvPluginDir(), &formats, error) || !ReadDocument(doc, &image, error))
-    return false;
-  if (format >= formats.size() || !(formats[format].info.WriteMask & FioTypeBit(image.type))) {
-    *error = path + ": its plug-in does not write this image type";
-    return false;
-  }
-  HGLOBAL fileData = GlobalAlloc(GHND, FILEDATA_SIZE);
-  if (!fileData) {
-    *error = "out of memory";
-    return false;
-  }
-  LPFILEDATA fd = (LPFILEDATA)GlobalLock(fileData);
-  fd->Image.XResolution = (LONG)(xRes * kResolutionScale + 0.5);
-  fd->Image.YResolution = (LONG)(yRes * kResolutionScale + 0.5);
-  GlobalUnlock(fileData);
-  bool ok = FioWrite(formats, format, fileData, image, path, error);
-  FileDataFree(fileData);
-  return ok;
-}
-
-LRESULT LvvSaveView(HWND view) {
-  short doc = ViewGetDocId(view);
-  std::string error;
-  if (!LvvSaveDoc(doc, &error)) {
-    MessageBox(AppFrameWindow, error.c_str(), "lvviews", MB_OK | MB_ICONSTOP);
-    return 0;
-  }
-  LPDOCRECORD d = DocLock(doc);
-  WORD saved = 0;
-  if (d) {
-    BufTag(d->image, 1, &saved);
-    DocUnlock(doc);
-  }
-  return 1;
 }

@@ -42,12 +42,6 @@ LRESULT LvvCommand(HWND frame, WORD id, LPARAM lParam);
 /* Opens a file (any format a plug-in reads) as a new document shown in a
  * view titled by the file's name; the view, 0 with error. */
 HWND LvvOpenFile(const std::string &path, std::string *error);
-/* Writes the document back to its file through the plug-in that read
- * it; false with error. */
-bool LvvSaveDoc(short doc, std::string *error);
-/* The save the question's Yes runs for a view: 1 saved, 0 not (the
- * failure shown). */
-LRESULT LvvSaveView(HWND view);
 
 /* The Pencil's mouse handler (the tool dispatcher's signature). */
 short CALLBACK LvvPencilMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LONG image);

@@ -6,7 +6,7 @@
  *
  * The first opens each file (any format a plug-in reads) as a document
  * in a view titled by its name and runs until the frame is closed; the
- * Yes of the save question writes a changed image back to its file. The
+ * Yes of the save question saves a changed image back to its file. The
  * second plays a fixed tour on a 640 x 480 screen and saves its PNG files
  * in DIR. Exit status 0 on success, 1 with the failure on stderr, 2 for a
  * command line it does not take. */
@@ -15,7 +15,6 @@
 
 #include "appstate.h"
 #include "mainloop.h"
-#include "progstandins.h"
 
 #include "internal/dospath.h"
 #include "internal/screen.h"
@@ -88,7 +87,6 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int) {
     LvvStop();
     return Fail(error);
   }
-  OleSaveStandinProc = LvvSaveView;
   int status = 0;
   if (!o.tour.empty()) {
     status = LvvTour(o.tour);

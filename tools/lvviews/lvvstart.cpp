@@ -1,19 +1,22 @@
 /* lvviews' start: the program's own start steps that the views rely on,
  * in the program's order (paths and string slots, the dialog controls,
  * message boxes and accelerators; image memory, documents, view table,
- * screen facts and cursors; the window classes; the monitor gamma, the
- * display class and the [UI] settings; the tool defaults), a private INI
- * file of the caller's choosing, and the frame instead of the program's. */
+ * screen facts and cursors; the window classes; the plug-in host that
+ * saves; the monitor gamma, the display class and the [UI] settings; the
+ * tool defaults), a private INI file of the caller's choosing, and the
+ * frame instead of the program's. */
 #include "lvviews.h"
 
 #include "appinit.h"
 #include "appinstance.h"
 #include "appstate.h"
 #include "disp.h"
-#include "gammastandin.h"
+#include "fhost.h"
+#include "prefs.h"
 #include "inipaths.h"
 #include "inisettings.h"
 #include "msgbox.h"
+#include "strslots.h"
 
 #include "internal/dospath.h"
 
@@ -63,6 +66,8 @@ bool LvvStart(HINSTANCE instance, const std::string &ini, std::string *error) {
     return Fail(error, "out of memory");
   if (!AppRegisterClasses(instance))
     return Fail(error, "the window classes could not be registered");
+  if (!FioHostInit(instance, IniPaths.privateIni, SlotText(77), SlotText(1)))
+    return Fail(error, "the plug-in host did not start");
   IniReadGamma();
   PrefsBuildGammaTables();
   if (AppInitDisplayClass() != 1)

@@ -10,6 +10,7 @@
 #include "freadctx.h"
 #include "kmisc.h"
 #include "progress.h"
+#include "recent.h"
 #include "slottable.h"
 #include "standins.h"
 
@@ -199,6 +200,9 @@ TEST_F(OpenTest, FilesDroppedDuringAnOpenOpenAfterItInOrder) {
   Picture("p.ppm", 40, 30);
   for (const char *name : {"d.tga", "a.tga", "b.tga", "c.tga"})
     Targa("p.ppm", name);
+  HMENU recent = CreatePopupMenu();
+  AppendMenu(recent, MF_STRING, 4208, "E&xit");
+  ASSERT_EQ(RecentLoad(recent, 4113, DosPath("none.ini").c_str(), 4208), 1);
   gDrops = {DosPath("a.tga"), DosPath("b.tga"), DosPath("c.tga")};
   gStatusProc = SetWindowProc(AppStatusWindow, DroppingStatus);
   InvalidateRect(AppStatusWindow, nullptr, TRUE);
@@ -207,7 +211,10 @@ TEST_F(OpenTest, FilesDroppedDuringAnOpenOpenAfterItInOrder) {
   EXPECT_TRUE(gDrops.empty()) << "the drops arrived during the open";
   ASSERT_EQ(ViewCount(), 4) << LastBoxText();
   EXPECT_EQ(Title((HWND)last), "c.tga") << "the last of the queue answers";
-  EXPECT_EQ(lstrcmpi(OpenStandins.lastRecent, DosPath("c.tga").c_str()), 0) << OpenStandins.lastRecent;
+  char first[RECENT_TEXT_MAX];
+  GetMenuString(recent, 4113, first, sizeof first, MF_BYCOMMAND);
+  RecentStripNumber(first);
+  EXPECT_EQ(lstrcmpi(first, DosPath("c.tga").c_str()), 0) << first << ": the last opened is listed first";
   HWND views[8];
   int n = ViewListChildren(AppMdiClient, views, 8);
   for (int i = 0; i < n; i++) {
@@ -215,7 +222,9 @@ TEST_F(OpenTest, FilesDroppedDuringAnOpenOpenAfterItInOrder) {
     EXPECT_EQ(BufGetInfo(DocGetAttr(doc, 16), 1), 40) << Title(views[i]) << ": in full";
     EXPECT_NE(DocGetAttr(doc, 10), 0) << Title(views[i]) << ": keeps its file";
   }
-  EXPECT_EQ(OpenStandins.recentAdds, 4);
+  EXPECT_EQ(RecentList->count, 4) << "each open is listed";
+  RecentFree();
+  DestroyMenu(recent);
   EXPECT_FALSE(FileOpenBusy);
 }
 
@@ -411,7 +420,6 @@ TEST_F(OpenTest, NamesAreCheckedBeforeTheRead) {
   Targa("p.ppm", "c.tga");
   Put(Path("list.txt"), ";Lumivex Open Command File\r\n[ImageFiles]\r\nFile1=" + DosPath("c.tga") + "\r\n");
   EXPECT_EQ(FileOpenByName(main_, OPEN_ROAD_WINDOW, DosPath("list.txt").c_str()), 1);
-  EXPECT_EQ(OpenStandins.batchLists, 1);
   EXPECT_EQ(Title(ViewActiveWindow()), "c.tga");
   unsetenv("LUMIVEX_DRIVE_E");
 }

@@ -3,7 +3,7 @@
  * the screen gamma, the VGA's registers, gray DAC block and gray ramp, the
  * rebuild after a gamma change and a set-up that runs out of handles. */
 #include "disp.h"
-#include "gammastandin.h"
+#include "prefs.h"
 
 #include "appstate.h"
 #include "inipaths.h"

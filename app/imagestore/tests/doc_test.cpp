@@ -6,7 +6,7 @@
 
 #include "doc.h"
 #include "docstandins.h"
-#include "gammastandin.h"
+#include "prefs.h"
 #include "kfio.h"
 #include "msgbox.h"
 #include "prefsettings.h"

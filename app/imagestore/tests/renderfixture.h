@@ -5,7 +5,7 @@
 #pragma once
 
 #include "disp.h"
-#include "gammastandin.h"
+#include "prefs.h"
 
 #include "appstate.h"
 #include "inipaths.h"

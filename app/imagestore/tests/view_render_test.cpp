@@ -7,7 +7,7 @@
  * corrected palette. */
 #include "disp.h"
 #include "docstandins.h"
-#include "gammastandin.h"
+#include "prefs.h"
 #include "render.h"
 #include "renderband.h"
 #include "renderfixture.h"

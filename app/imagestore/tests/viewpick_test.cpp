@@ -4,10 +4,11 @@
  * region's outline inverted on it, for an image smaller than the preview
  * area and for reduced ones; and the dialog's buttons side by side. */
 #include "appinit.h"
+#include "cmdline.h"
 #include "appstate.h"
 #include "bufstore.h"
 #include "docrows.h"
-#include "gammastandin.h"
+#include "prefs.h"
 #include "msgbox.h"
 #include "renderfixture.h"
 #include "shellfixture.h"
@@ -72,6 +73,7 @@ protected:
     static char empty[] = "";
     ASSERT_TRUE(AppInitBasics(AppInstance, empty));
     ASSERT_EQ(AppInitMain(AppInstance, 0, empty, SW_SHOWNORMAL), 1);
+    AppSplashEnabled = FALSE; /* no splash to wait for */
     ASSERT_TRUE(AppStartFrame(AppInstance, empty));
     MsgSetStartupMode(FALSE);
     /* The screen's gamma correction off, so that the pixels are the image's. */

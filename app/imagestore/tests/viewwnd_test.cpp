@@ -27,7 +27,21 @@ namespace {
 
 const int kClientW = 640, kClientH = 480;
 
-LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefFrameProc(h, AppMdiClient, m, w, l); }
+/* Save As dialogs the frame saw waiting for input, each cancelled. */
+int gSaveAsDialogs;
+
+LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_ENTERIDLE && w == MSGF_DIALOGBOX) {
+    char caption[40] = "";
+    GetWindowText((HWND)LOWORD(l), caption, sizeof caption);
+    if (!lstrcmp(caption, "Save Image File")) {
+      gSaveAsDialogs++;
+      PostMessage((HWND)LOWORD(l), WM_COMMAND, IDCANCEL, 0);
+      return 0;
+    }
+  }
+  return DefFrameProc(h, AppMdiClient, m, w, l);
+}
 
 class ViewWndTest : public ShellTest {
 protected:
@@ -57,7 +71,6 @@ protected:
     ASSERT_NE(AppMdiClient, 0);
     AppFrameWindow = frame_;
     AppIsActive = TRUE;
-    OleSaveResult = 0;
   }
 
   void TearDown() override {
@@ -73,7 +86,6 @@ protected:
     AppFrameWindow = 0;
     AppMdiClient = 0;
     ModalDepth = 0;
-    OleSaveResult = 0;
     PrefsSettings.refresh = 1;
     DispFreeDisplay();
     ShellTest::TearDown();
@@ -240,21 +252,21 @@ TEST_F(ViewWndTest, ShiftCloseAsksNothingAndTwoViewsOfAChannelAskOnlyAtTheLast) 
 }
 
 TEST_F(ViewWndTest, TheSaveQuestions) {
+  /* An untitled document saves through the Save As dialog, which is
+   * cancelled here: a save that fails keeps the view. */
   const struct {
     short answer;
-    LRESULT saved;   /* what the save answers */
     short channel;
     bool embedded;
     const char *text;
     bool closes;
     int saves;
   } cases[] = {
-      {IDYES, 1, VIEW_CH_COMPOSITE, false, "Save current editing [cat.tif]?", true, 1},
-      {IDYES, 0, VIEW_CH_COMPOSITE, false, "Save current editing [cat.tif]?", false, 1},
-      {IDNO, 1, VIEW_CH_COMPOSITE, false, "Save current editing [cat.tif]?", true, 0},
-      {IDCANCEL, 1, VIEW_CH_COMPOSITE, false, "Save current editing [cat.tif]?", false, 0},
-      {IDNO, 1, VIEW_CH_RED, false, "Save current channel editing [cat.tif(Red)] as grayscale image?", true, 0},
-      {IDNO, 1, VIEW_CH_COMPOSITE, true, "Update current editing [cat.tif] to ?", true, 0},
+      {IDYES, VIEW_CH_COMPOSITE, false, "Save current editing [cat.tif]?", false, 1},
+      {IDNO, VIEW_CH_COMPOSITE, false, "Save current editing [cat.tif]?", true, 0},
+      {IDCANCEL, VIEW_CH_COMPOSITE, false, "Save current editing [cat.tif]?", false, 0},
+      {IDNO, VIEW_CH_RED, false, "Save current channel editing [cat.tif(Red)] as grayscale image?", true, 0},
+      {IDNO, VIEW_CH_COMPOSITE, true, "Update current editing [cat.tif] to ?", true, 0},
   };
   for (const auto &c : cases) {
     HWND view = Open(64, 64, "cat.tif", DOC_RGB);
@@ -270,13 +282,12 @@ TEST_F(ViewWndTest, TheSaveQuestions) {
     MarkModified(view);
     Shown().clear();
     BoxAnswer() = c.answer;
-    OleSaveResult = c.saved;
-    int before = StandinCalls("OleSaveCommand");
+    int before = gSaveAsDialogs;
     SendMessage(view, WM_CLOSE, 0, 0);
     ASSERT_EQ(Shown().size(), 1u) << c.text;
     EXPECT_EQ(Shown()[0].text, c.text);
     EXPECT_EQ(Shown()[0].style & 0x0F, (UINT)MB_YESNOCANCEL) << c.text;
-    EXPECT_EQ(StandinCalls("OleSaveCommand") - before, c.saves) << c.text;
+    EXPECT_EQ(gSaveAsDialogs - before, c.saves) << c.text;
     EXPECT_EQ(IsWindow(view) != 0, !c.closes) << c.text << " answered " << c.answer;
     if (IsWindow(view)) {
       WORD tag = 0;

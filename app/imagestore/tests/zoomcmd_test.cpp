@@ -4,11 +4,12 @@
  * mouse input goes through the tool dispatcher as the program's canvas
  * sends it, and a record bound to a real document. */
 #include "appinit.h"
+#include "cmdline.h"
 #include "bufstore.h"
 #include "appstate.h"
 #include "docfixture.h"
 #include "docstandins.h"
-#include "gammastandin.h"
+#include "prefs.h"
 #include "progstandins.h"
 #include "renderfixture.h"
 #include "slottable.h"
@@ -566,6 +567,7 @@ protected:
     static char empty[] = "";
     ASSERT_TRUE(AppInitBasics(AppInstance, empty));
     ASSERT_EQ(AppInitMain(AppInstance, 0, empty, SW_SHOWNORMAL), 1);
+    AppSplashEnabled = FALSE; /* no splash to wait for */
     ASSERT_TRUE(AppStartFrame(AppInstance, empty));
     MsgSetStartupMode(FALSE);
     ZoomToolOptionsReset();

@@ -9,6 +9,7 @@
 
 #include "addon.h"
 #include "appinit.h"
+#include "cmdline.h"
 #include "frame.h"
 #include "progstandins.h"
 #include "tunespectrum.h"
@@ -36,6 +37,7 @@ protected:
     static char empty[] = "";
     ASSERT_TRUE(AppInitBasics(AppInstance, empty));
     ASSERT_EQ(AppInitMain(AppInstance, 0, empty, SW_SHOWNORMAL), 1);
+    AppSplashEnabled = FALSE; /* no splash to wait for */
     ASSERT_TRUE(AppStartFrame(AppInstance, empty));
     MsgSetStartupMode(FALSE);
     lvt::RunUntilIdle();

@@ -9,6 +9,7 @@
 #include "bufstore.h"
 #include "dlgrun.h"
 #include "dlgutil.h"
+#include "fsaveas.h"
 #include "docfixture.h"
 #include "status.h"
 #include "lvtest/desktop.h"
@@ -233,6 +234,17 @@ TEST_F(DlgRunTest, ListedDialogsMakeTemporaryBuffersAndTheFlagComesBack) {
   EXPECT_FALSE(VmTempBuffers);
 }
 
+/* The caller's procedure of the Save As dialog: counts the dialogs that
+ * reach it and ends each at once. */
+int gSaveAsSeen;
+BOOL CALLBACK EndAtInit(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG)
+    return FALSE;
+  gSaveAsSeen++;
+  EndDialog(dialog, 0);
+  return TRUE;
+}
+
 TEST_F(DlgRunTest, SpecialIdsStartTheFileDialogsThroughTheCommonProcedure) {
   TestDocs docs;
   const short doc = docs.Make(DOC_GRAY);
@@ -240,7 +252,7 @@ TEST_F(DlgRunTest, SpecialIdsStartTheFileDialogsThroughTheCommonProcedure) {
   const struct {
     int id;
     int which;
-  } cases[] = {{DLG_FILESAVEAS, 1}, {DLG_CLIPLOAD, 2}, {DLG_CLIPSAVE, 3}};
+  } cases[] = {{DLG_CLIPLOAD, 2}, {DLG_CLIPSAVE, 3}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.id);
     ShellUiStandins.lastHook = nullptr;
@@ -249,16 +261,21 @@ TEST_F(DlgRunTest, SpecialIdsStartTheFileDialogsThroughTheCommonProcedure) {
     EXPECT_EQ(ShellUiStandins.lastHook, DlgSubclassInstance());
     EXPECT_EQ(ModalDepth, 0);
   }
-  EXPECT_EQ(ShellUiStandins.lastDoc, doc) << "Save As for the active view's document";
+  gSaveAsSeen = 0;
+  FileSaveAsDlg.doc = 0;
+  EXPECT_EQ(DlgRunModalEx(AppInstance, DLG_FILESAVEAS, 0, EndAtInit, 0), 0);
+  EXPECT_EQ(gSaveAsSeen, 1) << "the Save As dialog reaches the caller's procedure";
+  EXPECT_EQ(FileSaveAsDlg.doc, doc) << "Save As for the active view's document";
+  EXPECT_EQ(ModalDepth, 0);
 
   /* While a companion program works nothing runs, unless the scanner
    * processing allows it. */
   AppSetCompanionBusy(TRUE);
-  EXPECT_EQ(DlgRunModal(AppInstance, DLG_FILESAVEAS, 0, nullptr), 0);
-  EXPECT_EQ(ShellUiStandins.fileDialog[1], 1);
+  EXPECT_EQ(DlgRunModal(AppInstance, DLG_FILESAVEAS, 0, EndAtInit), 0);
+  EXPECT_EQ(gSaveAsSeen, 1);
   DlgAllowDuringScan = TRUE;
-  DlgRunModal(AppInstance, DLG_FILESAVEAS, 0, nullptr);
-  EXPECT_EQ(ShellUiStandins.fileDialog[1], 2);
+  DlgRunModal(AppInstance, DLG_FILESAVEAS, 0, EndAtInit);
+  EXPECT_EQ(gSaveAsSeen, 2);
   EXPECT_TRUE(Shown().empty());
 }
 

@@ -9,6 +9,7 @@
 
 #include "addon.h"
 #include "appinit.h"
+#include "cmdline.h"
 #include "appstate.h"
 #include "frame.h"
 #include "mainloop.h"
@@ -40,6 +41,7 @@ protected:
     ASSERT_TRUE(AppInitBasics(AppInstance, empty));
     ASSERT_EQ(AppInitMain(AppInstance, 0, empty, SW_SHOWNORMAL), 1);
     ASSERT_TRUE(IsWindow(AppFrameWindow));
+    AppSplashEnabled = FALSE; /* no splash to wait for */
     ASSERT_TRUE(AppStartFrame(AppInstance, empty));
     MsgSetStartupMode(FALSE);
     lvt::RunUntilIdle();

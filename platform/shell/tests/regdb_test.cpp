@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,3 +159,69 @@ TEST_F(RegDb, AFailedWriteLeavesTheDatabaseAsItWas) {
 }
 
 } // namespace
+
+/* The mirror for the Linux desktop: a class whose open command names a
+ * program of the platform (module file and launcher beside it). */
+class RegMirror : public RegDb {
+protected:
+  void SetUp() override {
+    RegDb::SetUp();
+    base_ = lv::HomeDir() + "/mirror";
+    std::filesystem::remove_all(base_);
+    std::filesystem::create_directories(base_ + "/bin");
+    std::ofstream(base_ + "/bin/PROG.EXE") << "module";
+    std::ofstream(base_ + "/bin/prog") << "#!/bin/sh\n";
+    chmod((base_ + "/bin/prog").c_str(), 0755);
+    setenv("XDG_DATA_HOME", (base_ + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (base_ + "/config").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    RegDb::TearDown();
+  }
+  static std::string Read(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  void Set(const char *key, const std::string &value) {
+    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, key, REG_SZ, value.c_str(), (DWORD)value.size()), ERROR_SUCCESS);
+  }
+  std::string base_;
+};
+
+TEST_F(RegMirror, AssociatedExtensionsBecomeDefaultsAndOnlyTheirEntriesGo) {
+  std::filesystem::create_directories(base_ + "/config");
+  std::ofstream(base_ + "/config/mimeapps.list") << "[Default Applications]\nimage/png=other.desktop\n"
+                                                    "[Added Associations]\nimage/tiff=other.desktop;\n";
+  std::string dos = "C:" + base_ + "/bin/PROG.EXE";
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  Set("ProgImage", "Prog Image");
+  Set("ProgImage\\shell\\open\\command", dos + " %1");
+  Set(".TIF", "ProgImage");
+  Set(".PNG", "SomeoneElse");
+  std::string desktop = Read(base_ + "/data/applications/prog.desktop");
+  EXPECT_NE(desktop.find("Exec=" + base_ + "/bin/prog %F\n"), std::string::npos) << desktop;
+  EXPECT_NE(desktop.find("Name=Prog Image\n"), std::string::npos) << desktop;
+  EXPECT_NE(desktop.find("MimeType=image/tiff;\n"), std::string::npos) << desktop;
+  std::string apps = Read(base_ + "/config/mimeapps.list");
+  EXPECT_NE(apps.find("[Default Applications]\nimage/png=other.desktop\nimage/tiff=prog.desktop\n"),
+            std::string::npos)
+      << apps;
+  EXPECT_NE(apps.find("[Added Associations]\nimage/tiff=other.desktop;\n"), std::string::npos) << apps;
+
+  ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, ".TIF"), ERROR_SUCCESS);
+  apps = Read(base_ + "/config/mimeapps.list");
+  EXPECT_EQ(apps.find("prog.desktop"), std::string::npos) << apps;
+  EXPECT_NE(apps.find("image/png=other.desktop"), std::string::npos) << apps;
+  EXPECT_NE(apps.find("image/tiff=other.desktop;"), std::string::npos) << apps;
+}
+
+TEST_F(RegMirror, ACommandOfAnotherProgramIsNotMirrored) {
+  Set("OtherImage\\shell\\open\\command", "C:\\USR\\BIN\\TRUE.EXE %1");
+  Set(".TIF", "OtherImage");
+  EXPECT_FALSE(std::filesystem::exists(base_ + "/data/applications"));
+  EXPECT_FALSE(std::filesystem::exists(base_ + "/config/mimeapps.list"));
+}

@@ -32,6 +32,9 @@
  *                                           on the screen, or in the client
  *                                           area of the visible window TITLE
  *   drag X1 Y1 X2 Y2 [steps N] [in TITLE]   4 steps unless told
+ *   drop X Y FILE...                        files dropped at the screen
+ *                                           point (relative names from
+ *                                           lvplay's current directory)
  *   menu A > B > C                          clicks through the menu bar of
  *                                           the active top-level window;
  *                                           items by visible text (no "&",

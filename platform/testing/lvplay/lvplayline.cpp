@@ -2,11 +2,13 @@
  * played between two runs of the desktop until idle. */
 #include "lvplay.h"
 
+#include "lvshell/drop.h"
 #include "lvtest/desktop.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace lvp {
 namespace {
@@ -105,6 +107,21 @@ Reason LineDrag(const Words &l) {
   return "";
 }
 
+/* Files dropped at a screen point, as a file manager drops them: the
+ * names are made absolute from lvplay's current directory. */
+Reason LineDrop(const Words &l) {
+  size_t at = 1;
+  POINT p;
+  if (Reason r = PointAt(l.w, at, 0, &p); !r.empty())
+    return r;
+  if (at >= l.w.size())
+    return "drop needs X Y and at least one file";
+  std::vector<std::string> paths;
+  for (; at < l.w.size(); ++at)
+    paths.push_back(std::filesystem::absolute(l.w[at]).lexically_normal().string());
+  return lv::ShellDropFiles(p, paths) ? "" : "no window took the drop";
+}
+
 Reason LineMenu(const Words &l) { return MenuChoose(l.rest); }
 
 Reason LineSet(const Words &l) {
@@ -180,7 +197,7 @@ const Kind kKinds[] = {
     {"wait", LineWait},     {"advance", LineAdvance}, {"key", LineKey},       {"type", LineType},
     {"click", LineClick},   {"drag", LineDrag},       {"menu", LineMenu},     {"set", LineSet},
     {"check", LineCheck},   {"uncheck", LineCheck},   {"select", LineSelect}, {"press", LinePress},
-    {"shot", LineShot},     {"expect", LineExpect},
+    {"shot", LineShot},     {"expect", LineExpect},   {"drop", LineDrop},
 };
 
 } // namespace

@@ -1,8 +1,8 @@
-/* The screen gamma tables' stand-in; see gammastandin.h. */
-#include "gammastandin.h"
+/* The screen gamma tables and the text of a gamma value; see prefs.h. */
+#include "prefs.h"
 
+#include "localesettings.h"
 #include "prefsettings.h"
-#include "progstandins.h"
 
 #include <cmath>
 
@@ -15,7 +15,12 @@ void PrefsBuildGammaTable(short gamma, LPBYTE table) {
 }
 
 void PrefsBuildGammaTables(void) {
-  StandinNote("PrefsBuildGammaTables");
   for (int c = 0; c < 3; c++)
     PrefsBuildGammaTable(PrefsSettings.gamma[c], ScreenGammaTables[c]);
+}
+
+void PrefsFormatGamma(LPSTR text, short hundredths) {
+  int g = hundredths < 0 ? 0 : hundredths;
+  char decimal = LocaleSettings.decimal[0] ? LocaleSettings.decimal[0] : '.';
+  wsprintf(text, "%2d%c%02d", g / 100 % 100, decimal, g % 100);
 }
