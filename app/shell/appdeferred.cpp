@@ -2,6 +2,7 @@
  * just before the main loop so that the frame is up and painted before
  * the slower work: start-up programs, the plug-in directories, the
  * command line's files, the image memory pool. It runs once. */
+#include "addon.h"
 #include "appinit.h"
 
 #include "appstate.h"

@@ -143,7 +143,7 @@ const char AppIacMessageName[] = "KORVA_TARN_IAC";
 UINT AppFileNameOkMessage;
 UINT AppCmsChangeMessage;
 AppBrushesRec AppBrushes;
-char AppHelpPath[80];
+char AppHelpPath[260];
 LPBYTE AppIdentityTables;
 BOOL AppMarqueeOn;
 AppCursorsRec AppCursors;

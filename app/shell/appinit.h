@@ -26,7 +26,7 @@ struct AppBrushesRec {
 extern AppBrushesRec AppBrushes;
 /* The help file: program directory, a backslash and slot 8 (at most 79
  * characters; empty when it does not fit). */
-extern char AppHelpPath[80];
+extern char AppHelpPath[260];
 /* Five identity tables of 256 bytes (0 to 255) in one block. */
 extern LPBYTE AppIdentityTables;
 /* The paint engine's three work blocks, locked for the run. */

@@ -3,6 +3,7 @@
  * clipboard, work buffers, shapes, the ribbon, window classes, plug-in
  * caches, then each area's exit settings; and the release steps that
  * follow the loop or WM_ENDSESSION, once. */
+#include "addon.h"
 #include "appinit.h"
 #include "fsave.h"
 

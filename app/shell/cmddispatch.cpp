@@ -3,7 +3,9 @@
  * first; which commands leave a tool's pending work alone; Close All. */
 #include "frame.h"
 
+#include "addon.h"
 #include "appinit.h"
+#include "help.h"
 #include "appstate.h"
 #include "docrows.h"
 #include "docstandins.h"
@@ -108,9 +110,9 @@ LRESULT Route(HWND frame, WORD id, LPARAM lParam) {
   }
   if (CmdInRange(id, 431, 499))
     return PalWindowExists() ? PalHandleCommand(id, lParam) : 0;
-  if (short addon = MenuAddonFind(id))
+  if (short addon = MenuAddonFind(id); addon >= 0)
     return CmdRunAddon(frame, addon);
-  if (short module = PluginFindCommand(id))
+  if (short module = PluginFindCommand(id); module >= 0)
     return PluginInvoke(frame, module);
   return DefFrameProc(frame, AppMdiClient, WM_COMMAND, id, lParam);
 }
@@ -144,7 +146,7 @@ short CmdKeepsToolState(UINT message, WORD id) {
   if (CmdInRange(id, 24592, 24729))
     return id != 24659;
   if (CmdInRange(id, 28688, 32879))
-    return id != 28721 && !MenuAddonFind(id);
+    return id != 28721 && MenuAddonFind(id) < 0;
   if (CmdInRange(id, 5120, 5123) || CmdInRange(id, 4336, 4345))
     return 1;
   switch (id) {

@@ -88,7 +88,7 @@ LRESULT Print(HWND frame) {
 } // namespace
 
 LRESULT CmdFile(HWND frame, WORD id, LPARAM lParam) {
-  LONG answer = 0;
+  LRESULT answer = 0;
   if (IacDispatchCommand(frame, id, lParam, &answer))
     return answer;
   if (id >= CMD_RECENTFIRST && id <= CMD_RECENTLAST) {

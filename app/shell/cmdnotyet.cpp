@@ -25,13 +25,12 @@ const IdRange kNotBuilt[] = {
     {4384, 4448},   /* Effects */
     {4897, 4903},   /* Convert To */
     {5120, 5149},   /* Split To, Combine By, Channel */
-    {8208, 8345},   /* Edit and geometry */
+    {8209, 8345},   /* Edit and geometry, but Undo */
     {12304, 12432}, /* Select */
     {16400, 16512}, /* Tune */
     {24592, 24592}, /* Add View */
     {24594, 24595}, /* Add Views for Channels, System Information */
     {24659, 24659}, /* Color Table */
-    {32784, 32879}, /* Help */
     {36944, 36945}, /* eyedropper keys */
 };
 

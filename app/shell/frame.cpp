@@ -9,6 +9,7 @@
 #include <shellapi.h>
 
 #include "appinit.h"
+#include "help.h"
 #include "appinstance.h"
 #include "appstate.h"
 #include "mainloop.h"

@@ -58,7 +58,7 @@ void FrameClearModalState(void) {
 
 LRESULT FrameOnCommand(HWND frame, WPARAM id, LPARAM lParam) {
   if (IsPartnerCommand(id)) {
-    LONG result = 0;
+    LRESULT result = 0;
     if (IacDispatchCommand(frame, (WORD)id, lParam, &result))
       return result;
   }

@@ -4,6 +4,7 @@
  * MenuInit procedures). See menustate.h. */
 #include "menustate.h"
 
+#include "addon.h"
 #include "appinstance.h"
 #include "appstate.h"
 #include "bufstore.h"

@@ -8,6 +8,8 @@
 
 #include <shellapi.h>
 
+#include "undo.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -73,9 +75,14 @@ void OleServerStop(void) {
   StandinNote("OleServerStop");
 }
 
-short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LONG *result) {
+short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LRESULT *result) {
   StandinNote("IacDispatchCommand");
-  return IacServeOpenFile(frame, id, lParam, result);
+  if (IacServeRows(frame, id, lParam, result))
+    return 1;
+  LONG answer = 0;
+  short r = IacServeOpenFile(frame, id, lParam, &answer);
+  *result = answer;
+  return r;
 }
 
 void IacOnImportResult(HGLOBAL, BOOL) {
@@ -184,42 +191,17 @@ void ScanTwainCloseSession(void) {
 
 /* recent files, splash, start-up programs, help, preferences, information, add-on effects (shell) */
 
-LRESULT CmdHelp(HWND, WORD) {
-  StandinNote("CmdHelp");
-  return 0;
-}
-
-void HelpShowContext(HWND) {
-  StandinNote("HelpShowContext");
-}
-
-void HelpMenuIdle(HWND, WORD) {
-  StandinNote("HelpMenuIdle");
-}
-
 LRESULT CmdImageInfo(HWND) {
   StandinNote("CmdImageInfo");
   return 0;
 }
 
-short MenuAddonFind(WORD) {
-  StandinNote("MenuAddonFind");
-  return 0;
-}
-
-LRESULT CmdRunAddon(HWND, short) {
-  StandinNote("CmdRunAddon");
-  return 0;
-}
-
-void MenuAddonTablesFree(void) {
-  StandinNote("MenuAddonTablesFree");
-}
-
 /* selection, masks and editing */
 
-LRESULT EditOnCommand(HWND, WORD, LPARAM) {
+LRESULT EditOnCommand(HWND, WORD id, LPARAM) {
   StandinNote("EditOnCommand");
+  if (id == UNDO_ITEM)
+    DocUndoSwap();
   return 0;
 }
 
@@ -377,7 +359,11 @@ LRESULT FilterRunCommand(HWND, WORD) {
 
 short PluginFindCommand(WORD) {
   StandinNote("PluginFindCommand");
-  return 0;
+  return -1;
+}
+
+void PluginShowAbout(WORD) {
+  StandinNote("PluginShowAbout");
 }
 
 LRESULT PluginInvoke(HWND, short) {
@@ -385,9 +371,6 @@ LRESULT PluginInvoke(HWND, short) {
   return 0;
 }
 
-void PluginScanDirectories(void) {
-  StandinNote("PluginScanDirectories");
-}
 
 void PluginFreeTable(void) {
   StandinNote("PluginFreeTable");

@@ -29,6 +29,15 @@ extern DWORD MarqueeInterval;
  * the file whose path the global block at lParam holds ("/P " before it:
  * open and print); 1 when id was 4354. */
 short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
+/* Commands 4363 to 4365 of the partner channel, as far as the add-on
+ * libraries need them to read and write the buffers they are given: 4356
+ * (L buffer, H information block) writes the buffer's public header at
+ * the block's start and answers 1 (0 when it cannot), 4363
+ * (L buffer, H first row) opens a read-write row cursor and answers its
+ * number (0 after an error, which is shown), 4364 (L cursor) closes it,
+ * 4365 (L cursor) answers the current row's address and advances; 1 when
+ * id was one of them. */
+short IacServeRows(HWND frame, WORD id, LPARAM lParam, LRESULT *result);
 
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
@@ -39,7 +48,7 @@ short IacServeOpenFile(HWND frame, WORD id, LPARAM lParam, LONG *result);
 short OleServerStart(void);
 void OleServerStop(void);
 /* partner commands: 1 when handled, its result in *result */
-short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LONG *result);
+short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LRESULT *result);
 void IacOnImportResult(HGLOBAL, BOOL);
 /* the companion check: no companion program runs yet */
 BOOL CompanionFromOwnTask(HWND);
@@ -67,16 +76,11 @@ void ScanTwainCloseSession(void);
 
 /* recent files, splash, start-up programs, help, preferences,
  * information, add-on effects (shell; "Shell periphery: ...") */
-LRESULT CmdHelp(HWND, WORD);
-void HelpShowContext(HWND);
-void HelpMenuIdle(HWND, WORD);
 LRESULT CmdImageInfo(HWND);
-short MenuAddonFind(WORD);
-LRESULT CmdRunAddon(HWND, short);
-void MenuAddonTablesFree(void);
 
 /* selection, masks and editing (select; "Selection core: ...", "The
  * compositor and the Edit menu: ...") */
+/* Undo (8208) exchanges the undo record's saved state; the rest does nothing */
 LRESULT EditOnCommand(HWND, WORD, LPARAM);
 LRESULT SelOnCommand(HWND, WORD);
 short SelValidateOrClear(HWND);
@@ -118,9 +122,10 @@ short TuneLoadOutputRange(void);
 void TuneSaveOutputRange(void);
 void PreviewSaveSettings(void);
 LRESULT FilterRunCommand(HWND, WORD);
+/* the plug-in entry of a command, -1 none */
 short PluginFindCommand(WORD);
+void PluginShowAbout(WORD);
 LRESULT PluginInvoke(HWND, short);
-void PluginScanDirectories(void);
 void PluginFreeTable(void);
 
 /* image conversion and geometry (convert; "Geometry engines: ...",

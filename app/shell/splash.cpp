@@ -22,6 +22,7 @@
 #include "standins.h"
 #include "status.h"
 #include "strslots.h"
+#include "tunespectrum.h"
 
 #include "bufstore.h"
 #include "disp.h"

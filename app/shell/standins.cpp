@@ -2,7 +2,8 @@
 #include "standins.h"
 
 #include "bufstore.h"
-#include "rowhsb.h"
+#include "undo.h"
+#include "viewwnd.h"
 
 #include "appstate.h"
 #include "docstandins.h"
@@ -62,12 +63,6 @@ short ClipAvailable(short) { return StandinMenu.clipAvailable; }
 short ClipImageType(void) { return StandinMenu.clipType; }
 
 void OleUpdateFileMenu(void) { StandinMenu.oleMenuCalls++; }
-
-short MenuAddonEnableAll(HMENU, BOOL enable) {
-  StandinMenu.addonCalls++;
-  StandinMenu.addonEnabled = enable;
-  return 0;
-}
 
 short PluginGetKind(WORD id) {
   for (short i = 0; i < StandinMenu.pluginCount && i < STANDIN_PLUGINS; i++)
@@ -152,10 +147,7 @@ HWND ColorPaletteWindow;
 short SelFixedSizeReadout;
 SelFixedReadoutRec SelFixedReadout;
 short PrintJobActive;
-StatusStandinRecord StatusStandins;
-
 void StatusStandinReset(void) {
-  StatusStandins = StatusStandinRecord{};
   ColorPaletteWindow = 0;
   SelFixedSizeReadout = 0;
   SelFixedReadout = SelFixedReadoutRec{};
@@ -198,22 +190,6 @@ void ColorRgbToHls(const BYTE *rgb, short *hls) {
     hls[2] = 0;
   else
     hls[2] = (short)(255 * d / (sum <= 255 ? sum : 510 - sum));
-}
-
-void StatusPopupShow(int x, int y, DLGPROC, short templateId) {
-  StatusStandins.popups++;
-  StatusStandins.popupTemplate = templateId;
-  StatusStandins.popupX = x;
-  StatusStandins.popupY = y;
-}
-
-BOOL CALLBACK DLGPROCSTATUSIMAGEINFO(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-BOOL CALLBACK DLGPROCSTATUSSYSTEMINFO(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-short AppShowHelpContext(WORD context) {
-  StatusStandins.helpContext = context;
-  return 1;
 }
 
 WORD ResampleQuiet;
@@ -278,37 +254,49 @@ HPALETTE ConvMakeSystem16Palette(void) { return ConvMakeFixedPalette(5, 16); }
 
 short AutoProcessNewDoc(void) { return 0; }
 
-/* issue 22 (h-periph2), until merged. */
-short TuneBuildSpectrumImage(short image, short width, short height, BOOL) {
-  short made = 0;
-  if (image <= 0)
-    image = made = BufCreate(24, width, height, 1, 4, 0);
-  if (image <= 0)
-    return image;
-  width = BufGetInfo(image, 1);
-  height = BufGetInfo(image, 2);
-  ROWCURSOR rows;
-  short opened = width >= 2 && height >= 4 ? BufOpenRows(image, 0, BUF_WRITEONLY, -1, &rows) : -3;
-  if (opened != 1) {
-    if (made)
-      BufFree(made);
-    return opened < 0 ? opened : (short)-3;
+short EditReplaceImage(short buffer, WORD label) {
+  HWND view = ViewActiveWindow();
+  short doc = view ? ViewGetDocId(view) : 0;
+  LPDOCRECORD d = DocLock(doc);
+  if (!d)
+    return DOC_ERR_INVALID;
+  RECT sel;
+  const RECT *area = nullptr;
+  short replaced;
+  if (d->floating > 0) {
+    replaced = d->floating;
+    d->floating = buffer;
+    SetRect(&sel, d->selX, d->selY, d->selX + d->selWidth - 1, d->selY + d->selHeight - 1);
+    area = &sel;
+  } else {
+    replaced = d->image;
+    d->image = buffer;
   }
-  const int upper = height - height / 2, lower = height / 2;
-  for (int y = 0; y < height; y++) {
-    LPBYTE row = BufNextRow(&rows);
-    if (!row)
-      break;
-    for (int x = 0; x < width; x++) {
-      HSBPIXEL p;
-      p.hue = (short)(x * 359 / (width - 1));
-      p.sat = (short)(y < upper ? y * 255 / upper : 255);
-      p.bri = (short)(y < upper ? 255 : 255 - (y - upper) * 255 / (lower > 1 ? lower - 1 : 1));
-      RowPixelHsbToRgb(row + 3 * x, &p);
-    }
+  short image = d->image;
+  DocUnlock(doc);
+  if (UndoRec.state == UNDO_DISABLED) {
+    BufFree(replaced);
+  } else {
+    UndoRec.docId = doc;
+    UndoRec.state = UNDO_AVAILABLE;
+    UndoRec.label = label;
+    UndoRec.kind = UNDO_KIND_BUFFER;
+    UndoRec.saved = replaced;
+    DocUndoUpdateMenu(doc, AppFrameWindow ? GetMenu(AppFrameWindow) : 0, UNDO_ITEM);
   }
-  BufCloseRows(&rows);
-  return image;
+  WORD modified = 1;
+  BufTag(image, 1, &modified);
+  ViewInvalidateDocRect(view, TRUE, FALSE, area, FALSE);
+  return 1;
+}
+
+char ScanDriverHelpPath[260];
+
+short ScanGetSourceInfo(short *kind, LPSTR name, short size) {
+  *kind = -1;
+  if (size > 0)
+    name[0] = 0;
+  return 0;
 }
 
 /* Saving's calls into later issues; see standins.h. */

@@ -39,7 +39,6 @@ void StandinReset(void);
  *                                   the selection's program-wide switches (select)
  *   ClipAvailable, ClipImageType    the program's own clipboard (files)
  *   OleUpdateFileMenu               the OLE server (files)
- *   MenuAddonEnableAll              the add-on effect libraries (shell)
  *   PluginGetKind, PluginModeMask,
  *   PluginNextCommand               the Photoshop plug-in table (adjust)
  */
@@ -54,8 +53,6 @@ short ClipImageType(void);
 /* Sets the File menu's Save, Save As and Exit texts for the current
  * document. */
 void OleUpdateFileMenu(void);
-/* Enables or greys every add-on effect command; 0 when there are none. */
-short MenuAddonEnableAll(HMENU menu, BOOL enable);
 /* The kind (1 filter, 2 acquire, 3 export) and supported-mode mask of
  * the plug-in entry of a command, -1 and 0 when none; the next plug-in
  * command id (the entries run from 0x7F00 up to it). */
@@ -77,8 +74,6 @@ struct StandinMenuRecord {
   } plugins[STANDIN_PLUGINS]; /* the plug-in table, ids from 0x7F00 */
   short pluginCount;
   int oleMenuCalls;         /* OleUpdateFileMenu calls */
-  int addonCalls;           /* MenuAddonEnableAll calls */
-  BOOL addonEnabled;        /* and its last enable flag */
 };
 extern StandinMenuRecord StandinMenu;
 /* The menu stand-ins as at program start: no view, no clipboard image,
@@ -118,9 +113,6 @@ void ShellUiStandinReset(void);
  *   ColorPaletteWindow                        the colour models (color)
  *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
  *   PrintJobActive                            the print job (print)
- *   StatusPopupShow, DLGPROCSTATUSIMAGEINFO,
- *   DLGPROCSTATUSSYSTEMINFO                   the information popups (shell)
- *   AppShowHelpContext                        help (shell)
  */
 /* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
 void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale);
@@ -135,20 +127,8 @@ struct SelFixedReadoutRec {
 };
 extern SelFixedReadoutRec SelFixedReadout;
 extern short PrintJobActive;
-/* Opens the popup of a template at a click in status-bar coordinates. */
-void StatusPopupShow(int x, int y, DLGPROC proc, short templateId);
-BOOL CALLBACK DLGPROCSTATUSIMAGEINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL CALLBACK DLGPROCSTATUSSYSTEMINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);
-short AppShowHelpContext(WORD context);
 
-/* What the status bar's neighbours answer and were asked, for tests. */
-struct StatusStandinRecord {
-  int popups;           /* StatusPopupShow calls */
-  short popupTemplate;  /* and the last template */
-  int popupX, popupY;
-  WORD helpContext;     /* last AppShowHelpContext */
-};
-extern StatusStandinRecord StatusStandins;
+/* The status bar's neighbours as at program start. */
 void StatusStandinReset(void);
 /* Calls of the Open and New Image dialogs into areas of later issues,
  * each under its issue:
@@ -213,12 +193,18 @@ struct OpenStandinRecord {
 extern OpenStandinRecord OpenStandins;
 void OpenStandinReset(void);
 
-/* issue 22 (h-periph2), until merged:
- *   TuneBuildSpectrumImage      tone correction's colour spectrum */
-/* Fills the 24-bit RGB image (0: a new one of width by height) with the
- * hue across, saturation rising in the upper half and brightness falling
- * in the lower half; its id or a negative error. */
-short TuneBuildSpectrumImage(short image, short width, short height, BOOL progress);
+/* Until "The compositor and the Edit menu: ...": makes the buffer the
+ * active document's floating image (when it has one) or image as an
+ * undoable step under the label, and repaints the active view. The
+ * caller has begun the undoable operation. */
+short EditReplaceImage(short buffer, WORD label);
+
+/* Until "Scanning over SANE, ...": the kind (-1 none, 0 the program's own
+ * driver, 1 TWAIN) and name of the chosen scanner; the own driver's help
+ * file path. The stand-in knows no scanner. */
+short ScanGetSourceInfo(short *kind, LPSTR name, short size);
+extern char ScanDriverHelpPath[260];
+
 /* Calls of saving into areas of later issues, each under its issue:
  *   "Printing: the print core, ...":
  *     PrintResampleNearest       a plain nearest-neighbour copy

@@ -5,6 +5,7 @@
 
 #include "appstate.h"
 #include "colorsettings.h"
+#include "help.h"
 #include "doc.h"
 #include "fullscreen.h"
 #include "inipaths.h"
@@ -12,6 +13,7 @@
 #include "prefsettings.h"
 #include "ruler.h"
 #include "standins.h"
+#include "statpopup.h"
 #include "tooldisp.h"
 #include "view.h"
 #include "uisettings.h"

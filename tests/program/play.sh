@@ -194,6 +194,52 @@ fullscreen)
   top=$(/usr/bin/python3 -c "from PIL import Image; im=Image.open('edit.png').convert('RGB'); print(im.getpixel((500, 5)))")
   [ "$top" != "(0, 0, 128)" ] || fail "the caption is still on the screen"
   ;;
+addon)
+  # The test library is no part of the program's directory: it is put in
+  # a plug-in directory that KORVA.INI names before the first start.
+  cp "$here/addon.lvp" .
+  mkdir -p plug "$home/windows"
+  cp "$(dirname "$lumivex")/../tests/addon/TESTFX.EFF" plug/
+  printf '[PLUG IN]\r\nPLUGINDIR0=C:%s\r\n' "$(echo "$work/plug" | tr / '\\')" > "$home/windows/KORVA.INI"
+  # Without screen gamma the screen shows the pixels as they are.
+  mkdir -p "$home/bin"
+  printf '[UI]\r\nEnableScrGamma=0\r\n' > "$home/bin/LUMIVEX.INI"
+  /usr/bin/convert rose: -resize 280x180 photo.tif || fail "ImageMagick's convert is needed"
+  "$lvplay" --home "$home" addon.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  same() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+  same before.png inverted.png && fail "Effect 03 changed nothing"
+  same before.png undone.png || fail "Undo did not bring the image back"
+  same undone.png after04.png || fail "Effect 04 changed the screen"
+  same inverted.png redone.png || fail "Effect 04 took the Undo of Effect 03 away"
+  # Where the image changed, each pixel is the inverse of what it was.
+  /usr/bin/python3 - before.png inverted.png <<'PY' || fail "the image is not inverted"
+import sys
+from PIL import Image, ImageChops
+a, b = (Image.open(p).convert("RGB") for p in sys.argv[1:3])
+box = ImageChops.difference(a, b).getbbox()
+x0, y0, x1, y1 = box
+bad = 0
+for y in range(y0 + 2, y1 - 2, 7):
+    for x in range(x0 + 2, x1 - 2, 7):
+        p, q = a.getpixel((x, y)), b.getpixel((x, y))
+        bad += any(abs(p[i] + q[i] - 255) > 1 for i in range(3))
+print("changed area", box, "mismatches", bad)
+sys.exit(1 if bad or (x1 - x0) < 200 else 0)
+PY
+  ;;
+statpopup)
+  cp "$here/statpopup.lvp" .
+  /usr/bin/convert rose: -resize 200x130 photo.tif || fail "ImageMagick's convert is needed"
+  "$lvplay" --home "$home" statpopup.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  # Each popup is light yellow where it shows; none is left afterwards.
+  yellow() { /usr/bin/python3 -c "
+from PIL import Image
+im = Image.open('$1').convert('RGB')
+print(sum(1 for p in im.getdata() if p == (255, 255, 224)))"; }
+  [ "$(yellow memory.png)" -gt 20000 ] || fail "no light yellow memory popup"
+  [ "$(yellow image.png)" -gt 20000 ] || fail "no light yellow image popup"
+  [ "$(yellow closed.png)" = 0 ] || fail "a popup is left"
+  ;;
 *)
   fail "no such case"
   ;;

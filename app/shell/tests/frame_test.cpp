@@ -7,6 +7,7 @@
  * fields keep from the accelerators. */
 #include "shellfixture.h"
 
+#include "addon.h"
 #include "appinit.h"
 #include "cmdline.h"
 #include "appstate.h"
@@ -60,7 +61,7 @@ TEST_F(FrameTest, CommandsNotBuiltSayThatTheyAreNotAvailable) {
     WORD id;
     const char *text; /* nullptr: no box */
   } cases[] = {
-      {32784, "Help Contents is not available yet."},
+      {8224, "Cut is not available yet."},
       {4133, nullptr},  /* the deferred start-up: no box */
       {28688, nullptr}, /* Tile: the MDI client's own */
   };
@@ -164,10 +165,11 @@ TEST_F(FrameTest, ExitWithShiftAsksBeforeClosingAllWithoutSaving) {
 }
 
 TEST_F(FrameTest, TheDeferredStartUpRunsOnce) {
-  EXPECT_EQ(StandinCalls("PluginScanDirectories"), 1);
+  EXPECT_EQ(MenuAddonTablesReady(), 1) << "the plug-in directories were scanned";
+  MenuAddonTablesFree();
   Command(4133);
   Command(4133);
-  EXPECT_EQ(StandinCalls("PluginScanDirectories"), 1);
+  EXPECT_EQ(MenuAddonTablesReady(), 0) << "and are not scanned again";
   EXPECT_FALSE(MsgStartupMode);
 }
 
@@ -187,11 +189,11 @@ TEST_F(FrameTest, EndingWindowsReleasesEverythingOnce) {
   EXPECT_TRUE(IsWindow(AppFrameWindow)) << "an end that did not happen changes nothing";
   SendMessage(AppFrameWindow, WM_ENDSESSION, TRUE, 0);
   EXPECT_FALSE(IsWindow(AppFrameWindow));
-  EXPECT_EQ(StandinCalls("MenuAddonTablesFree"), 1);
+  EXPECT_EQ(MenuAddonTablesReady(), 0);
   EXPECT_EQ(StandinCalls("OleServerStop"), 1);
   /* WinMain's own release after the loop finds nothing left to do. */
   AppReleaseAll();
-  EXPECT_EQ(StandinCalls("MenuAddonTablesFree"), 1);
+  EXPECT_EQ(StandinCalls("OleServerStop"), 1);
   EXPECT_TRUE(Shown().empty()) << "no question: " << LastBoxText();
 }
 
