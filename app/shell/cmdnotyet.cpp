@@ -18,9 +18,8 @@ struct IdRange {
 
 const IdRange kNotBuilt[] = {
     {431, 499},     /* the Color Palette window */
-    {4113, 4127},   /* recent files */
-    {4161, 4169},   /* Acquire, custom tools, scanner, private INI */
-    {4171, 4199},   /* colour management, print, soft proof, preferences, associate */
+    {4161, 4166},   /* Acquire, custom tools, scanner */
+    {4171, 4196},   /* colour management, print, soft proof */
     {4209, 4209},   /* Image Information */
     {4384, 4448},   /* Effects */
     {4897, 4903},   /* Convert To */
@@ -29,7 +28,7 @@ const IdRange kNotBuilt[] = {
     {12304, 12432}, /* Select */
     {16400, 16512}, /* Tune */
     {24592, 24592}, /* Add View */
-    {24594, 24595}, /* Add Views for Channels, System Information */
+    {24594, 24594}, /* Add Views for Channels */
     {24659, 24659}, /* Color Table */
     {36944, 36945}, /* eyedropper keys */
 };
