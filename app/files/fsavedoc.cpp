@@ -36,7 +36,6 @@ namespace {
 const UINT kMsgResources = 3923;
 const UINT kMsgWithMask = 6045;
 const UINT kMsgOpenElsewhere = 6058;
-const UINT kMsgKitError = 730;
 const UINT kStrSaving = 1068;
 /* Error codes shown by ErrShowCode. */
 const short kErrCreate = -7;
