@@ -10,6 +10,7 @@
 #include "appstate.h"
 #include "docstandins.h"
 #include "fullscreen.h"
+#include "imageinfo.h"
 #include "menustate.h"
 #include "msgbox.h"
 #include "prefsettings.h"

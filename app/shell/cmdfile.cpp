@@ -12,6 +12,7 @@
 #include "recent.h"
 #include "dlgrun.h"
 #include "fopen.h"
+#include "imageinfo.h"
 #include "prefs.h"
 #include "viewctl.h"
 #include "zoom.h"

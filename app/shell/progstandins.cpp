@@ -189,13 +189,6 @@ void ScanTwainCloseSession(void) {
   StandinNote("ScanTwainCloseSession");
 }
 
-/* recent files, splash, start-up programs, help, preferences, information, add-on effects (shell) */
-
-LRESULT CmdImageInfo(HWND) {
-  StandinNote("CmdImageInfo");
-  return 0;
-}
-
 /* selection, masks and editing */
 
 LRESULT EditOnCommand(HWND, WORD id, LPARAM) {

@@ -8,8 +8,6 @@
  *   opening, saving, the plug-in host, new images, clipboard, OLE,
  *     scanning, companion and partner programs ("Opening and saving: ...",
  *     "Clipboards, paste and the OLE server", "Scanning over SANE, ...")
- *   recent files, splash, start-up programs, help, preferences,
- *     information, add-on effects ("Shell periphery: ...")
  *   selection, painting tools, tone, conversion, colour, printing (the
  *     issues of those areas)
  */
@@ -73,10 +71,6 @@ void ScanInitTwainIdentity(void);
 BOOL ScanTwainFilterMessage(HWND, MSG *);
 void ScanCloseHelperWindow(void);
 void ScanTwainCloseSession(void);
-
-/* recent files, splash, start-up programs, help, preferences,
- * information, add-on effects (shell; "Shell periphery: ...") */
-LRESULT CmdImageInfo(HWND);
 
 /* selection, masks and editing (select; "Selection core: ...", "The
  * compositor and the Edit menu: ...") */

@@ -2,7 +2,8 @@
  * resolution, modified mark, partial edit, working size and how much of
  * it is in memory, and the selection; a dark green line between the
  * image and the selection parts. Without a selection the panel ends just
- * above the selection rectangle, so only "No Selection" shows. */
+ * above the selection rectangle, so only "No Selection" shows. The image
+ * part is StatusShowImageFields, which Image Information calls too. */
 #include "statpopup.h"
 
 #include "appinstance.h"
@@ -156,9 +157,42 @@ void Selection(HWND dlg, const DOCRECORD &d) {
 
 void Fill(HWND dlg) {
   short doc = ViewActiveDoc();
+  if (!StatusShowImageFields(dlg, doc))
+    return;
   LPDOCRECORD p = DocLock(doc);
   if (!p)
     return;
+  DOCRECORD d = *p;
+  DocUnlock(doc);
+  if (d.selKind > 0 && d.selWidth > 0 && d.selHeight > 0)
+    Selection(dlg, d);
+  else
+    StatusPopupCutAt(dlg, F_RECT, FALSE);
+}
+
+void PaintLine(HWND dlg) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(dlg, &ps);
+  HWND line = GetDlgItem(dlg, STATPOP_LINE_FIELD);
+  if (line) {
+    RECT r;
+    GetWindowRect(line, &r);
+    POINT p = {r.left, r.top};
+    ScreenToClient(dlg, &p);
+    RECT band = {p.x, p.y, p.x + (r.right - r.left), p.y + 2};
+    HBRUSH green = CreateSolidBrush(kLineGreen);
+    FillRect(dc, &band, green);
+    DeleteObject(green);
+  }
+  EndPaint(dlg, &ps);
+}
+
+} // namespace
+
+BOOL StatusShowImageFields(HWND dlg, short doc) {
+  LPDOCRECORD p = DocLock(doc);
+  if (!p)
+    return FALSE;
   DOCRECORD d = *p;
   DocUnlock(doc);
   BOOL partial = d.partialWhole > 0;
@@ -187,30 +221,8 @@ void Fill(HWND dlg) {
     SetTextOf(dlg, F_PARTIAL, IDS_NONE);
   }
   Memory(dlg, d, working);
-  if (d.selKind > 0 && d.selWidth > 0 && d.selHeight > 0)
-    Selection(dlg, d);
-  else
-    StatusPopupCutAt(dlg, F_RECT, FALSE);
+  return TRUE;
 }
-
-void PaintLine(HWND dlg) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(dlg, &ps);
-  HWND line = GetDlgItem(dlg, STATPOP_LINE_FIELD);
-  if (line) {
-    RECT r;
-    GetWindowRect(line, &r);
-    POINT p = {r.left, r.top};
-    ScreenToClient(dlg, &p);
-    RECT band = {p.x, p.y, p.x + (r.right - r.left), p.y + 2};
-    HBRUSH green = CreateSolidBrush(kLineGreen);
-    FillRect(dc, &band, green);
-    DeleteObject(green);
-  }
-  EndPaint(dlg, &ps);
-}
-
-} // namespace
 
 BOOL CALLBACK DLGPROCSTATUSIMAGEINFO(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

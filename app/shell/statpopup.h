@@ -42,3 +42,7 @@ extern StatusPopupRec StatusPopup;
 HBRUSH StatusPopupColors(HDC dc, HWND control);
 void StatusPopupSetFont(HWND dlg);
 void StatusPopupCutAt(HWND dlg, int item, BOOL below);
+/* The image fields 121 to 129 of a document (type, sizes, resolution,
+ * modified mark, partial edit, working size and how much of it is in
+ * memory), which Image Information shows too; FALSE for a bad id. */
+BOOL StatusShowImageFields(HWND dlg, short doc);

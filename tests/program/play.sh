@@ -240,6 +240,21 @@ print(sum(1 for p in im.getdata() if p == (255, 255, 224)))"; }
   [ "$(yellow image.png)" -gt 20000 ] || fail "no light yellow image popup"
   [ "$(yellow closed.png)" = 0 ] || fail "a popup is left"
   ;;
+imageinfo)
+  cp "$here/imageinfo.lvp" .
+  /usr/bin/convert -size 40x30 gradient:red-blue -depth 8 -type TrueColor -compress None photo.tif ||
+    fail "ImageMagick's convert is needed"
+  "$lvplay" --home "$home" imageinfo.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  for f in imageinfo wininfo configsys; do [ -s "$f.png" ] || fail "no $f.png"; done
+  # The thumbnail, right of the image fields, shows the red-to-blue image.
+  /usr/bin/python3 - <<'PY' || fail "no thumbnail of the image in Image Information"
+from PIL import Image
+im = Image.open("imageinfo.png").convert("RGB")
+top = im.crop((im.width // 2, 0, im.width, im.height // 2)).getdata()
+assert any(r > 200 and g < 60 and b < 90 for r, g, b in top), "no red"
+assert any(b > 200 and g < 60 and r < 90 for r, g, b in top), "no blue"
+PY
+  ;;
 *)
   fail "no such case"
   ;;
