@@ -255,6 +255,43 @@ assert any(r > 200 and g < 60 and b < 90 for r, g, b in top), "no red"
 assert any(b > 200 and g < 60 and r < 90 for r, g, b in top), "no blue"
 PY
   ;;
+prefs)
+  # The background of [UI] MDIBackgnd is kept only when the dialog ends
+  # with OK; a second home leaves it with Cancel.
+  cp "$here/prefs.lvp" "$here/prefscancel.lvp" .
+  /usr/bin/convert -size 120x80 gradient:red-blue -depth 8 -type TrueColor -compress None photo.tif ||
+    fail "ImageMagick's convert is needed"
+  "$lvplay" --home "$home" prefs.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  [ "$(ini_value UI MDIBackgnd)" = 6 ] || fail "MDIBackgnd=$(ini_value UI MDIBackgnd)"
+  /usr/bin/python3 - <<'PY' || fail "no diagonal pattern around the image"
+from PIL import Image
+im = Image.open("pattern.png").convert("RGB")
+around = set(im.crop((40, 100, 140, 200)).getdata())
+assert len(around) >= 2 and (255, 255, 255) not in around, around
+assert im.getpixel((im.width // 2, im.height // 2 - 30))[0] > 150, "the image is not in the middle"
+PY
+  home="$work/home2"
+  "$lvplay" --home "$home" prefscancel.lvp -- "$lumivex" -K 2> err.txt || fail "script failed: $(cat err.txt)"
+  [ -s "$home/bin/LUMIVEX.INI" ] || fail "no LUMIVEX.INI after the Cancel run"
+  [ -z "$(ini_value UI MDIBackgnd)" ] || fail "Cancel wrote MDIBackgnd=$(ini_value UI MDIBackgnd)"
+  ;;
+assoc)
+  # Associations land in the registration database and in the desktop's
+  # MIME defaults inside the case's home; Remove All takes both away.
+  cp "$here/assoc.lvp" "$here/unassoc.lvp" .
+  export XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
+  "$lvplay" --home "$home" assoc.lvp -- "$lumivex" -K 2> err.txt || fail "script failed: $(cat err.txt)"
+  [ -s assoc.png ] || fail "no assoc.png"
+  for ext in BMP EPS GIF JPG MAC PCD PCT PCX PSD RLE TGA TIF; do
+    grep -qx ".$ext	LumivexImage" "$home/regdb.txt" || fail ".$ext is not LumivexImage"
+  done
+  grep -qx 'image/tiff=lumivex.desktop' "$XDG_CONFIG_HOME/mimeapps.list" || fail "no image/tiff in mimeapps.list"
+  [ -s "$XDG_DATA_HOME/applications/lumivex.desktop" ] || fail "no lumivex.desktop"
+  "$lvplay" --home "$home" unassoc.lvp -- "$lumivex" -K 2> err.txt || fail "script failed: $(cat err.txt)"
+  [ -s unassoc.png ] || fail "no unassoc.png"
+  ! grep -q '^\.[A-Z]*	LumivexImage$' "$home/regdb.txt" || fail "an extension still names LumivexImage"
+  ! grep -q 'lumivex.desktop' "$XDG_CONFIG_HOME/mimeapps.list" || fail "mimeapps.list still names lumivex.desktop"
+  ;;
 *)
   fail "no such case"
   ;;
