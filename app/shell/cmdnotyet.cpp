@@ -18,7 +18,6 @@ struct IdRange {
 
 const IdRange kNotBuilt[] = {
     {431, 499},     /* the Color Palette window */
-    {4113, 4127},   /* recent files */
     {4161, 4169},   /* Acquire, custom tools, scanner, private INI */
     {4171, 4199},   /* colour management, print, soft proof, preferences, associate */
     {4209, 4209},   /* Image Information */
