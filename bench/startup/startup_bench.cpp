@@ -12,7 +12,8 @@
  *   startup_ready_ms: the same with a batch list of ten 64 x 64 TIFFs, all
  *     ten views open.
  *
- * A furnished home holds the program's files in its bin folder, as lvplay
+ * Each run has a temporary folder of its own in its home, so that what a
+ * shared /tmp holds does not enter the figures. A furnished home holds the program's files in its bin folder, as lvplay
  * links them, so that LUMIVEX.INI and the companion programs lie in the
  * program directory. The first idle is read from the files of two shots
  * played straight after the `wait`: each ends a shot later than the one
@@ -197,7 +198,8 @@ double Median(Kind kind, const std::string &program, const std::string &lvplay, 
   for (int i = 0; i < kRuns; i++) {
     std::string home = work + "/home" + std::to_string(kind) + "-" + std::to_string(i);
     fs::remove_all(home);
-    fs::create_directories(home);
+    fs::create_directories(home + "/temp");
+    setenv("TMPDIR", (home + "/temp").c_str(), 1);
     double ms;
     if (kind == kBare) {
       ms = FirstPaint(program, home, work + "/stamp");
