@@ -5,9 +5,11 @@
 #include "fdlgfixture.h"
 
 #include "bufstore.h"
+#include "cmdline.h"
 #include "doc.h"
 #include "files.h"
 #include "fsave.h"
+#include "fopendlg.h"
 #include "fsaveas.h"
 #include "status.h"
 #include "viewactive.h"
@@ -311,6 +313,75 @@ TEST_F(SaveHostTest, AlbumRecordsOpenTheirFilesAndComeBackWhenSaved) {
   set(sender, nullptr, 0);
   FreeLibrary(engine);
   DestroyWindow(sender);
+}
+
+/* Moves the handle space on until new handles read negative as shorts,
+ * as they do once a long session has used half of it. */
+void HandlesReadNegative() {
+  for (long i = 0; i < 0x10000; i++) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 1);
+    GlobalFree(h);
+    if (h >= 0x8000 && h < 0xC000)
+      return;
+  }
+  ADD_FAILURE() << "the handle space did not move on";
+}
+
+/* An open answers its view's handle; one that reads negative as a short
+ * is a view all the same: the album's files each open and take their
+ * record, the Open dialog's several names open, no box is shown, and a
+ * batch list minimises the window it asks to. */
+TEST_F(SaveHostTest, OpensAnsweringHandlesThatReadNegativeSucceed) {
+  Make("a.bmp", 20, 10);
+  Make("b.bmp", 10, 20);
+  HandlesReadNegative();
+  HWND sender = CreateWindow("Static", "album", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  std::string records(2 * ALBUM_BYTES, '\0');
+  const std::string a = Dos(Path("a.bmp")), b = Dos(Path("b.bmp"));
+  records.replace(2, a.size(), a);
+  records.replace(ALBUM_BYTES + 2, b.size(), b);
+  std::filesystem::create_symlink(std::filesystem::path(LV_BUILD_PLUGINS).parent_path() / "KTARN.DLL",
+                                  WinDir() + "/KTARN.DLL");
+  HINSTANCE engine = LoadLibrary("kTarn.DLL");
+  ASSERT_GE(engine, (HINSTANCE)32);
+  auto set = (short(WINAPI *)(HWND, const void FAR *, LONG))GetProcAddress(engine, "ktdSetIacData");
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set(sender, records.data(), (LONG)records.size()), 1);
+  Shown().clear();
+  IacOnAlbumMessage(main_, 3, MAKELONG(sender, 0));
+  EXPECT_TRUE(Shown().empty()) << LastBoxText();
+  EXPECT_FALSE(FileSaveFailed);
+  HWND views[4];
+  ASSERT_EQ(ViewListChildren(AppMdiClient, views, 4), 2);
+  for (HWND v : {views[0], views[1]}) {
+    EXPECT_GE(v, 0x8000);
+    LPDOCRECORD d = DocLock(ViewGetDocId(v));
+    EXPECT_NE(d->albumLinked, 0) << Title(v);
+    DocUnlock(ViewGetDocId(v));
+    SendMessage(v, WM_CLOSE, 0, 0);
+  }
+  set(sender, nullptr, 0);
+  FreeLibrary(engine);
+  DestroyWindow(sender);
+
+  const std::string names = Dos(files_) + " a.bmp b.bmp";
+  FileOpenNames = GlobalAlloc(GMEM_MOVEABLE, names.size() + 1);
+  lstrcpy((LPSTR)GlobalLock(FileOpenNames), names.c_str());
+  GlobalUnlock(FileOpenNames);
+  FileOpenMultiple();
+  EXPECT_TRUE(Shown().empty()) << LastBoxText();
+  ASSERT_EQ(ViewListChildren(AppMdiClient, views, 4), 2);
+  for (HWND v : {views[0], views[1]})
+    SendMessage(v, WM_CLOSE, 0, 0);
+
+  /* A batch list's "!" and the command line's show the window minimised. */
+  Put(Path("b.lst"), "[ImageFiles]\r\nFile1=!" + a + "\r\n");
+  EXPECT_EQ(AppRunBatchList(Dos(Path("b.lst")).c_str()), 1);
+  ASSERT_EQ(ViewListChildren(AppMdiClient, views, 4), 1);
+  EXPECT_TRUE(IsIconic(views[0]));
+  EXPECT_EQ(AppParseCommandLine(("!" + b).c_str(), 1), 1);
+  ASSERT_EQ(ViewListChildren(AppMdiClient, views, 4), 2);
+  EXPECT_TRUE(IsIconic(views[0]) && IsIconic(views[1]));
 }
 
 /* A plug-in that asks for one row and then for eight at x = 16 gets
