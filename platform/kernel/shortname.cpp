@@ -37,10 +37,10 @@ std::string ShortPart(const std::string &s, size_t max) {
   return out;
 }
 
-/* The numbered short form of name not yet in used. Numbers below next's
- * for the same stem and extension are taken already (used only grows), so
- * the search starts there: a directory of thousands of like names costs
- * no more than one of different names. */
+/* The numbered short form of name not yet in used. next holds, for each
+ * stem and extension, the first number whose form is not known to be
+ * taken (used only grows), so the search skips what earlier names took:
+ * thousands of like long names cost no quadratic search. */
 std::string MakeAlias(const std::string &name, const std::set<std::string> &used,
                       std::map<std::string, unsigned> &next) {
   size_t start = name.find_first_not_of('.');
@@ -50,16 +50,20 @@ std::string MakeAlias(const std::string &name, const std::set<std::string> &used
   std::string ext = dot == std::string::npos ? "" : ShortPart(body.substr(dot + 1), 3);
   if (base.empty())
     base = "_";
-  unsigned &first = next[base + "." + ext];
-  for (unsigned n = first ? first : 1;; ++n) {
+  for (unsigned n = 1;; ++n) {
     std::string tail = "~" + std::to_string(n);
-    std::string alias = base.substr(0, 8 - tail.size()) + tail;
+    std::string stem = base.substr(0, 8 - tail.size());
+    unsigned &from = next[stem + "." + ext];
+    if (n < from) {
+      n = from - 1;
+      continue;
+    }
+    from = n + 1;
+    std::string alias = stem + tail;
     if (!ext.empty())
       alias += "." + ext;
-    if (!used.count(alias)) {
-      first = n + 1;
+    if (!used.count(alias))
       return alias;
-    }
   }
 }
 
