@@ -71,10 +71,9 @@ void TakeRecords(HWND frame, const BYTE FAR *records, short count) {
         FileAttachAlbumRecord(doc, record);
       continue;
     }
-    short r = FileOpenByName(frame, OPEN_ROAD_WINDOW, path);
-    if (r <= 0) {
-      if (r < 0)
-        ErrShowCode(frame, r, 0, 0);
+    /* The open shows its own failures and answers 0; a window's handle
+     * may read negative. */
+    if (!FileOpenByName(frame, OPEN_ROAD_WINDOW, path)) {
       FileSaveFailed = TRUE;
       break;
     }

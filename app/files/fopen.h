@@ -51,8 +51,10 @@ typedef struct tagOPENCONTEXT {
 #define OPEN_ERR_STOP (-77)
 
 /* The one entry: the window, document or buffer by road, 0 when nothing
- * was opened (also when the name was queued). path may be null on road 0
- * only (the Open dialog); "/p " before it opens and prints. */
+ * was opened (also when the name was queued); failures are shown here. A
+ * window's handle may read negative: test it with IsWindow, not by sign.
+ * path may be null on road 0 only (the Open dialog); "/p " before it
+ * opens and prints. */
 short FileOpenByName(HWND owner, short road, LPCSTR path);
 /* One name without the queue. */
 short FileOpenCommand(HWND owner, short road, LPCSTR path);

@@ -43,9 +43,8 @@ void OpenEach(LPCSTR list) {
     if (std::strpbrk(name, "*?") || OpenFile(name, &of, OF_EXIST) == HFILE_ERROR) {
       FileShowOpenError(of.nErrCode ? (WORD)of.nErrCode : kDosFileNotFound, name);
     } else {
-      short r = FileOpenByName(AppFrameWindow, OPEN_ROAD_WINDOW, name);
-      if (r < 0)
-        ErrShowCode(AppFrameWindow, r, 0, 0);
+      /* The open shows its own failures. */
+      FileOpenByName(AppFrameWindow, OPEN_ROAD_WINDOW, name);
     }
     if (AppStopFlag || MsgResourceFlag || ProgressCancelAll) {
       MsgResourceFlag = FALSE;

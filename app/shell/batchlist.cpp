@@ -43,7 +43,7 @@ void OpenEntry(LPCSTR path, BOOL minimise) {
   short opened = FileOpenByName(AppFrameWindow, OPEN_ROAD_WINDOW, path);
   FileOpenListActive = was;
   AutoBatchFlag = FALSE;
-  if (minimise && opened > 0 && IsWindow((HWND)opened))
+  if (minimise && IsWindow((HWND)opened))
     ShowWindow((HWND)opened, SW_SHOWMINIMIZED);
 }
 

@@ -44,7 +44,7 @@ BOOL OpenWord(LPCSTR word, BOOL minimise) {
     AppStopFlag = FALSE;
     return FALSE;
   }
-  if (minimise && opened > 0 && IsWindow((HWND)opened))
+  if (minimise && IsWindow((HWND)opened))
     ShowWindow((HWND)opened, SW_SHOWMINIMIZED);
   return TRUE;
 }

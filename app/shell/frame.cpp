@@ -178,7 +178,8 @@ void OnHookChar(WPARAM vk) {
 
 /* Every instance broadcasts with the first instance's frame: the first
  * such message is this program's own broadcast at start; later ones come
- * from instances started since. */
+ * from instances started since. A splash that is up is closed first,
+ * by a command sent to it. */
 LRESULT OnIacMessage(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   static BOOL ownSeen;
   if ((HWND)LOWORD(lParam) == hwnd && !ownSeen) {
@@ -186,7 +187,7 @@ LRESULT OnIacMessage(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   if (SplashIsUp()) {
-    SendMessage(hwnd, WM_COMMAND, 2, MAKELONG(13406, 14));
+    SendMessage(AppSplashWindow, WM_COMMAND, 2, MAKELONG(13406, 14));
     PostMessage(hwnd, AppIacMessage, wParam, lParam);
     return 0;
   }

@@ -1,7 +1,9 @@
 /* Launcher arguments as a program's command line. */
 #include "internal/cmdline.h"
 #include "internal/dospath.h"
-#include "internal/shortname.h"
+#include "internal/dirnames.h"
+
+#include <memory>
 
 namespace lv {
 namespace {
@@ -19,9 +21,10 @@ std::string ShortenBlanks(const std::string &path) {
     std::string name = path.substr(i, j - i);
     std::string shown = name;
     if (name.find(' ') != std::string::npos)
-      for (const ShortName &e : ListShortNames(dir))
-        if (e.linuxName == name)
-          shown = e.dosName;
+      if (std::shared_ptr<const DirNames> t = KeptDirNames(dir))
+        for (const ShortName &e : t->entries)
+          if (e.linuxName == name)
+            shown = e.dosName;
     if (!name.empty()) {
       out += '/' + shown;
       dir += (dir == "/" ? "" : "/") + name;

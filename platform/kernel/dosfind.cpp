@@ -9,7 +9,7 @@
  */
 #include "internal/dospath.h"
 #include "internal/dosstat.h"
-#include "internal/shortname.h"
+#include "internal/dirnames.h"
 
 #include <dos.h>
 
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -155,10 +156,11 @@ WORD DosFindFirst(LPCSTR pattern, WORD attrib, DOSFINDDATA FAR *find) {
         found.push_back(e);
   }
   std::vector<lv::FoundEntry> named;
-  for (const lv::ShortName &s : lv::ListShortNames(dir))
-    if (lv::Matches(tmpl, s.dosName) && lv::Entry(prefix + s.linuxName, s.linuxName, s.dosName,
-                                                  attrib, e))
-      named.push_back(e);
+  if (std::shared_ptr<const lv::DirNames> t = lv::KeptDirNames(dir))
+    for (const lv::ShortName &s : t->entries)
+      if (lv::Matches(tmpl, s.dosName) && lv::Entry(prefix + s.linuxName, s.linuxName, s.dosName,
+                                                    attrib, e))
+        named.push_back(e);
   std::sort(named.begin(), named.end(),
             [](const lv::FoundEntry &a, const lv::FoundEntry &b) { return a.name < b.name; });
   found.insert(found.end(), named.begin(), named.end());

@@ -1,22 +1,17 @@
 /* Mapping between DOS paths and Linux paths. */
 #include "internal/dospath.h"
 #include "internal/desktop.h"
+#include "internal/dirnames.h"
 #include "internal/inifile.h"
-#include "internal/shortname.h"
 #include "internal/task.h"
 
 #include <dos.h>
 
-#include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <ctime>
-#include <map>
-#include <mutex>
-#include <set>
+#include <memory>
 #include <vector>
 
 namespace lv {
@@ -46,65 +41,11 @@ bool SplitFold(const std::string &path, std::vector<std::string> &out) {
   return true;
 }
 
-/* The names of a directory that have a twin differing only in case,
- * folded to lower case, as read at the directory's last change. */
-const long long kSettledNs = 50000000LL;
-
-struct TwinList {
-  dev_t dev;
-  ino_t ino;
-  struct timespec mtime;
-  std::set<std::string> twins;
-};
-
-std::string Folded(const std::string &name) {
-  std::string f = name;
-  for (char &c : f)
-    c = (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
-  return f;
-}
-
-/* Whether dir holds more than one entry whose name equals name ignoring
- * case. Most names have no twin, and every path component asks, so each
- * directory's twins are kept while its modification time stands; a
- * directory changed within the last 50 ms is read afresh, so that a
- * change within one tick of the file system's coarse clock is never
- * missed. */
-bool HasCaseTwin(const std::string &dir, const std::string &name) {
-  static std::mutex lock;
-  static std::map<std::string, TwinList> kept;
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0)
-    return false;
-  std::string key = Folded(name);
-  std::lock_guard<std::mutex> g(lock);
-  auto it = kept.find(dir);
-  if (it != kept.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
-      it->second.mtime.tv_sec == st.st_mtim.tv_sec && it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
-    return it->second.twins.count(key) != 0;
-  DIR *d = opendir(dir.c_str());
-  if (!d)
-    return false;
-  TwinList list{st.st_dev, st.st_ino, st.st_mtim, {}};
-  std::set<std::string> seen;
-  while (struct dirent *e = readdir(d)) {
-    std::string f = Folded(e->d_name);
-    if (!seen.insert(f).second)
-      list.twins.insert(f);
-  }
-  closedir(d);
-  bool twin = list.twins.count(key) != 0;
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  long long age = (long long)(now.tv_sec - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
-  if (age >= kSettledNs) {
-    if (kept.size() >= 64)
-      kept.clear();
-    kept[dir] = std::move(list);
-  } else {
-    kept.erase(dir);
-  }
-  return twin;
+/* The entries of a directory equal to name ignoring case, in byte order;
+ * null when there is none. */
+const std::vector<size_t> *Variants(const DirNames &t, const std::string &name) {
+  auto it = t.byFolded.find(FoldedName(name));
+  return it == t.byFolded.end() ? nullptr : &it->second;
 }
 
 /* The entry of dir that name stands for. Names that differ only in case
@@ -113,30 +54,25 @@ bool HasCaseTwin(const std::string &dir, const std::string &name) {
  * the first in byte order, PHOTO~1.TIF for the other, whatever the case
  * of the name given. Otherwise the name as spelt when it exists; else the
  * entry equal to it ignoring case; else the entry whose 8.3 form it is;
- * else name unchanged. */
+ * else name unchanged. A directory that cannot be read leaves every name
+ * unchanged. */
 std::string MatchComponent(const std::string &dir, const std::string &name) {
-  std::string exact = (dir == "/" ? "/" : dir + "/") + name;
-  struct stat st;
-  bool exists = lstat(exact.c_str(), &st) == 0;
-  if (exists && !HasCaseTwin(dir, name))
+  std::shared_ptr<const DirNames> t = KeptDirNames(dir);
+  if (!t)
     return name;
-  std::vector<ShortName> entries = ListShortNames(dir);
-  const ShortName *first = nullptr;
-  int variants = 0;
-  for (const ShortName &e : entries)
-    if (strcasecmp(e.linuxName.c_str(), name.c_str()) == 0 && !variants++)
-      first = &e;
-  if (variants > 1)
-    for (const ShortName &e : entries)
-      if (strcasecmp(e.linuxName.c_str(), name.c_str()) == 0 && strcasecmp(e.dosName.c_str(), name.c_str()) == 0)
-        return e.linuxName;
-  if (exists)
-    return name;
-  if (first)
-    return first->linuxName;
-  for (const ShortName &e : entries)
-    if (strcasecmp(e.dosName.c_str(), name.c_str()) == 0)
-      return e.linuxName;
+  const std::vector<size_t> *variants = Variants(*t, name);
+  auto dos = t->byDos.find(UpperName(name));
+  if (variants && variants->size() > 1 && dos != t->byDos.end() &&
+      FoldedName(t->entries[dos->second].linuxName) == FoldedName(name))
+    return t->entries[dos->second].linuxName;
+  if (variants) {
+    for (size_t i : *variants)
+      if (t->entries[i].linuxName == name)
+        return name;
+    return t->entries[variants->front()].linuxName;
+  }
+  if (dos != t->byDos.end())
+    return t->entries[dos->second].linuxName;
   return name;
 }
 
@@ -144,11 +80,13 @@ std::string MatchComponent(const std::string &dir, const std::string &name) {
  * another entry differs from it only in case, so that the name leads back
  * to it in any case. */
 std::string DosComponent(const std::string &dir, const std::string &name) {
-  if (!HasCaseTwin(dir, name))
+  std::shared_ptr<const DirNames> t = KeptDirNames(dir);
+  const std::vector<size_t> *variants = t ? Variants(*t, name) : nullptr;
+  if (!variants || variants->size() < 2)
     return name;
-  for (const ShortName &e : ListShortNames(dir))
-    if (e.linuxName == name)
-      return e.dosName;
+  for (size_t i : *variants)
+    if (t->entries[i].linuxName == name)
+      return t->entries[i].dosName;
   return name;
 }
 

@@ -4,6 +4,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace lv {
@@ -22,13 +23,6 @@ bool IsDosNameChar(unsigned char c) {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
 
-std::string UpperName(const std::string &s) {
-  std::string u = s;
-  for (char &c : u)
-    c = Upper(c);
-  return u;
-}
-
 /* The valid characters of s, upper case, dots and blanks dropped, other
  * characters as '_', at most max of them. */
 std::string ShortPart(const std::string &s, size_t max) {
@@ -43,8 +37,12 @@ std::string ShortPart(const std::string &s, size_t max) {
   return out;
 }
 
-/* The numbered short form of name not yet in used. */
-std::string MakeAlias(const std::string &name, const std::set<std::string> &used) {
+/* The numbered short form of name not yet in used. next holds, for each
+ * stem and extension, the first number whose form is not known to be
+ * taken (used only grows), so the search skips what earlier names took:
+ * thousands of like long names cost no quadratic search. */
+std::string MakeAlias(const std::string &name, const std::set<std::string> &used,
+                      std::map<std::string, unsigned> &next) {
   size_t start = name.find_first_not_of('.');
   std::string body = start == std::string::npos ? "" : name.substr(start);
   size_t dot = body.find_last_of('.');
@@ -54,7 +52,14 @@ std::string MakeAlias(const std::string &name, const std::set<std::string> &used
     base = "_";
   for (unsigned n = 1;; ++n) {
     std::string tail = "~" + std::to_string(n);
-    std::string alias = base.substr(0, 8 - tail.size()) + tail;
+    std::string stem = base.substr(0, 8 - tail.size());
+    unsigned &from = next[stem + "." + ext];
+    if (n < from) {
+      n = from - 1;
+      continue;
+    }
+    from = n + 1;
+    std::string alias = stem + tail;
     if (!ext.empty())
       alias += "." + ext;
     if (!used.count(alias))
@@ -63,6 +68,20 @@ std::string MakeAlias(const std::string &name, const std::set<std::string> &used
 }
 
 } // namespace
+
+std::string UpperName(const std::string &name) {
+  std::string u = name;
+  for (char &c : u)
+    c = Upper(c);
+  return u;
+}
+
+std::string FoldedName(const std::string &name) {
+  std::string f = name;
+  for (char &c : f)
+    c = (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+  return f;
+}
 
 bool FitsShortName(const std::string &name) {
   if (name.empty() || name[0] == '.')
@@ -82,11 +101,11 @@ bool FitsShortName(const std::string &name) {
   return true;
 }
 
-std::vector<ShortName> ListShortNames(const std::string &dir) {
-  std::vector<ShortName> out;
+bool ListShortNames(const std::string &dir, std::vector<ShortName> &out) {
+  out.clear();
   DIR *d = opendir(dir.c_str());
   if (!d)
-    return out;
+    return false;
   while (struct dirent *e = readdir(d)) {
     std::string n = e->d_name;
     if (n != "." && n != "..")
@@ -105,13 +124,14 @@ std::vector<ShortName> ListShortNames(const std::string &dir) {
         s.dosName = u;
     }
   }
+  std::map<std::string, unsigned> next;
   for (ShortName &s : out) {
     if (s.dosName.empty()) {
-      s.dosName = MakeAlias(s.linuxName, used);
+      s.dosName = MakeAlias(s.linuxName, used, next);
       used.insert(s.dosName);
     }
   }
-  return out;
+  return true;
 }
 
 } // namespace lv

@@ -129,6 +129,109 @@ secondstart)
   exec 3>&-
   wait "$player" || fail "script failed: $(cat err.txt)"
   ;;
+secondsplash)
+  # A second start while the splash is up hands nothing on but closes the
+  # splash at once, countdown or not.
+  mkfifo script
+  "$lvplay" --home "$home" script -- "$lumivex" 2> err.txt &
+  player=$!
+  exec 3> script
+  played=0
+  say() { # lines for the player; returns once it has played them
+    played=$((played + 1))
+    printf '%s\nshot played%d.png\n' "$1" "$played" >&3
+    for _ in $(seq 1 300); do [ -s "played$played.png" ] && return; kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
+    fail "the player stopped before: $1 ($(cat err.txt))"
+  }
+  say 'wait'
+  timeout 60 env LUMIVEX_HOME="$home" "$lumivex" || fail "the second start failed"
+  say 'wait'
+  say $'expect window "Lumivex"\nmenu File > Exit'
+  exec 3>&-
+  wait "$player" || fail "script failed: $(cat err.txt)"
+  /usr/bin/python3 - <<'PY2' || fail "the second start did not close the splash"
+from PIL import Image
+shot = [Image.open("played%d.png" % n).convert("RGB") for n in (1, 2)]
+assert shot[0].getpixel((253, 269)) == (0, 0, 0), "no splash at first"
+assert shot[1].getpixel((253, 269)) != (0, 0, 0), "the splash is still there"
+PY2
+  ;;
+cmdline)
+  # Words of both passes: the private INI file, the batch list (a comment,
+  # then c.bmp and d.bmp; e.bmp lies behind the empty File4), a file
+  # opened minimised and a plain one.
+  cp "$here/cmdline.lvp" .
+  for f in x:red c:lime d:blue e:magenta y:yellow; do
+    /usr/bin/convert -size 120x90 "xc:${f#*:}" BMP3:"${f%%:*}.bmp" || fail "ImageMagick's convert is needed"
+  done
+  printf '[ImageFiles]\r\nFile1=;e.bmp\r\nFile2=c.bmp\r\nFile3=d.bmp\r\nFile4=\r\nFile5=e.bmp\r\n' > b.lst
+  "$lvplay" --home "$home" cmdline.lvp -- "$lumivex" -K "#p.ini" @b.lst "!x.bmp" y.bmp 2> err.txt ||
+    fail "script failed: $(cat err.txt)"
+  p_value() { tr -d '\r' < p.ini | awk -F= -v s="[$1]" -v k="$2" '$0==s{in_=1;next} /^\[/{in_=0} in_&&$1==k{print $2}'; }
+  [ -f p.ini ] || fail "no p.ini"
+  [ "$(p_value UI Version)" = 200 ] || fail "p.ini has no settings"
+  got=$(for k in F1 F2 F3 F4 F5; do p_value ROF $k; done | sed 's/.*\\//' | tr '\n' ' ')
+  [ "$got" = "y.bmp x.bmp d.bmp c.bmp " ] || fail "opened, newest first: $got"
+  /usr/bin/python3 - <<'PY2' || fail "x.bmp is not shown minimised"
+from PIL import Image
+im = Image.open("cmdline.png").convert("RGB")
+red = [(x, y) for y in range(im.height - 24) for x in range(im.width) if im.getpixel((x, y)) == (255, 0, 0)]
+assert red, "x.bmp is not shown"
+xs, ys = [p[0] for p in red], [p[1] for p in red]
+assert max(xs) - min(xs) < 119 and max(ys) - min(ys) < 89, "x.bmp is shown whole, not as an icon"
+assert min(ys) > im.height // 2, "the icon is not at the foot of the desktop"
+PY2
+  ;;
+import)
+  # [IMPORT] IM=6: IM1 to IM4 are read, IM3's program is missing; KORVA.INI
+  # names two programs to run once.
+  cp "$here/import.lvp" "$here/elsewhere.lvp" .
+  mkdir -p "$home/bin" "$home/windows"
+  touch "$home/bin/ZSCAN.EXE" "$home/bin/ASCAN.EXE" "$home/bin/BSCAN.EXE" "$home/bin/FSCAN.EXE"
+  printf '[IMPORT]\r\nIM=6\r\nIM1=Zeta Scan;ZSCAN.EXE;ZetaWnd;1\r\nIM2=Beta Scan;BSCAN.EXE;BetaWnd;2\r\nIM3=Delta Scan;DSCAN.EXE;DeltaWnd;3\r\nIM4=Alpha Import;ASCAN.EXE;AlphaWnd;4\r\nIM5=Fifth Scan;FSCAN.EXE;FifthWnd;5\r\nIM6=Alpha Sixth;ASCAN.EXE;SixthWnd;6\r\n' \
+    > "$home/bin/LUMIVEX.INI"
+  startup() { printf '[Lumivex]\r\n[LXIMportExport]\r\nAPP1=/usr/bin/touch %s\r\nAPP2=/usr/bin/touch %s\r\n' "$1" "$2" > "$home/windows/KORVA.INI"; }
+  korva_value() { tr -d '\r' < "$home/windows/KORVA.INI" | awk -F= -v k="$1" '$1==k{print $2}'; }
+  ran() { for _ in $(seq 1 50); do [ -e "$1" ] && return 0; sleep 0.1; done; return 1; }
+  startup "$work/app1" "$work/app2"
+  "$lvplay" --home "$home" import.lvp -- "$lumivex" -K 2> err.txt || fail "script failed: $(cat err.txt)"
+  ran app1 && ran app2 || fail "the start-up programs did not run"
+  [ -z "$(korva_value APP1)$(korva_value APP2)" ] || fail "APP1=$(korva_value APP1) APP2=$(korva_value APP2)"
+  # Started again, nothing runs; with the private INI file elsewhere the
+  # default file comes back as it was.
+  rm -f app1 app2
+  "$lvplay" --home "$home" elsewhere.lvp -- "$lumivex" -K 2> err.txt || fail "script failed: $(cat err.txt)"
+  [ ! -e app1 ] && [ ! -e app2 ] || fail "a start-up program ran twice"
+  printf '[UI]\r\nVersion=200\r\n' > elsewhere.ini
+  before=$(sha1sum < "$home/bin/LUMIVEX.INI")
+  startup "$work/app3" "$work/app4"
+  "$lvplay" --home "$home" elsewhere.lvp -- "$lumivex" -K "#elsewhere.ini" 2> err.txt || fail "script failed: $(cat err.txt)"
+  ran app3 && ran app4 || fail "the start-up programs did not run with the private INI file elsewhere"
+  [ "$(sha1sum < "$home/bin/LUMIVEX.INI")" = "$before" ] || fail "LUMIVEX.INI changed"
+  [ -z "$(find "$home" -name 'IniLX$$$.$$$')" ] || fail "the parking file was left"
+  [ -z "$(korva_value APP1)$(korva_value APP2)" ] || fail "the keys are not empty"
+  ;;
+recentopen)
+  # Shift on an entry offers to open every listed file; Ctrl+Shift opens
+  # copies of them all.
+  cp "$here/recentopen.lvp" .
+  mkdir -p "$home/bin"
+  /usr/bin/convert -size 64x48 xc:teal BMP3:a.bmp
+  /usr/bin/convert -size 64x48 xc:orange BMP3:b.bmp
+  printf '[ROF]\r\nNum=2\r\nF1=%s\r\nF2=%s\r\n' "$(echo "c:$work/a.bmp" | tr / '\\')" "$(echo "c:$work/b.bmp" | tr / '\\')" \
+    > "$home/bin/LUMIVEX.INI"
+  "$lvplay" --home "$home" recentopen.lvp -- "$lumivex" -K 2> err.txt || fail "script failed: $(cat err.txt)"
+  /usr/bin/python3 - <<'PY2' || fail "the views are not as expected"
+from PIL import Image
+def views(name):  # pixels of a.bmp's colour and of b.bmp's, in whole views
+    im = Image.open(name).convert("RGB")
+    a, b = im.getpixel((512, 245)), im.getpixel((512, 400))
+    px = list(im.getdata())
+    return px.count(a) / (64 * 48), px.count(b) / (64 * 48)
+assert views("all.png") == (1, 1), "Yes opened b.bmp twice"
+assert all(1 < n <= 2 for n in views("copies.png")), "not one copy of each"  # a copy may hide part of a view
+PY2
+  ;;
 screen4 | screen8)
   cp "$here/screen.lvp" .
   screen=$([ "$case_" = screen4 ] && echo 640x480x4 || echo 800x600x8)

@@ -19,6 +19,7 @@
 #include <lvtest/desktop.h>
 
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -139,6 +140,30 @@ protected:
   }
 
   HWND frame_ = 0, client_ = 0;
+
+public:
+  /* The Save As dialog's type list set to the format of extension ext. */
+  static void SelectType(HWND d, const char *ext) {
+    int n = (int)SendDlgItemMessage(d, 1136, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; i++) {
+      char text[80];
+      SendDlgItemMessage(d, 1136, CB_GETLBTEXT, (WPARAM)i, (LPARAM)(LPSTR)text);
+      if (!strncmp(text, ext, strlen(ext)) && text[strlen(ext)] == '(') {
+        SelectInCombo(d, 1136, i);
+        return;
+      }
+    }
+    ADD_FAILURE() << "type " << ext << " not offered";
+  }
+  /* Types a name into the Save As dialog and presses Save. */
+  static Step SaveAs(const std::string &name, const char *ext = nullptr) {
+    return [name, ext](HWND d) {
+      if (ext)
+        SelectType(d, ext);
+      SetDlgItemText(d, 1152, name.c_str());
+      ClickItem(d, IDOK);
+    };
+  }
 };
 
 } // namespace fdlg

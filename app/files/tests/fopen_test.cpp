@@ -133,7 +133,7 @@ TEST_F(OpenTest, EachRoadMakesWhatItPromises) {
     Targa("p.ppm", "a.tga");
     short docsBefore = Used(SlotDocTable);
     short r = FileOpenByName(main_, c.road, DosPath("a.tga").c_str());
-    ASSERT_GT(r, 0) << LastBoxText();
+    ASSERT_NE(r, 0) << LastBoxText();
     short doc = 0, image = 0;
     if (c.title) {
       HWND view = (HWND)r;
@@ -327,7 +327,7 @@ TEST_F(OpenTest, HiColourCmykAlphaAndReadOnlyFormats) {
 
   Convert("p.ppm", "a.pct");
   short view = FileOpenByName(main_, OPEN_ROAD_WINDOW, DosPath("a.pct").c_str());
-  ASSERT_GT(view, 1) << LastBoxText();
+  ASSERT_TRUE(IsWindow((HWND)view)) << LastBoxText();
   EXPECT_EQ(Title((HWND)view), "Untitled - 1 [ a.pct ]");
   EXPECT_EQ(DocGetAttr(ViewGetDocId((HWND)view), 10), 0) << "a copy has no file";
 }

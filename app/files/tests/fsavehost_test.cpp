@@ -5,9 +5,13 @@
 #include "fdlgfixture.h"
 
 #include "bufstore.h"
+#include "cmdline.h"
 #include "doc.h"
 #include "files.h"
 #include "fsave.h"
+#include "fopendlg.h"
+#include "fsaveas.h"
+#include "status.h"
 #include "viewactive.h"
 
 #include "lvshell/drop.h"
@@ -78,11 +82,12 @@ protected:
     argv.push_back((name.ends_with(".bmp") ? "BMP3:" : "") + Path(name));
     ASSERT_EQ(Tool(argv).status, 0) << "ImageMagick's convert is needed: " << name;
   }
-  /* The file opened in a view, which is active. */
+  /* The file opened in a view, which is active. A window's handle may
+   * read negative as a short. */
   HWND Open(const std::string &name) {
-    short r = FileOpenByName(main_, OPEN_ROAD_WINDOW, Dos(Path(name)).c_str());
-    EXPECT_GT(r, 0) << LastBoxText();
-    return r > 0 ? (HWND)r : 0;
+    HWND view = (HWND)FileOpenByName(main_, OPEN_ROAD_WINDOW, Dos(Path(name)).c_str());
+    EXPECT_TRUE(IsWindow(view)) << LastBoxText();
+    return IsWindow(view) ? view : 0;
   }
   static std::string Title(HWND w) {
     char t[260] = "";
@@ -310,6 +315,75 @@ TEST_F(SaveHostTest, AlbumRecordsOpenTheirFilesAndComeBackWhenSaved) {
   DestroyWindow(sender);
 }
 
+/* Moves the handle space on until new handles read negative as shorts,
+ * as they do once a long session has used half of it. */
+void HandlesReadNegative() {
+  for (long i = 0; i < 0x10000; i++) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 1);
+    GlobalFree(h);
+    if (h >= 0x8000 && h < 0xC000)
+      return;
+  }
+  ADD_FAILURE() << "the handle space did not move on";
+}
+
+/* An open answers its view's handle; one that reads negative as a short
+ * is a view all the same: the album's files each open and take their
+ * record, the Open dialog's several names open, no box is shown, and a
+ * batch list minimises the window it asks to. */
+TEST_F(SaveHostTest, OpensAnsweringHandlesThatReadNegativeSucceed) {
+  Make("a.bmp", 20, 10);
+  Make("b.bmp", 10, 20);
+  HandlesReadNegative();
+  HWND sender = CreateWindow("Static", "album", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  std::string records(2 * ALBUM_BYTES, '\0');
+  const std::string a = Dos(Path("a.bmp")), b = Dos(Path("b.bmp"));
+  records.replace(2, a.size(), a);
+  records.replace(ALBUM_BYTES + 2, b.size(), b);
+  std::filesystem::create_symlink(std::filesystem::path(LV_BUILD_PLUGINS).parent_path() / "KTARN.DLL",
+                                  WinDir() + "/KTARN.DLL");
+  HINSTANCE engine = LoadLibrary("kTarn.DLL");
+  ASSERT_GE(engine, (HINSTANCE)32);
+  auto set = (short(WINAPI *)(HWND, const void FAR *, LONG))GetProcAddress(engine, "ktdSetIacData");
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set(sender, records.data(), (LONG)records.size()), 1);
+  Shown().clear();
+  IacOnAlbumMessage(main_, 3, MAKELONG(sender, 0));
+  EXPECT_TRUE(Shown().empty()) << LastBoxText();
+  EXPECT_FALSE(FileSaveFailed);
+  HWND views[4];
+  ASSERT_EQ(ViewListChildren(AppMdiClient, views, 4), 2);
+  for (HWND v : {views[0], views[1]}) {
+    EXPECT_GE(v, 0x8000);
+    LPDOCRECORD d = DocLock(ViewGetDocId(v));
+    EXPECT_NE(d->albumLinked, 0) << Title(v);
+    DocUnlock(ViewGetDocId(v));
+    SendMessage(v, WM_CLOSE, 0, 0);
+  }
+  set(sender, nullptr, 0);
+  FreeLibrary(engine);
+  DestroyWindow(sender);
+
+  const std::string names = Dos(files_) + " a.bmp b.bmp";
+  FileOpenNames = GlobalAlloc(GMEM_MOVEABLE, names.size() + 1);
+  lstrcpy((LPSTR)GlobalLock(FileOpenNames), names.c_str());
+  GlobalUnlock(FileOpenNames);
+  FileOpenMultiple();
+  EXPECT_TRUE(Shown().empty()) << LastBoxText();
+  ASSERT_EQ(ViewListChildren(AppMdiClient, views, 4), 2);
+  for (HWND v : {views[0], views[1]})
+    SendMessage(v, WM_CLOSE, 0, 0);
+
+  /* A batch list's "!" and the command line's show the window minimised. */
+  Put(Path("b.lst"), "[ImageFiles]\r\nFile1=!" + a + "\r\n");
+  EXPECT_EQ(AppRunBatchList(Dos(Path("b.lst")).c_str()), 1);
+  ASSERT_EQ(ViewListChildren(AppMdiClient, views, 4), 1);
+  EXPECT_TRUE(IsIconic(views[0]));
+  EXPECT_EQ(AppParseCommandLine(("!" + b).c_str(), 1), 1);
+  ASSERT_EQ(ViewListChildren(AppMdiClient, views, 4), 2);
+  EXPECT_TRUE(IsIconic(views[0]) && IsIconic(views[1]));
+}
+
 /* A plug-in that asks for one row and then for eight at x = 16 gets
  * exactly those pixels: the call-back's array grows with the request. */
 TEST_F(SaveHostTest, APluginGetsTheRowsItAsksForAsTheyGrow) {
@@ -333,6 +407,179 @@ TEST_F(SaveHostTest, APluginGetsTheRowsItAsksForAsTheyGrow) {
   for (int y = 1; y <= 8; y++)
     want += file.substr(8 + y * w + 16, w - 16);
   EXPECT_EQ(Bytes(Path("g.twa")), want);
+}
+
+/* Saving through the real Save As dialog: each test types a full path
+ * and picks the type, each step when the dialog waits. */
+class SaveAsRoadTest : public SaveOwnerTest {
+protected:
+  /* File > Save (saveAs 0) or Save As (1) of the active view, the dialogs
+   * it shows answered by steps; the save's result. */
+  short Save(short saveAs, std::vector<fdlg::Step> steps) {
+    fdlg::Steps() = std::move(steps);
+    fdlg::NextStep() = 0;
+    short r = FileSaveCommand(owner_, 0, saveAs);
+    EXPECT_EQ(fdlg::NextStep(), fdlg::Steps().size()) << "every step ran";
+    return r;
+  }
+  fdlg::Step SaveAs(const std::string &name, const char *ext) const {
+    return fdlg::DialogTest::SaveAs(Dos(Path(name)), ext);
+  }
+  static FILEDATA Bound(HWND view) {
+    FILEDATA fd{};
+    LPDOCRECORD d = DocLock(ViewGetDocId(view));
+    if (d && d->fileData) {
+      fd = *(LPFILEDATA)GlobalLock(d->fileData);
+      GlobalUnlock(d->fileData);
+    }
+    DocUnlock(ViewGetDocId(view));
+    return fd;
+  }
+  /* Fills the view's RGB image with one colour. */
+  static void Paint(HWND view, BYTE r, BYTE g, BYTE b) {
+    LPDOCRECORD d = DocLock(ViewGetDocId(view));
+    short image = d->image;
+    DocUnlock(ViewGetDocId(view));
+    BYTE px[3] = {r, g, b};
+    ASSERT_EQ(BufFillPixel(image, px), 1);
+  }
+  /* The colour of the file's pixel (5, 5) as Pillow reads it: "red",
+   * "green", "blue" within what a JPEG may change, else its values. */
+  std::string Colour(const std::string &name) {
+    return RunPython("from PIL import Image\np = Image.open('" + Path(name) +
+                     "').convert('RGB').getpixel((5, 5))\n"
+                     "names = {0: 'red', 1: 'green', 2: 'blue'}\n"
+                     "top = max(range(3), key=lambda i: p[i])\n"
+                     "print(names[top] if p[top] > 240 and sum(p) - p[top] < 20 else p)\n");
+  }
+};
+
+/* Save As to JPEG writes the new file without the lossy warning and
+ * leaves the document bound to its own file: title and file record stay,
+ * and the next File > Save writes that file again without the Save As
+ * dialog (a JPEG after dialog 837), the new JPEG left as it was. */
+TEST_F(SaveAsRoadTest, JpegSaveAsLeavesTheDocumentBoundToItsFile) {
+  const struct {
+    const char *name;
+    bool warns;
+  } cases[] = {{"a.tif", false}, {"a.jpg", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(c.name, 64, 48, {"-depth", "8", "-type", "TrueColor"});
+    HWND view = Open(c.name);
+    ASSERT_TRUE(view);
+    const FILEDATA before = Bound(view);
+    Paint(view, 255, 0, 0);
+    ASSERT_EQ(Save(1, {SaveAs("b.jpg", "JPG")}), 1) << LastBoxText();
+    EXPECT_EQ(Identify("b.jpg", "%m %w %h"), "JPEG 64 48");
+    EXPECT_EQ(Colour("b.jpg"), "red\n");
+    EXPECT_EQ(Title(view), c.name);
+    EXPECT_STREQ(Bound(view).Path, before.Path);
+    EXPECT_EQ(Bound(view).FormatNumber, before.FormatNumber);
+    const std::string jpeg = Bytes(Path("b.jpg"));
+    Paint(view, 0, 255, 0);
+    std::vector<fdlg::Step> warning;
+    if (c.warns)
+      warning.push_back([](HWND d) {
+        EXPECT_NE(GetDlgItem(d, IDC_LOSSYNOWARN), 0) << "dialog 837";
+        PressButton(d, IDOK);
+      });
+    EXPECT_EQ(Save(0, warning), 1) << LastBoxText();
+    EXPECT_EQ(Colour(c.name), "green\n");
+    EXPECT_EQ(Bytes(Path("b.jpg")), jpeg);
+    SendMessage(view, WM_CLOSE, 0, 0);
+    std::filesystem::remove(Path("b.jpg"));
+  }
+}
+
+/* A view of the red channel saved runs the Save As dialog although the
+ * document has its file, writes the channel as an 8-bit gray file, and
+ * leaves the document bound to its file, which is not written. */
+TEST_F(SaveAsRoadTest, ASingleChannelIsSavedGrayAndTheDocumentKeepsItsFile) {
+  Make("a.bmp", 60, 40, {"-type", "TrueColor"});
+  const std::string original = Bytes(Path("a.bmp"));
+  HWND view = Open("a.bmp");
+  ASSERT_TRUE(view);
+  const FILEDATA before = Bound(view);
+  const WORD kRedChannel = 5142;
+  CmdSelectChannel(view, kRedChannel);
+  ASSERT_EQ(ViewGetChannel(view), 0);
+  ASSERT_EQ(Save(0, {SaveAs("red.tif", "TIF")}), 1) << LastBoxText();
+  EXPECT_EQ(Identify("red.tif[0]", "%[colorspace] %z %w %h"), "Gray 8 60 40");
+  const ToolRun info = Tool({"/usr/bin/tiffinfo", Path("red.tif")});
+  EXPECT_NE(info.out.find("Photometric Interpretation: min-is-black"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Bits/Sample: 8"), std::string::npos) << info.out;
+  ASSERT_EQ(Tool({kConvert, Path("a.bmp"), "-channel", "R", "-separate", Path("want.pgm")}).status, 0);
+  ASSERT_EQ(Tool({kConvert, Path("red.tif[0]"), Path("got.pgm")}).status, 0);
+  EXPECT_EQ(Bytes(Path("got.pgm")), Bytes(Path("want.pgm"))) << "the red channel";
+  EXPECT_EQ(Title(view), "a.bmp");
+  EXPECT_STREQ(Bound(view).Path, before.Path);
+  EXPECT_EQ(Bound(view).FormatNumber, before.FormatNumber);
+  EXPECT_EQ(Bytes(Path("a.bmp")), original);
+}
+
+/* A dialog a step opens over the Save As dialog sends its idle messages
+ * to that dialog; they go on to the steps as the owner's do. */
+WNDPROC gSaveAsProc;
+LRESULT CALLBACK PassIdleToSteps(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_ENTERIDLE)
+    return fdlg::FrameProc(h, m, w, l);
+  return CallWindowProc(gSaveAsProc, h, m, w, l);
+}
+
+/* A TIFF saved with "&Preview TIFF" of the "TIFF Save Options" (on for a
+ * new TIFF record) holds a second image, the thumbnail: the longer side
+ * 256, the other at least 1 pixel, a smaller image as it is; without the
+ * check, none. The thumbnail is the picture sampled down. */
+TEST_F(SaveAsRoadTest, TiffSavedWithItsPreviewHoldsTheThumbnail) {
+  const struct {
+    int w, h;
+    bool preview;
+    const char *images; /* identify's sizes */
+  } cases[] = {{1000, 400, true, "1000x400 256x102 "},
+               {200, 150, true, "200x150 200x150 "},
+               {1000, 1, true, "1000x1 256x1 "},
+               {1000, 400, false, "1000x400 "}};
+  /* Room for the largest image in memory. */
+  ASSERT_EQ(VmResizePoolKb(4096, FALSE), 1);
+  for (const auto &c : cases) {
+    const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + (c.preview ? "" : "n");
+    SCOPED_TRACE(name);
+    Make(name + ".bmp", c.w, c.h, {"-type", "TrueColor"});
+    HWND view = Open(name + ".bmp");
+    ASSERT_TRUE(view);
+    bool checked = false;
+    fdlg::Step options = [](HWND d) {
+      fdlg::DialogTest::SelectType(d, "TIF");
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, FSD_OPTIONS)));
+      gSaveAsProc = SetWindowProc(d, PassIdleToSteps);
+      PressButton(d, FSD_OPTIONS);
+    };
+    fdlg::Step tiffOptions = [&](HWND d) {
+      const WORD kPreview = 527;
+      checked = IsDlgButtonChecked(d, kPreview) != 0;
+      if (!c.preview)
+        PressButton(d, kPreview);
+      PressButton(d, IDOK);
+    };
+    ASSERT_EQ(Save(1, {options, tiffOptions, SaveAs(name + ".tif", "TIF")}), 1) << LastBoxText();
+    EXPECT_TRUE(checked) << "the preview is written by default";
+    EXPECT_EQ(Identify(name + ".tif", "%wx%h "), c.images);
+    const ToolRun info = Tool({"/usr/bin/tiffinfo", Path(name + ".tif")});
+    EXPECT_EQ(info.out.find("reduced-resolution") != std::string::npos, c.preview) << info.out;
+    if (c.preview) {
+      const std::string thumb = std::string(c.images).substr(std::string(c.images).find(' ') + 1);
+      ASSERT_EQ(Tool({kConvert, Path(name + ".bmp"), "-sample", thumb.substr(0, thumb.size() - 1) + "!",
+                      Path("want.ppm")}).status, 0);
+      ASSERT_EQ(Tool({kConvert, Path(name + ".tif[1]"), Path("got.ppm")}).status, 0);
+      /* The two samplings may pick neighbouring rows of the ramp. */
+      EXPECT_EQ(RunPython("from PIL import Image, ImageChops\na = Image.open('" + Path("got.ppm") +
+                          "')\nb = Image.open('" + Path("want.ppm") + "')\nd = ImageChops.difference(a, b)\n" +
+                          "print(a.size == b.size and max(e[1] for e in d.getextrema()) <= 8)\n"),
+                "True\n");
+    }
+    SendMessage(view, WM_CLOSE, 0, 0);
+  }
 }
 
 } // namespace

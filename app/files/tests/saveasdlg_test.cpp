@@ -84,27 +84,6 @@ protected:
     SendDlgItemMessage(d, 1136, CB_GETLBTEXT, (WPARAM)i, (LPARAM)(LPSTR)text);
     return std::string(text).substr(0, std::string(text).find('('));
   }
-  static void SelectType(HWND d, const char *ext) {
-    int n = (int)SendDlgItemMessage(d, 1136, CB_GETCOUNT, 0, 0);
-    for (int i = 0; i < n; i++) {
-      char text[80];
-      SendDlgItemMessage(d, 1136, CB_GETLBTEXT, (WPARAM)i, (LPARAM)(LPSTR)text);
-      if (!strncmp(text, ext, strlen(ext)) && text[strlen(ext)] == '(') {
-        SelectInCombo(d, 1136, i);
-        return;
-      }
-    }
-    ADD_FAILURE() << "type " << ext << " not offered";
-  }
-  /* Types a name and presses Save. */
-  static fdlg::Step SaveAs(const std::string &name, const char *ext = nullptr) {
-    return [name, ext](HWND d) {
-      if (ext)
-        SelectType(d, ext);
-      SetDlgItemText(d, 1152, name.c_str());
-      ClickItem(d, IDOK);
-    };
-  }
   static void Cancel(HWND d) { ClickItem(d, IDCANCEL); }
   FILEDATA Target() const {
     FILEDATA fd{};

@@ -1,141 +1,53 @@
-/* The ruler windows on real views: shown and hidden around the canvas by
- * View > Rulers, painted in inches at 4:1 (pixels read back from the
- * screen, and one row again from its PNG through Pillow), and the corner
- * box's drag that moves the origin, with its cross-hair, and its double
- * click that resets it. The test's view lays its canvas out below and
- * right of the ruler room, as the program's layout does. */
-#include "appinit.h"
+/* The ruler windows on real views of the shared view frame: shown and
+ * hidden around the canvas by View > Rulers, painted in inches at 4:1
+ * (pixels read back from the screen, and one row again from its PNG
+ * through Pillow), and the corner box's drag that moves the origin, with
+ * its cross-hair, and its double click that resets it. The images are
+ * white, so that the cross-hair shows as white XOR gray. */
 #include "appstate.h"
-#include "docfixture.h"
+#include "bufstore.h"
 #include "docstandins.h"
-#include "shellfixture.h"
 #include "ruler.h"
 #include "units.h"
 #include "view.h"
+#include "viewfixture.h"
 #include "viewwnd.h"
 #include "zoom.h"
 
 #include <lvtest/desktop.h>
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-const int kClientW = 640, kClientH = 480;
 const int kRulerW = 19, kRulerH = 21; /* size box 18 and a border; that and two borders */
-const int kCanvasId = 100;
 const COLORREF kGray = RGB(0xC0, 0xC0, 0xC0), kWhite = RGB(255, 255, 255);
 
-LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefFrameProc(h, AppMdiClient, m, w, l); }
-
-LRESULT CALLBACK ViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  switch (m) {
-  case WM_CREATE:
-    CreateWindow("RulerWndTestCanvas", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, h, (HMENU)kCanvasId, 0, nullptr);
-    break;
-  case WM_SIZE:
-    if (HWND canvas = GetDlgItem(h, kCanvasId)) {
-      int rw, rh;
-      ViewRulerSizes(h, &rw, &rh);
-      int cw = LOWORD(l) - rw, ch = HIWORD(l) - rh;
-      MoveWindow(canvas, rw, rh, cw > 1 ? cw : 1, ch > 1 ? ch : 1, TRUE);
-    }
-    break;
-  default:
-    break;
-  }
-  return DefMDIChildProc(h, m, w, l);
-}
-
-LRESULT CALLBACK CanvasProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    PatBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-           ps.rcPaint.bottom - ps.rcPaint.top, WHITENESS);
-    EndPaint(h, &ps);
-    return 0;
-  }
-  return DefWindowProc(h, m, w, l);
-}
-
-class RulerWndTest : public ShellTest {
+class RulerWndTest : public ViewFrameTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    AppReadSystemMetrics();
+    ViewFrameTest::SetUp();
     DocStandinReset();
-    docs_.emplace();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = FrameProc;
-      wc.lpszClassName = "RulerWndTestFrame";
-      RegisterClass(&wc);
-      wc.lpfnWndProc = ViewProc;
-      wc.cbWndExtra = 2;
-      wc.lpszClassName = "RulerWndTestView";
-      RegisterClass(&wc);
-      wc.lpfnWndProc = CanvasProc;
-      wc.cbWndExtra = 0;
-      wc.lpszClassName = "RulerWndTestCanvas";
-      RegisterClass(&wc);
-      registered = true;
-    }
-    /* The rulers' class as the program registers it, taken back at the
-     * end unless it was there before. */
-    WNDCLASS ruler{};
-    if (!GetClassInfo(AppInstance, "LVRuler", &ruler)) {
-      ruler.lpfnWndProc = WNDPROCRULER;
-      ruler.style = CS_DBLCLKS;
-      ruler.hbrBackground = (HBRUSH)GetStockObject(LTGRAY_BRUSH);
-      ruler.hInstance = AppInstance;
-      ruler.lpszClassName = "LVRuler";
-      ownRulerClass_ = RegisterClass(&ruler) != 0;
-    }
-    frame_ = CreateWindow("RulerWndTestFrame", "Lumivex", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800,
-                          600, 0, 0, 0, nullptr);
-    CLIENTCREATESTRUCT ccs{0, 28736};
-    AppMdiClient = CreateWindow("MDIClient", "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, kClientW, kClientH,
-                                frame_, (HMENU)1, 0, &ccs);
-    ASSERT_NE(AppMdiClient, 0);
-    AppFrameWindow = frame_;
     UnitsSetUnit(UNIT_INCHES);
     ViewRulerOriginX = ViewRulerOriginY = 0;
   }
 
   void TearDown() override {
-    ViewWnd.active = 0;
     ToolDragActive = FALSE;
     UnitsSetUnit(UNIT_PIXELS);
-    docs_.reset();
-    DestroyWindow(frame_);
-    if (ownRulerClass_)
-      UnregisterClass("LVRuler", AppInstance);
-    AppFrameWindow = 0;
-    AppMdiClient = 0;
+    ViewFrameTest::TearDown();
     DocStandinReset();
-    ShellTest::TearDown();
   }
 
-  /* The active view of a 72-dpi gray image, its window of that outer size
-   * at (0, 0) of the MDI client. */
+  /* The active view of a white 72-dpi gray image at that zoom, its window
+   * of that outer size at (0, 0) of the MDI client. */
   HWND OpenView(short width, short height, int windowW, int windowH, short mode = ZOOM_ACTUAL, short factor = 1) {
-    MDICREATESTRUCT mc{"RulerWndTestView", "cat.tif", 0, 0, 0, windowW, windowH, (LONG)(WS_HSCROLL | WS_VSCROLL), 0};
-    HWND view = (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc);
+    HWND view = OpenSized(width, height, windowW, windowH);
     EXPECT_NE(view, 0);
-    MoveWindow(AppMdiClient, 0, 0, kClientW, kClientH, FALSE);
-    docs_->Bind(view, docs_->Make(DOC_GRAY, width, height));
-    LPVIEWRECORD v = ViewLock(view);
-    v->canvas = GetDlgItem(view, kCanvasId);
-    v->zoomMode = mode;
-    v->zoomFactor = factor;
-    v->maxMagnify = 16;
-    v->maxReduce = 16;
-    ViewUnlock(view);
+    BufFillByte((short)DocGetAttr(ViewGetDocId(view), 16), 255);
+    SetZoom(view, mode, factor);
     ViewWnd.active = view;
     return view;
   }
@@ -168,10 +80,6 @@ protected:
     ClientToScreen(w, &p);
     return p;
   }
-
-  std::optional<TestDocs> docs_;
-  HWND frame_ = 0;
-  bool ownRulerClass_ = false;
 };
 
 TEST_F(RulerWndTest, RulersComeAroundTheCanvasAndGoAgain) {
@@ -193,17 +101,22 @@ TEST_F(RulerWndTest, RulersComeAroundTheCanvasAndGoAgain) {
     ASSERT_EQ(RulerCommand(4616), 1) << c.what;
     EXPECT_EQ(Outer(view).cx, before.cx + c.grows * kRulerW) << c.what;
     EXPECT_EQ(Outer(view).cy, before.cy + c.grows * kRulerH) << c.what;
-    HWND canvas = GetDlgItem(view, kCanvasId);
+    HWND canvas = Canvas(view);
     RECT cr = InView(canvas);
-    EXPECT_EQ(cr.left, kRulerW) << c.what;
-    EXPECT_EQ(cr.top, kRulerH) << c.what;
+    /* The layout centres a canvas smaller than the room beside the rulers;
+     * the rulers come with it. */
+    RECT client = Client(view);
+    const int ox = kRulerW + 400 < client.right ? (client.right - kRulerW - 400) / 2 : 0;
+    const int oy = kRulerH + 300 < client.bottom ? (client.bottom - kRulerH - 300) / 2 : 0;
+    EXPECT_EQ(cr.left, ox + kRulerW) << c.what;
+    EXPECT_EQ(cr.top, oy + kRulerH) << c.what;
     const struct {
       int id;
       RECT at;
     } rulers[] = {
-        {RULER_CORNER, {0, 0, kRulerW - 1, kRulerH - 1}},
-        {RULER_HORIZONTAL, {kRulerW - 1, 0, cr.right + 1, kRulerH}},
-        {RULER_VERTICAL, {0, kRulerH - 1, kRulerW, cr.bottom + 1}},
+        {RULER_CORNER, {ox, oy, ox + kRulerW - 1, oy + kRulerH - 1}},
+        {RULER_HORIZONTAL, {ox + kRulerW - 1, oy, cr.right + 1, oy + kRulerH}},
+        {RULER_VERTICAL, {ox, oy + kRulerH - 1, ox + kRulerW, cr.bottom + 1}},
     };
     for (const auto &r : rulers) {
       HWND w = Field(view, r.id);
@@ -236,7 +149,7 @@ TEST_F(RulerWndTest, RulersComeAroundTheCanvasAndGoAgain) {
     if (c.grows) {
       EXPECT_EQ(InView(canvas).left, 0) << c.what;
     }
-    SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
+    Close(view);
   }
   ViewWnd.active = 0;
   EXPECT_EQ(RulerCommand(4616), 0) << "no active view";
@@ -344,7 +257,7 @@ TEST_F(RulerWndTest, CornerDragMovesTheOriginDoubleClickResetsIt) {
   LPVIEWRECORD v = ViewLock(view);
   v->scrollX = 20;
   ViewUnlock(view);
-  HWND corner = Field(view, RULER_CORNER), canvas = GetDlgItem(view, kCanvasId);
+  HWND corner = Field(view, RULER_CORNER), canvas = Canvas(view);
   RECT cr;
   GetClientRect(canvas, &cr);
   ASSERT_TRUE(lvt::RunUntilIdle());

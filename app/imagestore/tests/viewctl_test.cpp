@@ -1,5 +1,5 @@
-/* The image-view controls, the Practice Pad and Pick Image on a frame with
- * an MDI client of its own: the pad opened with and without an image, its
+/* The image-view controls, the Practice Pad and Pick Image on real views
+ * of the shared view frame: the pad opened with and without an image, its
  * Apply button following the sampled buffer, its place against the bottom
  * of the MDI client, Apply, Undo and Redo checked against vips, the Pick
  * Image region against the image's right edge, a small image picked
@@ -23,6 +23,7 @@
 #include "undo.h"
 #include "view.h"
 #include "viewctl.h"
+#include "viewfixture.h"
 #include "viewwnd.h"
 
 #include <lvtest/desktop.h>
@@ -31,21 +32,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefFrameProc(h, AppMdiClient, m, w, l); }
-
-/* An image view as far as the pad needs one: a canvas child and a
- * record. */
-LRESULT CALLBACK ImageViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_CREATE)
-    CreateWindow("CtlTestCanvas", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 150, h, (HMENU)1, 0, nullptr);
-  return DefMDIChildProc(h, m, w, l);
-}
 
 /* Bytes of an image, rows packed. */
 std::vector<BYTE> ImageBytes(short image) {
@@ -81,50 +71,15 @@ std::vector<BYTE> ReadPpm(const std::string &path, int *w, int *h) {
   return out;
 }
 
-class ViewCtlTest : public ShellTest {
+class ViewCtlTest : public ViewFrameTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    ASSERT_EQ(AppLoadStringSlots(), 1);
-    AppReadSystemMetrics();
+    ViewFrameTest::SetUp();
     UIREGISTER(AppInstance);
     UsePrivate("[UI]\r\n");
     DocStandinReset();
-    docs_.emplace();
     /* A strip pool for the paged images of the tests. */
     VmResizePoolKb(4096, FALSE);
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = FrameProc;
-      wc.lpszClassName = "CtlTestFrame";
-      RegisterClass(&wc);
-      wc.lpfnWndProc = ImageViewProc;
-      wc.cbWndExtra = 2;
-      wc.lpszClassName = "CtlTestView";
-      RegisterClass(&wc);
-      wc.lpfnWndProc = DefWindowProc;
-      wc.cbWndExtra = 0;
-      wc.lpszClassName = "CtlTestCanvas";
-      RegisterClass(&wc);
-      wc.style = CS_GLOBALCLASS;
-      wc.hInstance = AppInstance;
-      wc.lpfnWndProc = WNDPROCVIEW;
-      wc.cbWndExtra = 4;
-      wc.hbrBackground = (HBRUSH)GetStockObject(LTGRAY_BRUSH);
-      wc.lpszClassName = VIEW_CLASS_CONTROL;
-      RegisterClass(&wc);
-      RegisterPaintClass();
-      registered = true;
-    }
-    frame_ = CreateWindow("CtlTestFrame", "Lumivex", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800,
-                          600, 0, 0, 0, nullptr);
-    ASSERT_NE(frame_, 0);
-    CLIENTCREATESTRUCT ccs{0, 28736};
-    AppMdiClient = CreateWindow("MDIClient", "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800, 500, frame_,
-                                (HMENU)1, 0, &ccs);
-    ASSERT_NE(AppMdiClient, 0);
-    AppFrameWindow = frame_;
     UndoRec = UNDORECORD{0, UNDO_EMPTY, 0, UNDO_KIND_NONE, 0, 0, 0, 0, 0, 0, nullptr};
     ViewPad = ViewPadStateRec{};
     SetActive(0);
@@ -134,37 +89,20 @@ protected:
     if (ViewPadWindow)
       DestroyWindow(ViewPadWindow);
     SetActive(0);
-    docs_.reset();
-    DestroyWindow(frame_);
-    AppFrameWindow = 0;
-    AppMdiClient = 0;
+    ViewFrameTest::TearDown();
     DocStandinReset();
-    ShellTest::TearDown();
-  }
-
-  static void RegisterPaintClass() {
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.hInstance = AppInstance;
-    wc.lpfnWndProc = WNDPROCVIEWPAINT;
-    wc.lpszClassName = VIEW_CLASS_CONTROLPAINT;
-    RegisterClass(&wc);
   }
 
   static void SetActive(HWND view) { ViewWnd.active = view; }
 
-  /* An RGB image view of a new document whose image holds the pattern. */
+  /* An RGB image view of a new paged document whose image holds the
+   * pattern. */
   HWND OpenView(short width, short height, short type = DOC_RGB) {
-    MDICREATESTRUCT mc{"CtlTestView", "cat.tif", 0, 0, 0, 300, 200, 0, 0};
-    HWND view = (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc);
-    EXPECT_NE(view, 0);
     short doc = DocCreateWithBuffer(DocTypeBits(type), width, height, 1, 1, 0, 72.0f, 72.0f, 0, type);
     EXPECT_GT(doc, 0);
-    docs_->Bind(view, doc);
-    LPVIEWRECORD v = ViewLock(view);
-    v->canvas = GetDlgItem(view, 1);
-    ViewUnlock(view);
     WritePatternRows(Image(doc), 1);
+    HWND view = OpenDoc(doc);
+    EXPECT_NE(view, 0);
     return view;
   }
 
@@ -183,9 +121,6 @@ protected:
     WORD one = 1;
     BufTag(image, 1, &one);
   }
-
-  HWND frame_ = 0;
-  std::optional<TestDocs> docs_;
 };
 
 TEST_F(ViewCtlTest, PadWithoutImageShowsTheBackgroundColour) {
@@ -247,7 +182,7 @@ TEST_F(ViewCtlTest, ApplyFollowsTheSampledBuffer) {
     EXPECT_EQ(Enabled(PAD_APPLY), c.apply);
     ViewPadToggle();
     SetActive(0);
-    SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
+    Close(view);
   }
 }
 
@@ -341,22 +276,17 @@ std::vector<BYTE> RectBytes(short image, const RECT &r) {
 /* The Pick Image dialogs the pad runs: each one seen is answered by moving
  * the region to the preview's top-left corner and pressing OK. */
 int gPicks;
-WNDPROC gCtlFrameProc;
-LRESULT CALLBACK PickingFrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_ENTERIDLE && w == MSGF_DIALOGBOX) {
-    HWND dialog = (HWND)LOWORD(l), control = GetDlgItem(dialog, PICK_VIEW);
-    PICKREGION r;
-    if (control && ViewGetRegionData(control, &r) == 1) {
-      gPicks++;
-      r.right = (short)(r.right - r.left);
-      r.bottom = (short)(r.bottom - r.top);
-      r.left = r.top = 0;
-      ViewSetRegionData(control, &r);
-      PostMessage(dialog, WM_COMMAND, IDOK, 0);
-    }
-    return 0;
+void AnswerPick(HWND dialog) {
+  HWND control = GetDlgItem(dialog, PICK_VIEW);
+  PICKREGION r;
+  if (control && ViewGetRegionData(control, &r) == 1) {
+    gPicks++;
+    r.right = (short)(r.right - r.left);
+    r.bottom = (short)(r.bottom - r.top);
+    r.left = r.top = 0;
+    ViewSetRegionData(control, &r);
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
   }
-  return CallWindowProc(gCtlFrameProc, h, m, w, l);
 }
 
 TEST_F(ViewCtlTest, PickRefreshSampleAndClear) {
@@ -370,7 +300,7 @@ TEST_F(ViewCtlTest, PickRefreshSampleAndClear) {
   ASSERT_TRUE(ViewPadIsOpen());
   short pw, ph, bpp;
   BufGetSize(PadImage(), &pw, &ph, &bpp);
-  gCtlFrameProc = SetWindowProc(frame_, PickingFrameProc);
+  DialogHook = AnswerPick;
   gPicks = 0;
 
   /* Pick: the region chosen at the image's corner becomes the pad image
@@ -428,7 +358,7 @@ TEST_F(ViewCtlTest, PickRefreshSampleAndClear) {
   ASSERT_EQ(bytes.size(), (size_t)pw * ph * 3);
   for (size_t i = 0; i < bytes.size(); i += 3)
     ASSERT_TRUE(bytes[i] == 1 && bytes[i + 1] == 2 && bytes[i + 2] == 3) << "pixel " << i / 3;
-  SetWindowProc(frame_, gCtlFrameProc);
+  DialogHook = nullptr;
   ViewPadToggle();
   SetActive(0);
 }
@@ -551,7 +481,7 @@ TEST_F(ViewCtlTest, AdjustmentPreviewCarriesMaskFloatingAndMerge) {
 
   /* Through the dialog: the region at the preview's corner. */
   SetActive(view);
-  gCtlFrameProc = SetWindowProc(frame_, PickingFrameProc);
+  DialogHook = AnswerPick;
   gPicks = 0;
   RECT rect = {0, 0, 0, 0};
   short result = 0;
@@ -565,7 +495,7 @@ TEST_F(ViewCtlTest, AdjustmentPreviewCarriesMaskFloatingAndMerge) {
   EXPECT_EQ(ImageBytes(p.mask), RectBytes(mask, corner));
   EXPECT_EQ(ImageBytes(p.floating), RectBytes(floating, corner));
   DocClose(result);
-  SetWindowProc(frame_, gCtlFrameProc);
+  DialogHook = nullptr;
   TuneAdjustPreview = FALSE;
   SetActive(0);
 }
@@ -670,6 +600,9 @@ TEST_F(ViewCtlTest, FailedCreationsFreeEachBufferOnce) {
     ASSERT_GT(doc, 0);
     HWND other = c.shownElsewhere ? docs_->Window(doc) : 0;
     /* The paint child cannot be made: its class is gone for the while. */
+    WNDCLASS paint;
+    ASSERT_TRUE(GetClassInfo(AppInstance, VIEW_CLASS_CONTROLPAINT, &paint));
+    paint.lpszClassName = VIEW_CLASS_CONTROLPAINT;
     ASSERT_TRUE(UnregisterClass(VIEW_CLASS_CONTROLPAINT, AppInstance));
     short before = BufferCount();
     gSupplyDoc = doc;
@@ -680,7 +613,7 @@ TEST_F(ViewCtlTest, FailedCreationsFreeEachBufferOnce) {
     EXPECT_FALSE(IsWindowVisible(control)) << "a failed control stays empty";
     EXPECT_EQ(DocCheckId(doc) == 0, c.shownElsewhere);
     EXPECT_EQ(BufferCount(), c.shownElsewhere ? before : before - 1);
-    RegisterPaintClass();
+    ASSERT_TRUE(RegisterClass(&paint));
     short reused = DocCreateWithBuffer(24, 30, 30, 1, 1, 0, 72.0f, 72.0f, 0, DOC_RGB);
     DestroyWindow(control);
     lvt::RunUntilIdle();

@@ -2,9 +2,10 @@
  * 640 x 480 and every window class of the program registered (so views
  * are "MDIChild" windows on WNDPROCMDICHILD with their "Paint" canvases),
  * on a 24-bit screen with linear gamma, each view showing a document made
- * by TestDocs and created by ViewCreateForDoc. Save As dialogs the frame
- * sees waiting for input are counted and cancelled. Tear-down closes every
- * view without questions. */
+ * by TestDocs and created by ViewCreateForDoc. The frame records the
+ * commands it receives; Save As dialogs it sees waiting for input are
+ * counted and cancelled, other dialogs go to the test's hook. Tear-down
+ * closes every view without questions. */
 #pragma once
 
 #include "appinit.h"
@@ -18,18 +19,40 @@
 #include "strslots.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "zoom.h"
 
 #include <lvtest/desktop.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 inline int SaveAsDialogsSeen;
+inline std::vector<WORD> FrameCommands;
+/* A modal dialog waiting for input; the hook answers it or leaves it. */
+inline void (*DialogHook)(HWND dialog);
+
+inline std::string WindowText(HWND w) {
+  char text[256] = "";
+  GetWindowText(w, text, sizeof text);
+  return text;
+}
+
+/* A view's zoom as its title writes it: "4:1", "1:3", "1:1". */
+inline std::string ZoomText(HWND view) {
+  short mode = ViewGetInfo(view, 8), factor = ViewGetInfo(view, 9);
+  return mode == ZOOM_MAGNIFY  ? std::to_string(factor) + ":1"
+         : mode == ZOOM_REDUCE ? "1:" + std::to_string(factor)
+                               : "1:1";
+}
 
 class ViewFrameTest : public ShellTest {
 protected:
   static constexpr int kClientW = 640, kClientH = 480;
 
   static LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_COMMAND)
+      FrameCommands.push_back((WORD)w);
     if (m == WM_ENTERIDLE && w == MSGF_DIALOGBOX) {
       char caption[40] = "";
       GetWindowText((HWND)LOWORD(l), caption, sizeof caption);
@@ -38,6 +61,8 @@ protected:
         PostMessage((HWND)LOWORD(l), WM_COMMAND, IDCANCEL, 0);
         return 0;
       }
+      if (DialogHook)
+        DialogHook((HWND)LOWORD(l));
     }
     return DefFrameProc(h, AppMdiClient, m, w, l);
   }
@@ -56,6 +81,8 @@ protected:
       wc.lpfnWndProc = FrameProc;
       wc.lpszClassName = "ViewTestFrame";
       RegisterClass(&wc);
+      /* The classes' backgrounds are the program's stock brushes. */
+      AppTakeStockObjects();
       ASSERT_EQ(AppRegisterClasses(AppInstance), 1);
       registered = true;
     }
@@ -68,6 +95,8 @@ protected:
     ASSERT_NE(AppMdiClient, 0);
     AppFrameWindow = frame_;
     AppIsActive = TRUE;
+    FrameCommands.clear();
+    DialogHook = nullptr;
   }
 
   void TearDown() override {
@@ -83,6 +112,7 @@ protected:
     AppFrameWindow = 0;
     AppMdiClient = 0;
     ModalDepth = 0;
+    DialogHook = nullptr;
     PrefsSettings.refresh = 1;
     DispFreeDisplay();
     ShellTest::TearDown();
@@ -91,16 +121,62 @@ protected:
   /* The MDI client back at 640 x 480 (the frame lays it out again). */
   void HoldClient() { MoveWindow(AppMdiClient, 0, 0, kClientW, kClientH, FALSE); }
 
-  /* A document of that size whose view ViewCreateForDoc makes. */
-  HWND Open(short width, short height, const char *title = "cat.tif", short type = DOC_GRAY) {
+  /* The view of the document that ViewCreateForDoc makes. */
+  HWND OpenDoc(short doc, const char *title = "cat.tif") {
     HoldClient();
-    DocCurrent = docs_->Make(type, width, height);
+    DocCurrent = doc;
     HWND view = ViewCreateForDoc(title);
     lvt::RunUntilIdle();
     return view;
   }
 
+  /* A document of that size and its view. */
+  HWND Open(short width, short height, const char *title = "cat.tif", short type = DOC_GRAY) {
+    return OpenDoc(docs_->Make(type, width, height), title);
+  }
+
+  /* A view of a new document at 1:1, its window of that outer size at
+   * (0, 0) of the MDI client. */
+  HWND OpenSized(short width, short height, int windowW, int windowH, short type = DOC_GRAY,
+                 const char *title = "cat.tif") {
+    HWND view = Open(width, height, title, type);
+    SetZoom(view, ZOOM_ACTUAL, 1);
+    MoveWindow(view, 0, 0, windowW, windowH, TRUE);
+    ViewSetScrollPos(view, 0, 0);
+    ViewSetScrollRanges(view);
+    lvt::RunUntilIdle();
+    return view;
+  }
+
+  /* The zoom stored, the scroll ranges following it. */
+  static void SetZoom(HWND view, short mode, short factor) {
+    LPVIEWRECORD v = ViewLock(view);
+    v->zoomMode = mode;
+    v->zoomFactor = factor;
+    ViewUnlock(view);
+    ViewSetScrollRanges(view);
+  }
+
   static HWND Canvas(HWND view) { return (HWND)ViewGetInfo(view, 7); }
+  /* The canvas painted completely now, not a band of it. */
+  static void PaintWhole(HWND canvas) {
+    ViewWnd.partialPaint = FALSE;
+    UpdateWindow(canvas);
+  }
+  static RECT Client(HWND w) {
+    RECT r;
+    GetClientRect(w, &r);
+    return r;
+  }
+  /* The window's rectangle in MDI client coordinates. */
+  static RECT Placed(HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    MapWindowPoints(0, AppMdiClient, (POINT *)&r, 2);
+    return r;
+  }
+  /* Closed without questions, as Shift+close would. */
+  static void Close(HWND view) { SendMessage(view, WM_CLOSE, 0, MAKELONG(0, 1)); }
 
   std::optional<TestDocs> docs_;
   HWND frame_ = 0;

@@ -42,12 +42,6 @@ protected:
     WORD tag = 1;
     BufTag(DocGetAttr(ViewGetDocId(view), 16), 1, &tag);
   }
-  static RECT Placed(HWND w) {
-    RECT r;
-    GetWindowRect(w, &r);
-    MapWindowPoints(0, AppMdiClient, (POINT *)&r, 2);
-    return r;
-  }
   static bool Unpainted(HWND w) {
     RECT r = Pending(w);
     return !IsRectEmpty(&r);

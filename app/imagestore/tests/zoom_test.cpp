@@ -1,176 +1,60 @@
-/* Zoom limits, window fitting, titles and scrolling on real views: MDI
- * children of a frame whose MDI client is 640 x 480, each with a canvas
- * child filling its client area and a record bound to a real document.
- * The platform's metrics: frames 4, caption 20 (19 below the frame),
- * scroll bars 17 (16 inside the frame), smallest window 100 x 27. */
-#include "appinit.h"
+/* Zoom limits, window fitting, titles and scrolling on real views of the
+ * shared view frame (MDI client 640 x 480). The platform's metrics:
+ * frames 4, caption 20 (19 below the frame), scroll bars 17 (16 inside
+ * the frame), smallest window 100 x 27. A view placed again is centred
+ * and then moved to its cascade position, which counts the views made so
+ * far: with one made, up by half its top. */
 #include "appstate.h"
-#include "docfixture.h"
 #include "docstandins.h"
 #include "progstandins.h"
-#include "shellfixture.h"
-#include "strslots.h"
 #include "view.h"
 #include "viewctl.h"
+#include "viewfixture.h"
 #include "zoom.h"
 #include "zoomcmd.h"
 
 #include <lvtest/desktop.h>
 
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
-const int kClientW = 640, kClientH = 480;
-std::vector<WORD> gCommands; /* WM_COMMAND ids the frame received */
-
-LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND) {
-    gCommands.push_back((WORD)w);
-    return 0;
-  }
-  return DefFrameProc(h, AppMdiClient, m, w, l);
-}
-
-/* The view window as the program's would route what this test needs: the
- * canvas fills the client area, scrolling goes to ViewScrollProc. */
-LRESULT CALLBACK ViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  switch (m) {
-  case WM_CREATE:
-    CreateWindow("ZoomTestCanvas", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, h, (HMENU)1, 0, nullptr);
-    break;
-  case WM_SIZE:
-    if (HWND canvas = GetDlgItem(h, 1))
-      MoveWindow(canvas, 0, 0, LOWORD(l), HIWORD(l), FALSE);
-    ViewScrollProc(h, m, w, l);
-    break;
-  case WM_HSCROLL:
-  case WM_VSCROLL:
-  case WM_KEYDOWN:
-  case WM_USER:
-    return ViewScrollProc(h, m, w, l);
-  default:
-    break;
-  }
-  return DefMDIChildProc(h, m, w, l);
-}
-
-LRESULT CALLBACK CanvasProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_PAINT) {
-    PAINTSTRUCT ps;
-    BeginPaint(h, &ps);
-    EndPaint(h, &ps);
-    return 0;
-  }
-  return DefWindowProc(h, m, w, l);
-}
-
-class ZoomTest : public ShellTest {
+class ZoomTest : public ViewFrameTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    ASSERT_EQ(AppLoadStringSlots(), 1);
-    AppReadSystemMetrics();
+    ViewFrameTest::SetUp();
     DocStandinReset();
-    docs_.emplace();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = FrameProc;
-      wc.lpszClassName = "ZoomTestFrame";
-      RegisterClass(&wc);
-      wc.lpfnWndProc = ViewProc;
-      wc.cbWndExtra = 2;
-      wc.lpszClassName = "ZoomTestView";
-      RegisterClass(&wc);
-      wc.lpfnWndProc = CanvasProc;
-      wc.cbWndExtra = 0;
-      wc.lpszClassName = "ZoomTestCanvas";
-      RegisterClass(&wc);
-      registered = true;
-    }
-    frame_ = CreateWindow("ZoomTestFrame", "Lumivex", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800,
-                          600, 0, 0, 0, nullptr);
-    ASSERT_NE(frame_, 0);
-    CLIENTCREATESTRUCT ccs{0, 28736};
-    AppMdiClient = CreateWindow("MDIClient", "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, kClientW, kClientH,
-                                frame_, (HMENU)1, 0, &ccs);
-    ASSERT_NE(AppMdiClient, 0);
-    AppFrameWindow = frame_;
-    gCommands.clear();
     lvt::TakeBeeps();
   }
 
   void TearDown() override {
-    docs_.reset();
-    DestroyWindow(frame_);
-    AppFrameWindow = 0;
-    AppMdiClient = 0;
+    ViewFrameTest::TearDown();
     DocStandinReset();
-    ShellTest::TearDown();
   }
 
-  /* Keeps the MDI client at 640 x 480 (the frame lays it out again when
-   * children come). */
-  void HoldClient() {
-    MoveWindow(AppMdiClient, 0, 0, kClientW, kClientH, FALSE);
-    RECT r;
-    GetClientRect(AppMdiClient, &r);
-    ASSERT_EQ(r.right, kClientW);
-    ASSERT_EQ(r.bottom, kClientH);
-  }
-
-  /* An image view of a new document of that size, its window of that
-   * outer size at (0, 0), titled "cat.tif". */
+  /* An image view at 1:1 of a new document of that size, its window of
+   * that outer size at (0, 0), titled "cat.tif", the MDI client held at
+   * 640 x 480. */
   HWND OpenView(short width, short height, short type = DOC_GRAY, int windowW = 300, int windowH = 200,
                 short channel = VIEW_CH_COMPOSITE) {
-    MDICREATESTRUCT mc{"ZoomTestView", "cat.tif", 0, 0, 0, windowW, windowH, (LONG)(WS_HSCROLL | WS_VSCROLL), 0};
-    HWND view = (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc);
+    HWND view = OpenSized(width, height, windowW, windowH, type);
     EXPECT_NE(view, 0);
     HoldClient();
-    short doc = docs_->Make(type, width, height);
-    docs_->Bind(view, doc, channel);
-    short maxMagnify, maxReduce;
-    ZoomLimits(width, height, &maxMagnify, &maxReduce);
+    RECT r = Client(AppMdiClient);
+    EXPECT_EQ(r.right, kClientW);
+    EXPECT_EQ(r.bottom, kClientH);
     LPVIEWRECORD v = ViewLock(view);
-    v->canvas = GetDlgItem(view, 1);
-    v->zoomFactor = 1;
-    v->maxMagnify = maxMagnify;
-    v->maxReduce = maxReduce;
+    v->channel = channel;
     ViewUnlock(view);
-    ViewSetScrollRanges(view);
+    SetWindowText(view, "cat.tif");
     return view;
   }
 
-  static void SetZoom(HWND view, short mode, short factor) {
-    LPVIEWRECORD v = ViewLock(view);
-    v->zoomMode = mode;
-    v->zoomFactor = factor;
-    ViewUnlock(view);
+  /* A second view made so far moves a placed window up by half its top. */
+  static int CascadedTop(int centredTop) {
+    EXPECT_EQ(ViewWnd.created, 1);
+    return centredTop - centredTop / 2;
   }
-  static RECT Client(HWND w) {
-    RECT r;
-    GetClientRect(w, &r);
-    return r;
-  }
-  /* The window's rectangle in MDI client coordinates. */
-  static RECT Placed(HWND w) {
-    RECT r;
-    GetWindowRect(w, &r);
-    MapWindowPoints(0, AppMdiClient, (POINT *)&r, 2);
-    return r;
-  }
-  static std::string Title(HWND w) {
-    char text[256] = "";
-    GetWindowText(w, text, sizeof text);
-    return text;
-  }
-  static HWND Canvas(HWND view) { return (HWND)ViewGetInfo(view, 7); }
-
-  std::optional<TestDocs> docs_;
-  HWND frame_ = 0;
 };
 
 TEST_F(ZoomTest, LimitsFollowTheImageSize) {
@@ -254,10 +138,10 @@ TEST_F(ZoomTest, FitRangesOnTheClient) {
     EXPECT_EQ(ZoomFitEnlargeRange(view, &first, &last), c.enlargeResult) << c.width;
     EXPECT_EQ(first, c.enlargeResult ? 1 : 0);
     EXPECT_EQ(last, c.enlargeLast) << c.width;
-    SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
+    Close(view);
   }
   HWND gone = OpenView(10, 10);
-  SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)gone, 0);
+  Close(gone);
   short first = 5, last = 5;
   EXPECT_EQ(ZoomFitReduceRange(gone, &first, &last), 0) << "a dead window";
   EXPECT_EQ(ZoomFitEnlargeRange(gone, &first, &last), 0);
@@ -275,10 +159,10 @@ TEST_F(ZoomTest, ApplyingAReductionSizesCentresAndKeepsTheCentrePoint) {
   EXPECT_EQ(r.right - r.left, 524);
   EXPECT_EQ(r.bottom - r.top, 393);
   EXPECT_EQ(r.left, (kClientW - 524) / 2);
-  EXPECT_EQ(r.top, (kClientH - 393) / 2);
+  EXPECT_EQ(r.top, CascadedTop((kClientH - 393) / 2));
   EXPECT_EQ(ViewGetInfo(view, 14), 0);
   EXPECT_EQ(ViewGetInfo(view, 15), 0);
-  EXPECT_EQ(Title(view), "cat.tif (1:2)");
+  EXPECT_EQ(WindowText(view), "cat.tif (1:2)");
 
   /* The image point at the canvas centre, at 1:2 without scrolling. */
   RECT canvas = Client(Canvas(view));
@@ -295,7 +179,7 @@ TEST_F(ZoomTest, ApplyingAReductionSizesCentresAndKeepsTheCentrePoint) {
   EXPECT_EQ(ViewGetInfo(view, 24) + canvas.right / 2, cx) << "the centre point stays at the centre";
   EXPECT_EQ(ViewGetInfo(view, 25) + canvas.bottom / 2, cy);
   EXPECT_EQ(GetScrollPos(view, SB_HORZ), ViewGetInfo(view, 24));
-  EXPECT_EQ(Title(view), "cat.tif (1:1)");
+  EXPECT_EQ(WindowText(view), "cat.tif (1:1)");
 
   /* Back to 1:4: the scroll position goes to 0 as the image fits. */
   EXPECT_EQ(ZoomApplyReduction(view, 4), 1);
@@ -329,7 +213,7 @@ TEST_F(ZoomTest, FitWindowSizesForTheMagnificationAndCentres) {
   EXPECT_EQ(c.right, 450);
   EXPECT_EQ(c.bottom, 300);
   EXPECT_EQ(r.left, (kClientW - (r.right - r.left)) / 2);
-  EXPECT_EQ(r.top, (kClientH - (r.bottom - r.top)) / 2);
+  EXPECT_EQ(r.top, CascadedTop((kClientH - (r.bottom - r.top)) / 2));
   EXPECT_EQ(ViewFitWindow(view, 16), 1);
   r = Placed(view);
   EXPECT_EQ(r.left, 0);
@@ -354,17 +238,17 @@ TEST_F(ZoomTest, ZoomToFitSendsTheBestFittingEntry) {
   };
   for (const auto &c : cases) {
     HWND view = OpenView(c.width, c.height, DOC_GRAY, 200, 150);
-    gCommands.clear();
+    FrameCommands.clear();
     ViewZoomToFit(view);
     if (c.command) {
-      ASSERT_EQ(gCommands.size(), 1u) << c.width;
-      EXPECT_EQ(gCommands[0], c.command) << c.width;
+      ASSERT_EQ(FrameCommands.size(), 1u) << c.width;
+      EXPECT_EQ(FrameCommands[0], c.command) << c.width;
       EXPECT_TRUE(lvt::TakeBeeps().empty());
     } else {
-      EXPECT_TRUE(gCommands.empty());
+      EXPECT_TRUE(FrameCommands.empty());
       EXPECT_EQ(lvt::TakeBeeps().size(), 1u) << "nothing fits: a beep";
     }
-    SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
+    Close(view);
   }
 }
 
@@ -398,10 +282,10 @@ TEST_F(ZoomTest, TitlesCarryNameChannelRatioAndRegion) {
         d.partialLeft = 10, d.partialTop = 20, d.partialRight = 109, d.partialBottom = 219;
       });
     EXPECT_EQ(ViewUpdateTitle(view), 1) << c.name;
-    EXPECT_EQ(Title(view), c.want) << c.name;
+    EXPECT_EQ(WindowText(view), c.want) << c.name;
     if (c.partial)
       TestDocs::Edit(ViewGetDocId(view), [](DOCRECORD &d) { d.partialWhole = 0; });
-    SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
+    Close(view);
   }
 }
 
@@ -409,16 +293,17 @@ TEST_F(ZoomTest, TitlesWaitWhileSteppingAndGoToAuxiliaryWindows) {
   HWND view = OpenView(64, 48);
   SetZoom(view, ZOOM_MAGNIFY, 4);
   ZoomTitlesHeld = TRUE;
+  SetWindowText(view, "cat.tif");
   EXPECT_EQ(ViewUpdateTitle(view), 0);
-  EXPECT_EQ(Title(view), "cat.tif") << "held while a zoom is stepped";
+  EXPECT_EQ(WindowText(view), "cat.tif") << "held while a zoom is stepped";
   ZoomTitlesHeld = FALSE;
 
-  HWND pad = CreateWindow("ZoomTestCanvas", "Practice Pad (1:1)", WS_POPUP, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  HWND pad = CreateWindow("STATIC", "Practice Pad (1:1)", WS_POPUP, 0, 0, 50, 50, 0, 0, 0, nullptr);
   ViewPadView = view;
   ViewPadWindow = pad;
   EXPECT_EQ(ViewUpdateTitle(view), 1);
-  EXPECT_EQ(Title(pad), "Practice Pad (4:1)") << "the pad's dialog takes the ratio";
-  EXPECT_EQ(Title(view), "cat.tif");
+  EXPECT_EQ(WindowText(pad), "Practice Pad (4:1)") << "the pad's dialog takes the ratio";
+  EXPECT_EQ(WindowText(view), "cat.tif");
   ViewPadView = 0;
   ViewPadWindow = 0;
 
@@ -426,7 +311,7 @@ TEST_F(ZoomTest, TitlesWaitWhileSteppingAndGoToAuxiliaryWindows) {
   ClipPreviewView = view;
   SetZoom(view, ZOOM_REDUCE, 2);
   EXPECT_EQ(ViewUpdateTitle(view), 1);
-  EXPECT_EQ(Title(pad), "Practice Pad (1:2)") << "the clipboard preview dialog takes it";
+  EXPECT_EQ(WindowText(pad), "Practice Pad (1:2)") << "the clipboard preview dialog takes it";
   ClipPreviewDialog = ClipPreviewView = 0;
 
   ColorPaletteView = view;
@@ -493,7 +378,7 @@ TEST_F(ZoomScrollTest, ScrollCodesMoveByTheirDeltas) {
 
 TEST_F(ZoomScrollTest, ScrollingMovesTheCanvasAndRepaintsOnlyTheStrip) {
   ViewSetScrollPos(view_, 10, 0);
-  UpdateWindow(Canvas(view_));
+  PaintWhole(Canvas(view_));
   /* Two ruler windows away from the view, known to its record. */
   HWND rulers[2];
   for (int i = 0; i < 2; i++)
@@ -522,7 +407,7 @@ TEST_F(ZoomScrollTest, ScrollingMovesTheCanvasAndRepaintsOnlyTheStrip) {
   UpdateWindow(rulers[0]);
   UpdateWindow(rulers[1]);
 
-  UpdateWindow(Canvas(view_));
+  PaintWhole(Canvas(view_));
   SendMessage(view_, WM_USER, 0, MAKELONG(0, 5));
   ASSERT_TRUE(GetUpdateRect(Canvas(view_), &update, FALSE));
   EXPECT_EQ(update.top, 195) << "only the exposed rows";

@@ -1,8 +1,8 @@
 /* Zoom steps and commands, the zoom and hand tools, the slider page and
- * the magnifier, on real views: MDI children of a frame whose MDI client
- * is 640 x 480, each with a canvas child filling its client area whose
- * mouse input goes through the tool dispatcher as the program's canvas
- * sends it, and a record bound to a real document. */
+ * the magnifier, on real views of the shared view frame (MDI client
+ * 640 x 480), mouse input handed to the tool dispatcher as the canvas
+ * hands it on; then the View menu and the zoom tool through the
+ * program's own frame. */
 #include "appinit.h"
 #include "cmdline.h"
 #include "bufstore.h"
@@ -14,9 +14,9 @@
 #include "renderfixture.h"
 #include "slottable.h"
 #include "shellfixture.h"
-#include "strslots.h"
 #include "tooldisp.h"
 #include "view.h"
+#include "viewfixture.h"
 #include "viewwnd.h"
 #include "zoom.h"
 #include "zoomcmd.h"
@@ -25,138 +25,42 @@
 #include <kvui.h>
 #include <lvtest/desktop.h>
 
-#include <optional>
 #include <string>
 
 namespace {
 
-const int kClientW = 640, kClientH = 480;
-
-LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return DefFrameProc(h, AppMdiClient, m, w, l);
-}
-
-LRESULT CALLBACK ViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  switch (m) {
-  case WM_CREATE:
-    CreateWindow("ZoomCmdCanvas", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 10, 10, h, (HMENU)1, 0,
-                 nullptr);
-    break;
-  case WM_SIZE:
-    if (HWND canvas = GetDlgItem(h, 1))
-      MoveWindow(canvas, 0, 0, LOWORD(l), HIWORD(l), FALSE);
-    ViewScrollProc(h, m, w, l);
-    break;
-  case WM_HSCROLL:
-  case WM_VSCROLL:
-  case WM_USER:
-    return ViewScrollProc(h, m, w, l);
-  default:
-    break;
-  }
-  return DefMDIChildProc(h, m, w, l);
-}
-
-LRESULT CALLBACK CanvasProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_PAINT) {
-    PAINTSTRUCT ps;
-    BeginPaint(h, &ps);
-    EndPaint(h, &ps);
-    return 0;
-  }
-  return DefWindowProc(h, m, w, l);
-}
-
-class ZoomCmdTest : public ShellTest {
+class ZoomCmdTest : public ViewFrameTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    ASSERT_EQ(AppLoadStringSlots(), 1);
-    AppReadSystemMetrics();
+    ViewFrameTest::SetUp();
     DocStandinReset();
     DispatchStandinReset();
     ZoomToolOptionsReset();
-    docs_.emplace();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = FrameProc;
-      wc.lpszClassName = "ZoomCmdFrame";
-      RegisterClass(&wc);
-      wc.lpfnWndProc = ViewProc;
-      wc.cbWndExtra = 2;
-      wc.lpszClassName = "ZoomCmdView";
-      RegisterClass(&wc);
-      wc.lpfnWndProc = CanvasProc;
-      wc.cbWndExtra = 0;
-      wc.lpszClassName = "ZoomCmdCanvas";
-      RegisterClass(&wc);
-      registered = true;
-    }
-    frame_ = CreateWindow("ZoomCmdFrame", "Lumivex", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800,
-                          600, 0, 0, 0, nullptr);
-    ASSERT_NE(frame_, 0);
-    CLIENTCREATESTRUCT ccs{0, 28736};
-    AppMdiClient = CreateWindow("MDIClient", "", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, kClientW, kClientH,
-                                frame_, (HMENU)1, 0, &ccs);
-    ASSERT_NE(AppMdiClient, 0);
-    AppFrameWindow = frame_;
     ShellUiStandins.tool = TOOL_ZOOM;
     lvt::TakeBeeps();
   }
 
   void TearDown() override {
     ZoomDestroyMagnifier();
-    ViewWnd.active = 0;
-    docs_.reset();
-    DestroyWindow(frame_);
-    AppFrameWindow = 0;
-    AppMdiClient = 0;
+    ShellUiStandins.tool = 0;
+    ViewFrameTest::TearDown();
     ZoomToolOptionsReset();
     DocStandinReset();
     DispatchStandinReset();
-    ShellTest::TearDown();
   }
 
-  /* The active image view of a new gray document, 400 x 300 outside,
-   * titled "cat.tif". */
+  /* The active image view at 1:1 of a new gray document, 400 x 300
+   * outside, titled "cat.tif". */
   HWND OpenView(short width, short height, int windowW = 400, int windowH = 300) {
-    MDICREATESTRUCT mc{"ZoomCmdView", "cat.tif", 0, 0, 0, windowW, windowH, (LONG)(WS_HSCROLL | WS_VSCROLL), 0};
-    HWND view = (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc);
+    HWND view = OpenSized(width, height, windowW, windowH);
     EXPECT_NE(view, 0);
-    MoveWindow(AppMdiClient, 0, 0, kClientW, kClientH, FALSE);
-    short doc = docs_->Make(DOC_GRAY, width, height);
-    docs_->Bind(view, doc);
-    short maxMagnify, maxReduce;
-    ZoomLimits(width, height, &maxMagnify, &maxReduce);
-    LPVIEWRECORD v = ViewLock(view);
-    v->canvas = GetDlgItem(view, 1);
-    v->zoomFactor = 1;
-    v->maxMagnify = maxMagnify;
-    v->maxReduce = maxReduce;
-    ViewUnlock(view);
-    ViewSetScrollRanges(view);
     ViewWnd.active = view;
     return view;
   }
 
-  static HWND Canvas(HWND view) { return (HWND)ViewGetInfo(view, 7); }
-  static std::string Zoom(HWND view) {
-    short mode = ViewGetInfo(view, 8), factor = ViewGetInfo(view, 9);
-    return mode == ZOOM_MAGNIFY ? std::to_string(factor) + ":1"
-           : mode == ZOOM_REDUCE ? "1:" + std::to_string(factor)
-                                 : "1:1";
-  }
-  static void SetZoom(HWND view, short mode, short factor) {
-    LPVIEWRECORD v = ViewLock(view);
-    v->zoomMode = mode;
-    v->zoomFactor = factor;
-    ViewUnlock(view);
-    ViewSetScrollRanges(view);
-  }
+  static std::string Zoom(HWND view) { return ZoomText(view); }
   static SIZE CanvasSize(HWND view) {
-    RECT r;
-    GetClientRect(Canvas(view), &r);
+    RECT r = Client(Canvas(view));
     return SIZE{r.right, r.bottom};
   }
   /* The image point under a canvas point. */
@@ -165,11 +69,6 @@ protected:
     ToolClientToImage(view, at, &image);
     return image;
   }
-  static std::string Text(HWND w) {
-    char text[256] = "";
-    GetWindowText(w, text, sizeof text);
-    return text;
-  }
 
   /* One mouse event of the canvas through the dispatcher, as the canvas
    * hands it on. */
@@ -177,9 +76,6 @@ protected:
     POINT image = ImageAt(view, POINT{x, y});
     return ViewDispatchToolInput(Canvas(view), message, keys, MAKELONG(x, y), MAKELONG(image.x, image.y));
   }
-
-  std::optional<TestDocs> docs_;
-  HWND frame_ = 0;
 };
 
 TEST_F(ZoomCmdTest, StepsAlongTheSequenceWithinTheLimits) {
@@ -249,7 +145,7 @@ TEST_F(ZoomCmdTest, ViewMenuCommandsStepFromActualSizeAboutTheCentre) {
     POINT before = ImageAt(view, centre);
     EXPECT_EQ(ZoomCommand(view, c.command), 1);
     EXPECT_EQ(Zoom(view), c.want);
-    EXPECT_EQ(Text(view), std::string("cat.tif (") + c.want + ")") << "the title follows once";
+    EXPECT_EQ(WindowText(view), std::string("cat.tif (") + c.want + ")") << "the title follows once";
     POINT after = ImageAt(view, centre);
     short hRange = ViewGetInfo(view, 14);
     if (ViewGetInfo(view, 24) > 0 && ViewGetInfo(view, 24) < hRange) {
@@ -331,7 +227,7 @@ TEST_F(ZoomCmdTest, TheWindowFollowsAClickOneStepAtATime) {
     GetWindowRect(view, &r);
     EXPECT_NEAR(r.right - r.left, c.width, 17) << "sized for the new zoom";
     EXPECT_NEAR(r.bottom - r.top, c.height, 17);
-    SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
+    Close(view);
   }
 }
 
@@ -366,7 +262,7 @@ TEST_F(ZoomCmdTest, DraggedRectanglesFillTheWindow) {
       EXPECT_GT(f, 2) << "zoomed as far as the rectangle allows";
     }
     EXPECT_TRUE(lvt::TakeBeeps().empty());
-    SendMessage(AppMdiClient, WM_MDIDESTROY, (WPARAM)view, 0);
+    Close(view);
   }
   /* A rectangle as large as the canvas changes nothing: a beep. */
   HWND view = OpenView(400, 300);
@@ -408,14 +304,10 @@ TEST_F(ZoomCmdTest, HandDragScrollsByTheMovement) {
 TEST_F(ZoomCmdTest, TheOtherViewsFollowWhenAligned) {
   HWND first = OpenView(1000, 800);
   short doc = ViewGetDocId(first);
-  MDICREATESTRUCT mc{"ZoomCmdView", "cat.tif:2", 0, 0, 0, 400, 300, (LONG)(WS_HSCROLL | WS_VSCROLL), 0};
-  HWND second = (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc);
-  docs_->Bind(second, doc);
-  LPVIEWRECORD v = ViewLock(second);
-  v->canvas = GetDlgItem(second, 1);
-  v->zoomFactor = 1;
-  ViewUnlock(second);
-  ViewSetScrollRanges(second);
+  HWND second = OpenDoc(doc, "cat.tif:2");
+  ASSERT_NE(second, 0);
+  SetZoom(second, ZOOM_ACTUAL, 1);
+  MoveWindow(second, 0, 0, 400, 300, TRUE);
   ViewWnd.active = first;
 
   ZoomToolOptions.alignAll = TRUE;
@@ -593,17 +485,7 @@ protected:
     EXPECT_EQ(ViewActiveWindow(), view);
     return view;
   }
-  static std::string Zoom(HWND view) {
-    short mode = ViewGetInfo(view, 8), factor = ViewGetInfo(view, 9);
-    return mode == ZOOM_MAGNIFY ? std::to_string(factor) + ":1"
-           : mode == ZOOM_REDUCE ? "1:" + std::to_string(factor)
-                                 : "1:1";
-  }
-  static std::string Text(HWND w) {
-    char text[256] = "";
-    GetWindowText(w, text, sizeof text);
-    return text;
-  }
+  static std::string Zoom(HWND view) { return ZoomText(view); }
 };
 
 TEST_F(ZoomFrameTest, TheViewMenuAndTheToolReachTheZoom) {
@@ -617,7 +499,7 @@ TEST_F(ZoomFrameTest, TheViewMenuAndTheToolReachTheZoom) {
     SendMessage(AppFrameWindow, WM_COMMAND, c.command, 0);
     lvt::RunUntilIdle();
     EXPECT_EQ(Zoom(view), c.want) << c.command;
-    EXPECT_EQ(Text(view), std::string("cat.tif (") + c.want + ")");
+    EXPECT_EQ(WindowText(view), std::string("cat.tif (") + c.want + ")");
   }
   EXPECT_TRUE(Shown().empty()) << LastBoxText();
 

@@ -85,8 +85,10 @@ protected:
       size = ADDON_ENTRY_FIRST + ADDON_ENTRY_BYTES * (DWORD)entries.size();
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     BYTE *b = (BYTE *)GlobalLock(h);
-    b[4] = (BYTE)count;
-    b[5] = (BYTE)(count >> 8);
+    if (size >= 6) {
+      b[4] = (BYTE)count;
+      b[5] = (BYTE)(count >> 8);
+    }
     for (size_t i = 0; i < entries.size(); i++) {
       DWORD at = ADDON_ENTRY_FIRST + ADDON_ENTRY_BYTES * (DWORD)i;
       if (at + ADDON_ENTRY_BYTES > size)

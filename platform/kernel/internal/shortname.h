@@ -21,11 +21,16 @@ struct ShortName {
   std::string dosName;   /* its 8.3 form, upper case */
 };
 
+/* A name with its ASCII letters in upper case, and folded to lower case. */
+std::string UpperName(const std::string &name);
+std::string FoldedName(const std::string &name);
+
 /* Whether a Linux name is a valid 8.3 name as it stands (case aside). */
 bool FitsShortName(const std::string &name);
 
-/* The entries of dir ("." and ".." left out) with their 8.3 forms, in byte
- * order of their Linux names; empty when dir cannot be read. */
-std::vector<ShortName> ListShortNames(const std::string &dir);
+/* Reads the entries of dir ("." and ".." left out) with their 8.3 forms
+ * into out, in byte order of their Linux names; false when dir cannot be
+ * read. */
+bool ListShortNames(const std::string &dir, std::vector<ShortName> &out);
 
 } // namespace lv

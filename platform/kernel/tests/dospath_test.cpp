@@ -2,11 +2,14 @@
 #include "internal/dospath.h"
 #include <windows.h>
 #include "internal/task.h"
+#include "scratchdir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sys/stat.h>
 
 TEST(DosPath, FullPathFoldsAndKeepsCase) {
@@ -54,4 +57,61 @@ TEST(DosPath, DriveLettersFromWinIni) {
   unsetenv("LUMIVEX_DRIVE_D");
   WriteProfileString("Lumivex Drives", nullptr, nullptr);
   EXPECT_EQ(lv::DriveRoot(3), "");
+}
+
+/* A crowded directory: every name the directory search reports leads back
+ * to its own file, names in any case and 8.3 forms of like long names
+ * resolve, and a file created, renamed or removed is seen at once. */
+TEST(DosPath, ACrowdedDirectoryResolvesAndLists) {
+  ScratchDir d;
+  auto name = [](const char *format, int i) {
+    char buf[64];
+    snprintf(buf, sizeof buf, format, i);
+    return std::string(buf);
+  };
+  std::set<std::string> hosts;
+  for (int i = 0; i < 2000; ++i)
+    for (const char *format : {"img%05d.tif", "holiday photo %04d.jpeg", "TMP%05d.DAT"})
+      hosts.insert(name(format, i));
+  for (const std::string &h : hosts)
+    d.Write(h, h);
+
+  std::set<std::string> led;
+  DOSFINDDATA f;
+  int listed = 0;
+  for (WORD err = DosFindFirst(d.Dos("*.*").c_str(), 0, &f); !err; err = DosFindNext(&f), ++listed) {
+    std::string host = lv::DosToLinux(d.Dos(f.name).c_str());
+    ASSERT_EQ(host.compare(0, d.host.size() + 1, d.host + "/"), 0) << f.name;
+    led.insert(host.substr(d.host.size() + 1));
+  }
+  EXPECT_EQ(listed, 6000);
+  EXPECT_EQ(led, hosts) << "each reported name leads to its own file";
+
+  struct Case {
+    const char *dos, *host;
+  } cases[] = {
+      {"IMG00000.TIF", "img00000.tif"},     {"tmp01999.dat", "TMP01999.DAT"},
+      {"HOLIDA~1.JPE", "holiday photo 0000.jpeg"}, {"holid~10.jpe", "holiday photo 0009.jpeg"},
+      {"HOLI~100.JPE", "holiday photo 0099.jpeg"}, {"HOL~1000.JPE", "holiday photo 0999.jpeg"},
+      {"NEW.TMP", "NEW.TMP"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(lv::DosToLinux(d.Dos(c.dos).c_str()), d.Host(c.host)) << c.dos;
+
+  struct Change {
+    const char *what;
+    std::function<void()> act;
+    const char *dos, *host;
+  } changes[] = {
+      {"created", [&] { d.Write("new.tmp", "n"); }, "NEW.TMP", "new.tmp"},
+      {"a twin in case created", [&] { d.Write("IMG00001.TIF", "t"); }, "img00001.tif", "IMG00001.TIF"},
+      {"renamed", [&] { rename(d.Host("new.tmp").c_str(), d.Host("Swap.tmp").c_str()); }, "SWAP.TMP",
+       "Swap.tmp"},
+      {"removed", [&] { unlink(d.Host("Swap.tmp").c_str()); }, "SWAP.TMP", "SWAP.TMP"},
+      {"its twin removed", [&] { unlink(d.Host("IMG00001.TIF").c_str()); }, "IMG00001.TIF", "img00001.tif"},
+  };
+  for (const Change &c : changes) {
+    c.act();
+    EXPECT_EQ(lv::DosToLinux(d.Dos(c.dos).c_str()), d.Host(c.host)) << c.what;
+  }
 }
