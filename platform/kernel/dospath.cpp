@@ -120,6 +120,13 @@ std::string MatchComponent(const std::string &dir, const std::string &name) {
   bool exists = lstat(exact.c_str(), &st) == 0;
   if (exists && !HasCaseTwin(dir, name))
     return name;
+  /* The system's code spells names in upper case and Linux's are mostly
+   * lower case: a lower-case entry with no twin is the only one equal to
+   * the name ignoring case, found without listing the directory. */
+  std::string lower = Folded(name);
+  if (!exists && lower != name && lstat(((dir == "/" ? "/" : dir + "/") + lower).c_str(), &st) == 0 &&
+      !HasCaseTwin(dir, lower))
+    return lower;
   std::vector<ShortName> entries = ListShortNames(dir);
   const ShortName *first = nullptr;
   int variants = 0;
