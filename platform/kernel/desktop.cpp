@@ -8,7 +8,12 @@
 namespace lv {
 namespace {
 
+/* Every path of the Windows directory asks for it: one stat when it is
+ * there already. */
 void MakeDirs(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return;
   for (size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/')
       mkdir(path.substr(0, i).c_str(), 0700);

@@ -102,35 +102,38 @@ int DriveIndex(char c) {
 
 namespace {
 
-/* The root of every drive letter: LUMIVEX_DRIVE_<L> in the environment, else
+/* The root of a drive letter: LUMIVEX_DRIVE_<L> in the environment, else
  * WIN.INI [Lumivex Drives] <L>=/linux/dir, else "/" for C: alone. Only an
- * absolute path to an existing directory maps a drive. */
+ * absolute path to an existing directory maps a drive. Every path asks
+ * for its drive's root, so WIN.INI is read only for a letter that needs
+ * it, and once for all of them. */
 struct DriveRoots {
-  std::string root[26];
+  std::vector<std::pair<std::string, std::string>> ini;
+  bool iniRead = false;
 
-  DriveRoots() {
-    std::vector<std::pair<std::string, std::string>> ini =
-        ProfileSectionAt(WindowsDirLinux() + "/WIN.INI", "Lumivex Drives");
-    for (int d = 0; d < 26; ++d) {
-      char var[] = "LUMIVEX_DRIVE_X";
-      var[sizeof var - 2] = (char)('A' + d);
-      std::string r;
-      if (const char *v = getenv(var); v && *v) {
-        r = v;
-      } else if (d == 2) {
-        r = "/";
-      } else {
-        for (const auto &[key, value] : ini)
-          if (key.size() == 1 && DriveIndex(key[0]) == d)
-            r = value;
+  std::string Root(int d) {
+    char var[] = "LUMIVEX_DRIVE_X";
+    var[sizeof var - 2] = (char)('A' + d);
+    std::string r;
+    if (const char *v = getenv(var); v && *v) {
+      r = v;
+    } else if (d == 2) {
+      r = "/";
+    } else {
+      if (!iniRead) {
+        ini = ProfileSectionAt(WindowsDirLinux() + "/WIN.INI", "Lumivex Drives");
+        iniRead = true;
       }
-      struct stat st;
-      if (r.empty() || r[0] != '/' || stat(r.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        continue;
-      while (r.size() > 1 && r.back() == '/')
-        r.pop_back();
-      root[d] = r;
+      for (const auto &[key, value] : ini)
+        if (key.size() == 1 && DriveIndex(key[0]) == d)
+          r = value;
     }
+    struct stat st;
+    if (r.empty() || r[0] != '/' || stat(r.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return "";
+    while (r.size() > 1 && r.back() == '/')
+      r.pop_back();
+    return r;
   }
 };
 
@@ -139,7 +142,7 @@ struct DriveRoots {
 std::string DriveRoot(int drive) {
   if (drive < 0 || drive >= 26)
     return "";
-  return DriveRoots().root[drive];
+  return DriveRoots().Root(drive);
 }
 
 std::string DosFullPath(const char *dos) {
@@ -199,7 +202,7 @@ std::string LinuxToDos(const std::string &path) {
   size_t bestLen = 1;
   DriveRoots drives;
   for (int d = 0; d < 26; ++d) {
-    const std::string &r = drives.root[d];
+    const std::string r = drives.Root(d);
     if (r.empty() || r == "/")
       continue;
     if (path.compare(0, r.size(), r) == 0 && (path.size() == r.size() || path[r.size()] == '/') &&
