@@ -8,16 +8,20 @@
 namespace lv {
 namespace {
 
+/* Makes path and its missing parents. Asked on every path lookup, so a
+ * directory that is there costs one stat. */
 void MakeDirs(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0)
+    return;
   for (size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/')
       mkdir(path.substr(0, i).c_str(), 0700);
   }
 }
 
-} // namespace
-
-std::string HomeDir() {
+/* The home directory's path, whether it is there or not. */
+std::string HomePath() {
   std::string home;
   if (const char *v = getenv("LUMIVEX_HOME"); v && *v)
     home = v;
@@ -29,12 +33,19 @@ std::string HomeDir() {
     home = "/tmp/lumivex";
   while (home.size() > 1 && home.back() == '/')
     home.pop_back();
+  return home;
+}
+
+} // namespace
+
+std::string HomeDir() {
+  std::string home = HomePath();
   MakeDirs(home);
   return home;
 }
 
 std::string WindowsDirLinux() {
-  std::string dir = HomeDir() + "/windows";
+  std::string dir = HomePath() + "/windows";
   MakeDirs(dir);
   return dir;
 }
