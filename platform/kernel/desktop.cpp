@@ -44,8 +44,10 @@ std::string HomeDir() {
   return home;
 }
 
+std::string WindowsDirPath() { return HomePath() + "/windows"; }
+
 std::string WindowsDirLinux() {
-  std::string dir = HomePath() + "/windows";
+  std::string dir = WindowsDirPath();
   MakeDirs(dir);
   return dir;
 }

@@ -30,7 +30,7 @@ IniDrives iniDrives;
 
 /* WIN.INI's letters as the file stands. Called with iniLock held. */
 const IniDrives &IniDrivesLocked() {
-  std::string path = WindowsDirLinux() + "/WIN.INI";
+  std::string path = WindowsDirPath() + "/WIN.INI";
   unsigned long writes = ProfileWriteCount();
   std::optional<FileStamp> stamp;
   bool recent = false;
