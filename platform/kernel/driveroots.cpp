@@ -38,6 +38,10 @@ const IniDrives &IniDrivesLocked() {
   if (stat(path.c_str(), &st) == 0) {
     stamp.emplace(st);
     recent = IsRecentlyChanged(st);
+  } else {
+    /* A lookup leaves the desktop's home and Windows directory in place,
+     * for callers that write there without asking for them first. */
+    WindowsDirLinux();
   }
   IniDrives &k = iniDrives;
   if (k.kept && !k.recent && k.path == path && k.writes == writes && k.stamp == stamp)
