@@ -1,6 +1,12 @@
 /* The strip pool: a fixed number of 65,504-byte blocks taken from the
  * system once and then handed out to strips and taken back by the store
- * itself. A resident strip owns exactly one block. */
+ * itself. A resident strip owns exactly one block.
+ *
+ * The pool has its full size from the start, but a new pool takes each
+ * block from the system only when it is first handed out: a pool sized to
+ * the machine's memory holds thousands of blocks, and taking them all
+ * before the first window is shown would make every start pay for images
+ * it may never open. A free entry not yet taken holds kUnmade. */
 #include "bufint.h"
 #include "msgbox.h"
 #include "standins.h"
@@ -15,8 +21,23 @@ constexpr DWORD kMinPoolBytes = 0x60000;     /* below this no pool is made */
 constexpr long kMinTable = 8192;
 /* Block indices are 16-bit: the pool never outgrows a signed word. */
 constexpr long kMaxBlocks = 0x7FFF;
+/* A free entry whose block is not yet taken; handles below 0x20 are never
+ * issued. */
+const HGLOBAL kUnmade = (HGLOBAL)1;
 
 HGLOBAL NewBlock() { return GlobalAlloc(GMEM_MOVEABLE | GMEM_NOCOMPACT, VM_BLOCK_BYTES); }
+
+/* The system has no block left for an entry not yet taken: the pool keeps
+ * the blocks it has, in their order, and N becomes their number. */
+void DropUnmade() {
+  long n = 0;
+  for (long i = 0; i < VmPool.blocks; i++)
+    if (VmPool.entries[i] != kUnmade)
+      VmPool.entries[n++] = VmPool.entries[i];
+  for (long i = n; i < VmPool.blocks; i++)
+    VmPool.entries[i] = 0;
+  VmPool.blocks = n;
+}
 
 /* A table of at least n entries keeping the old ones; false when none. */
 bool GrowTable(long n) {
@@ -69,13 +90,15 @@ short VmPoolCreate(void) {
     return -1;
   }
   VmPool.ram = (LONG)bytes;
-  long got = 0;
-  while (got < n && (VmPool.entries[got] = NewBlock()) != 0)
-    got++;
-  VmPool.blocks = got;
+  /* The first block is taken now, so that a system with none to give
+   * leaves the program without a pool as before; the rest on first use. */
+  VmPool.entries[0] = NewBlock();
+  for (long i = 1; i < n; i++)
+    VmPool.entries[i] = kUnmade;
+  VmPool.blocks = n;
   VmPool.inUse = 0;
   VmPool.hint = 0;
-  if (got == 0) {
+  if (!VmPool.entries[0]) {
     GlobalUnlock(VmPool.table);
     GlobalFree(VmPool.table);
     VmPool = STRIPPOOL{};
@@ -92,6 +115,12 @@ HGLOBAL VmTakeBlock(LPBYTE *addr) {
     HGLOBAL b = VmPool.entries[i];
     if (!b)
       continue;
+    if (b == kUnmade && (b = NewBlock()) == 0) {
+      /* Entries below the hint are all handed out and stay in place. */
+      DropUnmade();
+      i = VmPool.hint - 1;
+      continue;
+    }
     VmPool.hint = i;
     VmPool.entries[i] = 0;
     VmPool.inUse++;
@@ -149,7 +178,8 @@ short VmResizePool(long target, BOOL report) {
     long atOnce = VmPool.blocks - (held < 4 ? held : 4) - VmPool.inUse;
     for (long i = 0; i < VmPool.blocks && gone < toGo && gone < atOnce; i++) {
       if (VmPool.entries[i]) {
-        GlobalFree(VmPool.entries[i]);
+        if (VmPool.entries[i] != kUnmade)
+          GlobalFree(VmPool.entries[i]);
         VmPool.entries[i] = 0;
         gone++;
       }
@@ -238,7 +268,7 @@ void VmFreePool(void) {
   if (!VmPool.table)
     return;
   for (long i = 0; i < VmPool.blocks; i++)
-    if (VmPool.entries[i])
+    if (VmPool.entries[i] && VmPool.entries[i] != kUnmade)
       GlobalFree(VmPool.entries[i]);
   GlobalUnlock(VmPool.table);
   GlobalFree(VmPool.table);

@@ -8,11 +8,11 @@
 namespace lv {
 namespace {
 
-/* Makes path and its missing parents. Asked on every path lookup, so a
- * directory that is there costs one stat. */
+/* Every path of the Windows directory asks for it: one stat when it is
+ * there already. */
 void MakeDirs(const std::string &path) {
   struct stat st;
-  if (stat(path.c_str(), &st) == 0)
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     return;
   for (size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/')

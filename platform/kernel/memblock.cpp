@@ -8,11 +8,12 @@
 #include "internal/memblock.h"
 #include "internal/task.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 namespace lv {
 namespace {
@@ -33,10 +34,83 @@ struct Block {
 constexpr DWORD kDosFirst = 0x1000;
 constexpr DWORD kDosEnd = 0xA000;
 
+/* Global blocks by the address of their data, for GlobalHandle. Every
+ * global allocation and free passes through it, so it is a flat table
+ * with open addressing, kept at most half full: an insert, a look-up and
+ * a removal are a short probe with no allocation of their own. The 16-bit
+ * handle space bounds the entries. */
+class AddressIndex {
+public:
+  void Put(const void *p, HANDLE h) {
+    if (2 * (used_ + 1) > slots_.size())
+      Grow();
+    size_t i = Home(p);
+    while (slots_[i].key && slots_[i].key != p)
+      i = (i + 1) & (slots_.size() - 1);
+    used_ += slots_[i].key ? 0 : 1;
+    slots_[i] = {p, h};
+  }
+
+  HANDLE Find(const void *p) const {
+    if (slots_.empty())
+      return 0;
+    for (size_t i = Home(p); slots_[i].key; i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i].key == p)
+        return slots_[i].h;
+    return 0;
+  }
+
+  /* Removal shifts back the entries of the run after the hole whose home
+   * does not lie between the hole and them, so that no probe stops early. */
+  void Drop(const void *p) {
+    if (slots_.empty())
+      return;
+    const size_t mask = slots_.size() - 1;
+    size_t hole = Home(p);
+    while (slots_[hole].key != p) {
+      if (!slots_[hole].key)
+        return;
+      hole = (hole + 1) & mask;
+    }
+    for (size_t j = (hole + 1) & mask; slots_[j].key; j = (j + 1) & mask) {
+      size_t home = Home(slots_[j].key);
+      if (((j - home) & mask) >= ((j - hole) & mask)) {
+        slots_[hole] = slots_[j];
+        hole = j;
+      }
+    }
+    slots_[hole] = {};
+    --used_;
+  }
+
+private:
+  struct Slot {
+    const void *key = nullptr;
+    HANDLE h = 0;
+  };
+
+  size_t Home(const void *p) const {
+    uint64_t x = (uint64_t)(uintptr_t)p * 0x9E3779B97F4A7C15ull;
+    return (size_t)(x >> 32) & (slots_.size() - 1);
+  }
+
+  void Grow() {
+    std::vector<Slot> old(slots_.empty() ? 1024 : 2 * slots_.size());
+    old.swap(slots_);
+    used_ = 0;
+    for (const Slot &e : old)
+      if (e.key)
+        Put(e.key, e.h);
+  }
+
+  std::vector<Slot> slots_; /* a power of two in size */
+  size_t used_ = 0;
+};
+
 struct Store {
   std::mutex lock;
-  std::unordered_map<const void *, HANDLE> byAddress; /* global blocks only */
-  std::map<WORD, WORD> dosUsed;                       /* paragraph -> count */
+  AddressIndex byAddress;       /* global blocks only */
+  std::map<WORD, WORD> dosUsed; /* paragraph -> count */
 };
 
 Store &TheStore() {
@@ -52,12 +126,12 @@ BYTE *NewData(DWORD bytes, bool zero) {
 
 void Index(Store &s, Block *b, HANDLE h) {
   if (b->kind == HandleKind::Global && b->data)
-    s.byAddress[b->data] = h;
+    s.byAddress.Put(b->data, h);
 }
 
 void Unindex(Store &s, Block *b) {
   if (b->kind == HandleKind::Global && b->data)
-    s.byAddress.erase(b->data);
+    s.byAddress.Drop(b->data);
 }
 
 bool CountsLocks(const Block *b) { return b->attrs.moveable; }
@@ -226,8 +300,7 @@ bool MemQuery(HandleKind kind, HANDLE h, MemState *st) {
 HANDLE MemHandleAt(const void *p) {
   Store &s = TheStore();
   std::lock_guard<std::mutex> g(s.lock);
-  auto it = s.byAddress.find(p);
-  return it == s.byAddress.end() ? 0 : it->second;
+  return s.byAddress.Find(p);
 }
 
 HANDLE MemAllocDos(DWORD bytes, WORD *seg) {

@@ -2,6 +2,8 @@
  * buffers. */
 #include "storefixture.h"
 
+#include "internal/handles.h"
+
 #include <cstring>
 
 namespace {
@@ -136,6 +138,60 @@ TEST_F(Buffers, SettingsReadAndWrite) {
   VmWriteSwapDir("", 3);
   GetPrivateProfileString("VirMem", "VM3", "", text, sizeof text, ini);
   EXPECT_STREQ(text, "*");
+}
+
+/* A new pool has its full size at once and takes each block from the
+ * system when it is first handed out; when the system has no block left
+ * for it, the pool keeps the blocks it has and strips go to swap. */
+TEST_F(Buffers, PoolTakesItsBlocksOnFirstUse) {
+  int handles = lv::HandleCount();
+  ASSERT_EQ(VmPoolCreate(), 1);
+  EXPECT_EQ(VmPool.blocks, 16);
+  EXPECT_EQ(VmFreeBlocks(), 16) << "the free-memory figure counts every block";
+  EXPECT_EQ(lv::HandleCount() - handles, 2) << "the table and the first block only";
+
+  short id = BufCreate(8, 1000, 1000, 1, 4, 0); /* 16 strips */
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(VmFreeBlocks(), 0);
+  EXPECT_EQ(lv::HandleCount() - handles, 2 + 15 + 3) << "every block made, and the buffer's tables";
+  BufDestroy(id);
+  EXPECT_EQ(VmFreeBlocks(), 16);
+  EXPECT_EQ(VmResizePool(10, FALSE), 1) << "unmade and made blocks alike can go";
+  EXPECT_EQ(VmPool.blocks, 10);
+  TearDown();
+
+  /* Each handle the creation of a four-strip buffer asks for, refused in
+   * turn: the creation fails cleanly or the buffer keeps every row. */
+  bool dropped = false;
+  for (int n = 1; n <= 8; n++) {
+    SCOPED_TRACE(n);
+    Configure(1024);
+    ASSERT_EQ(VmPoolCreate(), 1);
+    lv::HandleFailNew(n);
+    id = BufCreate(8, 1000, 260, 1, 4, 0);
+    lv::HandleFailNew(0);
+    if (id <= 0) {
+      TearDown();
+      continue;
+    }
+    dropped = dropped || VmPool.blocks < 16;
+    EXPECT_TRUE(VmPool.blocks == 16 || VmPool.blocks < 4) << "the pool is the blocks it got";
+    for (short s = 0; s < 4; s++) {
+      LPBYTE p = BufLockStrip(id, s, BUF_WRITEONLY);
+      ASSERT_EQ(BufLockError(p), 0);
+      memset(p, s + 1, 65000);
+      BufUnlockStrip(id, s);
+    }
+    for (short s = 0; s < 4; s++) {
+      const BYTE *p = BufLockStrip(id, s, BUF_READ);
+      ASSERT_EQ(BufLockError(p), 0);
+      EXPECT_EQ(p[0], s + 1);
+      EXPECT_EQ(p[s == 3 ? 4999 : 64999], s + 1);
+      BufUnlockStrip(id, s);
+    }
+    TearDown();
+  }
+  EXPECT_TRUE(dropped) << "one refusal fell on a block";
 }
 
 TEST_F(Buffers, LazyFillCostsNoBlocks) {

@@ -210,6 +210,14 @@ TEST_F(DocTest, CloseFreesEverythingOnce) {
 
   short bystander = BufCreate(8, 8, 8, 1, 4, 0);
   HPALETTE bystanderPalette = Palette(200);
+  /* Pool blocks are taken from the system on first use and stay in the
+   * pool: buffers made and freed first take the blocks each case uses, so
+   * that the handle count sees only what a document owns. */
+  short warm[16];
+  for (short &w : warm)
+    w = BufCreate(8, 32, 16, 1, 4, 0);
+  for (short w : warm)
+    BufFree(w);
   for (const Case &c : cases) {
     const int handles = lv::HandleCount();
     const short buffers = LiveBuffers();

@@ -46,6 +46,22 @@ TEST(DosPath, ComponentsResolveIgnoringCase) {
   std::string missing = lv::LinuxToDos(base) + "\\MIXED\\NEW.TIF";
   EXPECT_EQ(lv::DosToLinux(missing.c_str()), base + "/Mixed/NEW.TIF");
   EXPECT_EQ(lv::LinuxToDos("/"), "C:\\");
+
+  /* Names differing only in case are told apart by their 8.3 forms; a
+   * lower-case name without a twin is found in any case. */
+  mkdir((base + "/twins").c_str(), 0700);
+  for (const char *n : {"Cat.tif", "cat.tif", "dog.tif", "BIRD.TIF"})
+    std::ofstream(base + "/twins/" + n) << "x";
+  struct Case {
+    const char *dos, *entry;
+  } cases[] = {
+      {"CAT.TIF", "Cat.tif"}, {"cat.tif", "Cat.tif"}, {"CAT~1.TIF", "cat.tif"}, {"DOG.TIF", "dog.tif"},
+      {"Dog.Tif", "dog.tif"}, {"bird.tif", "BIRD.TIF"}, {"FISH.TIF", "FISH.TIF"},
+  };
+  for (const Case &c : cases) {
+    std::string in = lv::LinuxToDos(base) + "\\TWINS\\" + c.dos;
+    EXPECT_EQ(lv::DosToLinux(in.c_str()), base + "/twins/" + c.entry) << c.dos;
+  }
 }
 
 TEST(DosPath, DriveLettersFromWinIni) {

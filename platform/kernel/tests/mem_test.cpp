@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 TEST(GlobalMem, ReAllocKeepsHandleAndContents) {
   HGLOBAL h = GlobalAlloc(GHND, 100);
@@ -164,6 +165,39 @@ TEST(GlobalMem, HandleFromAddress) {
   GlobalUnlock(h);
   GlobalFree(h);
   EXPECT_EQ(GlobalHandle(p), 0u) << "freed";
+}
+
+/* Thousands of blocks made, freed out of order, moved and discarded: each
+ * live block is found by its address and no freed one is. */
+TEST(GlobalMem, HandleFromAddressOverManyBlocks) {
+  const int n = 6000;
+  std::vector<HGLOBAL> blocks(n);
+  for (HGLOBAL &h : blocks)
+    ASSERT_NE(h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE, 24), 0);
+  for (int i = 0; i < n; i += 3)
+    GlobalFree(blocks[i]), blocks[i] = 0;
+  for (int i = 1; i < n; i += 7)
+    GlobalReAlloc(blocks[i], 4096, GMEM_MOVEABLE);
+  for (int i = 2; i < n; i += 11)
+    GlobalDiscard(blocks[i]);
+  std::vector<BYTE *> freed;
+  for (int i = 0; i < n; ++i) {
+    if (!blocks[i] || (GlobalFlags(blocks[i]) & GMEM_DISCARDED))
+      continue;
+    BYTE *p = static_cast<BYTE *>(GlobalLock(blocks[i]));
+    GlobalUnlock(blocks[i]);
+    EXPECT_EQ(LOWORD(GlobalHandle(p)), blocks[i]) << i;
+    if (i % 5 == 0) {
+      GlobalFree(blocks[i]);
+      blocks[i] = 0;
+      freed.push_back(p);
+    }
+  }
+  for (BYTE *p : freed)
+    EXPECT_EQ(GlobalHandle(p), 0u);
+  for (HGLOBAL h : blocks)
+    if (h)
+      GlobalFree(h);
 }
 
 TEST(GlobalMem, BadHandlesFailQuietly) {
