@@ -7,15 +7,22 @@
  *   short    the 8.3 forms of long names (SCAN00~1.JPE);
  *   missing  names the directory does not hold, as a file about to be
  *            created is looked up;
+ *   small    names in a directory of a few entries through a drive letter
+ *            that WIN.INI maps (W:\FILE0003.TIF), the cost every lookup
+ *            pays whatever its directory;
  *   churn    a file created, looked up and removed each time, the way
  *            swap files come and go, against the same done by Linux names.
  *
  * The directory is made afresh in the work folder given, with a private
- * desktop home beside it. Prints `name: value` lines, best of several
- * rounds; nothing is asserted. */
+ * desktop home beside it. WIN.INI is written first and left quiet for the
+ * seconds in which a file just changed is read again on every question, so
+ * that the figures are those of a settled desktop. Prints `name: value`
+ * lines, best of several rounds; nothing is asserted. */
 #include "benchrun.h"
 
 #include "internal/dospath.h"
+
+#include <windows.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +33,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -71,14 +79,22 @@ int main(int argc, char **argv) {
   std::filesystem::create_directories(work);
   work = std::filesystem::canonical(work).string();
   setenv("LUMIVEX_HOME", (work + "/home").c_str(), 1);
-  std::string dir = work + "/crowded";
+  std::string dir = work + "/crowded", small = work + "/small";
+  std::filesystem::remove_all(small);
+  std::filesystem::create_directories(small);
+  for (int i = 0; i < 8; ++i)
+    close(open((small + "/" + Name("FILE%04d.TIF", i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+  WriteProfileString("Lumivex Drives", "W", small.c_str());
+  auto written = bench::Clock::now();
   Fill(dir);
+  std::this_thread::sleep_until(written + std::chrono::seconds(3));
   std::string dos = lv::LinuxToDos(dir);
 
   struct Kind {
     const char *name;
     std::vector<std::string> dosNames, linuxNames;
-  } kinds[] = {{"exact", {}, {}}, {"case", {}, {}}, {"short", {}, {}}, {"missing", {}, {}}};
+  } kinds[] = {{"exact", {}, {}},   {"case", {}, {}}, {"short", {}, {}},
+               {"missing", {}, {}}, {"small", {}, {}}};
   for (int i = 0; i < kEntries / 3; ++i) {
     kinds[0].dosNames.push_back(dos + "\\" + Name("TMP%05d.DAT", 3 * i + 2));
     kinds[0].linuxNames.push_back(dir + "/" + Name("TMP%05d.DAT", 3 * i + 2));
@@ -86,6 +102,10 @@ int main(int argc, char **argv) {
     kinds[1].linuxNames.push_back(dir + "/" + Name("img%05d.tif", 3 * i));
     kinds[3].dosNames.push_back(dos + "\\" + Name("NEW%05d.TMP", i));
     kinds[3].linuxNames.push_back(dir + "/" + Name("NEW%05d.TMP", i));
+  }
+  for (int i = 0; i < kEntries / 3; ++i) {
+    kinds[4].dosNames.push_back(Name("W:\\FILE%04d.TIF", i % 8));
+    kinds[4].linuxNames.push_back(small + "/" + Name("FILE%04d.TIF", i % 8));
   }
   /* The first long name of each group of six characters has the form ~1. */
   for (int i = 1; i < kEntries; i += 3) {
@@ -122,5 +142,6 @@ int main(int argc, char **argv) {
   std::printf("churn_linux_cycles_per_s: %.0f\n", linuxChurn);
   std::printf("answers_right: %s\n", right ? "yes" : "no");
   std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(small);
   return right ? 0 : 1;
 }

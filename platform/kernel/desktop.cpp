@@ -20,9 +20,8 @@ void MakeDirs(const std::string &path) {
   }
 }
 
-} // namespace
-
-std::string HomeDir() {
+/* The home directory's path, whether it is there or not. */
+std::string HomePath() {
   std::string home;
   if (const char *v = getenv("LUMIVEX_HOME"); v && *v)
     home = v;
@@ -34,12 +33,21 @@ std::string HomeDir() {
     home = "/tmp/lumivex";
   while (home.size() > 1 && home.back() == '/')
     home.pop_back();
+  return home;
+}
+
+} // namespace
+
+std::string HomeDir() {
+  std::string home = HomePath();
   MakeDirs(home);
   return home;
 }
 
+std::string WindowsDirPath() { return HomePath() + "/windows"; }
+
 std::string WindowsDirLinux() {
-  std::string dir = HomeDir() + "/windows";
+  std::string dir = WindowsDirPath();
   MakeDirs(dir);
   return dir;
 }

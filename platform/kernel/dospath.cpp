@@ -1,16 +1,13 @@
 /* Mapping between DOS paths and Linux paths. */
 #include "internal/dospath.h"
-#include "internal/desktop.h"
 #include "internal/dirnames.h"
-#include "internal/inifile.h"
 #include "internal/task.h"
 
 #include <dos.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -102,50 +99,9 @@ int DriveIndex(char c) {
 
 namespace {
 
-/* The root of a drive letter: LUMIVEX_DRIVE_<L> in the environment, else
- * WIN.INI [Lumivex Drives] <L>=/linux/dir, else "/" for C: alone. Only an
- * absolute path to an existing directory maps a drive. Every path asks
- * for its drive's root, so WIN.INI is read only for a letter that needs
- * it, and once for all of them. */
-struct DriveRoots {
-  std::vector<std::pair<std::string, std::string>> ini;
-  bool iniRead = false;
-
-  std::string Root(int d) {
-    char var[] = "LUMIVEX_DRIVE_X";
-    var[sizeof var - 2] = (char)('A' + d);
-    std::string r;
-    if (const char *v = getenv(var); v && *v) {
-      r = v;
-    } else if (d == 2) {
-      r = "/";
-    } else {
-      if (!iniRead) {
-        ini = ProfileSectionAt(WindowsDirLinux() + "/WIN.INI", "Lumivex Drives");
-        iniRead = true;
-      }
-      for (const auto &[key, value] : ini)
-        if (key.size() == 1 && DriveIndex(key[0]) == d)
-          r = value;
-    }
-    struct stat st;
-    if (r.empty() || r[0] != '/' || stat(r.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      return "";
-    while (r.size() > 1 && r.back() == '/')
-      r.pop_back();
-    return r;
-  }
-};
-
-} // namespace
-
-std::string DriveRoot(int drive) {
-  if (drive < 0 || drive >= 26)
-    return "";
-  return DriveRoots().Root(drive);
-}
-
-std::string DosFullPath(const char *dos) {
+/* The absolute DOS form of a path and the root of its drive; empty when
+ * DosFullPath refuses it. */
+std::string FullPathOnRoot(const char *dos, std::string *root) {
   if (!dos)
     return "";
   std::string p = dos;
@@ -155,7 +111,8 @@ std::string DosFullPath(const char *dos) {
     drive = DriveIndex(p[0]);
     p = p.substr(2);
   }
-  if (DriveRoot(drive).empty())
+  *root = DriveRoot(drive);
+  if (root->empty())
     return "";
   std::vector<std::string> parts;
   if (p.empty() || !IsSep(p[0])) {
@@ -175,6 +132,13 @@ std::string DosFullPath(const char *dos) {
   return out;
 }
 
+} // namespace
+
+std::string DosFullPath(const char *dos) {
+  std::string root;
+  return FullPathOnRoot(dos, &root);
+}
+
 unsigned short DosFullPathError(const char *dos) {
   int drive = CurrentTask()->drive;
   if (dos && dos[0] && dos[1] == ':' && DriveIndex(dos[0]) >= 0)
@@ -183,10 +147,10 @@ unsigned short DosFullPathError(const char *dos) {
 }
 
 std::string DosToLinux(const char *dos) {
-  std::string full = DosFullPath(dos);
+  std::string root;
+  std::string full = FullPathOnRoot(dos, &root);
   if (full.empty())
     return "";
-  std::string root = DriveRoot(DriveIndex(full[0]));
   std::vector<std::string> parts;
   SplitFold(full.substr(2), parts);
   std::string out = root;
@@ -200,9 +164,9 @@ std::string DosToLinux(const char *dos) {
 std::string LinuxToDos(const std::string &path) {
   int best = 2;
   size_t bestLen = 1;
-  DriveRoots drives;
+  std::array<std::string, 26> roots = DriveRoots();
   for (int d = 0; d < 26; ++d) {
-    const std::string r = drives.Root(d);
+    const std::string &r = roots[d];
     if (r.empty() || r == "/")
       continue;
     if (path.compare(0, r.size(), r) == 0 && (path.size() == r.size() || path[r.size()] == '/') &&

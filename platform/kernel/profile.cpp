@@ -10,15 +10,16 @@
 
 #include "internal/desktop.h"
 #include "internal/dospath.h"
+#include "internal/filestamp.h"
 #include "internal/inifile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -28,40 +29,15 @@ namespace {
 const char kWinIni[] = "WIN.INI";
 const size_t kMaxCached = 32;
 
-/* What tells one version of a file from another. */
-struct Stamp {
-  dev_t dev;
-  ino_t ino;
-  off_t size;
-  struct timespec mtime, ctime;
-
-  explicit Stamp(const struct stat &st)
-      : dev(st.st_dev), ino(st.st_ino), size(st.st_size), mtime(st.st_mtim), ctime(st.st_ctim) {}
-  bool operator==(const Stamp &o) const {
-    return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
-           ctime.tv_nsec == o.ctime.tv_nsec;
-  }
-};
-
-/* File times tick coarsely, so a file rewritten in place within one tick
- * can keep its stamp. A file changed within the last seconds is therefore
- * read again on every call until it has been quiet for a while. */
-bool IsRecent(const struct stat &st) {
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  const time_t kQuiet = 2;
-  return st.st_mtim.tv_sec + kQuiet >= now.tv_sec || st.st_ctim.tv_sec + kQuiet >= now.tv_sec;
-}
-
 struct Cached {
-  Stamp stamp;
+  FileStamp stamp;
   bool recent;  /* changed too lately to trust the stamp */
   IniFile ini;
 };
 
 std::mutex cacheLock;
 std::map<std::string, Cached> cache;
+std::atomic<unsigned long> writes; /* files written or the cache dropped */
 
 /* The Linux path of a profile file name; empty when it names nothing. */
 std::string ResolveFile(const char *name) {
@@ -102,7 +78,7 @@ Load LoadLocked(const std::string &path, const IniFile **out) {
     return Load::Unreadable;
   }
   auto it = cache.find(path);
-  if (it != cache.end() && !it->second.recent && it->second.stamp == Stamp(st)) {
+  if (it != cache.end() && !it->second.recent && it->second.stamp == FileStamp(st)) {
     close(fd);
     *out = &it->second.ini;
     return Load::Read;
@@ -125,7 +101,8 @@ Load LoadLocked(const std::string &path, const IniFile **out) {
   close(fd);
   if (cache.size() >= kMaxCached && it == cache.end())
     cache.clear();
-  auto added = cache.insert_or_assign(path, Cached{Stamp(st), IsRecent(st), IniFile::Parse(bytes)});
+  auto added = cache.insert_or_assign(
+      path, Cached{FileStamp(st), IsRecentlyChanged(st), IniFile::Parse(bytes)});
   *out = &added.first->second.ini;
   return Load::Read;
 }
@@ -190,6 +167,8 @@ bool FindValue(const char *file, const char *section, const char *key, std::stri
 
 } // namespace
 
+unsigned long ProfileWriteCount() { return writes; }
+
 std::vector<std::pair<std::string, std::string>> ProfileSectionAt(const std::string &path,
                                                                   const std::string &section) {
   std::lock_guard<std::mutex> hold(cacheLock);
@@ -242,6 +221,7 @@ BOOL WriteString(const char *section, const char *key, const char *value, const 
   if (!section && !key && !value) {
     std::lock_guard<std::mutex> hold(cacheLock);
     cache.clear();
+    ++writes;
     return TRUE;
   }
   if (!section)
@@ -264,13 +244,16 @@ BOOL WriteString(const char *section, const char *key, const char *value, const 
     changed = ini.Set(sec, OneLine(key, true), OneLine(value, false));
   if (!changed)
     return TRUE;
+  /* Counted before the rename, so that whoever finds the new file also
+   * finds the count changed. */
+  ++writes;
   if (!WriteFileAtomic(path, ini.Serialize(), false)) {
     cache.erase(path);
     return FALSE;
   }
   struct stat st;
   if (stat(path.c_str(), &st) == 0)
-    cache.insert_or_assign(path, Cached{Stamp(st), IsRecent(st), std::move(ini)});
+    cache.insert_or_assign(path, Cached{FileStamp(st), IsRecentlyChanged(st), std::move(ini)});
   else
     cache.erase(path);
   return TRUE;

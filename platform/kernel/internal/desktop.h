@@ -13,6 +13,10 @@ std::string HomeDir();
  * SYSTEM.INI and KORVA.INI live there. */
 std::string WindowsDirLinux();
 
+/* The Windows directory's path, whether it is there or not: for the drive
+ * letters, asked on every path lookup. */
+std::string WindowsDirPath();
+
 /* Makes WIN.INI, SYSTEM.INI and KORVA.INI in the Windows directory with
  * their default contents where they are missing; an existing file, in any
  * case of its name, is never touched. Safe to call again. False when a

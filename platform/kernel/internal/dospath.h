@@ -5,12 +5,12 @@
  * become slashes, and each component that does not exist as spelt is looked
  * up case-insensitively in its directory, then among the 8.3 forms that the
  * directory search reports (internal/shortname.h). Relative paths resolve
- * against the current task's drive and per-drive directory.
- *
- * Drive letters other than C: are mapped by the environment only
- * (LUMIVEX_DRIVE_<L>=/some/dir).
+ * against the current task's drive and per-drive directory. The drive
+ * letters' roots are internal/driveroots.h's.
  */
 #pragma once
+
+#include "internal/driveroots.h"
 
 #include <string>
 
@@ -21,10 +21,6 @@ struct Task;
 /* The drive index (0 = A:) of a drive letter of either case, -1 for
  * another character. */
 int DriveIndex(char c);
-
-/* The Linux directory a drive letter (0 = A:) maps to, without a trailing
- * slash except for "/"; empty when the drive is not mapped. */
-std::string DriveRoot(int drive);
 
 /* The absolute DOS form of a path for the current task: drive letter,
  * backslashes, "." and ".." folded, case kept. Empty when the path names an

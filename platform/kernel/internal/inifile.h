@@ -83,4 +83,8 @@ bool IsWritableByBits(const std::string &path);
 std::vector<std::pair<std::string, std::string>> ProfileSectionAt(const std::string &path,
                                                                   const std::string &section);
 
+/* A count that moves whenever the profile functions write a file or drop
+ * their cache, so that what is kept from an INI file can be read again. */
+unsigned long ProfileWriteCount();
+
 } // namespace lv

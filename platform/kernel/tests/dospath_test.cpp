@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 TEST(DosPath, FullPathFoldsAndKeepsCase) {
   lv::Task *t = lv::CurrentTask();
@@ -73,6 +77,66 @@ TEST(DosPath, DriveLettersFromWinIni) {
   unsetenv("LUMIVEX_DRIVE_D");
   WriteProfileString("Lumivex Drives", nullptr, nullptr);
   EXPECT_EQ(lv::DriveRoot(3), "");
+}
+
+/* WIN.INI's letters are kept while the file stands as it was read; each
+ * way its mapping can change is seen at the next lookup. Every change has a
+ * home of its own whose WIN.INI is left quiet long enough to be trusted to
+ * its stamp, so that the lookup before the change keeps the letters. */
+TEST(DosPath, DriveLetterChangesAreSeenWhileKept) {
+  std::string saved = getenv("LUMIVEX_HOME");
+  std::string base = lv::HomeDir() + "/kept";
+  auto winIni = [](const std::string &home) { return home + "/windows/WIN.INI"; };
+  auto mapping = [](const std::string &root) { return "[Lumivex Drives]\r\nD=" + root + "\r\n"; };
+  struct Change {
+    const char *what;
+    std::function<void(const std::string &home)> act;
+    const char *root; /* the directory D: maps to after it, "" for none */
+  } changes[] = {
+      {"rewritten in place, same size",
+       [&](const std::string &h) {
+         std::ofstream(winIni(h), std::ios::binary | std::ios::in) << mapping(h + "/two");
+       },
+       "two"},
+      {"replaced",
+       [&](const std::string &h) {
+         std::ofstream(winIni(h) + ".new", std::ios::binary) << mapping(h + "/two");
+         rename((winIni(h) + ".new").c_str(), winIni(h).c_str());
+       },
+       "two"},
+      {"written by the program",
+       [](const std::string &h) { WriteProfileString("Lumivex Drives", "D", (h + "/two").c_str()); },
+       "two"},
+      {"removed", [&](const std::string &h) { unlink(winIni(h).c_str()); }, ""},
+      {"its directory removed", [](const std::string &h) { rmdir((h + "/one").c_str()); }, ""},
+      {"set in the environment",
+       [](const std::string &h) { setenv("LUMIVEX_DRIVE_D", (h + "/two").c_str(), 1); }, "two"},
+  };
+  std::vector<std::string> homes;
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    std::string h = base + std::to_string(i);
+    setenv("LUMIVEX_HOME", h.c_str(), 1);
+    lv::WindowsDirLinux();
+    mkdir((h + "/one").c_str(), 0700);
+    mkdir((h + "/two").c_str(), 0700);
+    std::ofstream(winIni(h), std::ios::binary) << mapping(h + "/one");
+    homes.push_back(h);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    const Change &c = changes[i];
+    const std::string &h = homes[i];
+    setenv("LUMIVEX_HOME", h.c_str(), 1);
+    EXPECT_EQ(lv::DosToLinux("D:\\x"), h + "/one/x") << c.what;
+    EXPECT_EQ(lv::LinuxToDos(h + "/one"), "D:\\") << c.what;
+    c.act(h);
+    std::string root = *c.root ? h + "/" + c.root : "";
+    EXPECT_EQ(lv::DriveRoot(3), root) << c.what;
+    EXPECT_EQ(lv::DosToLinux("D:\\x"), *c.root ? root + "/x" : "") << c.what;
+    EXPECT_EQ(lv::LinuxToDos(h + "/two") == "D:\\", *c.root != 0) << c.what;
+    unsetenv("LUMIVEX_DRIVE_D");
+  }
+  setenv("LUMIVEX_HOME", saved.c_str(), 1);
 }
 
 /* A crowded directory: every name the directory search reports leads back
