@@ -47,22 +47,6 @@ void PutText(WORD *at, LPCSTR text) {
   *at = (WORD)(*at + n + 1);
 }
 
-/* A format's record: extension and description, 0 when it cannot be had. */
-BOOL FormatTexts(short format, FORMATINFO *info) {
-  HGLOBAL h = FioGetFormatInfo(format);
-  if (!h)
-    return FALSE;
-  LPFORMATINFO p = (LPFORMATINFO)GlobalLock(h);
-  if (p) {
-    *info = *p;
-    info->Extension[sizeof info->Extension - 1] = '\0';
-    info->Description[sizeof info->Description - 1] = '\0';
-    GlobalUnlock(h);
-  }
-  GlobalFree(h);
-  return p != nullptr;
-}
-
 } // namespace
 
 short FileTiffFormat;
@@ -93,7 +77,7 @@ LPSTR FileBuildFilterList(short *count) {
   std::vector<FORMATINFO> infos((size_t)n);
   std::vector<short> ext((size_t)n), desc((size_t)n);
   short have = 0;
-  while (have < n && FormatTexts((short)(have + 1), &infos[(size_t)have])) {
+  while (have < n && FioCopyFormatInfo((short)(have + 1), &infos[(size_t)have])) {
     ext[(size_t)have] = (short)lstrlen(infos[(size_t)have].Extension);
     desc[(size_t)have] = (short)lstrlen(infos[(size_t)have].Description);
     have++;

@@ -60,6 +60,9 @@ short FioFormatCount(void);
 /* A new block with a copy of the format's FORMATINFO (the caller frees
  * it); 0 for a number outside 1 .. count or without memory. */
 HGLOBAL FioGetFormatInfo(short format);
+/* The same copy into *info, its texts ended (all zero when it cannot be
+ * had); FALSE then, reported as FioGetFormatInfo reports. */
+BOOL FioCopyFormatInfo(short format, FORMATINFO *info);
 /* Identifies a file: a new FileData handle that the caller owns, or 0
  * with ErrInfo filled. A null or empty path answers a new record for a
  * new file. A path longer than FIO_PATH_MAX is refused (7009). */

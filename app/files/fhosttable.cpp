@@ -230,3 +230,18 @@ HGLOBAL FioGetFormatInfo(short format) {
   GlobalUnlock(h);
   return h;
 }
+
+BOOL FioCopyFormatInfo(short format, FORMATINFO *info) {
+  *info = FORMATINFO{};
+  HGLOBAL h = FioGetFormatInfo(format);
+  const FORMATINFO FAR *p = h ? (const FORMATINFO FAR *)GlobalLock(h) : nullptr;
+  if (p) {
+    *info = *p;
+    info->Extension[sizeof info->Extension - 1] = '\0';
+    info->Description[sizeof info->Description - 1] = '\0';
+    GlobalUnlock(h);
+  }
+  if (h)
+    GlobalFree(h);
+  return p != nullptr;
+}

@@ -104,15 +104,9 @@ FILEDATA Peek(HGLOBAL fileData) {
 }
 
 FORMATINFO FormatOf(short format) {
-  FORMATINFO fi{};
-  HGLOBAL h = FioGetFormatInfo(format);
-  if (const FORMATINFO FAR *p = h ? (const FORMATINFO FAR *)GlobalLock(h) : nullptr) {
-    fi = *p;
-    GlobalUnlock(h);
-  }
-  if (h)
-    GlobalFree(h);
-  return fi;
+  FORMATINFO info;
+  FioCopyFormatInfo(format, &info);
+  return info;
 }
 
 BOOL CanKeepMask(const FORMATINFO &fi, short docType) {

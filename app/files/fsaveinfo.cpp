@@ -26,15 +26,8 @@ void Enable(HWND dialog, int item, BOOL on) {
 }
 
 FORMATINFO FormatOf(short format) {
-  FORMATINFO info{};
-  HGLOBAL h = FioGetFormatInfo(format);
-  if (const FORMATINFO FAR *p = h ? (const FORMATINFO FAR *)GlobalLock(h) : nullptr) {
-    info = *p;
-    GlobalUnlock(h);
-  }
-  if (h)
-    GlobalFree(h);
-  info.Description[sizeof info.Description - 1] = '\0';
+  FORMATINFO info;
+  FioCopyFormatInfo(format, &info);
   return info;
 }
 
