@@ -262,30 +262,34 @@ savefile)
   [ "$(/usr/bin/identify -format '%m %wx%h' photo.jpg)" = "JPEG 420x276" ] || fail "photo.jpg is no 420 x 276 JPEG"
   ;;
 savereadonly)
-  # Root writes into any directory: the case then plays as nobody, from
-  # copies of the programs that nobody owns.
-  cp "$here/savereadonly.lvp" .
-  mkdir locked
-  /usr/bin/convert rose: -resize 300x200 BMP3:locked/photo.bmp || fail "ImageMagick's convert is needed"
-  before=$(sha1sum < locked/photo.bmp)
-  as=() bin=$(dirname "$lumivex")
+  # Root writes into any directory: the case then plays as nobody, in a
+  # folder of /tmp that nobody can reach whatever the build tree's
+  # permissions, from copies of the programs; the shots come back here.
+  play=$work as=() bin=$(dirname "$lumivex")
   if [ "$(id -u)" = 0 ]; then
-    as=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work")
-    chmod 777 "$work"
-    chown 65534:65534 locked/photo.bmp
-    "${as[@]}" sh -c "mkdir programs && cd '$bin' && cp -r lvplay lumivex LUMIVEX.EXE *.DLL *.so PLUG_IN2 '$work/programs/'"
-    bin="$work/programs" lvplay="$work/programs/lvplay"
+    play=$(mktemp -d /tmp/lvsave.XXXXXX)
+    trap 'rm -rf "$play"' EXIT
+    mkdir "$play/programs"
+    (cd "$bin" && cp -r lvplay lumivex LUMIVEX.EXE *.DLL *.so PLUG_IN2 "$play/programs/")
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$play")
+    bin="$play/programs" lvplay="$play/programs/lvplay"
   fi
-  chmod 555 locked
+  cp "$here/savereadonly.lvp" "$play/"
+  mkdir "$play/locked"
+  /usr/bin/convert rose: -resize 300x200 "BMP3:$play/locked/photo.bmp" || fail "ImageMagick's convert is needed"
+  before=$(sha1sum < "$play/locked/photo.bmp")
+  [ "$(id -u)" = 0 ] && chmod 755 "$play" && chown -R 65534:65534 "$play"
+  chmod 555 "$play/locked"
   set +e
-  "${as[@]}" "$lvplay" --home "$home" savereadonly.lvp -- "$bin/lumivex" -K "$work/locked/photo.bmp" 2> err.txt
+  (cd "$play" && "${as[@]}" "$lvplay" --home "$play/home" savereadonly.lvp -- "$bin/lumivex" -K "$play/locked/photo.bmp") 2> err.txt
   rc=$?
   set -e
-  chmod 755 locked
+  chmod 755 "$play/locked"
+  [ "$play" = "$work" ] || cp "$play"/*.png . 2>/dev/null || true
   [ "$rc" = 0 ] || fail "script failed: $(cat err.txt)"
   [ -s readonly.png ] || fail "no readonly.png"
-  [ "$(sha1sum < locked/photo.bmp)" = "$before" ] || fail "photo.bmp changed"
-  [ "$(ls -A locked)" = photo.bmp ] || fail "left in the directory: $(ls -A locked)"
+  [ "$(sha1sum < "$play/locked/photo.bmp")" = "$before" ] || fail "photo.bmp changed"
+  [ "$(ls -A "$play/locked")" = photo.bmp ] || fail "left in the directory: $(ls -A "$play/locked")"
   ;;
 fullscreen)
   cp "$here/fullscreen.lvp" .
