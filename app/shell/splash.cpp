@@ -22,7 +22,7 @@
 #include "standins.h"
 #include "status.h"
 #include "strslots.h"
-#include "tunespectrum.h"
+#include "spectrumimage.h"
 
 #include "bufstore.h"
 #include "disp.h"

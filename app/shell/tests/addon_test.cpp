@@ -12,7 +12,7 @@
 #include "cmdline.h"
 #include "frame.h"
 #include "progstandins.h"
-#include "tunespectrum.h"
+#include "spectrumimage.h"
 
 #include "docfixture.h"
 #include "undo.h"
