@@ -11,6 +11,10 @@
  * object (once when they are one handle), then frees the block. 0 for a
  * 0 handle. */
 short FileDataFree(HGLOBAL fileData);
+/* A moveable copy of a FileData whose Image.Palette and Preview.Palette
+ * are 0, for the caller to give palettes of its own; 0 when out of
+ * memory. */
+HGLOBAL FileDataCopy(HGLOBAL source);
 
 /* A whole-file write in progress: a new temporary file beside the target,
  * which replaces the target in one step when complete. */

@@ -68,31 +68,10 @@ BOOL TakeBuffers() {
   return TRUE;
 }
 
-/* A moveable copy of a FileData; the palettes are the document's to give
- * again. 0 when out of memory. */
-HGLOBAL CopyFileData(HGLOBAL source) {
-  DWORD size = GlobalSize(source);
-  const BYTE FAR *from = (const BYTE FAR *)GlobalLock(source);
-  if (!from)
-    return 0;
-  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  LPFILEDATA to = copy ? (LPFILEDATA)GlobalLock(copy) : nullptr;
-  if (to) {
-    std::memcpy(to, from, size);
-    to->Image.Palette = to->Preview.Palette = 0;
-    GlobalUnlock(copy);
-  } else if (copy) {
-    GlobalFree(copy);
-    copy = 0;
-  }
-  GlobalUnlock(source);
-  return copy;
-}
-
 /* Step 2: the target; 0 when out of memory. */
 HGLOBAL PrepareTarget(HGLOBAL own) {
   FileSaveAsDlg.newTarget = own == 0;
-  return own ? CopyFileData(own) : FioIdentifyFile(nullptr);
+  return own ? FileDataCopy(own) : FioIdentifyFile(nullptr);
 }
 
 /* The channel the active view shows of doc, -1 the composite. */

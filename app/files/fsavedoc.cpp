@@ -72,28 +72,6 @@ DOCRECORD Record(short doc) {
   return r;
 }
 
-/* A moveable copy of a FileData with palettes of its own; 0 when out of
- * memory. */
-HGLOBAL CopyFileData(HGLOBAL source) {
-  DWORD size = GlobalSize(source);
-  const BYTE FAR *from = (const BYTE FAR *)GlobalLock(source);
-  if (!from)
-    return 0;
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  BYTE FAR *to = h ? (BYTE FAR *)GlobalLock(h) : nullptr;
-  if (to) {
-    std::memcpy(to, from, size);
-    ((LPFILEDATA)to)->Image.Palette = 0;
-    ((LPFILEDATA)to)->Preview.Palette = 0;
-    GlobalUnlock(h);
-  } else if (h) {
-    GlobalFree(h);
-    h = 0;
-  }
-  GlobalUnlock(source);
-  return h;
-}
-
 FILEDATA Peek(HGLOBAL fileData) {
   FILEDATA fd{};
   if (const FILEDATA FAR *p = fileData ? (const FILEDATA FAR *)GlobalLock(fileData) : nullptr) {
@@ -194,7 +172,7 @@ short PlainTarget(HWND owner, SaveJob *j, const DOCRECORD &r) {
       }
     }
   }
-  j->target = CopyFileData(r.fileData);
+  j->target = FileDataCopy(r.fileData);
   if (!j->target)
     return -1;
   lstrcpyn(j->path, fd.Path, sizeof j->path);
