@@ -204,7 +204,9 @@ KCMSTATUS _KCMGETCONFIGUREDXFORM(DWORD kind, DWORD device, KCMXFORM FAR *xform);
  * of the kind, or with 0 leaves the kind unconfigured; writes KCMS.INI. */
 KCMSTATUS _KCMSETCONFIGUREDXFORM(DWORD kind, DWORD device, KCMXFORM xform);
 KCMSTATUS _KCMGETATTRIBUTE(KCMXFORM xform, DWORD attribute, LPKCMATTRVALUE value);
-/* 0 when each member's output space is the next one's input space; else
+/* 0 when each member's output space is the next one's input space (an
+ * RGB space of class 5, or a profile made from data, may be taken on its
+ * other side where only that connects); else
  * KCM_ERR_SEQUENCE with *failed the first member that does not follow. */
 KCMSTATUS _KCMVALIDATEXFORMSEQUENCE(DWORD count, const KCMXFORM FAR *list, DWORD FAR *failed);
 /* A new handle of the members joined in order; *failed as above. */
@@ -223,8 +225,9 @@ KCMSTATUS _KCMEVALUATEXFORM(KCMXFORM xform, const KCMLAYOUT FAR *input, const KC
 /* The ICC profile of a device transform or of a sequence's first member. */
 KCMSTATUS _KCMGETXFORMDATASIZE(KCMXFORM xform, DWORD FAR *size);
 KCMSTATUS _KCMGETXFORMDATA(KCMXFORM xform, DWORD size, void FAR *data);
-/* A new device transform of an ICC profile's bytes, its device on the
- * input side (output side for output-class profiles). */
+/* A new device transform of an ICC profile's bytes, on its input side;
+ * later in a sequence it serves as the output side where only that
+ * connects. */
 KCMSTATUS _KCMCREATEXFORMFROMDATA(DWORD size, const void FAR *data, KCMXFORM FAR *xform);
 
 /* KCMS_SYS. */
