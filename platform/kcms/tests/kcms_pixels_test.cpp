@@ -292,8 +292,8 @@ TEST_F(KitPixels, GhostscriptsCmykProfileReadInPlaceAgreesWithImageCms) {
 }
 
 TEST_F(KitPixels, PressProfileOpensInPillowAndRoundTripsItsGamut) {
-  /* Colours the press prints (light enough that no tone is crushed), to
-   * RGB, to CMYK and back, compared in Lab. */
+  /* Colours inside the press's gamut (some black, so that no ink is at its
+   * end), to RGB, to CMYK and back, compared in Lab. */
   const char *script = R"(
 import sys
 from PIL import Image, ImageCms
@@ -301,17 +301,20 @@ srgb, press = ImageCms.getOpenProfile(sys.argv[1]), ImageCms.getOpenProfile(sys.
 assert press.profile.version >= 4 and press.profile.connection_space.strip() == 'Lab'
 assert press.profile.xcolor_space.strip() == 'CMYK' and press.profile.device_class == 'prtr'
 inks = [(c, m, y, k) for c in range(0, 256, 32) for m in range(0, 256, 32) for y in range(0, 256, 32)
-        for k in (0, 64) if min(c, m, y) == 0]
+        for k in (32, 96) if min(c, m, y) == 0]
 im = Image.new('CMYK', (len(inks), 1)); im.putdata(inks)
 toRgb = ImageCms.buildTransform(press, srgb, 'CMYK', 'RGB')
 toCmyk = ImageCms.buildTransform(srgb, press, 'RGB', 'CMYK')
-lab = ImageCms.createProfile('LAB')
-toLab = ImageCms.buildTransform(srgb, lab, 'RGB', 'LAB', renderingIntent=ImageCms.Intent.RELATIVE_COLORIMETRIC)
 rgb = ImageCms.applyTransform(im, toRgb)
 again = ImageCms.applyTransform(ImageCms.applyTransform(rgb, toCmyk), toRgb)
-def lab_of(i):
-    return [(L * 100 / 255, a - 128, b - 128) for (L, a, b) in ImageCms.applyTransform(i, toLab).getdata()]
-worst = max(sum((p - q) ** 2 for p, q in zip(u, v)) ** 0.5 for u, v in zip(lab_of(rgb), lab_of(again)))
+def lab(p):
+    lin = [(v / 255 / 12.92) if v <= 10 else ((v / 255 + 0.055) / 1.055) ** 2.4 for v in p]
+    xyz = [sum(m * c for m, c in zip(row, lin)) for row in
+           ((0.4124, 0.3576, 0.1805), (0.2126, 0.7152, 0.0722), (0.0193, 0.1192, 0.9505))]
+    f = [t ** (1 / 3) if t > 0.008856 else 7.787 * t + 16 / 116 for t in
+         (xyz[0] / 0.95047, xyz[1], xyz[2] / 1.08883)]
+    return (116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2]))
+worst = max(sum((p - q) ** 2 for p, q in zip(lab(u), lab(v))) ** 0.5 for u, v in zip(rgb.getdata(), again.getdata()))
 print('largest delta E %.3f' % worst)
 sys.exit(0 if worst <= 2 else 1)
 )";
