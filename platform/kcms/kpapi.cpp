@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <sys/stat.h>
 
 namespace kcms {
@@ -334,7 +335,11 @@ KCMSTATUS _KCMEVALUATEXFORM(KCMXFORM xform, const KCMLAYOUT FAR *input, const KC
   Xform *x = FindXform(xform);
   if (!x)
     return KCM_ERR_BAD_HANDLE;
-  return Note(Evaluate(*x, *input, *output));
+  try {
+    return Note(Evaluate(*x, *input, *output));
+  } catch (const std::bad_alloc &) {
+    return KCM_ERR_MEMORY;
+  }
 }
 
 KCMSTATUS _KCMGETXFORMDATASIZE(KCMXFORM xform, DWORD FAR *size) {

@@ -246,6 +246,26 @@ TEST_F(KitPixels, ConversionInPlaceReadsEveryPixelBeforeItIsWritten) {
   }
 }
 
+TEST_F(KitPixels, TheProofShowsThePressOnTheMonitorAsTheEnginesSoftProof) {
+  const int width = 64;
+  std::vector<BYTE> rgb = Random((size_t)width * 3);
+  cmsHPROFILE srgb = cmsOpenProfileFromFile(Profile("SRGB.ICC").c_str(), "r");
+  cmsHPROFILE press = cmsOpenProfileFromFile(Profile("LVPRESS.ICC").c_str(), "r");
+  cmsHTRANSFORM t = cmsCreateProofingTransform(srgb, TYPE_RGB_8, srgb, TYPE_RGB_8, press, INTENT_PERCEPTUAL,
+                                               INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_SOFTPROOFING);
+  ASSERT_NE(t, nullptr);
+  std::vector<BYTE> want(rgb.size());
+  cmsDoTransform(t, rgb.data(), want.data(), width);
+  cmsDeleteTransform(t);
+  cmsCloseProfile(srgb);
+  cmsCloseProfile(press);
+  KCMXFORM x = Configured(6);
+  ASSERT_EQ(_KCMACTIVATEXFORM(x), KCM_SUCCESS);
+  std::vector<BYTE> got = ThroughKit(x, rgb, 3, 3, width);
+  EXPECT_EQ(got, want);
+  EXPECT_NE(got, rgb); /* the press's gamut shows */
+}
+
 TEST_F(KitPixels, StorageToMonitorIsAnExactIdentityOnEveryColour) {
   KCMXFORM x = Configured(4);
   ASSERT_EQ(_KCMACTIVATEXFORM(x), KCM_SUCCESS);
