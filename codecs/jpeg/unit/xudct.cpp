@@ -84,7 +84,7 @@ static inline void Transpose(const int *in, int *out) {
       out[c * 8 + r] = in[r * 8 + c];
 }
 
-void XuForwardBlock(const int16_t *samples, const XuQuantEnc *q, int16_t *out) {
+void XuForwardBlockScalar(const int16_t *samples, const XuQuantEnc *q, int16_t *out) {
   alignas(32) int a[64], b[64], y[64];
   for (int i = 0; i < 64; i++)
     a[i] = samples[i];
@@ -124,7 +124,7 @@ static inline void Inverse8(int32_t *x, int step) {
 
 static inline int16_t Saturate(int x) { return x > 4095 ? 32767 : x < -4096 ? -32768 : (int16_t)(x * 8); }
 
-void XuInverseBlock(int32_t *coef, bool dcOnly, int16_t *out) {
+void XuInverseBlockScalar(int32_t *coef, bool dcOnly, int16_t *out) {
   if (dcOnly) {
     int16_t v = Saturate(coef[0]);
     for (int i = 0; i < 64; i++)
