@@ -342,13 +342,6 @@ static inline int Receive(int s) {
   return v;
 }
 
-static inline int32_t Dequantise(int c, int pos, const XuQuantDec *q) {
-  int64_t d = (((int64_t)c << q->shift[pos]) * q->multiplier[pos] + 16384) >> 15;
-  /* valid data stay far inside; damaged data must not overflow the
-   * transform */
-  return (int32_t)(d > 65535 ? 65535 : d < -65535 ? -65535 : d);
-}
-
 bool XuDecodeBlock(int32_t *coef, int *prediction, const XuHuffDec &dc, const XuHuffDec &ac, const XuQuantDec *q) {
   std::memset(coef, 0, 64 * sizeof *coef);
   int s = DecodeSymbol(dc);
@@ -358,7 +351,7 @@ bool XuDecodeBlock(int32_t *coef, int *prediction, const XuHuffDec &dc, const Xu
   int pred = *prediction + diff;
   pred = pred > 32767 ? 32767 : pred < -32768 ? -32768 : pred;
   *prediction = pred;
-  coef[0] = Dequantise(pred, 0, q);
+  coef[0] = XuDequantise(pred, 0, q);
   bool dcOnly = true;
   for (int k = 1; k < 64;) {
     int sym = DecodeSymbol(ac);
@@ -373,7 +366,7 @@ bool XuDecodeBlock(int32_t *coef, int *prediction, const XuHuffDec &dc, const Xu
     if (k > 63)
       break;
     int pos = kXuZigzag[k];
-    coef[pos] = Dequantise(Receive(size), pos, q);
+    coef[pos] = XuDequantise(Receive(size), pos, q);
     dcOnly = false;
     k++;
   }

@@ -156,6 +156,13 @@ void XuForwardBlockScalar(const int16_t *samples, const XuQuantEnc *q, int16_t *
 /* Dequantised natural-order coefficients in (clobbered), samples at scale
  * 256 out; dcOnly marks a block whose AC coefficients are all 0. */
 void XuInverseBlockScalar(int32_t *coef, bool dcOnly, int16_t *out);
+/* A quantised value c at natural position pos, dequantised. */
+inline int32_t XuDequantise(int c, int pos, const XuQuantDec *q) {
+  int64_t d = (((int64_t)c << q->shift[pos]) * q->multiplier[pos] + 16384) >> 15;
+  /* valid data stay far inside; damaged data must not overflow the
+   * transform */
+  return (int32_t)(d > 65535 ? 65535 : d < -65535 ? -65535 : d);
+}
 
 /* xuhuffman.cpp */
 /* T.81 Annex C: the code lengths fit the code space. */
