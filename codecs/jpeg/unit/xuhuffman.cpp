@@ -5,6 +5,9 @@
 #include "xustate.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 
 /* ---- tables ---- */
@@ -137,12 +140,29 @@ static inline void EmitBytes(void) {
   }
 }
 
+/* Four whole bytes at once when none is FF and the buffer has room. */
+static inline void EmitWord(void) {
+  XuOut &o = gXu.out;
+  uint32_t w = (uint32_t)(o.acc >> (o.bits - 32));
+  uint32_t inv = ~w;
+  if (((inv - 0x01010101u) & ~inv & 0x80808080u) == 0 && o.end - o.p >= 4) {
+    o.p[0] = (BYTE)(w >> 24);
+    o.p[1] = (BYTE)(w >> 16);
+    o.p[2] = (BYTE)(w >> 8);
+    o.p[3] = (BYTE)w;
+    o.p += 4;
+    o.bits -= 32;
+    return;
+  }
+  EmitBytes();
+}
+
 static inline void PutBits(uint32_t value, int n) {
   XuOut &o = gXu.out;
   o.acc = (o.acc << n) | (value & ((1u << n) - 1));
   o.bits += n;
   if (o.bits >= 32)
-    EmitBytes();
+    EmitWord();
 }
 
 void XuOutStart(void) {
@@ -178,8 +198,18 @@ void XuEncodeBlock(const int16_t *zz, int *prediction, const XuHuffEnc *dc, cons
   PutBits(((uint32_t)dc->code[k] << k) | (k ? (uint32_t)bits & ((1u << k) - 1) : 0), dc->length[k] + k);
   /* visit only the non-zero AC values: at common qualities most are 0 */
   uint64_t nonzero = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (int i = 0; i < 64; i += 16) {
+    __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(zz + i)), zero);
+    __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(zz + i + 8)), zero);
+    nonzero |= (uint64_t)((unsigned)_mm_movemask_epi8(_mm_packs_epi16(a, b)) ^ 0xFFFFu) << i;
+  }
+  nonzero &= ~(uint64_t)1;
+#else
   for (int i = 1; i < 64; i++)
     nonzero |= (uint64_t)(zz[i] != 0) << i;
+#endif
   int last = 0;
   while (nonzero) {
     int i = __builtin_ctzll(nonzero);
@@ -280,6 +310,19 @@ static void Fill(void) {
   if (in.marker) {
     in.bits = 64;
     return;
+  }
+  /* whole bytes at once while none of the next eight is FF */
+  if (in.end - in.p >= 8) {
+    uint64_t next;
+    std::memcpy(&next, in.p, 8);
+    uint64_t inv = ~next;
+    if (((inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull) == 0) {
+      int take = (63 - in.bits) >> 3;
+      next = __builtin_bswap64(next);
+      in.acc |= (next >> in.bits) & ~(~0ull >> (in.bits + 8 * take));
+      in.p += take;
+      in.bits += 8 * take;
+    }
   }
   while (in.bits <= 56) {
     if (in.p < in.end && *in.p != 0xFF) {
