@@ -111,8 +111,8 @@ TEST(Kernels, TransformsMatchScalar) {
         ASSERT_EQ(0, std::memcmp(ref, got, sizeof ref)) << "level " << level;
       }
       std::vector<int32_t> c(64);
-      for (int k = 0; k < 64; k++)
-        c[kXuZigzag[k]] = XuDequantise(ref[k], kXuZigzag[k], &dec);
+      for (int i = 0; i < 64; i++)
+        c[i] = XuDequantise(ref[i], i, &dec);
       coefs.push_back(c);
     }
   }

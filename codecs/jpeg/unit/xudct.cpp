@@ -85,7 +85,7 @@ static inline void Transpose(const int *in, int *out) {
 }
 
 void XuForwardBlockScalar(const int16_t *samples, const XuQuantEnc *q, int16_t *out) {
-  alignas(32) int a[64], b[64], y[64];
+  alignas(32) int a[64], b[64];
   for (int i = 0; i < 64; i++)
     a[i] = samples[i];
   /* rows (as the columns of the transpose), then columns */
@@ -97,9 +97,7 @@ void XuForwardBlockScalar(const int16_t *samples, const XuQuantEnc *q, int16_t *
    * rounded up; a value below 16384 / multiplier rounds to 0 by itself,
    * so no threshold test is needed */
   for (int i = 0; i < 64; i++)
-    y[i] = (a[i] * 2 * q->multiplier[i] + 16384) >> 15;
-  for (int k = 0; k < 64; k++)
-    out[k] = (int16_t)y[kXuZigzag[k]];
+    out[i] = (int16_t)((a[i] * 2 * q->multiplier[i] + 16384) >> 15);
 }
 
 /* P(v, K) = (2v x K + 2^14) >> 15, from a 64-bit product. */

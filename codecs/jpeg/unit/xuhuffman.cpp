@@ -165,7 +165,30 @@ static inline void PutBits(uint32_t value, int n) {
     EmitWord();
 }
 
+/* By row r of a block and the non-zero map of its 8 values: their bits in
+ * the zig-zag map. */
+static uint64_t gZigzagBits[8][256];
+
+static void BuildZigzagBits(void) {
+  int rank[64];
+  for (int k = 0; k < 64; k++)
+    rank[kXuZigzag[k]] = k;
+  for (int r = 0; r < 8; r++)
+    for (int m = 0; m < 256; m++) {
+      uint64_t bits = 0;
+      for (int j = 0; j < 8; j++)
+        if (m & (1 << j))
+          bits |= (uint64_t)1 << rank[r * 8 + j];
+      gZigzagBits[r][m] = bits;
+    }
+}
+
 void XuOutStart(void) {
+  static bool zigzagBits;
+  if (!zigzagBits) {
+    BuildZigzagBits();
+    zigzagBits = true;
+  }
   XuOut &o = gXu.out;
   o.acc = 0;
   o.bits = 0;
@@ -188,33 +211,43 @@ static inline int Category(int v) {
   return a ? 32 - __builtin_clz(a) : 0;
 }
 
-void XuEncodeBlock(const int16_t *zz, int *prediction, const XuHuffEnc *dc, const XuHuffEnc *ac) {
-  int diff = zz[0] - *prediction;
-  *prediction = zz[0];
+/* Bit k set: the value at zig-zag position k (k >= 1) is non-zero. */
+static inline uint64_t NonZeroAc(const int16_t *coef) {
+  uint64_t zz = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (int i = 0; i < 64; i += 16) {
+    __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(coef + i)), zero);
+    __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(coef + i + 8)), zero);
+    unsigned rows = (unsigned)_mm_movemask_epi8(_mm_packs_epi16(a, b)) ^ 0xFFFFu;
+    zz |= gZigzagBits[i >> 3][rows & 255] | gZigzagBits[(i >> 3) + 1][rows >> 8];
+  }
+#else
+  for (int r = 0; r < 8; r++) {
+    unsigned row = 0;
+    for (int j = 0; j < 8; j++)
+      row |= (unsigned)(coef[r * 8 + j] != 0) << j;
+    zz |= gZigzagBits[r][row];
+  }
+#endif
+  return zz & ~(uint64_t)1;
+}
+
+void XuEncodeBlock(const int16_t *coef, int *prediction, const XuHuffEnc *dc, const XuHuffEnc *ac) {
+  int diff = coef[0] - *prediction;
+  *prediction = coef[0];
   int k = Category(diff);
   if (k > 11)
     k = 11;
   int bits = diff < 0 ? diff - 1 : diff;
   PutBits(((uint32_t)dc->code[k] << k) | (k ? (uint32_t)bits & ((1u << k) - 1) : 0), dc->length[k] + k);
   /* visit only the non-zero AC values: at common qualities most are 0 */
-  uint64_t nonzero = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (int i = 0; i < 64; i += 16) {
-    __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(zz + i)), zero);
-    __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(zz + i + 8)), zero);
-    nonzero |= (uint64_t)((unsigned)_mm_movemask_epi8(_mm_packs_epi16(a, b)) ^ 0xFFFFu) << i;
-  }
-  nonzero &= ~(uint64_t)1;
-#else
-  for (int i = 1; i < 64; i++)
-    nonzero |= (uint64_t)(zz[i] != 0) << i;
-#endif
+  uint64_t nonzero = NonZeroAc(coef);
   int last = 0;
   while (nonzero) {
     int i = __builtin_ctzll(nonzero);
     nonzero &= nonzero - 1;
-    int run = i - last - 1, v = zz[i];
+    int run = i - last - 1, v = coef[kXuZigzag[i]];
     last = i;
     while (run > 15) {
       PutBits(ac->code[0xF0], ac->length[0xF0]);

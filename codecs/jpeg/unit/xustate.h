@@ -150,8 +150,8 @@ extern bool gEncExact;
 extern const BYTE kXuZigzag[64]; /* zig-zag position -> natural position */
 void XuBuildQuantEnc(const BYTE *zigzagTable, XuQuantEnc *form);
 void XuBuildQuantDec(const BYTE *zigzagTable, XuQuantDec *form);
-/* Forward transform and quantisation: natural-order samples in, zig-zag
- * quantised values out. */
+/* Forward transform and quantisation: natural-order samples in,
+ * natural-order quantised values out. */
 void XuForwardBlockScalar(const int16_t *samples, const XuQuantEnc *q, int16_t *out);
 /* Dequantised natural-order coefficients in (clobbered), samples at scale
  * 256 out; dcOnly marks a block whose AC coefficients are all 0. */
@@ -170,7 +170,8 @@ bool XuHuffmanFits(const BYTE *counts);
 void XuBuildHuffEnc(const BYTE *table, XuHuffEnc *form);
 WORD *XuBuildHuffDec(const BYTE *table, int bits);
 void XuOutStart(void);
-void XuEncodeBlock(const int16_t *zz, int *prediction, const XuHuffEnc *dc, const XuHuffEnc *ac);
+/* Codes one block of natural-order quantised values in zig-zag order. */
+void XuEncodeBlock(const int16_t *coef, int *prediction, const XuHuffEnc *dc, const XuHuffEnc *ac);
 void XuRestartMarker(int number);
 void XuOutEndTile(void);
 void XuInStart(bool keep);

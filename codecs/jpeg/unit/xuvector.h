@@ -92,16 +92,13 @@ void ForwardBlock128(const int16_t *samples, const XuQuantEnc *q, int16_t *out) 
   Forward8(x);
   Transpose16(x);
   Forward8(x);
-  alignas(16) int16_t y[64];
   const __m128i one = _mm_set1_epi16(1);
   for (int i = 0; i < 8; i++) {
     __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q->multiplier + 8 * i));
     __m128i hi = _mm_mulhi_epi16(x[i], m), lo = _mm_mullo_epi16(x[i], m);
     __m128i carry = _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(lo, 13), one), 1);
-    _mm_store_si128(reinterpret_cast<__m128i *>(y + 8 * i), _mm_add_epi16(_mm_slli_epi16(hi, 2), carry));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8 * i), _mm_add_epi16(_mm_slli_epi16(hi, 2), carry));
   }
-  for (int k = 0; k < 64; k++)
-    out[k] = y[kXuZigzag[k]];
 }
 
 /* ---- encoding colour row ---- */
