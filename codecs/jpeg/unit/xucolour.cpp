@@ -55,6 +55,19 @@ void XuColourInit(void) {
 
 /* ---- encoding ---- */
 
+template <int BPP> static inline void ReadBgr(const BYTE *p, int &b, int &g, int &r) {
+  if constexpr (BPP == 2) {
+    unsigned w = p[0] | (unsigned)p[1] << 8;
+    b = (w & 31) << 3;
+    g = ((w >> 5) & 31) << 3;
+    r = ((w >> 10) & 31) << 3;
+  } else {
+    b = p[0];
+    g = p[1];
+    r = p[2];
+  }
+}
+
 /* Pixel (x, y) of the MCU; edges repeat the last visible column and row. */
 template <int BPP, bool FULL>
 static inline const BYTE *Pixel(LPBYTE FAR *rows, int x, int y, int w, int r) {
@@ -100,7 +113,7 @@ template <int BPP, int H, int V, bool FULL> static void EncodeYcc(LPBYTE FAR *ro
       int sumCb = 0, sumCr = 0;
       for (int i = 0; i < H; i++) {
         int b, g, rr;
-        XuReadBgr<BPP>(Pixel<BPP, FULL>(rows, x + i, y, w, r), b, g, rr);
+        ReadBgr<BPP>(Pixel<BPP, FULL>(rows, x + i, y, w, r), b, g, rr);
         const int16_t *eb = gEnc[0][b], *eg = gEnc[1][g], *er = gEnc[2][rr];
         int xi = x + i;
         ys[(xi >> 3) * 64 + (xi & 7)] = (int16_t)(eb[0] + eg[0] + er[0]);

@@ -105,20 +105,6 @@ struct XuKernels {
   void (*decodeRow)(const int16_t *y, const int16_t *cb, const int16_t *cr, int h, int bpp, BYTE *out);
 };
 
-/* Blue, green and red of one pixel of bpp bytes (2: 5-5-5 bits). */
-template <int BPP> inline void XuReadBgr(const BYTE *p, int &b, int &g, int &r) {
-  if constexpr (BPP == 2) {
-    unsigned w = p[0] | (unsigned)p[1] << 8;
-    b = (w & 31) << 3;
-    g = ((w >> 5) & 31) << 3;
-    r = ((w >> 10) & 31) << 3;
-  } else {
-    b = p[0];
-    g = p[1];
-    r = p[2];
-  }
-}
-
 /* xulevel.cpp: the level is the processor's best, lowered by the
  * environment variable KF2XU_LEVEL (scalar, sse2, avx2), which the tests
  * set to compare each level with the scalar reference. XuSelectKernels

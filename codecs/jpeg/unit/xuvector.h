@@ -113,24 +113,74 @@ inline __m128i Contribution(__m128i pairs, __m128i factor) {
   return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, factor), _mm_set1_epi32(32768)), 16);
 }
 
-template <int BPP> void EncodeRow128(const BYTE *pixels, int h, int16_t *y, int16_t *cbSum, int16_t *crSum) {
-  alignas(16) int16_t d[3][16];
-  for (int x = 0; x < 8 * h; x++) {
-    int b, g, r;
-    XuReadBgr<BPP>(pixels + x * BPP, b, g, r);
-    d[0][x] = (int16_t)(b - 128);
-    d[1][x] = (int16_t)(g - 128);
-    d[2][x] = (int16_t)(r - 128);
+#if defined(__SSSE3__)
+/* Byte shuffles that pick channel c of 8 three-byte pixels out of the
+ * first (k = 0) and second 16 bytes. */
+struct Picks {
+  signed char m[3][2][16];
+};
+
+constexpr Picks MakePicks() {
+  Picks p{};
+  for (int c = 0; c < 3; c++)
+    for (int k = 0; k < 2; k++)
+      for (int i = 0; i < 16; i++) {
+        int at = 3 * i + c - 16 * k;
+        p.m[c][k][i] = (signed char)(i < 8 && at >= 0 && at < 16 ? at : -128);
+      }
+  return p;
+}
+
+constexpr Picks kPicks = MakePicks();
+#endif
+
+/* Blue, green and red less 128 of pixels 8 h .. 8 h + 7 as 16-bit lanes. */
+template <int BPP> inline void LoadBgr8(const BYTE *pixels, int half, __m128i *d) {
+  const BYTE *p = pixels + 8 * BPP * half;
+  const __m128i bias = _mm_set1_epi16(128);
+  if constexpr (BPP == 2) {
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), five = _mm_set1_epi16(31 << 3);
+    d[0] = _mm_and_si128(_mm_slli_epi16(w, 3), five);
+    d[1] = _mm_and_si128(_mm_srli_epi16(w, 2), five);
+    d[2] = _mm_and_si128(_mm_srli_epi16(w, 7), five);
+  } else if constexpr (BPP == 4) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16)), low = _mm_set1_epi32(255);
+    for (int c = 0; c < 3; c++)
+      d[c] = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(a, 8 * c), low), _mm_and_si128(_mm_srli_epi32(b, 8 * c), low));
+  } else {
+#if defined(__SSSE3__)
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 16));
+    for (int c = 0; c < 3; c++) {
+      __m128i v = _mm_or_si128(_mm_shuffle_epi8(a, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kPicks.m[c][0]))),
+                               _mm_shuffle_epi8(b, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kPicks.m[c][1]))));
+      d[c] = _mm_unpacklo_epi8(v, _mm_setzero_si128());
+    }
+#else
+    alignas(16) int16_t v[3][8];
+    for (int x = 0; x < 8; x++)
+      for (int c = 0; c < 3; c++)
+        v[c][x] = p[3 * x + c];
+    for (int c = 0; c < 3; c++)
+      d[c] = _mm_load_si128(reinterpret_cast<const __m128i *>(v[c]));
+#endif
   }
+  for (int c = 0; c < 3; c++)
+    d[c] = _mm_sub_epi16(d[c], bias);
+}
+
+template <int BPP> void EncodeRow128(const BYTE *pixels, int h, int16_t *y, int16_t *cbSum, int16_t *crSum) {
   __m128i factor[3][3];
   for (int o = 0; o < 3; o++)
     for (int c = 0; c < 3; c++)
       factor[o][c] = PairFactor(gEncK[o][c]);
   __m128i chroma[2][2];
   for (int half = 0; half < h; half++) {
-    __m128i pairs[3][2];
+    __m128i pairs[3][2], d[3];
+    LoadBgr8<BPP>(pixels, half, d);
     for (int c = 0; c < 3; c++) {
-      __m128i v = _mm_load_si128(reinterpret_cast<const __m128i *>(d[c] + 8 * half)), s = _mm_slli_epi16(v, 8);
+      __m128i v = d[c], s = _mm_slli_epi16(v, 8);
       pairs[c][0] = _mm_unpacklo_epi16(s, v);
       pairs[c][1] = _mm_unpackhi_epi16(s, v);
     }
