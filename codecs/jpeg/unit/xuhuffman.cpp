@@ -388,8 +388,6 @@ static void Fill(void) {
   }
 }
 
-static inline unsigned Peek(int n) { return (unsigned)(gXu.in.acc >> (64 - n)); }
-
 static inline void Consume(int n) {
   gXu.in.acc <<= n;
   gXu.in.bits -= n;
@@ -397,40 +395,65 @@ static inline void Consume(int n) {
 
 static inline int Extend(unsigned v, int s) { return (v < (1u << (s - 1))) ? (int)v - (1 << s) + 1 : (int)v; }
 
-static inline int DecodeSymbol(const XuHuffDec &t) {
-  if (gXu.in.bits < 32)
-    Fill();
-  WORD e = t.entries[Peek(t.bits)];
+/* The window while one block decodes: in registers, handed back to
+ * gXu.in around each refill and at the block's end. */
+struct Window {
+  uint64_t acc;
+  int bits;
+  void Need(int n) {
+    if (bits < n) {
+      gXu.in.acc = acc;
+      gXu.in.bits = bits;
+      Fill();
+      acc = gXu.in.acc;
+      bits = gXu.in.bits;
+    }
+  }
+  unsigned Peek(int n) const { return (unsigned)(acc >> (64 - n)); }
+  void Consume(int n) {
+    acc <<= n;
+    bits -= n;
+  }
+};
+
+static inline int DecodeSymbol(Window &w, const XuHuffDec &t) {
+  w.Need(32);
+  WORD e = t.entries[w.Peek(t.bits)];
   if (e & 0x8000) {
     int rest = 16 - t.bits;
     WORD *second = t.entries + (1 << t.bits) + (long)(e & 0x7FFF) * (1 << rest);
-    e = second[(gXu.in.acc >> (64 - 16)) & ((1u << rest) - 1)];
+    e = second[w.Peek(16) & ((1u << rest) - 1)];
   }
-  Consume(e >> 8);
+  w.Consume(e >> 8);
   return e & 0xFF;
 }
 
-static inline int Receive(int s) {
-  if (gXu.in.bits < s)
-    Fill();
-  int v = Extend(Peek(s), s);
-  Consume(s);
+static inline int Receive(Window &w, int s) {
+  w.Need(s);
+  int v = Extend(w.Peek(s), s);
+  w.Consume(s);
   return v;
 }
 
 bool XuDecodeBlock(int32_t *coef, int *prediction, const XuHuffDec &dc, const XuHuffDec &ac, const XuQuantDec *q) {
+#if defined(__SSE2__)
+  for (int i = 0; i < 64; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(coef + i), _mm_setzero_si128());
+#else
   std::memset(coef, 0, 64 * sizeof *coef);
-  int s = DecodeSymbol(dc);
+#endif
+  Window w = {gXu.in.acc, gXu.in.bits};
+  int s = DecodeSymbol(w, dc);
   if (s > 15)
     s = 0;
-  int diff = s ? Receive(s) : 0;
+  int diff = s ? Receive(w, s) : 0;
   int pred = *prediction + diff;
   pred = pred > 32767 ? 32767 : pred < -32768 ? -32768 : pred;
   *prediction = pred;
   coef[0] = XuDequantise(pred, 0, q);
   bool dcOnly = true;
   for (int k = 1; k < 64;) {
-    int sym = DecodeSymbol(ac);
+    int sym = DecodeSymbol(w, ac);
     int run = sym >> 4, size = sym & 15;
     if (size == 0) {
       if (sym == 0)
@@ -442,10 +465,12 @@ bool XuDecodeBlock(int32_t *coef, int *prediction, const XuHuffDec &dc, const Xu
     if (k > 63)
       break;
     int pos = kXuZigzag[k];
-    coef[pos] = XuDequantise(Receive(size), pos, q);
+    coef[pos] = XuDequantise(Receive(w, size), pos, q);
     dcOnly = false;
     k++;
   }
+  gXu.in.acc = w.acc;
+  gXu.in.bits = w.bits;
   return dcOnly;
 }
 
