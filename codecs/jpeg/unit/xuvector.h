@@ -1,8 +1,8 @@
 /* The 128-bit kernels: the forward transform and quantisation in 16-bit
  * lanes, and the Y, Cb, Cr colour rows. Each file that includes this one
  * builds its own copy for its instruction set (xusse2.cpp, xuavx2.cpp);
- * with SSSE3 the rounding multiply and the 3-byte interleave use its
- * instructions. Every step computes exactly what the scalar routine does:
+ * with SSSE3 the rounding multiply and the packing and unpacking of
+ * 3-byte pixels use its instructions. Every step computes exactly what the scalar routine does:
  * the halving sums and differences are exact floors, the products are
  * rounded at the same bit. */
 #pragma once
