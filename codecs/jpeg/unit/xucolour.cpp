@@ -14,7 +14,7 @@
 static int16_t gEnc[3][256][3];
 /* By the top 10 bits of a chrominance sample: Cb to blue and green, Cr to
  * green and red, at scale 128 with the rounding half of the final shift. */
-int32_t gCbB[1024], gCbG[1024], gCrG[1024], gCrR[1024];
+static int32_t gCbB[1024], gCbG[1024], gCrG[1024], gCrR[1024];
 int32_t gEncK[3][3];
 bool gEncExact;
 
@@ -224,9 +224,21 @@ template <int BPP> static inline void WriteBgr(BYTE *p, int b, int g, int r) {
 template <int BPP, int H, int V> static void DecodeYcc(LPBYTE FAR *rows, int x0, int y0, int x1, int y1) {
   const int16_t *cb = gXu.block[H * V], *cr = gXu.block[H * V + 1];
   if (x0 == 0 && x1 == 8 * H - 1 && gXuKernels.decodeRow) {
-    for (int y = y0; y <= y1; y++)
-      gXuKernels.decodeRow(gXu.block[(y >> 3) * H] + (y & 7) * 8, cb + (y / V) * 8, cr + (y / V) * 8, H, BPP,
-                           rows[y - y0]);
+    /* the terms of each chrominance row, once for the V rows it covers */
+    alignas(16) int16_t terms[24];
+    int termsRow = -1;
+    for (int y = y0; y <= y1; y++) {
+      if (y / V != termsRow) {
+        termsRow = y / V;
+        for (int j = 0; j < 8; j++) {
+          unsigned ib = (uint16_t)cb[termsRow * 8 + j] >> 6, ir = (uint16_t)cr[termsRow * 8 + j] >> 6;
+          terms[j] = (int16_t)gCbB[ib];
+          terms[8 + j] = (int16_t)(gCbG[ib] + gCrG[ir]);
+          terms[16 + j] = (int16_t)gCrR[ir];
+        }
+      }
+      gXuKernels.decodeRow(gXu.block[(y >> 3) * H] + (y & 7) * 8, terms, H, BPP, rows[y - y0]);
+    }
     return;
   }
   for (int y = y0; y <= y1; y++) {

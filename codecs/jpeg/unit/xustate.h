@@ -96,13 +96,14 @@ enum XuLevel { XU_LEVEL_SCALAR = 0, XU_LEVEL_SSE2 = 1, XU_LEVEL_AVX2 = 2 };
  * samples of pixels 8..15 lie 64 entries after those of pixels 0..7.
  * encodeRow gives each pixel's Y and, per group of h pixels, the sums of
  * their Cb and Cr contributions; decodeRow writes the pixels from Y and
- * the 8 chrominance samples of the row. A null colour row: the scalar
- * routine serves. */
+ * the blue, green and red terms of the row's 8 chrominance samples
+ * (terms[0..7], [8..15], [16..23]). A null colour row: the scalar routine
+ * serves. */
 struct XuKernels {
   void (*forward)(const int16_t *samples, const XuQuantEnc *q, int16_t *out);
   void (*inverse)(int32_t *coef, bool dcOnly, int16_t *out);
   void (*encodeRow)(const BYTE *pixels, int bpp, int h, int16_t *y, int16_t *cbSum, int16_t *crSum);
-  void (*decodeRow)(const int16_t *y, const int16_t *cb, const int16_t *cr, int h, int bpp, BYTE *out);
+  void (*decodeRow)(const int16_t *y, const int16_t *terms, int h, int bpp, BYTE *out);
 };
 
 /* xulevel.cpp: the level is the processor's best, lowered by the
@@ -123,9 +124,6 @@ void XuColourInit(void);
 void XuEncodeMcu(LPBYTE FAR *rows, int w, int r);
 void XuDecodeMcu(LPBYTE FAR *rows, int x0, int y0, int x1, int y1);
 
-/* Colour tables, by the top 10 bits of a chrominance sample: Cb to blue,
- * Cb to green plus Cr to green is split as gCbG + gCrG, Cr to red. */
-extern int32_t gCbB[1024], gCbG[1024], gCrG[1024], gCrR[1024];
 /* The encoding contributions as multipliers: contribution (v - 128) x K
  * rounded at bit 16, by output (Y, Cb, Cr) and byte position; valid when
  * gEncExact (each of the 256 values per table checked). */

@@ -265,20 +265,11 @@ template <int BPP> inline void Store8(BYTE *out, __m128i b, __m128i g, __m128i r
   }
 }
 
-/* Each chrominance sample's terms come from the scalar tables; the
- * pixels then add Y to them eight at a time. */
-template <int BPP>
-void DecodeRow128(const int16_t *y, const int16_t *cb, const int16_t *cr, int h, BYTE *out) {
-  alignas(16) int16_t tb[8], tg[8], tr[8];
-  for (int j = 0; j < 8; j++) {
-    unsigned ib = (uint16_t)cb[j] >> 6, ir = (uint16_t)cr[j] >> 6;
-    tb[j] = (int16_t)gCbB[ib];
-    tg[j] = (int16_t)(gCbG[ib] + gCrG[ir]);
-    tr[j] = (int16_t)gCrR[ir];
-  }
-  __m128i vb = _mm_load_si128(reinterpret_cast<const __m128i *>(tb));
-  __m128i vg = _mm_load_si128(reinterpret_cast<const __m128i *>(tg));
-  __m128i vr = _mm_load_si128(reinterpret_cast<const __m128i *>(tr));
+/* Y added to the chrominance terms, eight pixels at a time. */
+template <int BPP> void DecodeRow128(const int16_t *y, const int16_t *terms, int h, BYTE *out) {
+  __m128i vb = _mm_load_si128(reinterpret_cast<const __m128i *>(terms));
+  __m128i vg = _mm_load_si128(reinterpret_cast<const __m128i *>(terms + 8));
+  __m128i vr = _mm_load_si128(reinterpret_cast<const __m128i *>(terms + 16));
   const __m128i bias = _mm_set1_epi16(16384);
   for (int half = 0; half < h; half++) {
     __m128i yv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(y + 64 * half));
@@ -297,11 +288,11 @@ void DecodeRow128(const int16_t *y, const int16_t *cb, const int16_t *cr, int h,
   }
 }
 
-void DecodeRow(const int16_t *y, const int16_t *cb, const int16_t *cr, int h, int bpp, BYTE *out) {
+void DecodeRow(const int16_t *y, const int16_t *terms, int h, int bpp, BYTE *out) {
   switch (bpp) {
-  case 2: DecodeRow128<2>(y, cb, cr, h, out); return;
-  case 3: DecodeRow128<3>(y, cb, cr, h, out); return;
-  default: DecodeRow128<4>(y, cb, cr, h, out); return;
+  case 2: DecodeRow128<2>(y, terms, h, out); return;
+  case 3: DecodeRow128<3>(y, terms, h, out); return;
+  default: DecodeRow128<4>(y, terms, h, out); return;
   }
 }
 
