@@ -17,37 +17,42 @@ dos() { echo "c:$1" | tr / '\\'; }
 
 /usr/bin/convert -seed 3 -size 640x480 plasma: -depth 8 sel.tif || fail "ImageMagick's convert is needed"
 
-# play NAME [UI KEY=VALUE...]: NAME.lvp in a home of its own whose private
-# INI file holds the [UI] keys; the saved image is NAME/out.tif.
+# play HOME SCRIPT [SED] [UI KEY=VALUE...]: SCRIPT.lvp in the home HOME of
+# its own whose private INI file holds the [UI] keys (with the screen's
+# gamma off, so that the screen shows the image's own pixels); HOME\ in
+# the script names that folder, SED edits it further. Files are saved
+# there.
 play() {
-  local name=$1 home="$work/$1"
-  shift
+  local name=$1 script=$2 edit=$3 home="$work/$1"
+  shift 3
   mkdir -p "$home/windows"
   printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/sel.ini")" > "$home/windows/KORVA.INI"
-  { printf '[UI]\r\nCurClass=0\r\n'; for kv in "$@"; do printf '%s\r\n' "$kv"; done; } > "$home/sel.ini"
-  sed "s|out.tif|$(dos "$home/out.tif" | sed 's/\\/\\\\/g')|" "$here/$name.lvp" > "$home/$name.lvp"
-  (cd "$home" && "$lvplay" --home "$home" "$name.lvp" -- "$lumivex" -K "$work/sel.tif") 2> "$home/err.txt" ||
+  { printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\n'; for kv in "$@"; do printf '%s\r\n' "$kv"; done; } > "$home/sel.ini"
+  sed -e "s|HOME\\\\|$(dos "$home/" | sed 's/\\/\\\\/g')|" -e "${edit:-s/^//}" "$here/$script.lvp" > "$home/$script.lvp"
+  (cd "$home" && "$lvplay" --home "$home" "$script.lvp" -- "$lumivex" -K "$work/sel.tif") 2> "$home/err.txt" ||
     fail "$name: script failed: $(cat "$home/err.txt")"
-  [ -s "$home/out.tif" ] || fail "$name: nothing saved"
 }
 
-# alpha NAME X0 Y0 X1 Y1: the saved alpha is 255 on exactly that
-# rectangle (inclusive) and 0 elsewhere; none means no selection.
+# alpha FILE OP:X0,Y0,X1,Y1...: the saved alpha is 255 exactly on the
+# rectangles (inclusive) combined in turn by their operation (= new, + add,
+# - subtract, & intersect) and 0 elsewhere (Pillow reads it).
 alpha() {
-  /usr/bin/python3 - "$work/$1/out.tif" "${@:2}" <<'PY' || fail "$1: the alpha channel is not the selection"
+  [ -s "$work/$1" ] || fail "$1 was not saved"
+  /usr/bin/python3 - "$work/$1" "${@:2}" <<'PY' || fail "$1: the alpha channel is not the selection"
 import sys
-from PIL import Image
+from PIL import Image, ImageChops, ImageDraw
 im = Image.open(sys.argv[1])
-if sys.argv[2] == "none":
-    assert im.mode != "RGBA" or im.getchannel("A").getextrema() == (0, 0), im.mode
-    sys.exit(0)
 assert im.mode == "RGBA", im.mode
-a = im.getchannel("A")
-x0, y0, x1, y1 = map(int, sys.argv[2:6])
-box = a.point(lambda v: 255 if v else 0).getbbox()
-assert box == (x0, y0, x1 + 1, y1 + 1), box
-assert a.crop((x0, y0, x1 + 1, y1 + 1)).getextrema() == (255, 255)
-print(sys.argv[1], "alpha", box)
+want = Image.new("L", im.size, 0)
+for arg in sys.argv[2:]:
+    op, box = arg[0], [int(v) for v in arg[1:].split(",")]
+    r = Image.new("L", im.size, 0)
+    ImageDraw.Draw(r).rectangle(box, fill=255)
+    want = {"=": lambda: r, "+": lambda: ImageChops.lighter(want, r), "-": lambda: ImageChops.subtract(want, r),
+            "&": lambda: ImageChops.darker(want, r)}[op]()
+diff = ImageChops.difference(im.getchannel("A"), want).getbbox()
+assert diff is None, "differs in %s" % (diff,)
+print(sys.argv[1], "alpha as", " ".join(sys.argv[2:]))
 PY
 }
 
@@ -98,10 +103,37 @@ PY
 
 case "$case_" in
 rect)
-  play rect CurTool=0 EnableScrGamma=0
-  alpha rect 100 80 299 219
+  play rect rect "" CurTool=0
+  alpha rect/out.tif =100,80,299,219
   ants rect/rect-1x.png 1 100 80 299 219
   ants rect/rect-4x.png 4 100 80 299 219
+  ;;
+modes)
+  # B at (200, 150)-(399, 299) adds and subtracts; an intersecting B
+  # (150, 100)-(349, 259) keeps the overlap; each undone gives A back.
+  add="s/BX0 BY0 BX1 BY1/208 158 407 307/" cut="s/BX0 BY0 BX1 BY1/158 108 357 267/" undo="s/^#UNDO$/key Ctrl+Z/"
+  play add modes "$add" CurTool=0 SelectMode=1
+  alpha add/out.tif =100,80,299,219 +200,150,399,299
+  play addundo modes "$add;$undo" CurTool=0 SelectMode=1
+  alpha addundo/out.tif =100,80,299,219
+  play subtract modes "$add" CurTool=0 SelectMode=2
+  alpha subtract/out.tif =100,80,299,219 -200,150,399,299
+  play subtractundo modes "$add;$undo" CurTool=0 SelectMode=2
+  alpha subtractundo/out.tif =100,80,299,219
+  play intersect modes "$cut" CurTool=0 SelectMode=3
+  alpha intersect/out.tif =150,100,299,219
+  play intersectundo modes "$cut;$undo" CurTool=0 SelectMode=3
+  alpha intersectundo/out.tif =100,80,299,219
+  play disjoint disjoint "" CurTool=0 SelectMode=3
+  alpha disjoint/out.tif =100,80,299,219
+  ;;
+shapes)
+  play centre centre "" CurTool=0 DrawFromCenter=1
+  alpha centre/out.tif =40,45,60,55
+  play fixed fixed "" CurTool=0 Tool0=0,1,72,72,100,100
+  alpha fixed/out.tif =540,10,639,109
+  play line line "" CurTool=4
+  alpha line/out.tif =200,100,200,300
   ;;
 *)
   fail "no such case"
