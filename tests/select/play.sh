@@ -127,6 +127,30 @@ modes)
   play disjoint disjoint "" CurTool=0 SelectMode=3
   alpha disjoint/out.tif =100,80,299,219
   ;;
+ellipse)
+  play ellipse ellipse "" CurTool=2
+  [ -s ellipse/out.tif ] || fail "ellipse/out.tif was not saved"
+  for f in ellipse-1x ellipse-4x; do [ -s "ellipse/$f.png" ] || fail "no $f.png"; done
+  /usr/bin/python3 - ellipse/out.tif <<'PY' || fail "the ellipse is not Pillow's"
+import sys
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
+a = Image.open(sys.argv[1]).getchannel("A")
+pil = Image.new("L", a.size, 0)
+ImageDraw.Draw(pil).ellipse((50, 40, 250, 190), fill=255)
+# Pillow's edge and the pixels within two of it.
+edge = ImageChops.difference(pil.filter(ImageFilter.MaxFilter(3)), pil.filter(ImageFilter.MinFilter(3)))
+near = edge.filter(ImageFilter.MaxFilter(5))
+hard = a.point(lambda v: 255 if v >= 128 else 0)
+far = ImageChops.darker(ImageChops.difference(hard, pil), ImageChops.invert(near))
+assert far.getbbox() is None, "differs away from the edge at %s" % (far.getbbox(),)
+partial = a.point(lambda v: 255 if 0 < v < 255 else 0)
+assert partial.getbbox() is not None, "no anti-aliased pixels"
+stray = ImageChops.darker(partial, ImageChops.invert(near))
+assert stray.getbbox() is None, "partial values away from the edge at %s" % (stray.getbbox(),)
+print("ellipse: differs from Pillow's only within two pixels of its edge;",
+      sum(1 for v in partial.getdata() if v), "partial pixels")
+PY
+  ;;
 shapes)
   play centre centre "" CurTool=0 DrawFromCenter=1
   alpha centre/out.tif =40,45,60,55
