@@ -231,7 +231,6 @@ short ToolSelect(short toolClass, short tool, short FAR *prevClass, short FAR *p
 }
 
 /* Until "Selection core: masks, marquee, ...". */
-RECT SelMarqueeRect;
 BOOL SelMarqueeOnly;
 
 short SelMoveBy(short dx, short dy, BOOL withImage) {
@@ -256,7 +255,6 @@ void DispatchStandinReset(void) {
   DispatchStandins = DispatchStandinRecord{};
   DispatchStandins.handler[TOOL_ZOOM] = ZoomToolMouse;
   DispatchStandins.handler[TOOL_HAND] = HandToolMouse;
-  SetRectEmpty(&SelMarqueeRect);
   SelMarqueeOnly = FALSE;
 }
 

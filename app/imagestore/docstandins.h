@@ -111,7 +111,7 @@ void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count);
 /* What the tool event dispatcher calls, each until the issue named:
  * "Painting: tool slots and palette, ..."    ToolSlotMouseProc, ToolSlotKeysInDrag,
  *                                            ToolSelect
- * "Selection core: masks, marquee, ..."      SelMoveBy, SelMarqueeRect, SelMarqueeOnly,
+ * "Selection core: masks, marquee, ..."      SelMoveBy, SelMarqueeOnly,
  *                                            SelKeysChangeMode
  * "Interactive transforms, size commands, Convert To, ..."
  *                                            XformToolInput */
@@ -126,8 +126,6 @@ short ToolSelect(short toolClass, short tool, short FAR *prevClass, short FAR *p
 /* Moves the active view's selection (with the image under it when the
  * flag is set); a negative code after an error. */
 short SelMoveBy(short dx, short dy, BOOL withImage);
-/* The selection's marquee rectangle in image pixels. */
-extern RECT SelMarqueeRect;
 /* The move tool's Marquee Only option. */
 extern BOOL SelMarqueeOnly;
 /* The selection mode the keys give differs from the ribbon's. */
