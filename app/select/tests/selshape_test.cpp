@@ -114,6 +114,21 @@ TEST_F(ShapeTest, EllipsesAreSymmetricAndHardOnIndexedImages) {
   }
 }
 
+TEST_F(ShapeTest, FixedSizesThatCannotBeHadAreReported) {
+  HWND view = Open(300, 100);
+  RibbonLineOptions = SelLineOptionsRec{0, 1, 500, 72};
+  Drag(view, SEL_TOOL_LINE, {{20, 50}});
+  EXPECT_EQ(LastBoxText().rfind("The selection size you specified exceeds the dimensions of the image.", 0), 0u);
+  EXPECT_EQ(Words(view), (Sel{1, 20, 50, 280, 1})) << "the line is cut at the image edge";
+  Shown().clear();
+  SelClear((HWND)ViewGetInfo(view, 7), FALSE);
+  RibbonRectOptions = SelShapeOptionsRec{0, 1, 0.4f, 10, 72, 72};
+  Drag(view, SEL_TOOL_RECT, {{20, 50}});
+  EXPECT_EQ(LastBoxText(), "Please activate tool ribbon to specify correct values for fixed-size or fixed-length "
+                           "selection. [N016]");
+  EXPECT_EQ(Words(view).kind, 0) << "the press was ignored";
+}
+
 TEST_F(ShapeTest, AShape32001PixelsWideIsTooWide) {
   HWND view = Open(32001, 2);
   Drag(view, SEL_TOOL_RECT, {{0, 0}, {32000, 1}});
