@@ -87,23 +87,26 @@ TEST_F(MarqueeTest, TablesHoldTheEdgeRunsOfEachRow) {
 TEST_F(MarqueeTest, TrimCropsSmallMasksAndLeavesLargeOnesWithinTheirMargins) {
   struct Case {
     const char *what;
-    short size, contentWidth;
+    short width, height, contentWidth;
     short wantWidth;
   } cases[] = {
-      {"a small mask is trimmed", 100, 99, 99},
-      {"a large one within its margins is not", 1000, 995, 1000},
-      {"a large one past them is", 1000, 900, 900},
+      {"a small mask is trimmed", 100, 100, 99, 99},
+      {"a large one within its margins is not", 1000, 1000, 995, 1000},
+      {"a large one past them is", 1000, 1000, 900, 900},
+      /* The column margin comes from the width (5 here), not the height. */
+      {"a narrow tall one past its column margin is", 100, 6000, 93, 93},
+      {"a narrow tall one within it is not", 100, 6000, 96, 100},
   };
   for (const Case &c : cases) {
-    short mask = BufCreate(8, c.size, c.size, 1, 4, BUF_CREATE_ZERO);
+    short mask = BufCreate(8, c.width, c.height, 1, 4, BUF_CREATE_ZERO);
     ASSERT_GT(mask, 0);
-    ASSERT_EQ(MaskCombine(mask, -1, c.contentWidth, c.size, 0, 0, MASK_NEW), 1);
-    HWND view = WithMask(c.size, c.size, mask);
+    ASSERT_EQ(MaskCombine(mask, -1, c.contentWidth, c.height, 0, 0, MASK_NEW), 1);
+    HWND view = WithMask(c.width, c.height, mask);
     ASSERT_EQ(MarqueeBuild(view, TRUE), 1);
     short doc = ViewGetInfo(view, 3);
     LPDOCRECORD d = DocLock(doc);
     EXPECT_EQ(d->selWidth, c.wantWidth) << c.what;
-    EXPECT_EQ(d->selHeight, c.size) << c.what;
+    EXPECT_EQ(d->selHeight, c.height) << c.what;
     DocUnlock(doc);
     EXPECT_EQ(SelectionRect.right, c.wantWidth - 1) << c.what;
     SendMessage(view, WM_CLOSE, 0, 0);

@@ -73,6 +73,8 @@ TEST_F(ShapeTest, DragsGiveTheirRectangles) {
        {1, 0, 45, 11, 11}},
       {"fixed 100 x 100 near the right edge", SEL_TOOL_RECT,
        [] { RibbonRectOptions = SelShapeOptionsRec{0, 1, 100, 100, 72, 72}; }, {{950, 10}}, {1, 900, 10, 100, 100}},
+      {"a fixed square takes its width both ways", SEL_TOOL_RECT,
+       [] { RibbonRectOptions = SelShapeOptionsRec{1, 1, 50, 20, 72, 72}; }, {{10, 10}}, {1, 10, 10, 50, 50}},
       {"a line more down than across is a column", SEL_TOOL_LINE, [] {}, {{200, 100}, {210, 300}},
        {1, 200, 100, 1, 201}},
       {"an ellipse two pixels wide is a rectangle", SEL_TOOL_ELLIPSE, [] {}, {{10, 10}, {12, 40}}, {1, 10, 10, 3, 31}},
