@@ -353,3 +353,40 @@ BOOL ResampleQuick;
 short ResampleImage(short source, short target, short type) {
   return PrintResampleNearest(source, target, type) > 0 ? 1 : -1;
 }
+
+/* The colour models' percent-scaled HSB (see standins.h). */
+void ColorRgbToHsbScaled(const BYTE FAR *rgb, HsbPixel FAR *out, short scale) {
+  const int r = rgb[0], g = rgb[1], b = rgb[2];
+  int max, min, mid, maxIs, midIs; /* 0 red, 1 green, 2 blue */
+  if (b > r)
+    max = b, maxIs = 2, min = r, midIs = 0;
+  else
+    max = r, maxIs = 0, min = b, midIs = 2;
+  if (g < min) {
+    mid = min;
+    min = g;
+  } else if (g > max) {
+    mid = max, midIs = maxIs;
+    max = g, maxIs = 1;
+  } else {
+    mid = g, midIs = 1;
+  }
+  const int delta = max - min;
+  out->bri = (short)(scale == 100 ? (max * 100 + 127) / 255 : max);
+  if (delta == 0) {
+    out->sat = 0;
+    out->hue = 0x7FFF;
+    return;
+  }
+  int s = delta * 255 / max;
+  out->sat = (short)(scale == 100 ? (s * 100 + 127) / 255 : s);
+  auto h = [delta](int x) { return (int)(BYTE)(int)((double)x / delta * 60.0 + 0.5); };
+  int hue;
+  if (maxIs == 0)
+    hue = midIs == 1 ? h(mid - min) : 300 + h(max - mid);
+  else if (maxIs == 1)
+    hue = midIs == 0 ? 60 + h(max - mid) : 120 + h(mid - min);
+  else
+    hue = midIs == 1 ? 180 + h(max - mid) : 240 + h(mid - min);
+  out->hue = (short)(hue < 0 ? 0 : hue > 359 ? 359 : hue);
+}
