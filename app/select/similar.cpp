@@ -73,6 +73,15 @@ int Percent255(int p) { return (p * 255 + 50) / 100; }
 
 } // namespace
 
+const BYTE FAR *WandSourceRow(short y) {
+  WANDSTATE &s = WandState;
+  if (y < 0 || y >= s.height || !s.srcRows)
+    return nullptr;
+  s.src = s.srcTable ? s.srcTable[y] : BufSeekRow(s.srcRows, y);
+  s.current = -1;
+  return s.src;
+}
+
 void WandFreeTables(void) {
   if (WandState.tables) {
     GlobalUnlock(WandState.tables);
