@@ -7,7 +7,7 @@
  * count, so that any pixel byte indexes it safely. */
 #include "wandint.h"
 
-#include "standins.h"
+#include "color.h"
 #include "doc.h"
 
 #include <cstring>
@@ -34,7 +34,7 @@ void Mark(const BYTE FAR *px) {
     break;
   default: {
     const BYTE FAR *rgb = s.imageClass == DOC_INDEXED ? s.palette + px[0] * 4 : px;
-    HsbPixel hsb;
+    HSBPIXEL hsb;
     ColorRgbToHsbScaled(rgb, &hsb, 100);
     pr[rgb[0]] = pr[256 + rgb[1]] = pr[512 + rgb[2]] = 1;
     pr[WAND_T_SAT + hsb.sat] = pr[WAND_T_BRI + hsb.bri] = 1;

@@ -2,7 +2,7 @@
  * (the HSB family converts the pixel first). */
 #include "wandint.h"
 
-#include "standins.h"
+#include "color.h"
 
 short WandTestEqual(short x) { return WandState.src[x] == WandState.seedValue; }
 
@@ -22,7 +22,7 @@ short WandTestHsb(short x) {
   const WANDSTATE &s = WandState;
   const BYTE FAR *p = s.src + x * s.bytesPerPixel;
   const BYTE FAR *m = s.membership;
-  HsbPixel hsb;
+  HSBPIXEL hsb;
   ColorRgbToHsbScaled(p, &hsb, 100);
   if (WandSettings.colorComparedBy == WAND_CMP_SAT)
     return m[WAND_T_SAT + hsb.sat];

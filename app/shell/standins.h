@@ -218,13 +218,3 @@ short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName
 short ResampleImage(short source, short target, short type);
 /* The fast method without a progress meter is asked for. */
 extern BOOL ResampleQuick;
-
-/* "Colour core and the colour kit on LittleCMS":
- *   HsbPixel, ColorRgbToHsbScaled  the percent-scaled HSB of one pixel */
-typedef struct tagHSBPIXELW {
-  short hue; /* 0..359, 0x7FFF for a gray */
-  short sat;
-  short bri;
-} HsbPixel;
-/* Saturation and brightness in percent with scale 100, else 0..255. */
-void ColorRgbToHsbScaled(const BYTE FAR *rgb, HsbPixel FAR *out, short scale);
