@@ -60,10 +60,11 @@ TEST_F(GaussMask, MergeKeepsOneSideOfHalf) {
   auto both = Blur(w, h, m, 5, 2), outside = Blur(w, h, m, 5, 1), inside = Blur(w, h, m, 5, 0);
   int softOutside = 0, softInside = 0;
   for (size_t i = 0; i < m.size(); i++) {
-    if (m[i] >= 128)
+    if (m[i] >= 128) {
       EXPECT_EQ(outside[i], m[i]) << "mode 1 keeps the selected byte " << i;
-    else
+    } else {
       EXPECT_EQ(inside[i], m[i]) << "mode 0 keeps the unselected byte " << i;
+    }
     softOutside += m[i] < 128 && outside[i] != 0;
     softInside += m[i] >= 128 && inside[i] != 255;
     EXPECT_EQ(outside[i], m[i] >= 128 ? m[i] : both[i]);
