@@ -3,7 +3,7 @@
  * and the result its callers rely on, opens no window, counts its calls
  * (StandinCalls) and records what it was asked in DocStandins. They go
  * with the issue named in each heading:
- *   "Selection core: masks, marquee, ..."      MarqueeBuild, SelImageToClient
+ *   "Selection core: masks, marquee, ..."      MarqueeBuild
  *   "The compositor and the Edit menu: ..."    MergeSettingsInit, MergeBeginRows,
  *                                              MergeComposeRow, MergeEndRows
  *                                              (mergestandin.cpp), FloatCommit,
@@ -34,9 +34,6 @@
 
 /* Selection: rebuilds the marquee of the view's document's selection. */
 short MarqueeBuild(HWND view, BOOL trim);
-/* Image points to canvas points in place: times the factor when magnified,
- * divided when reduced, less the scroll position, capped at 32000. */
-void SelImageToClient(HWND view, POINT FAR *points, short count);
 
 /* Floating images: merged into the image (DocMergeFloating mode 1),
  * floatingLifted cleared; flag 2 then drops the selection, 1 forgets the

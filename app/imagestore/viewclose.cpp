@@ -18,6 +18,7 @@
 #include "status.h"
 #include "view.h"
 #include "zoom.h"
+#include "select.h"
 
 #include <cstring>
 

@@ -8,6 +8,7 @@
 #include "view.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "select.h"
 
 #include <climits>
 

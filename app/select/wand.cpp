@@ -15,7 +15,7 @@
 
 namespace {
 
-enum { WAND_OK = 1, WAND_NOMEM = -1, WAND_CANCEL = -10, WAND_EMPTY = -61 };
+const short WAND_NOMEM = -1, WAND_CANCEL = -10, WAND_EMPTY = -61;
 enum { MODE_NEW = 0, MODE_ADD = 1, MODE_SUBTRACT = 2, MODE_INTERSECT = 3 };
 
 const char kWandText[] = " Using magic wand to make selection...";
@@ -195,7 +195,6 @@ short WandGrowRegion(HWND view, short doc, short mask, short mode, short y, shor
   Grow g;
   g.image = d->image;
   short type = d->type == DOC_INDEXED16 ? DOC_INDEXED : d->type;
-  const Box prev{d->selX, d->selY, (short)(d->selX + d->selWidth - 1), (short)(d->selY + d->selHeight - 1)};
   DocUnlock(doc);
   s.imageClass = type;
   s.channel = 0;
@@ -243,6 +242,10 @@ short WandGrowRegion(HWND view, short doc, short mask, short mode, short y, shor
     }
   }
   Box frame = box;
+  if (r > 0)
+    PrevSelectionRect = SelectionRect;
+  const Box prev{(short)PrevSelectionRect.left, (short)PrevSelectionRect.top, (short)PrevSelectionRect.right,
+                 (short)PrevSelectionRect.bottom};
   if (r > 0 && bucket && bucketSoftEdge > 0) {
     if (ProgressStep(2L * h - box.Height() - 1))
       r = WAND_CANCEL;
@@ -288,6 +291,8 @@ short WandGrowRegion(HWND view, short doc, short mask, short mode, short y, shor
       BufFree(result);
     return r < 0 ? r : WAND_NOMEM;
   }
+  if (!bucket)
+    SetRect(&SelectionRect, frame.left, frame.top, frame.right, frame.bottom);
   if (rect) {
     rect[0] = frame.left;
     rect[1] = frame.top;

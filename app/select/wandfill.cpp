@@ -10,7 +10,7 @@
 
 namespace {
 
-enum { FILL_OK = 1, FILL_NOROW = -1, FILL_CANCEL = -10, FILL_BADROW = -52 };
+const short FILL_OK = 1, FILL_NOROW = -1, FILL_CANCEL = -10, FILL_BADROW = -52;
 
 /* Where a span's parent goes on after it. */
 enum { RESUME_DONE = 0, RESUME_AHEAD = 1, RESUME_BACK_LEFT = 2, RESUME_BACK_RIGHT = 3 };

@@ -12,7 +12,7 @@ LONG WandSpanPushes;
 
 namespace {
 
-enum { STACK_OK = 1, STACK_NOROW = -1, STACK_OVERFLOW = -81 };
+const short STACK_OK = 1, STACK_NOROW = -1, STACK_OVERFLOW = -81;
 
 struct SpanStack {
   short id;       /* buffer, 0 none */

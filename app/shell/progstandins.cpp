@@ -203,11 +203,6 @@ LRESULT SelOnCommand(HWND, WORD) {
   return 0;
 }
 
-short SelValidateOrClear(HWND) {
-  StandinNote("SelValidateOrClear");
-  return 1;
-}
-
 void MarqueePaint(HWND, HDC, short) {
   StandinNote("MarqueePaint");
 }

@@ -77,7 +77,6 @@ void ScanTwainCloseSession(void);
 /* Undo (8208) exchanges the undo record's saved state; the rest does nothing */
 LRESULT EditOnCommand(HWND, WORD, LPARAM);
 LRESULT SelOnCommand(HWND, WORD);
-short SelValidateOrClear(HWND);
 void MarqueePaint(HWND, HDC, short);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */

@@ -18,7 +18,7 @@
 
 #include <cstring>
 
-StandinRecord Standins = {0, 0, 0};
+StandinRecord Standins = {0};
 
 void DbgTrace(short code) { Standins.lastTrace = code; }
 
@@ -35,16 +35,6 @@ short VmCheckFileWritable(LPCSTR path) {
 }
 
 BOOL AppWindowsIsDebug(void) { return FALSE; }
-
-short MarqueeMarkHidden(HWND, short) {
-  Standins.marqueeHidden++;
-  return 0;
-}
-
-short MarqueeMarkShown(HWND) {
-  Standins.marqueeShown++;
-  return 0;
-}
 
 void StandinReset(void) {
   Standins = StandinRecord{};
@@ -184,20 +174,12 @@ BOOL ClipWindowsHasImage(void) { return IsClipboardFormatAvailable(CF_DIB) || Is
 short ClipRecordImageSize(short *, short *) { return 0; }
 
 /* What opening and File > New call; see standins.h. */
-OpenStandinRecord OpenStandins;
 short TuneDialogOpen;
 short AutoBatchFlag;
 
 void OpenStandinReset(void) {
-  OpenStandins = OpenStandinRecord{};
   TuneDialogOpen = 0;
   AutoBatchFlag = 0;
-}
-
-short SelTrimMask(short doc) {
-  OpenStandins.trims++;
-  OpenStandins.lastTrimDoc = doc;
-  return 1;
 }
 
 short FillMakeBackgroundImage(short image, BOOL inPlace, short width, short height) {

@@ -5,8 +5,6 @@
  *   DbgTrace,
  *   VmCheckFileWritable         image memory settings (imagestore)
  *   AppWindowsIsDebug           GetSystemMetrics(SM_DEBUG) of the windowing layer
- *   MarqueeMarkHidden,
- *   MarqueeMarkShown            the selection marquee (select)
  */
 #pragma once
 
@@ -18,16 +16,10 @@ void DbgTrace(short code);
 short VmCheckFileWritable(LPCSTR path);
 /* Nonzero on a debug build of Windows. */
 BOOL AppWindowsIsDebug(void);
-/* The marquee-shown mark of the view's document: cleared while a box is
- * up so that the outline stops, set again after it. */
-short MarqueeMarkHidden(HWND paint, short timer);
-short MarqueeMarkShown(HWND paint);
 
 /* What the stand-ins were last asked, for tests. */
 struct StandinRecord {
   short lastTrace;     /* last debug trace */
-  int marqueeHidden;   /* MarqueeMarkHidden calls */
-  int marqueeShown;    /* MarqueeMarkShown calls */
 };
 extern StandinRecord Standins;
 /* Back to the state at program start. */
@@ -156,7 +148,6 @@ extern DialogStandinRecord DialogStandins;
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
- *   SelTrimMask,
  *   SelDrawHandleFrame           "Selection core: masks, marquee, ..."
  *   FillMakeBackgroundImage      "The compositor and the Edit menu: ..."
  *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
@@ -164,8 +155,6 @@ extern DialogStandinRecord DialogStandins;
  *   TuneDialogOpen               "Tone: the tune core, ..."
  *   AutoBatchFlag,
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
-/* Trims the document's selection mask to its content; 1. */
-short SelTrimMask(short doc);
 /* The crop tool's handle frame round the selection of the view. */
 void SelDrawHandleFrame(HWND view);
 /* Fills the image with the background colour (in place) or answers a new
@@ -180,12 +169,7 @@ extern short TuneDialogOpen;
 extern short AutoBatchFlag;
 /* 1 when the document just opened was processed. */
 short AutoProcessNewDoc(void);
-
-struct OpenStandinRecord {
-  int trims;            /* SelTrimMask calls */
-  short lastTrimDoc;
-};
-extern OpenStandinRecord OpenStandins;
+/* The words above as at program start. */
 void OpenStandinReset(void);
 
 /* Until "The compositor and the Edit menu: ...": makes the buffer the
