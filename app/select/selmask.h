@@ -99,3 +99,29 @@ short WandGrowRegion(HWND view, short doc, short mask, short mode, short y, shor
  * at 128 and above, else 0; check answers -60 when nothing stays
  * selected. -35 (-36) when the padded width (height) passes 32,000. */
 short SoftEdgeMask(short mask, short width, short direction, BOOL progress, BOOL harden, BOOL check);
+
+/* A snapshot of a view's selection; left..bottom is its part inside the
+ * image (right and bottom exclusive). */
+typedef struct tagSELGEOMETRY {
+  short doc, image, mask, floating;
+  short x, y, width, height;
+  short imageWidth, imageHeight;
+  short left, right, top, bottom;
+  short imageClass; /* the document type, 16-colour indexed as indexed */
+  short kind;
+} SELGEOMETRY;
+void SelReadGeometry(HWND view, SELGEOMETRY FAR *geometry);
+/* Cuts a selection reaching past the image down to the image; 1 or an
+ * error. */
+short SelClipToImage(HWND view);
+/* Softens the active view's selection (Select > Soft Edge): 1, or 0 with
+ * the error shown and the selection put back. */
+short SoftEdgeSelection(HWND view, short width, short direction, BOOL harden);
+/* The Soft Edge settings and dialog 323. */
+typedef struct tagSOFTEDGESETTINGS {
+  short width;     /* 0..150 */
+  short direction; /* 0 inside, 1 outside, 2 both */
+  short replace;   /* 1 does not add to an existing soft edge */
+} SOFTEDGESETTINGS;
+extern SOFTEDGESETTINGS SoftEdgeSettings;
+BOOL CALLBACK SoftEdgeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
