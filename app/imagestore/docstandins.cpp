@@ -46,11 +46,6 @@ BYTE GrayOf(DWORD rgb) {
 }
 } // namespace
 
-short MarqueeBuild(HWND, BOOL) {
-  StandinNote("MarqueeBuild");
-  return 1;
-}
-
 short FloatCommit(short doc, WORD flags) {
   StandinNote("FloatCommit");
   DocStandins.lastCommitDoc = doc;

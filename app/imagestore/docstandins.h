@@ -3,7 +3,6 @@
  * and the result its callers rely on, opens no window, counts its calls
  * (StandinCalls) and records what it was asked in DocStandins. They go
  * with the issue named in each heading:
- *   "Selection core: masks, marquee, ..."      MarqueeBuild
  *   "The compositor and the Edit menu: ..."    MergeSettingsInit, MergeBeginRows,
  *                                              MergeComposeRow, MergeEndRows
  *                                              (mergestandin.cpp), FloatCommit,
@@ -32,8 +31,6 @@
 
 #include <windows.h>
 
-/* Selection: rebuilds the marquee of the view's document's selection. */
-short MarqueeBuild(HWND view, BOOL trim);
 
 /* Floating images: merged into the image (DocMergeFloating mode 1),
  * floatingLifted cleared; flag 2 then drops the selection, 1 forgets the

@@ -19,6 +19,7 @@
 #include "view.h"
 #include "zoom.h"
 #include "zoomcmd.h"
+#include "select.h"
 
 namespace {
 
@@ -102,8 +103,10 @@ short ViewActivate(HWND view, short mode) {
     if (mode != VIEW_ACTIVATE_QUIET)
       FollowType(view);
   } else {
-    if (ViewWnd.active)
+    if (ViewWnd.active) {
+      SelShowMarquee(ViewWnd.active, FALSE);
       ViewNotifyDocFocus(ViewWnd.active, TRUE);
+    }
     ViewWnd.active = 0;
     BufClearAllKeep();
   }
@@ -118,6 +121,7 @@ short ViewActivate(HWND view, short mode) {
   StatusRefresh();
   if (ModelessWindows.ribbon)
     SendMessage(ModelessWindows.ribbon, kRibbonActivate, (WPARAM)mode, 0);
+  SelShowMarquee(view, TRUE);
   ViewSetFocusIdle((HWND)ViewGetInfo(view, 7));
   return 1;
 }

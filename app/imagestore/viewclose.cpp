@@ -152,6 +152,7 @@ void ViewOnDestroy(HWND view) {
     if (XformPending() && XformPendingDoc() == doc)
       XformCommitPending(WM_COMMAND, 4208);
     SelCancelPendingMove();
+    MarqueeFreeTables();
   }
   if (ViewUsesGrayDac(view) == 1)
     DispVgaDacLeave();

@@ -94,6 +94,22 @@ void SelUpdateHandlePoints(void);
 short MarqueeMarkHidden(HWND paint, short timer);
 short MarqueeMarkShown(HWND paint, WORD unused1 = 0, WORD unused2 = 0, WORD unused3 = 0);
 
+/* The marquee (marching ants) of the active view's selection. */
+/* Rebuilds the outline, SelectionRect, MarqueeRect, the handle points and
+ * the blink interval; with trim, first crops mask and floating image to
+ * their content (dropping a selection without selected pixels). */
+short MarqueeBuild(HWND view, BOOL trim);
+/* One step of the ants: on the paint window (0: into dc in zoomed mask
+ * coordinates); whole paints every row, else 12 rows a pass. */
+void MarqueePaint(HWND paint, HDC dc, short whole);
+void MarqueeFreeTables(void);
+/* A view is activated (show) or deactivated. */
+void SelShowMarquee(HWND view, BOOL show);
+/* The next paint starts a new pass; the idle loop's interval between
+ * steps in milliseconds (0 at every idle pass). */
+extern BOOL MarqueeRestart;
+extern DWORD MarqueeInterval;
+
 /* Selection-edit undo. */
 #define SEL_EDIT_NEW 0
 #define SEL_EDIT_ADD 1

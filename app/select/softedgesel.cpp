@@ -6,7 +6,6 @@
 #include "select.h"
 
 #include "doc.h"
-#include "docstandins.h"
 #include "msgbox.h"
 #include "progress.h"
 #include "undo.h"

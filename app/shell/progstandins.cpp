@@ -25,7 +25,6 @@ int gCallCount;
 
 } // namespace
 
-DWORD MarqueeInterval = 100;
 
 void StandinNote(LPCSTR name) {
   for (int i = 0; i < gCallCount; i++)
@@ -201,10 +200,6 @@ LRESULT EditOnCommand(HWND, WORD id, LPARAM) {
 LRESULT SelOnCommand(HWND, WORD) {
   StandinNote("SelOnCommand");
   return 0;
-}
-
-void MarqueePaint(HWND, HDC, short) {
-  StandinNote("MarqueePaint");
 }
 
 /* painting tools */

@@ -1,5 +1,6 @@
 /* Least stand-ins; see standins.h. */
 #include "standins.h"
+#include "progstandins.h"
 
 #include "bufstore.h"
 #include "undo.h"
@@ -296,4 +297,12 @@ BOOL ResampleQuick;
 
 short ResampleImage(short source, short target, short type) {
   return PrintResampleNearest(source, target, type) > 0 ? 1 : -1;
+}
+
+/* "Lasso, floating selections, moving, the wand and the Select dialogs". */
+BOOL SelDragInProgress;
+
+short SelStartMove(HWND, UINT, WPARAM, LPARAM, LONG) {
+  StandinNote("SelStartMove");
+  return 1;
 }
