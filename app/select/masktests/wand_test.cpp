@@ -219,6 +219,58 @@ TEST_F(WandModes, ASinglePixelRegion) {
   EXPECT_EQ(std::vector<short>(rect, rect + 4), (std::vector<short>{0, 0, 1, 1})) << "within the image";
 }
 
+TEST_F(WandModes, BucketSoftEdgeAtTheTopIsCroppedToTheImage) {
+  /* A 0 band along the top: the region touches row 0. */
+  short rect[4];
+  short mask = WandGrowRegion(0, doc_, -1, 0, 0, 80, rect, 10, 5, 0, FALSE);
+  ASSERT_GT(mask, 0);
+  EXPECT_EQ(rect[1], 0) << "the top is cropped to the image";
+  EXPECT_EQ(rect[0], 0);
+  EXPECT_EQ(rect[2], W - 1);
+  EXPECT_EQ(rect[3], H - 1);
+  EXPECT_EQ(BufGetInfo(mask, 1), W);
+  EXPECT_EQ(BufGetInfo(mask, 2), H);
+  auto got = Read(mask);
+  EXPECT_EQ(got[(size_t)30 * W + 30], 0) << "the square's middle stays out";
+  EXPECT_GT(got[(size_t)30 * W + 10], 0) << "its edge gets a soft border";
+  EXPECT_LT(got[(size_t)30 * W + 10], 255);
+}
+
+TEST_F(Wand, IndexedAndBlackAndWhiteImages) {
+  /* Indexed: entries 0 and 1 both black, 2 white; pixels 0 1 2 2 0. */
+  short doc = DocCreateWithBuffer(8, 5, 1, 1, 4, 0, 72, 72, 0, DOC_INDEXED);
+  struct {
+    WORD version, count;
+    PALETTEENTRY e[3];
+  } lp{0x300, 3, {{0, 0, 0, 0}, {0, 0, 0, 0}, {255, 255, 255, 0}}};
+  LPDOCRECORD d = DocLock(doc);
+  d->palette = CreatePalette(reinterpret_cast<LOGPALETTE *>(&lp));
+  short image = d->image;
+  DocUnlock(doc);
+  const BYTE row[5] = {0, 1, 2, 2, 0};
+  BufWriteRect(image, 0, 0, row, 5, 1, 1);
+  WandSettings.colorComparedBy = WAND_CMP_RGB;
+  WandSettings.rgbTolerance = 0;
+  short rect[4];
+  short mask = WandGrowRegion(0, doc, -1, 0, 0, 0, rect, 0, 0, 0, FALSE);
+  ASSERT_GT(mask, 0);
+  EXPECT_EQ(std::vector<short>(rect, rect + 4), (std::vector<short>{0, 0, 1, 0})) << "indices 0 and 1 look alike";
+  EXPECT_EQ(WandState.test, WandTestPalette);
+
+  /* Black and white: the seed's exact value, rows widened to bytes. */
+  short bw = DocCreateWithBuffer(1, 16, 2, 1, 4, BUF_CREATE_ZERO, 72, 72, 0, DOC_BW);
+  d = DocLock(bw);
+  image = d->image;
+  DocUnlock(bw);
+  const BYTE bits[4] = {0xF0, 0x0F, 0xF0, 0x0F}; /* two rows of 16 pixels */
+  BufWriteRect(image, 0, 0, bits, 16, 2, 2);
+  mask = WandGrowRegion(0, bw, -1, 0, 0, 5, rect, 0, 0, 0, TRUE);
+  ASSERT_GT(mask, 0);
+  EXPECT_EQ(WandState.test, WandTestEqual);
+  EXPECT_EQ(rect[0], 4);
+  EXPECT_EQ(rect[2], 11) << "no anti-aliasing widens the frame of a black-and-white image";
+}
+
 TEST_F(Wand, AMazeDeeperThanOneStackRowAndAStackThatMayNotGrow) {
   /* Corridors in the even columns joined at alternate ends: one path. */
   const int w = 600, h = 400;
