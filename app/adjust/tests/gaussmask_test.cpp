@@ -74,3 +74,35 @@ TEST_F(GaussMask, MergeKeepsOneSideOfHalf) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GaussMask, TheCoreSlidesFiveBlockRowsOverTheBands) {
+  /* Variance 10: blocks of 8; rows y hold 10 y. */
+  const int w = 8, h = 20;
+  std::vector<BYTE> m((size_t)w * h);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      m[(size_t)y * w + x] = (BYTE)(10 * y);
+  FilterGeometry = FILTERGEOMETRY{0, (short)w, (short)h, 1, 0, 1, 0, MakeMask(w, h, m), 0};
+  GAUSSCONTEXT g;
+  ASSERT_EQ(FilterGaussContextOpen(&g, 10), 0);
+  EXPECT_EQ(g.blockSize, 8);
+  EXPECT_EQ(g.offset, 12);
+  EXPECT_EQ(g.side, 21);
+  EXPECT_EQ(g.weight[0], 128);
+  EXPECT_EQ(g.weight[1], 125);                  /* 128 exp(-2 / 100) */
+  EXPECT_EQ(g.weight[20 * g.side + 20], 0);     /* 128 exp(-16) */
+  LPBYTE window[5];
+  auto mean = [&](int i) { return window[i] ? (int)window[i][0] : -1; };
+  ASSERT_EQ(FilterGaussNextBlockRow(window, &g), 1);
+  EXPECT_EQ(std::vector<int>({mean(0), mean(1), mean(2), mean(3), mean(4)}), std::vector<int>({-1, -1, 35, 115, 175}));
+  ASSERT_EQ(FilterGaussNextBlockRow(window, &g), 1);
+  EXPECT_EQ(std::vector<int>({mean(0), mean(1), mean(2), mean(3), mean(4)}), std::vector<int>({-1, 35, 115, 175, -1}));
+  ASSERT_EQ(FilterGaussNextBlockRow(window, &g), 1);
+  EXPECT_EQ(mean(2), 175);
+  EXPECT_EQ(FilterGaussNextBlockRow(window, &g), 0);
+  FilterGaussContextClose(&g);
+}
+
+} // namespace
