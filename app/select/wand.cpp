@@ -232,8 +232,10 @@ short WandGrowRegion(HWND view, short doc, short mask, short mode, short y, shor
       r = result, result = g.result;
   }
   if (r > 0 && antiAlias) {
+    const short savedCounting = ProgressCountingMode;
     ProgressCountingMode = 1;
     short aa = MaskAntiAliasEdges(result, 255);
+    ProgressCountingMode = savedCounting;
     if (aa < 0)
       r = aa;
     else {
