@@ -101,4 +101,15 @@ TEST_F(SoftEdgeSel, AnEdgeThatLeavesNothingIsRefused) {
   EXPECT_NE(Shown[0].find("[C002]"), std::string::npos) << Shown[0];
 }
 
+TEST_F(SoftEdgeSel, APaddedSidePast32000IsShownAndRefused) {
+  HWND view = Selected(60, 50, 0, 0, 31990, 1, std::vector<BYTE>(31990, 255));
+  const short before = Record(view).mask;
+  EXPECT_EQ(SoftEdgeSelection(view, 6, 2, FALSE), 0);
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_NE(Shown[0].find("[I007]"), std::string::npos) << Shown[0];
+  DOCRECORD d = Record(view);
+  EXPECT_EQ(d.mask, before) << "the selection stays";
+  EXPECT_EQ(d.selWidth, 31990);
+}
+
 } // namespace
