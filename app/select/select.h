@@ -110,6 +110,15 @@ void SelShowMarquee(HWND view, BOOL show);
 extern BOOL MarqueeRestart;
 extern DWORD MarqueeInterval;
 
+/* The shape selection tools (slots 0, 2 and 4: rectangle, ellipse, single
+ * line): the mouse handler of the tool dispatcher. */
+short CALLBACK SelShapeToolMouse(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, LONG image);
+/* Chooses the mode of the next press from the keys and the ribbon and
+ * shows it as the cursor. */
+void SelUpdateCursor(HWND canvas, UINT message, POINT image);
+/* The ribbon's selection mode (0 new, 1 add, 2 subtract, 3 intersect). */
+void SelSetRibbonMode(short mode);
+
 /* Selection-edit undo. */
 #define SEL_EDIT_NEW 0
 #define SEL_EDIT_ADD 1

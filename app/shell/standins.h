@@ -78,7 +78,6 @@ void StandinMenuReset(void);
  *   ClipSaveDialog              the clipboard file dialogs (files)
  *   ToolGetCurrent,
  *   ToolClientToImage           the tool slots (paint)
- *   SelUpdateCursor             the selection tools (select)
  * None opens a window; each records what it was asked. */
 short ClipLoadDialog(HWND owner, DLGPROC hook);
 short ClipSaveDialog(HWND owner, DLGPROC hook);
@@ -87,15 +86,11 @@ short ToolGetCurrent(void);
 /* A canvas point of a view or its canvas in image coordinates; 0 and
  * (0, 0) without an image. */
 short ToolClientToImage(HWND view, POINT canvas, POINT *image);
-/* The selection tools set their cursor for message at the image point. */
-void SelUpdateCursor(HWND paint, UINT message, POINT image);
 
 struct ShellUiStandinRecord {
   int fileDialog[4];    /* calls of ClipLoadDialog at 2, ClipSaveDialog */
   DLGPROC lastHook;     /* the hook the last file dialog was given */
   short tool;           /* what ToolGetCurrent answers */
-  int selCursorCalls;   /* SelUpdateCursor calls */
-  UINT selCursorMessage; /* and the last one's message */
 };
 extern ShellUiStandinRecord ShellUiStandins;
 void ShellUiStandinReset(void);
@@ -208,3 +203,24 @@ extern BOOL ResampleQuick;
  *   SelStartMove                 a press on a selected pixel starts no move yet */
 extern BOOL SelDragInProgress;
 short SelStartMove(HWND canvas, UINT message, WPARAM keys, LPARAM lParam, LONG image);
+
+/* "Painting: tool slots and palette, tool settings, ...":
+ *   RibbonRectOptions, RibbonEllipseOptions, RibbonLineOptions,
+ *   RibbonDrawFromCenter, RibbonAntiAlias   the selection pages' options
+ *   ToolLoadSelectionSettings               the current tool and those
+ *                                           options from [UI] at start */
+struct SelShapeOptionsRec {
+  short constrain, fixed;
+  float width, height;  /* pixels */
+  float xRes, yRes;     /* of the width and height as entered */
+};
+struct SelLineOptionsRec {
+  short expand, fixed;
+  float length, res;
+};
+extern SelShapeOptionsRec RibbonRectOptions, RibbonEllipseOptions;
+extern SelLineOptionsRec RibbonLineOptions;
+extern short RibbonDrawFromCenter, RibbonAntiAlias;
+/* [UI] CurClass and CurTool (class 0: 0 rectangle, 2 ellipse, 4 line),
+ * Tool0, Tool2, Tool4, SelectMode, DrawFromCenter and AntiAliasSelect. */
+void ToolLoadSelectionSettings(void);
