@@ -143,44 +143,6 @@ void StatusStandinReset(void) {
   PrintJobActive = 0;
 }
 
-namespace {
-
-/* Hue in degrees of an RGB colour with its largest and smallest byte. */
-short HueOf(const BYTE *rgb, int max, int min) {
-  int d = max - min, h;
-  if (max == rgb[0])
-    h = 60 * (rgb[1] - rgb[2]) / d;
-  else if (max == rgb[1])
-    h = 120 + 60 * (rgb[2] - rgb[0]) / d;
-  else
-    h = 240 + 60 * (rgb[0] - rgb[1]) / d;
-  return (short)((h + 360) % 360);
-}
-
-} // namespace
-
-void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale) {
-  int max = rgb[0] > rgb[1] ? rgb[0] : rgb[1], min = rgb[0] < rgb[1] ? rgb[0] : rgb[1];
-  max = rgb[2] > max ? rgb[2] : max;
-  min = rgb[2] < min ? rgb[2] : min;
-  hsb[0] = max == min ? (short)0x7FFF : HueOf(rgb, max, min);
-  hsb[1] = max == 0 ? 0 : (short)(((max - min) * scale + max / 2) / max);
-  hsb[2] = (short)((max * scale + 127) / 255);
-}
-
-void ColorRgbToHls(const BYTE *rgb, short *hls) {
-  int max = rgb[0] > rgb[1] ? rgb[0] : rgb[1], min = rgb[0] < rgb[1] ? rgb[0] : rgb[1];
-  max = rgb[2] > max ? rgb[2] : max;
-  min = rgb[2] < min ? rgb[2] : min;
-  int sum = max + min, d = max - min;
-  hls[0] = d == 0 ? (short)0x7FFF : HueOf(rgb, max, min);
-  hls[1] = (short)(sum / 2);
-  if (d == 0)
-    hls[2] = 0;
-  else
-    hls[2] = (short)(255 * d / (sum <= 255 ? sum : 510 - sum));
-}
-
 WORD ResampleQuiet;
 DialogStandinRecord DialogStandins;
 

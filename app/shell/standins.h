@@ -96,15 +96,10 @@ extern ShellUiStandinRecord ShellUiStandins;
 void ShellUiStandinReset(void);
 
 /* The status bar's neighbours, until their areas land:
- *   ColorRgbToHsbScaled, ColorRgbToHls,
- *   ColorPaletteWindow                        the colour models (color)
+ *   ColorPaletteWindow                        the Color Palette window (color)
  *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
  *   PrintJobActive                            the print job (print)
  */
-/* Hue 0..359 or 0x7FFF for a gray; saturation and brightness 0..scale. */
-void ColorRgbToHsbScaled(const BYTE *rgb, short *hsb, short scale);
-/* Hue 0..359 or 0x7FFF for a gray; lightness and saturation 0..255. */
-void ColorRgbToHls(const BYTE *rgb, short *hls);
 extern HWND ColorPaletteWindow;
 /* Set around a fixed-size selection readout; the tool's fixed extent. */
 extern short SelFixedSizeReadout;
