@@ -3,14 +3,8 @@
 them beside this script:
 
   pattern.bmp   bitmap 200, the 8 x 8 "Diagonal Pattern" of the MDI background
-  cross.cur     cursor 10, the cross-hair
-  brush.cur     cursor 11, the brush
-  bucket.cur    cursor 12, the fill bucket
-  dropper.cur   cursor 13, the eyedropper
-  hand.cur      cursor 14, the hand
   zoomout.cur   cursor 15, the zoom-out glass
   zoomin.cur    cursor 36, the zoom-in glass
-  pencil.cur    cursor 42, the pencil
   eraser.cur    cursor 44, the eraser
 
 Cursors are 32 x 32 monochrome: each shape is a white body with a black
@@ -101,16 +95,6 @@ def thick_line(x0, y0, x1, y1, w):
     return out
 
 
-def rect(x0, y0, x1, y1):
-    return {(x, y) for x in range(x0, x1 + 1) for y in range(y0, y1 + 1)}
-
-
-def cross():
-    body = {(15, y) for y in range(2, 30) if not 13 <= y <= 17}
-    body |= {(x, 15) for x in range(2, 30) if not 13 <= x <= 17}
-    return body, set(), (15, 15)
-
-
 def glass(plus):
     lens = disk(12, 12, 10)
     handle = thick_line(19, 19, 28, 28, 5)
@@ -119,44 +103,6 @@ def glass(plus):
     if plus:
         marks |= {(12, y) for y in range(8, 17)}
     return lens | handle, marks, (12, 12)
-
-
-def brush():
-    handle = thick_line(28, 3, 15, 16, 4)
-    ferrule = thick_line(16, 15, 12, 19, 6)
-    tuft = disk(8, 23, 5) | thick_line(8, 23, 3, 28, 3)
-    marks = ferrule
-    return handle | ferrule | tuft, marks, (3, 28)
-
-
-def bucket():
-    can = {(x, y) for x in range(N) for y in range(N) if abs(x - 13) + abs(y - 16) <= 10}
-    drip = disk(26, 22, 3) | thick_line(23, 15, 26, 22, 3)
-    marks = {(x, y) for (x, y) in can if abs(x - 13) + abs(y - 16) == 10 or x - 13 == y - 16 - 1}
-    return can | drip, marks, (26, 25)
-
-
-def dropper():
-    tube = thick_line(3, 28, 20, 11, 4)
-    bulb = disk(24, 7, 5)
-    marks = bulb - disk(24, 7, 2)
-    return tube | bulb, marks, (2, 29)
-
-
-def hand():
-    palm = rect(9, 14, 22, 27)
-    fingers = rect(9, 5, 11, 14) | rect(13, 3, 15, 14) | rect(17, 4, 19, 14) | rect(21, 7, 23, 14)
-    thumb = thick_line(9, 20, 4, 14, 3)
-    marks = {(12, y) for y in range(9, 15)} | {(16, y) for y in range(9, 15)} | {(20, y) for y in range(9, 15)}
-    return palm | fingers | thumb, marks, (15, 15)
-
-
-def pencil():
-    shaft = thick_line(9, 22, 27, 4, 6)
-    tip = {(x, y) for x in range(N) for y in range(N)
-           if x >= 2 and y <= 29 and (x - 2) + (29 - y) <= 11 and abs((x - 2) - (29 - y)) <= 5}
-    marks = {p for p in tip if (p[0] - 2) + (29 - p[1]) <= 3} | thick_line(22, 9, 25, 6, 6) - thick_line(22, 9, 25, 6, 3)
-    return shaft | tip, marks & (shaft | tip), (2, 29)
 
 
 def eraser():
@@ -169,9 +115,7 @@ def eraser():
 
 def main():
     write_pattern(os.path.join(HERE, "pattern.bmp"))
-    for name, shape in [("cross", cross()), ("brush", brush()), ("bucket", bucket()),
-                        ("dropper", dropper()), ("hand", hand()), ("zoomout", glass(False)),
-                        ("zoomin", glass(True)), ("pencil", pencil()), ("eraser", eraser())]:
+    for name, shape in [("zoomout", glass(False)), ("zoomin", glass(True)), ("eraser", eraser())]:
         body, marks, hot = shape
         body = {p for p in body if inside(p)}
         write_cursor(os.path.join(HERE, name + ".cur"), body, marks & body, hot)
