@@ -6,7 +6,7 @@
 
 namespace {
 
-class GaussMask : public MaskTest {
+class GaussMask : public MaskEngineTest {
 protected:
   std::vector<BYTE> Blur(int w, int h, const std::vector<BYTE> &m, short radius, short mode) {
     short src = MakeMask(w, h, m), dst = BufDuplicate(src, 0);

@@ -5,7 +5,7 @@
 
 namespace {
 
-class MaskAa : public MaskTest {};
+class MaskAa : public MaskEngineTest {};
 
 TEST_F(MaskAa, StaircaseGetsRampsShiftedEightColumnsARow) {
   const int w = 40, h = 12;

@@ -14,11 +14,10 @@
 
 namespace {
 
-class Wand : public MaskTest {
+class Wand : public MaskEngineTest {
 protected:
   void SetUp() override {
-    MaskTest::SetUp();
-    DocInitTable();
+    MaskEngineTest::SetUp();
     dir_ = std::filesystem::temp_directory_path() / ("wand" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
     saved_ = WandSettings;
@@ -29,7 +28,7 @@ protected:
     WandSpanLimit = WAND_SPAN_MAX_RECORDS;
     WandFreeTables();
     std::filesystem::remove_all(dir_);
-    MaskTest::TearDown();
+    MaskEngineTest::TearDown();
   }
 
   static std::vector<BYTE> ReadPnm(const std::string &path, int &w, int &h) {
@@ -75,7 +74,7 @@ protected:
 
   std::vector<BYTE> Flood(const std::string &image, int x, int y, const char *model, int tol) {
     const std::string out = (dir_ / "flood.pgm").string();
-    std::string cmd = std::string("/usr/bin/python3 ") + LV_SELMASK_SCRIPTS + "/wandflood.py " + image + " " +
+    std::string cmd = std::string("/usr/bin/python3 ") + LV_SELECT_SCRIPTS + "/wandflood.py " + image + " " +
                       std::to_string(x) + " " + std::to_string(y) + " " + model + " " + std::to_string(tol) + " " + out;
     EXPECT_EQ(system(cmd.c_str()), 0) << cmd;
     int w, h;

@@ -7,7 +7,7 @@
 
 namespace {
 
-class SoftEdge : public MaskTest {
+class SoftEdge : public MaskEngineTest {
 protected:
   /* A w x h mask with a filled rectangle (value v) at (l, t) of rw x rh. */
   static std::vector<BYTE> Rect(int w, int h, int l, int t, int rw, int rh, BYTE v = 255) {

@@ -22,10 +22,10 @@ short RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
   return IDOK;
 }
 
-class SoftEdgeSel : public MaskTest {
+class SoftEdgeSel : public MaskEngineTest {
 protected:
   void SetUp() override {
-    MaskTest::SetUp();
+    MaskEngineTest::SetUp();
     AppInstance = TestAppInstance();
     docs_.emplace();
     Shown.clear();
@@ -35,7 +35,7 @@ protected:
   void TearDown() override {
     MsgShowOverride = nullptr;
     docs_.reset();
-    MaskTest::TearDown();
+    MaskEngineTest::TearDown();
   }
   /* A gray document with a mask selection at (x, y). */
   HWND Selected(short w, short h, short x, short y, short sw, short sh, const std::vector<BYTE> &mask) {

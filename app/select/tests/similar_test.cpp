@@ -8,7 +8,7 @@
 
 namespace {
 
-class Similar : public MaskTest {
+class Similar : public MaskEngineTest {
 protected:
   /* The sample: row 0 of a one-row image of the class's pixels. */
   void Sample(short cls, int bpp, const std::vector<BYTE> &pixels, short left, short right) {
@@ -36,7 +36,7 @@ protected:
     WandState.srcRows = nullptr;
     WandFreeTables();
     WandSettings = saved_;
-    MaskTest::TearDown();
+    MaskEngineTest::TearDown();
   }
   /* The values of a table at offset that count as similar, as runs. */
   static std::string Runs(int offset, int count) {
@@ -136,7 +136,6 @@ TEST_F(Similar, PaletteOfSixteenEntriesAndAnEmptyPalette) {
   for (int i = 0; i < 16; i++)
     lp.e[i] = PALETTEENTRY{(BYTE)(i * 16), (BYTE)(i * 16), (BYTE)(i * 16), 0};
   HPALETTE pal = CreatePalette(reinterpret_cast<LOGPALETTE *>(&lp));
-  DocInitTable();
   short doc = DocCreateWithBuffer(8, 4, 1, 1, 4, BUF_CREATE_ZERO, 72, 72, 0, DOC_INDEXED16);
   ASSERT_GT(doc, 0);
   LPDOCRECORD d = DocLock(doc);
