@@ -17,6 +17,7 @@
 #include "../res/resource.h"
 
 #include <cstring>
+#include <initializer_list>
 
 StandinRecord Standins = {0, 0, 0};
 
@@ -352,4 +353,23 @@ BOOL ResampleQuick;
 
 short ResampleImage(short source, short target, short type) {
   return PrintResampleNearest(source, target, type) > 0 ? 1 : -1;
+}
+
+/* The Edit menu's row cursor (see standins.h). */
+short EditOpenViewRows(short image, short firstRow, WORD mode, ROWCURSOR FAR *cursor, HWND) {
+  WORD widen = BufGetInfo(image, 0) == 1 ? BUF_ROWS_WIDEN : 0;
+  return BufOpenRows(image, firstRow, (WORD)(mode | widen), -1, cursor);
+}
+
+/* The current colours (see standins.h): bytes out for operations 3 and
+ * 22, white either way. */
+short ColorAccessFgBg(short op, LPARAM a, LPARAM b, LPARAM c, LPARAM p) {
+  if (op == 3 || op == 22) {
+    for (LPARAM q : {a, b, c})
+      if (q)
+        *reinterpret_cast<BYTE *>(q) = 0xFF;
+    if (p)
+      std::memset(reinterpret_cast<BYTE *>(p), 0xFF, 3);
+  }
+  return 1;
 }

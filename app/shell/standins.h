@@ -223,3 +223,13 @@ short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName
 short ResampleImage(short source, short target, short type);
 /* The fast method without a progress meter is asked for. */
 extern BOOL ResampleQuick;
+
+/* "The compositor and the Edit menu: fill, merge control, flip, duplicate,
+ * restore": a row cursor on the image for the channel the view shows; the
+ * stand-in knows no view and opens whole pixels, 1-bit rows widened. */
+struct tagROWCURSOR;
+short EditOpenViewRows(short image, short firstRow, WORD mode, struct tagROWCURSOR FAR *cursor, HWND view);
+
+/* "Colour core and the colour kit on LittleCMS": the current colours;
+ * the stand-in's background and foreground are white. */
+short ColorAccessFgBg(short op, LPARAM a, LPARAM b, LPARAM c, LPARAM p);

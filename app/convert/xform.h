@@ -1,0 +1,100 @@
+/* Geometric transforms: the one transform context of the program, integer
+ * trigonometry in whole degrees, the rotation engines (quarter and half
+ * turns in tiles, arbitrary angles in pinned bands with nearest, bilinear
+ * or bicubic sampling) and the column cache the vertical engines walk.
+ *
+ * Angles are whole degrees, positive clockwise on the screen (image y
+ * grows downward). Source positions are 16.16 fixed point.
+ */
+#pragma once
+
+#include "bufstore.h"
+
+#include <windows.h>
+
+/* Transform states. */
+#define XFORM_ROTATE_DEGREE 0
+#define XFORM_ROTATE_FREE 1
+#define XFORM_RESIZE_DIALOG 2
+#define XFORM_RESIZE_FREE 3
+#define XFORM_SKEW 4
+#define XFORM_PERSPECTIVE 5
+#define XFORM_DISTORT 6
+#define XFORM_RESAMPLE 7
+#define XFORM_LEVEL_V 8
+#define XFORM_LEVEL_H 9
+
+typedef struct tagXFPOINT {
+  short x, y;
+} XFPOINT;
+
+typedef struct tagXFRECT {
+  short left, top, right, bottom;
+} XFRECT;
+
+typedef short(FAR *XFORMTRACKER)(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, XFPOINT point);
+
+/* The untransformed selection kept for repeated drags and Undo. */
+typedef struct tagXFSAVEDSEL {
+  short mask, floating;
+  short x, y, width, height;
+  short kind;
+} XFSAVEDSEL;
+
+/* The pending transform: one record for the whole program. */
+typedef struct tagXFORMCONTEXT {
+  short state;
+  short active;
+  XFORMTRACKER tracker;
+  short applied;
+  short dragging;
+  short doc;
+  HWND view;
+  short imageWidth, imageHeight;
+  XFPOINT points[8];
+  XFPOINT savedPoints[8];
+  short handleEnabled[8];
+  HCURSOR handleCursor[8];
+  XFRECT frame;
+  XFRECT dragLimit;
+  short direction, savedDirection;
+  short angle, savedAngle;
+  short cornerAngle[4], savedCornerAngle[4];
+  short centreX, centreY;
+  XFRECT startRect;
+  XFSAVEDSEL savedSelection;
+  short savedFloatingFlag;
+  XFRECT savedSecondary;
+  short savedImage;
+  float savedResX, savedResY;
+  XFRECT extent;
+  short undoStateAtStart;
+  XFPOINT anchor;
+  short dragHandle;
+  short lastPointerAngle;
+} XFORMCONTEXT;
+extern XFORMCONTEXT XformContext;
+
+/* Integer trigonometry: 16,384 x sin and tan of whole degrees. */
+extern const short XformSinTable[91];
+extern const short XformTanTable[46];
+short XformSin(short degrees);
+short XformCos(short degrees);
+short XformAtanIndex(LONG ratio);
+short XformPointAngle(short cx, short cy, DWORD point);
+void XformRotateCorners(const XFRECT FAR *rect, XFPOINT FAR *points, short cx, DWORD angleAndCy);
+
+/* Arbitrary angles: Fair and Good, and Best through the bicubic kernel. */
+short XformRotateArbitrary(short dest, short source, short destMask, short sourceMask, short angle, short quality,
+                           short unused, XFRECT FAR *extent);
+short XformRotateBest(short dest, short source, short destMask, short sourceMask, short angle, short quality,
+                      short unused, XFRECT FAR *extent);
+
+/* Exact turns. The header is the source's (BufGetHeader), by pointer. */
+short XformRotateQuarter(short dest, short source, BOOL clockwise, WORD progressBase, const WORD FAR *header);
+short XformRotateHalf(DWORD sourceAndDest, const WORD FAR *header, WORD progressBase);
+short XformQuarterInMemory(short dest, short source, BOOL clockwise, const WORD FAR *header, WORD progressBase,
+                           BOOL perRow, LONG progressStart, LONG progressAmount);
+void XformQuarterTableCw(WORD FAR *table, short columns, short rows, short p);
+void XformQuarterTableCcw(WORD FAR *table, short columns, short rows, short p);
+void XformGatherPixels(LPBYTE out, const BYTE FAR *in, const WORD FAR *table, WORD count, short p);
