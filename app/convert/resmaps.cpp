@@ -21,12 +21,14 @@ void FreeTable(WORD FAR *table) {
   GlobalFree(h);
 }
 
-/* One axis: single-precision positions, truncated to index and fraction. */
+/* One axis: single-precision positions, truncated to index and fraction.
+ * The product comes before the quotient so that equal sizes (and every
+ * position that falls on a source pixel) map exactly. */
 void FillAxis(WORD FAR *index, WORD FAR *fraction, short s, short d, bool eightBit) {
   float divisor = d < s ? (float)(d - 1 > 0 ? d - 1 : 1) : (float)d;
   float multiplier = d < s ? (float)(s - 1) : (float)s;
   for (short i = 0; i < d; i++) {
-    float p = (float)i / divisor * multiplier;
+    float p = (float)i * multiplier / divisor;
     long n = (long)p;
     WORD f = 0;
     if (p < 0) {
