@@ -1,8 +1,10 @@
 /* Exact turns by a quarter and a half. A quarter turn moves 80 x 80 pixel
  * blocks through precomputed byte-offset tables, each block read and
  * written as one rectangle; a destination too large to be held resident
- * is made in square tiles of half the strip pool, each turned in a
- * resident work buffer and copied into place. Failing those, it turns
+ * is made in square tiles of half the strip pool, each read straight
+ * from its rectangle of the source (a copy-on-write share of it would
+ * bring every strip of the tile into the pool and out to swap again),
+ * turned in a resident work buffer and copied into place. Failing those, it turns
  * row by row. 1-bit images are moved one byte a pixel. */
 #include "resample.h"
 #include "xform.h"
@@ -116,10 +118,20 @@ short WriteTile(short id, short bits, short left, short top, short width, short 
   return r < 0 ? r : 1;
 }
 
+/* A quarter turn of the rectangle of the source at left, top of the
+ * header's size into the whole destination. */
+struct Quarter {
+  short dest, source;
+  short left, top;
+  BOOL clockwise;
+  const WORD FAR *header;
+};
+
 /* The tile pass of an in-memory quarter turn. */
-short TurnTiles(short dest, short source, BOOL clockwise, const WORD FAR *header, Tiles &t, WORD base, BOOL perRow,
-                LONG start, LONG amount) {
-  short bits = HdrBits(header), SW = HdrWidth(header), SH = HdrHeight(header);
+short TurnTiles(const Quarter &q, Tiles &t, WORD base, BOOL perRow, LONG start, LONG amount) {
+  short dest = q.dest, source = q.source;
+  BOOL clockwise = q.clockwise;
+  short bits = HdrBits(q.header), SW = HdrWidth(q.header), SH = HdrHeight(q.header);
   short p = PixelBytes(bits);
   short tileCols = (short)((SW + kTile - 1) / kTile), tileRows = (short)((SH + kTile - 1) / kTile);
   short remW = (short)(SW % kTile), remH = (short)(SH % kTile);
@@ -129,14 +141,22 @@ short TurnTiles(short dest, short source, BOOL clockwise, const WORD FAR *header
   if (remW)
     BuildTable(t.edge, remW, kTile, p, clockwise);
   bool lastRowBuilt = false;
-  for (short row = 0; row < tileRows; row++) {
+  /* A row window holds the 80 source rows of a tile row while every tile
+   * of it is read (1-bit rows are widened through a cursor instead). */
+  ROWWINDOW win;
+  bool windowed = bits != 1 && BufOpenRect(source, q.top, kTile, BUF_READ, &win) > 0;
+  LPBYTE rows[kTile];
+  short r = RES_OK;
+  for (short row = 0; row < tileRows && r == RES_OK; row++) {
     bool lastRow = row == tileRows - 1 && remH;
     short th = lastRow ? remH : kTile;
+    if (windowed && BufGetRowPtrs(&win, (short)(q.top + row * kTile), rows) < 0)
+      r = RES_ERR_READ;
     if (lastRow && !lastRowBuilt && SW >= kTile) {
       BuildTable(t.full, kTile, remH, p, clockwise);
       lastRowBuilt = true;
     }
-    for (short col = 0; col < tileCols; col++) {
+    for (short col = 0; col < tileCols && r == RES_OK; col++) {
       bool lastCol = col == tileCols - 1 && remW;
       short tw = lastCol ? remW : kTile;
       const WORD *table = lastCol ? t.edge : t.full;
@@ -144,9 +164,13 @@ short TurnTiles(short dest, short source, BOOL clockwise, const WORD FAR *header
         BuildTable(t.edge, remW, remH, p, clockwise);
         table = t.edge;
       }
-      short r = ReadTile(source, bits, (short)(col * kTile), (short)(row * kTile), tw, th, t.inTile);
-      if (r < 0)
-        return r;
+      short x0 = (short)(q.left + col * kTile);
+      if (windowed) {
+        for (short y = 0; y < th; y++)
+          std::memcpy(t.inTile + (long)y * tw * p, rows[y] + (long)x0 * p, (size_t)tw * p);
+      } else if ((r = ReadTile(source, bits, x0, (short)(q.top + row * kTile), tw, th, t.inTile)) < 0) {
+        break;
+      }
       XformGatherPixels(t.outTile, t.inTile, table, (WORD)(tw * th), p);
       short x, y;
       if (clockwise) {
@@ -158,20 +182,24 @@ short TurnTiles(short dest, short source, BOOL clockwise, const WORD FAR *header
       }
       r = WriteTile(dest, bits, x, y, th, tw, t.outTile);
       if (r < 0)
-        return r;
+        break;
+      r = RES_OK;
       doneTiles++;
       LONG pos = perRow ? base + doneTiles * SH / tiles : start + doneTiles * amount / tiles;
       if (ProgressStep(pos))
-        return RES_CANCELLED;
+        r = RES_CANCELLED;
     }
   }
-  return RES_OK;
+  if (windowed)
+    BufCloseRect(&win);
+  return r;
 }
 
 /* The last resort: pixel by pixel through row cursors. */
-short TurnRows(short dest, short source, BOOL clockwise, const WORD FAR *header, WORD base, BOOL perRow, LONG start,
-               LONG amount) {
-  short bits = HdrBits(header), SW = HdrWidth(header), SH = HdrHeight(header);
+short TurnRows(const Quarter &q, WORD base, BOOL perRow, LONG start, LONG amount) {
+  short dest = q.dest, source = q.source;
+  BOOL clockwise = q.clockwise;
+  short bits = HdrBits(q.header), SW = HdrWidth(q.header), SH = HdrHeight(q.header);
   short p = PixelBytes(bits);
   WORD widen = bits == 1 ? BUF_ROWS_WIDEN : 0;
   ROWCURSOR in, out;
@@ -192,12 +220,12 @@ short TurnRows(short dest, short source, BOOL clockwise, const WORD FAR *header,
       break;
     }
     for (short l = 0; l < dw; l++) {
-      LPBYTE s = clockwise ? BufSeekRow(&in, (short)(SH - 1 - l)) : BufSeekRow(&in, l);
+      LPBYTE s = BufSeekRow(&in, (short)(q.top + (clockwise ? SH - 1 - l : l)));
       if (!s) {
         r = RES_ERR_READ;
         break;
       }
-      short sx = clockwise ? k : (short)(SW - 1 - k);
+      short sx = (short)(q.left + (clockwise ? k : SW - 1 - k));
       std::memcpy(d + (long)l * p, s + (long)sx * p, (size_t)p);
     }
     if (perRow && r == RES_OK && ProgressStep(base + k))
@@ -243,20 +271,28 @@ void XformGatherPixels(LPBYTE out, const BYTE FAR *in, const WORD FAR *table, WO
   }
 }
 
-short XformQuarterInMemory(short dest, short source, BOOL clockwise, const WORD FAR *header, WORD base, BOOL perRow,
-                           LONG start, LONG amount) {
-  BufMakeResident(dest, 1);
-  BufAdjustOpenCount(dest, TRUE);
+namespace {
+
+short TurnInMemory(const Quarter &q, WORD base, BOOL perRow, LONG start, LONG amount) {
+  BufMakeResident(q.dest, 1);
+  BufAdjustOpenCount(q.dest, TRUE);
   Tiles t;
   short r = RES_ERR_NOMEM;
-  if (AllocTiles(t, PixelBytes(HdrBits(header)), HdrWidth(header))) {
-    r = TurnTiles(dest, source, clockwise, header, t, base, perRow, start, amount);
+  if (AllocTiles(t, PixelBytes(HdrBits(q.header)), HdrWidth(q.header))) {
+    r = TurnTiles(q, t, base, perRow, start, amount);
     FreeTiles(t);
   }
   if (r < 0 && r != RES_CANCELLED)
-    r = TurnRows(dest, source, clockwise, header, base, perRow, start, amount);
-  BufAdjustOpenCount(dest, FALSE);
+    r = TurnRows(q, base, perRow, start, amount);
+  BufAdjustOpenCount(q.dest, FALSE);
   return r;
+}
+
+} // namespace
+
+short XformQuarterInMemory(short dest, short source, BOOL clockwise, const WORD FAR *header, WORD base, BOOL perRow,
+                           LONG start, LONG amount) {
+  return TurnInMemory({dest, source, 0, 0, clockwise, header}, base, perRow, start, amount);
 }
 
 short XformRotateQuarter(short dest, short source, BOOL clockwise, WORD progressBase, const WORD FAR *header) {
@@ -281,11 +317,6 @@ short XformRotateQuarter(short dest, short source, BOOL clockwise, WORD progress
     short th = (short)(i == rows - 1 && SH % T ? SH % T : T);
     for (short j = 0; j < cols && r == RES_OK; j++) {
       short tw = (short)(j == cols - 1 && SW % T ? SW % T : T);
-      short tile = BufShareRect(source, 0, (short)(j * T), (short)(i * T), tw, th);
-      if (tile <= 0) {
-        fallback = true;
-        break;
-      }
       if (th != workW || tw != workH) {
         if (work > 0)
           BufFree(work);
@@ -293,14 +324,16 @@ short XformRotateQuarter(short dest, short source, BOOL clockwise, WORD progress
         workW = th;
         workH = tw;
         if (work <= 0 || BufMakeResident(work, 1) == 0) {
-          BufFree(tile);
           fallback = true;
           break;
         }
       }
       WORD tileHeader[14];
-      BufGetHeader(tile, tileHeader);
-      r = XformQuarterInMemory(work, tile, clockwise, tileHeader, 0, FALSE, progressBase + step, share);
+      std::memcpy(tileHeader, header, sizeof tileHeader);
+      tileHeader[1] = (WORD)tw;
+      tileHeader[2] = (WORD)th;
+      Quarter q = {work, source, (short)(j * T), (short)(i * T), clockwise, tileHeader};
+      r = TurnInMemory(q, 0, FALSE, progressBase + step, share);
       step += share;
       if (r == RES_OK) {
         short x = clockwise ? (short)(i == rows - 1 ? 0 : SH - (i + 1) * T) : (short)(i * T);
@@ -309,7 +342,6 @@ short XformRotateQuarter(short dest, short source, BOOL clockwise, WORD progress
         if (r > 0)
           r = RES_OK;
       }
-      BufFree(tile);
     }
   }
   if (work > 0)
