@@ -98,3 +98,25 @@ short XformQuarterInMemory(short dest, short source, BOOL clockwise, const WORD 
 void XformQuarterTableCw(WORD FAR *table, short columns, short rows, short p);
 void XformQuarterTableCcw(WORD FAR *table, short columns, short rows, short p);
 void XformGatherPixels(LPBYTE out, const BYTE FAR *in, const WORD FAR *table, WORD count, short p);
+
+/* The column cache of the vertical engines: a ring of e column buffers of
+ * a band of a rows (a x p bytes each), column k in slot k mod e, and the
+ * caller's counter of the next column not yet cached. */
+void XformColumnFetch(ROWCURSOR FAR *cursor, short rows, short columns, short p, short column, short FAR *next,
+                      short ring, LPBYTE dest, LPBYTE buffers, LPBYTE FAR *rowTable);
+void XformColumnFetchByte(ROWCURSOR FAR *cursor, short rows, short columns, short column, short FAR *next, short ring,
+                          LPBYTE dest, LPBYTE buffers, LPBYTE FAR *rowTable);
+short XformColumnStore(ROWCURSOR FAR *cursor, short rows, short columns, short p, short column, short ring,
+                       const BYTE FAR *source, LPBYTE buffers, LPBYTE FAR *rowTable);
+short XformColumnStoreByte(ROWCURSOR FAR *cursor, short rows, short columns, short column, short ring,
+                           const BYTE FAR *source, LPBYTE buffers, LPBYTE FAR *rowTable);
+
+/* Distort: the frame's four corners (relative to the smallest x and y),
+ * the projective mapping from the unit square onto them and its adjugate. */
+typedef struct tagXFDISTORT {
+  double x[4], y[4];
+  double a, b, c, d, e, f, g, h; /* forward */
+  double inv[9];                 /* adjugate, row by row */
+} XFDISTORT;
+void XformDistortCoefficients(XFDISTORT FAR *corners);
+short XformDistort(short source, short dest, short sourceMask, DWORD typeAndMask);
