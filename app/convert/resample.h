@@ -86,8 +86,9 @@ extern HGLOBAL ResampleKernelBlock;
 short ResampleKernelPrepare(short source, short mask);
 /* Frees the product block (a new view window gives its memory back). */
 void ResampleKernelRelease(void);
-/* Selects the tables of the current fractions. */
+/* Selects the tables of the current fractions; or the x phase alone. */
 void ResampleKernelSelect(WORD fx, WORD fy);
+void ResampleKernelSelectPhase(WORD phase);
 void ResampleKernelPixel(void);
 void ResampleKernelMask(void);
 /* One horizontal 4-tap sum through the x phase's tables. */

@@ -102,6 +102,8 @@ void ResampleKernelSelect(WORD fx, WORD fy) {
   k.v = ResampleKernelWeights[ResamplePhase[fy & 255]];
 }
 
+void ResampleKernelSelectPhase(WORD phase) { ResampleKernel.h = Products + (phase & 15) * 1024; }
+
 void ResampleKernelPixel(void) {
   RESAMPLEKERNEL &k = ResampleKernel;
   for (short b = 0; b < k.bytes; b++)

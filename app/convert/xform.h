@@ -120,3 +120,8 @@ typedef struct tagXFDISTORT {
 } XFDISTORT;
 void XformDistortCoefficients(XFDISTORT FAR *corners);
 short XformDistort(short source, short dest, short sourceMask, DWORD typeAndMask);
+
+/* Skew by the frame's corners: rows (H, the top or bottom edge moved) or
+ * columns (V); both masks are required. */
+short XformSkewH(short source, short dest, short sourceMask, short destMask, short type);
+short XformSkewV(short source, short dest, short sourceMask, short destMask, short type);
