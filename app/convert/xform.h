@@ -125,3 +125,12 @@ short XformDistort(short source, short dest, short sourceMask, DWORD typeAndMask
  * columns (V); both masks are required. */
 short XformSkewH(short source, short dest, short sourceMask, short destMask, short type);
 short XformSkewV(short source, short dest, short sourceMask, short destMask, short type);
+
+/* Perspective by the frame's corners: rows inset (H) or columns (V), at
+ * each quality; the engine contract, both masks required. */
+short XformPerspectiveFairH(short source, short dest, short sourceMask, DWORD typeAndMask);
+short XformPerspectiveGoodH(short source, short dest, short sourceMask, DWORD typeAndMask);
+short XformPerspectiveBestH(short source, short dest, short sourceMask, DWORD typeAndMask);
+short XformPerspectiveFairV(short source, short dest, short sourceMask, DWORD typeAndMask);
+short XformPerspectiveGoodV(short source, short dest, short sourceMask, DWORD typeAndMask);
+short XformPerspectiveBestV(short source, short dest, short sourceMask, DWORD typeAndMask);
