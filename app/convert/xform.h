@@ -134,3 +134,8 @@ short XformPerspectiveBestH(short source, short dest, short sourceMask, DWORD ty
 short XformPerspectiveFairV(short source, short dest, short sourceMask, DWORD typeAndMask);
 short XformPerspectiveGoodV(short source, short dest, short sourceMask, DWORD typeAndMask);
 short XformPerspectiveBestV(short source, short dest, short sourceMask, DWORD typeAndMask);
+
+/* The whole image of the view's document turned by the angle into the
+ * frame (corners as x | y << 16); 1 or a negative code, reported except
+ * -10. */
+short XformRotateImage(HWND view, DWORD bottomRight, DWORD topLeft, short angle);

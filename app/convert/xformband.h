@@ -57,3 +57,7 @@ template <class F> bool XformBandColumns(F yAt, short w, long low, long high, lo
   *hi = b;
   return true;
 }
+
+/* Pins refuse a uniform buffer: a paged copy of it, freed by the caller
+ * (*copy 0 when the source itself can be pinned). */
+short XformPinnable(short source, short FAR *copy);

@@ -217,7 +217,9 @@ short RenderBand(DistortJob &j, XFBAND &b) {
 
 } // namespace
 
-short XformDistort(short source, short dest, short sourceMask, DWORD typeAndMask) {
+namespace {
+
+short Distort(short source, short dest, short sourceMask, DWORD typeAndMask) {
   short type = (short)LOWORD(typeAndMask), destMask = (short)HIWORD(typeAndMask);
   if (sourceMask > 0)
     source = DocResolvePristineCopy(source);
@@ -307,5 +309,21 @@ short XformDistort(short source, short dest, short sourceMask, DWORD typeAndMask
     GlobalUnlock(expandBlock);
     GlobalFree(expandBlock);
   }
+  return r;
+}
+
+} // namespace
+
+/* Pins need a paged source: a uniform one is rotated from a paged copy. */
+short XformDistort(short source, short dest, short sourceMask, DWORD typeAndMask) {
+  if (sourceMask > 0)
+    source = DocResolvePristineCopy(source);
+  short copy = 0;
+  source = XformPinnable(source, &copy);
+  if (source < 0)
+    return source;
+  short r = Distort(source, dest, sourceMask, typeAndMask);
+  if (copy > 0)
+    BufFree(copy);
   return r;
 }

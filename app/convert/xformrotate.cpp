@@ -171,7 +171,9 @@ short RenderBand(RotJob &j, XFBAND &b) {
 
 } // namespace
 
-short XformRotateArbitrary(short dest, short source, short destMask, short sourceMask, short angle, short quality,
+namespace {
+
+short RotateArbitrary(short dest, short source, short destMask, short sourceMask, short angle, short quality,
                            short, XFRECT FAR *extent) {
   if (sourceMask > 0)
     source = DocResolvePristineCopy(source);
@@ -259,4 +261,57 @@ short XformRotateArbitrary(short dest, short source, short destMask, short sourc
     GlobalFree(expandBlock);
   }
   return r;
+}
+
+} // namespace
+
+/* Pins need a paged source: a uniform one is rotated from a paged copy. */
+short XformRotateArbitrary(short dest, short source, short destMask, short sourceMask, short angle, short quality,
+                           short unused, XFRECT FAR *extent) {
+  if (sourceMask > 0)
+    source = DocResolvePristineCopy(source);
+  short copy = 0;
+  source = XformPinnable(source, &copy);
+  if (source < 0)
+    return source;
+  short r = RotateArbitrary(dest, source, destMask, sourceMask, angle, quality, unused, extent);
+  if (copy > 0)
+    BufFree(copy);
+  return r;
+}
+
+short XformPinnable(short source, short FAR *copy) {
+  *copy = 0;
+  if (BufGetInfo(source, 12) != BUF_KIND_UNIFORM)
+    return source;
+  BYTE value[4] = {};
+  BufGetUniformValue(source, value);
+  short bits = BufGetInfo(source, 0), w = BufGetInfo(source, 1), h = BufGetInfo(source, 2);
+  short made = BufCreate(bits, w, h, BufGetInfo(source, 3), BufGetInfo(source, 4), 0);
+  if (made <= 0)
+    return made;
+  ROWCURSOR c;
+  short r = BufOpenRows(made, 0, BUF_WRITEONLY, -1, &c);
+  short p = (short)(bits <= 8 ? 1 : bits / 8);
+  long bytes = bits == 1 ? ((long)w + 7) / 8 : (long)w * p;
+  for (short y = 0; r >= 0 && y < h; y++) {
+    LPBYTE row = BufSeekRow(&c, y);
+    if (!row) {
+      r = RES_ERR_READ;
+      break;
+    }
+    if (bits == 1)
+      std::memset(row, value[0] ? 0xFF : 0, (size_t)bytes);
+    else
+      for (long x = 0; x < w; x++)
+        std::memcpy(row + x * p, value, (size_t)p);
+  }
+  if (r >= 0)
+    BufCloseRows(&c);
+  if (r < 0) {
+    BufFree(made);
+    return r;
+  }
+  *copy = made;
+  return made;
 }

@@ -148,7 +148,9 @@ short RenderBand(BestJob &j, XFBAND &b) {
 
 } // namespace
 
-short XformRotateBest(short dest, short source, short destMask, short sourceMask, short angle, short, short,
+namespace {
+
+short RotateBest(short dest, short source, short destMask, short sourceMask, short angle, short, short,
                       XFRECT FAR *extent) {
   bool masks = sourceMask > 0 && destMask > 0;
   if (sourceMask > 0)
@@ -237,5 +239,22 @@ short XformRotateBest(short dest, short source, short destMask, short sourceMask
     GlobalUnlock(bgBlock);
     GlobalFree(bgBlock);
   }
+  return r;
+}
+
+} // namespace
+
+/* Pins need a paged source: a uniform one is rotated from a paged copy. */
+short XformRotateBest(short dest, short source, short destMask, short sourceMask, short angle, short quality,
+                      short unused, XFRECT FAR *extent) {
+  if (sourceMask > 0)
+    source = DocResolvePristineCopy(source);
+  short copy = 0;
+  source = XformPinnable(source, &copy);
+  if (source < 0)
+    return source;
+  short r = RotateBest(dest, source, destMask, sourceMask, angle, quality, unused, extent);
+  if (copy > 0)
+    BufFree(copy);
   return r;
 }

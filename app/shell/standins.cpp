@@ -373,3 +373,8 @@ short ColorAccessFgBg(short op, LPARAM a, LPARAM b, LPARAM c, LPARAM p) {
   }
   return 1;
 }
+
+/* A new image of one colour (see standins.h). */
+short FillMakeColorImage(short, short image, short, DWORD size) {
+  return FillMakeBackgroundImage(image, FALSE, (short)HIWORD(size), (short)LOWORD(size));
+}

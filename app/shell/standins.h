@@ -233,3 +233,9 @@ short EditOpenViewRows(short image, short firstRow, WORD mode, struct tagROWCURS
 /* "Colour core and the colour kit on LittleCMS": the current colours;
  * the stand-in's background and foreground are white. */
 short ColorAccessFgBg(short op, LPARAM a, LPARAM b, LPARAM c, LPARAM p);
+
+/* "The compositor and the Edit menu: fill, merge control, flip, duplicate,
+ * restore": a new image like image of the size height | width << 16,
+ * filled with the background colour (flag 1) or the foreground; the
+ * stand-in fills both with white. */
+short FillMakeColorImage(short background, short image, short unused, DWORD size);

@@ -101,6 +101,15 @@ TEST_F(TurnsTest, UniformImagesTurnWithoutCopies) {
   BYTE value[4] = {};
   EXPECT_EQ(BufGetUniformValue(dst, value), 1);
   EXPECT_EQ(value[0], 9);
+  /* Other angles pin the source in bands, which a uniform one cannot be. */
+  for (int q : {RES_QUALITY_GOOD, RES_QUALITY_BEST}) {
+    short turned = Blank(24, 400, 300, 255);
+    XFRECT e;
+    short r = q == RES_QUALITY_BEST ? XformRotateBest(turned, src, 0, 0, 17, (short)q, 0, &e)
+                                    : XformRotateArbitrary(turned, src, 0, 0, 17, (short)q, 0, &e);
+    ASSERT_EQ(r, 1) << q;
+    EXPECT_EQ(Save(turned).At(200, 150)[0], 9) << q;
+  }
 }
 
 class SmallPoolTest : public GeomTest {
