@@ -113,7 +113,7 @@ double RunOurs(const Op &op, const std::string &ppm, long long *swapped) {
     BufFree(src);
     return -1;
   }
-  long long before = Swapped();
+  long long before = Swapped(), written = VmStats.bytesOut;
   auto t0 = bench::Clock::now();
   short r;
   XFRECT e;
@@ -132,6 +132,8 @@ double RunOurs(const Op &op, const std::string &ppm, long long *swapped) {
   }
   double t = bench::Since(t0);
   *swapped = Swapped() - before;
+  if (getenv("GEOM_SWAP_SPLIT"))
+    printf("%s_bytes_written: %lld\n", op.name, VmStats.bytesOut - written);
   BufFree(dst);
   BufFree(src);
   return r == 1 ? t : -1;
