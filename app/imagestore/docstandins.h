@@ -14,9 +14,7 @@
  *   "Painting: tool slots and palette, ..."    StrokeFreeBuffers, StrokeDoc
  *   "The tool ribbon and the brush tools: ..." CloneStopForImage
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
- *   "Colour core and the colour kit ..."       ColorAccessFgBg, ColorGetForImageType,
- *                                              ColorCreateFilledImage, ColorCmykRowToRgb,
- *                                              ColorSetImageType, ColorInvalidateFbWindow,
+ *   "Colour core and the colour kit ..."       ColorCmykRowToRgb, ColorRgbRowToCmyk,
  *                                              ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle, ColorCmykRowToBgr
  *   "Interactive transforms, size commands, Convert To, ..."
@@ -62,22 +60,9 @@ void CloneStopForImage(short doc);
 extern BOOL TextUpdatable;
 void TextSetUpdatable(HWND page, BOOL flag);
 
-/* Colours: operation 4 gets the foreground, 23 the background, 2 sets the
- * foreground, 21 the background (packed RGB). */
-#define COLOR_GET_FG 4
-#define COLOR_GET_BG 23
-#define COLOR_SET_FG 2
-#define COLOR_SET_BG 21
-short ColorAccessFgBg(short operation, DWORD FAR *rgb);
-/* The foreground or background colour in the pixel form of the type. */
-short ColorGetForImageType(BOOL foreground, short type, HPALETTE palette, LPBYTE place);
-/* A new image of the type's depth filled with colour 1 foreground or 2
- * background (colour given as packed RGB when which is 0). */
-short ColorCreateFilledImage(short which, short width, short height, short unused, short type, HPALETTE palette,
-                             short FAR *buffer, WORD flags, DWORD colour);
 void ColorCmykRowToRgb(const BYTE FAR *cmyk, LPBYTE rgb, WORD count);
-short ColorSetImageType(short type, HPALETTE palette);
-void ColorInvalidateFbWindow(void);
+/* RGB pixels to CMYK by the inverse rule: each byte its channel, no black. */
+void ColorRgbRowToCmyk(const BYTE FAR *rgb, LPBYTE cmyk, WORD count);
 /* The Color Palette window's image view, 0 when closed. */
 extern HWND ColorPaletteView;
 
@@ -86,14 +71,11 @@ HPALETTE ConvMakeFixedPalette(short type, short entries);
 
 /* What the stand-ins were asked, for tests. */
 struct DocStandinRecord {
-  DWORD fg, bg;          /* the colours ColorAccessFgBg keeps */
   short lastCommitDoc;   /* FloatCommit */
   WORD lastCommitFlags;
   short lastCloneDoc;    /* CloneStopForImage */
-  short lastImageType;   /* ColorSetImageType */
   BOOL wandExists;       /* WandSetLastSelection */
   BOOL wandReleased;
-  int failFilledImage;   /* ColorCreateFilledImage fails this many calls from now (1 the next) */
 };
 extern DocStandinRecord DocStandins;
 void DocStandinReset(void);

@@ -9,6 +9,7 @@
 
 #include "appinstance.h"
 #include "appstate.h"
+#include "color.h"
 #include "fhost.h"
 #include "fopendlg.h"
 #include "progstandins.h"
@@ -89,7 +90,7 @@ void AppShutdown(void) {
     AppViewBlock = 0;
   }
   RibbonDestroy();
-  UnregisterClass("KVDBOneColor", AppInstance);
+  ColorUnregisterWellClass(AppInstance);
   UnregisterClass("OpenView1", AppInstance);
   UnregisterClass("OpenPaint1", AppInstance);
   FioFreeCachedLibrary();

@@ -218,3 +218,43 @@ short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName
 short ResampleImage(short source, short target, short type);
 /* The fast method without a progress meter is asked for. */
 extern BOOL ResampleQuick;
+
+/* "Colour choosers, palette windows, monitor gamma and soft proof":
+ *   PickRunChooser, PickState    the Windows colour dialog for every type
+ *   CmsRowsToMonitor             rows shown unchanged */
+struct PickStateRec {
+  HWND owner;
+  short imageType;
+  HPALETTE palette;
+  short which;           /* 1 foreground, 2 background */
+  short single;          /* one colour only */
+  short result;          /* 0 cancelled, else which */
+  DWORD chosenFg, chosenBg;
+};
+extern PickStateRec PickState;
+/* The chooser for the colour which (1 foreground, 2 background); the
+ * outcome in PickState. 1. */
+short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DWORD bg, short which,
+                     short single);
+/* Display rows (blue, green, red) through the monitor transform. */
+void CmsRowsToMonitor(LPBYTE rows, WORD pixels, WORD count, WORD stride);
+
+/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
+ * spray can, smudge, eraser, retouch and clone tools, eyedropper":
+ *   EyedropSetColor              stored through ColorAccessFgBg, no cache
+ *   RibbonDraw3DFrame            a raised light-gray panel */
+/* Target 0 foreground, 1 background, 2 the current custom colour. */
+void EyedropSetColor(short target, DWORD color);
+void RibbonDraw3DFrame(HDC dc, const RECT *rect);
+
+/* "Painting: tool slots and palette, ...":
+ *   ToolPaletteIconBitmap        the small icons of the colour window */
+/* The tool palette's icon bitmap and the row below the tool icons where
+ * the black, white, restore and swap icons lie side by side; 0 without. */
+HBITMAP ToolPaletteIconBitmap(short *row);
+
+/* "Tone: the tune core, histograms, look-up tables, live preview and the
+ * adjustment-dialog framework":
+ *   LutBuildGamma                the power curve */
+/* out[i] = integer part of (i / 255)^exponent x 255. */
+void LutBuildGamma(double exponent, LPBYTE out);
