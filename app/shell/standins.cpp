@@ -428,3 +428,7 @@ void LutBuildGamma(double exponent, LPBYTE out) {
   for (int i = 0; i < 256; i++)
     out[i] = (BYTE)(std::pow(i / 255.0, exponent) * 255.0);
 }
+
+/* Printing (see standins.h). */
+short PrintMode;
+BOOL PrintCmykFourPages;

@@ -258,3 +258,10 @@ HBITMAP ToolPaletteIconBitmap(short *row);
  *   LutBuildGamma                the power curve */
 /* out[i] = integer part of (i / 255)^exponent x 255. */
 void LutBuildGamma(double exponent, LPBYTE out);
+
+/* "Printing: the print core, ...":
+ *   PrintMode, PrintCmykFourPages  no printer chosen: mode 0, one page */
+/* The print mode 0 to 4 (1 GDI monochrome) and the page layout's CMYK
+ * four pages switch. */
+extern short PrintMode;
+extern BOOL PrintCmykFourPages;
