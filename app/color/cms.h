@@ -1,7 +1,8 @@
 /* Colour management of LUMIVEX: the dot-gain settings and the ink tables
- * that compensate and simulate printed dot growth, and the byte-table
- * helpers they share with the CMYK table. Ink amounts here are 0..255,
- * 255 the most ink. */
+ * that compensate and simulate printed dot growth, the byte-table helpers
+ * they share with the CMYK table (cmstable.h), and the session with the
+ * colour kit and its devices. Ink amounts here are 0..255, 255 the most
+ * ink. */
 #pragma once
 
 #include <windows.h>
@@ -52,3 +53,100 @@ short CmsRunDotGainDialog(HWND owner);
 void CmsTableLine(LPBYTE table, short end, short endValue, short start, short startValue);
 /* Bridges every dip of the table between first and last by a line. */
 void CmsTableMakeMonotone(LPBYTE table, short first, short last);
+
+#include <kcms.h>
+
+/* The colour-management session: the devices and configured transforms
+ * of the kit, kept in KVCMGR.CFG in the Windows directory. */
+#define CMS_DEVICES 15
+#define CMS_KINDS 8
+#define CMS_NAME_BYTES 16  /* a configuration name: 15 characters and a NUL */
+#define CMS_NO_DEVICE 255
+
+#pragma pack(push, 2)
+struct CmsConfigHeader {
+  WORD time[9];     /* when written, nine-word local time */
+  DWORD devices;    /* N */
+  DWORD others;     /* configured (non-device) transforms found */
+  BYTE zero[12];
+};
+static_assert(sizeof(CmsConfigHeader) == 38);
+
+struct CmsDeviceRecord {
+  DWORD deviceClass;     /* attribute 25 */
+  WORD side;             /* 1 input side, 2 output side, 0 unknown */
+  DWORD handle;          /* 0 in the file */
+  DWORD id;              /* attribute 1 */
+  DWORD product, medium, sense;
+  float ucr, gcr;
+  char brand[256];
+  char model[256];
+  DWORD space;           /* the device side's colour space */
+  DWORD zero1, zero2;
+  BYTE spare1[12];
+  KCMATTRVALUE created;  /* attribute 17 */
+  BYTE spare2[178];
+};
+static_assert(sizeof(CmsDeviceRecord) == 1024);
+
+struct CmsSlotRecord {
+  WORD inUse, inFound, outFound;
+  DWORD handle;          /* 0 in the file */
+  DWORD id;
+  DWORD inRecord, outRecord;
+  BYTE setup[20];
+};
+static_assert(sizeof(CmsSlotRecord) == 42);
+#pragma pack(pop)
+
+#define CMS_SIDE_INPUT 1
+#define CMS_SIDE_OUTPUT 2
+#define CMS_SLOT_BYTES (CMS_DEVICES * CMS_KINDS * 42)
+#define CMS_CLASSES 7
+
+struct CmsDeviceSlotsRec {
+  BYTE source, cmyk, print, oneShot, scanner, monitor;
+};
+extern CmsDeviceSlotsRec CmsDeviceSlots;
+
+struct CmsSessionRec {
+  BOOL open;                      /* the kit is initialised */
+  CmsConfigHeader FAR *header;    /* a kit buffer */
+  HGLOBAL deviceBlock, slotBlock;
+  CmsDeviceRecord FAR *devices;
+  CmsSlotRecord FAR *slots;       /* device-major, kinds 1..8 */
+  struct {
+    WORD first, count;
+  } classes[CMS_CLASSES];         /* classes 1, 2, 5, 3, 6, 17, 18 */
+  char names[CMS_DEVICES][CMS_NAME_BYTES];
+  KCMINFO info;
+  BOOL changed;                   /* the set-up dialog changed the slots */
+};
+extern CmsSessionRec CmsSession;
+
+/* The slot of a device and kind 1..8. */
+CmsSlotRecord FAR *CmsSlot(short device, short kind);
+
+short CmsStartup(void);
+void CmsShutdown(void);
+short CmsIsAvailable(void);
+short CmsKitOpen(void);
+short CmsKitClose(void);
+/* Opens the file and reads its header: 1 when not older than the kit's
+ * configuration and profiles. */
+short CmsConfigCheck(void);
+/* 1 when the whole file was read and is sound: its size is the header's
+ * count of records, at most the kit's, with every record index in range. */
+short CmsConfigRead(void);
+short CmsConfigBuild(void);
+short CmsConfigWrite(void);
+/* 0 starts the meter, -1 with Esc, 100 ends it, else a step: 1 after Esc. */
+short CmsProgress(LPCSTR message, short value);
+void CmsTrimBlanks(LPSTR text, short length);
+void CmsFreePtr(void FAR *pointer);
+short CmsFormatDeviceName(LPSTR out, const CmsDeviceRecord FAR *record);
+/* The file's path in the Windows directory. */
+void CmsConfigPath(LPSTR path, int size);
+/* CMYK device test: its kind-8 input side and kind-3 output side are one
+ * CMYK device. */
+BOOL CmsIsCmykDevice(short device);

@@ -4,9 +4,9 @@
  * every change is pushed to. ColorAccessFgBg is the one entry through
  * which the rest of the program reads and writes them. */
 #include "color.h"
+#include "cmstable.h"
 
 #include "colorsettings.h"
-#include "docstandins.h"
 #include "standins.h"
 #include "doc.h"
 #include "view.h"

@@ -143,17 +143,6 @@ void TextSetUpdatable(HWND, BOOL flag) {
   TextUpdatable = flag;
 }
 
-void ColorCmykRowToRgb(const BYTE FAR *cmyk, LPBYTE rgb, WORD count) {
-  for (WORD i = 0; i < count; i++, cmyk += 4, rgb += 3)
-    for (int k = 0; k < 3; k++)
-      rgb[k] = (BYTE)(cmyk[k] * cmyk[3] / 255);
-}
-
-void ColorRgbRowToCmyk(const BYTE FAR *rgb, LPBYTE cmyk, WORD count) {
-  for (WORD i = 0; i < count; i++, rgb += 3, cmyk += 4)
-    cmyk[0] = rgb[0], cmyk[1] = rgb[1], cmyk[2] = rgb[2], cmyk[3] = 255;
-}
-
 /* Until "Colour core and the colour kit on LittleCMS". */
 void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }
 
@@ -162,13 +151,6 @@ void PalUpdateTitle(void) { StandinNote("PalUpdateTitle"); }
 
 /* Until "Clipboards, paste and the OLE server". */
 HWND ClipPreviewDialog, ClipPreviewView;
-
-/* Until "Colour core and the colour kit on LittleCMS". */
-void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count) {
-  for (WORD i = 0; i < count; i++, cmyk += 4, bgr += 3)
-    for (int k = 0; k < 3; k++)
-      bgr[2 - k] = (BYTE)(cmyk[k] * cmyk[3] / 255);
-}
 
 /* Until "Painting: tool slots and palette, ...". */
 DispatchStandinRecord DispatchStandins;

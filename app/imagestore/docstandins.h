@@ -14,9 +14,8 @@
  *   "Painting: tool slots and palette, ..."    StrokeFreeBuffers, StrokeDoc
  *   "The tool ribbon and the brush tools: ..." CloneStopForImage
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
- *   "Colour core and the colour kit ..."       ColorCmykRowToRgb, ColorRgbRowToCmyk,
- *                                              ColorPaletteView, PalRefreshWindow,
- *                                              PalUpdateTitle, ColorCmykRowToBgr
+ *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
+ *                                              PalUpdateTitle
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
  *   "Clipboards, paste and the OLE server"     ClipPreviewDialog, ClipPreviewView
@@ -60,9 +59,6 @@ void CloneStopForImage(short doc);
 extern BOOL TextUpdatable;
 void TextSetUpdatable(HWND page, BOOL flag);
 
-void ColorCmykRowToRgb(const BYTE FAR *cmyk, LPBYTE rgb, WORD count);
-/* RGB pixels to CMYK by the inverse rule: each byte its channel, no black. */
-void ColorRgbRowToCmyk(const BYTE FAR *rgb, LPBYTE cmyk, WORD count);
 /* The Color Palette window's image view, 0 when closed. */
 extern HWND ColorPaletteView;
 
@@ -91,10 +87,6 @@ void PalUpdateTitle(void);
  * dialog and the view inside it, 0 while none is open. */
 extern HWND ClipPreviewDialog, ClipPreviewView;
 
-/* Until "Colour core and the colour kit on LittleCMS": CMYK pixels to
- * 24-bit pixels in blue, green, red order, by the same rule as
- * ColorCmykRowToRgb. */
-void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count);
 
 /* What the tool event dispatcher calls, each until the issue named:
  * "Painting: tool slots and palette, ..."    ToolSlotMouseProc, ToolSlotKeysInDrag,

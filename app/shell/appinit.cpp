@@ -7,6 +7,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "cmdline.h"
+#include "cmstable.h"
 #include "color.h"
 #include "colorsettings.h"
 #include "companion.h"

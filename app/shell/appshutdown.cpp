@@ -4,6 +4,7 @@
  * caches, then each area's exit settings; and the release steps that
  * follow the loop or WM_ENDSESSION, once. */
 #include "addon.h"
+#include "cmstable.h"
 #include "appinit.h"
 #include "fsave.h"
 

@@ -432,20 +432,6 @@ LRESULT ConvToCmyk(void) {
 
 /* colour models, choosers and colour management */
 
-short CmsStartup(void) {
-  StandinNote("CmsStartup");
-  return 1;
-}
-
-short CmsIsAvailable(void) {
-  StandinNote("CmsIsAvailable");
-  return 1;
-}
-
-void CmsShutdown(void) {
-  StandinNote("CmsShutdown");
-}
-
 void CmsRestart(void) {
   StandinNote("CmsRestart");
 }

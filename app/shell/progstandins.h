@@ -139,9 +139,6 @@ LRESULT ConvToCmyk(void);
 
 /* colour models, choosers and colour management (color; "Colour core and
  * the colour kit on LittleCMS") */
-short CmsStartup(void);
-short CmsIsAvailable(void);
-void CmsShutdown(void);
 void CmsRestart(void);
 /* log10(0.5^(1/a)) / log10(0.5^(1/b)) */
 void CmsComputeGammaRatio(float a, float b, float *out);

@@ -43,6 +43,7 @@ HPALETTE ThreeEntries() {
 }
 
 TEST_F(ColorStateTest, EachOperationReadsOrWritesItsForm) {
+  ASSERT_TRUE(StartColourManagement());
   BYTE r = 0, g = 0, b = 0, rgb[3] = {}, gray = 0, cmyk[4] = {};
   DWORD packed = 0;
   ColorAccessFgBg(COLOR_SET_FG_RGB, 12, 34, 56, 0);
