@@ -150,3 +150,26 @@ void CmsConfigPath(LPSTR path, int size);
 /* CMYK device test: its kind-8 input side and kind-3 output side are one
  * CMYK device. */
 BOOL CmsIsCmykDevice(short device);
+
+/* Source and output devices (a source value is a device d for its kind-1
+ * transform, 15 + d for its kind-4 transform, 255 for none). */
+#define CMS_ERR_NO_MEMORY 17
+/* The configured transform for an image being opened: CMYK (type 11) the
+ * CMYK device's kind 8, else the one-shot source (used once) or the source
+ * device; kit errors shown. 0 when none. */
+KCMXFORM CmsGetImageXform(short imageType);
+/* The device and kind of a source value; FALSE for none. */
+BOOL CmsDecodeSource(BYTE value, short *device, short *kind);
+void CmsGetOutputDeviceName(LPSTR out);
+/* The source device's own transform as ICC data in a new global block
+ * (left locked) and the device's name; 0, the kit's error, 20 without a
+ * source device, or 17 without memory. */
+short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName);
+/* The transform whose identifier is the device record's: 0 with the
+ * handle, else the kit's code with handle 0. */
+KCMSTATUS CmsFindDeviceXform(short record, KCMXFORM FAR *xform);
+void CmsEvaluateRowsInPlace(KCMXFORM xform, LPBYTE rows, WORD pixels, WORD count);
+/* A new palette of every entry through the transform; the old one is
+ * deleted. 0 for a missing argument or on failure. */
+HPALETTE CmsTransformPalette(HPALETTE palette, KCMXFORM xform);
+void CmsSwapSourceDevice(void);

@@ -303,16 +303,6 @@ short PrintResampleNearest(short source, short target, short) {
   return r;
 }
 
-short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName) {
-  if (data)
-    *data = 0;
-  if (size)
-    *size = 0;
-  if (deviceName)
-    *deviceName = '\0';
-  return 0;
-}
-
 /* Geometry's resampling (see standins.h). */
 BOOL ResampleQuick;
 

@@ -202,14 +202,10 @@ extern char ScanDriverHelpPath[260];
 
 /* Calls of saving into areas of later issues, each under its issue:
  *   "Printing: the print core, ...":
- *     PrintResampleNearest       a plain nearest-neighbour copy
- *   "Colour core and the colour kit on LittleCMS":
- *     CmsGetOutputXformData      no output device: no data, no error */
+ *     PrintResampleNearest       a plain nearest-neighbour copy */
 /* Fills target (its size set) from source by nearest-neighbour sampling;
  * 1, or 0 when the two differ in bits per pixel. */
 short PrintResampleNearest(short source, short target, short type);
-/* The output device's transform data: 0 (no kit error) with *data 0. */
-short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName);
 
 /* "Geometry engines: resampling, rotation and distortion, ...":
  *   ResampleImage, ResampleQuick  nearest-neighbour sampling only */

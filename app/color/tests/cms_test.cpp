@@ -182,3 +182,54 @@ TEST_F(CmsTest, KitErrorsLeaveNoTableAndNoStaleOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CmsTest, SourceValuesDecodeAndTheDataOfTheSourceDevice) {
+  ASSERT_EQ(CmsStartup(), 1);
+  const struct {
+    BYTE source;
+    short result;
+  } cases[] = {{255, KCM_ERR_NOT_CONFIGURED}, {CMS_DEVICES + 0, 0}, {0, 0}, {40, KCM_ERR_NOT_CONFIGURED}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.source);
+    CmsDeviceSlots.source = c.source;
+    HGLOBAL data = (HGLOBAL)1;
+    DWORD size = 0;
+    char name[300] = "x";
+    EXPECT_EQ(CmsGetOutputXformData(&data, &size, name), c.result);
+    if (c.result) {
+      EXPECT_EQ(data, (HGLOBAL)0);
+      continue;
+    }
+    ASSERT_NE(data, (HGLOBAL)0);
+    const BYTE *icc = (const BYTE *)GlobalLock(data);
+    EXPECT_GT(size, 128u);
+    EXPECT_EQ(std::memcmp(icc + 36, "acsp", 4), 0) << "an ICC profile";
+    EXPECT_GT(std::strlen(name), 0u);
+    GlobalUnlock(data);
+    GlobalUnlock(data);
+    GlobalFree(data);
+  }
+  /* A one-shot source serves once; CMYK images take the CMYK device. */
+  CmsDeviceSlots.source = CMS_DEVICES + 0;
+  CmsDeviceSlots.oneShot = 0;
+  KCMXFORM x = CmsGetImageXform(1);
+  EXPECT_NE(x, 0u);
+  EXPECT_EQ(CmsDeviceSlots.oneShot, 255);
+  KCMATTRVALUE v{};
+  v.valueType = KCM_VT_NUMBER;
+  ASSERT_EQ(_KCMGETATTRIBUTE(x, KCM_ATTR_IN_SPACE, &v), 0);
+  _KCMFREEXFORM(x);
+  x = CmsGetImageXform(11);
+  v.valueType = KCM_VT_NUMBER;
+  ASSERT_EQ(_KCMGETATTRIBUTE(x, KCM_ATTR_IN_SPACE, &v), 0);
+  EXPECT_EQ(v.u.number, (DWORD)KCM_SPACE_CMYK);
+  _KCMFREEXFORM(x);
+  CmsDeviceSlots.source = 255;
+  Shown().clear();
+  EXPECT_EQ(CmsGetImageXform(1), 0u) << "no source device";
+  EXPECT_TRUE(Shown().empty());
+}
+
+}  // namespace
