@@ -173,3 +173,15 @@ void CmsEvaluateRowsInPlace(KCMXFORM xform, LPBYTE rows, WORD pixels, WORD count
  * deleted. 0 for a missing argument or on failure. */
 HPALETTE CmsTransformPalette(HPALETTE palette, KCMXFORM xform);
 void CmsSwapSourceDevice(void);
+
+/* A device record as its lists show it: brand and model, and by class the
+ * medium, sense, UCR and GCR. */
+void CmsDeviceText(const CmsDeviceRecord FAR *record, LPSTR out, int size);
+/* Dialog 838, the system configuration's devices; the dialog's result. */
+LRESULT CmsRunConfigDialog(HWND owner);
+/* The identifiers of the input-side and output-side records of the text,
+ * each 0xFFFFFFFF when none. */
+void CmsFindDeviceIds(LPCSTR text, DWORD *input, DWORD *output);
+/* Joins the transforms of the identifiers (ending with 0) into one; 1. */
+short CmsComposeSequence(const DWORD *ids, KCMXFORM *xform);
+void CmsSetConfiguredSlot(short kind, short device, KCMXFORM xform, DWORD input, DWORD output);

@@ -441,11 +441,6 @@ void CmsComputeGammaRatio(float a, float b, float *out) {
   *out = (float)(std::log10(std::pow(0.5, 1.0 / a)) / std::log10(std::pow(0.5, 1.0 / b)));
 }
 
-LRESULT CmsRunConfigDialog(HWND) {
-  StandinNote("CmsRunConfigDialog");
-  return 0;
-}
-
 LRESULT CmsRunMonitorGammaDialog(HWND) {
   StandinNote("CmsRunMonitorGammaDialog");
   return 0;

@@ -142,7 +142,6 @@ LRESULT ConvToCmyk(void);
 void CmsRestart(void);
 /* log10(0.5^(1/a)) / log10(0.5^(1/b)) */
 void CmsComputeGammaRatio(float a, float b, float *out);
-LRESULT CmsRunConfigDialog(HWND);
 LRESULT CmsRunMonitorGammaDialog(HWND);
 LRESULT CmsSoftProof(HWND);
 void PalToggleWindow(void);
