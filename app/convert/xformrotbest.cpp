@@ -7,9 +7,13 @@
 #include "resample.h"
 #include "xformband.h"
 
+#include "color.h"
+#include "doc.h"
 #include "docrows.h"
 #include "standins.h"
+#include "view.h"
 #include "viewactive.h"
+#include "viewwnd.h"
 
 #include <climits>
 #include <cstring>
@@ -27,20 +31,22 @@ struct BestJob {
   LPBYTE background;  /* a row of source width pixels, null with masks */
 };
 
-/* The background colour as pixel bytes of the active image's type. */
-void BackgroundPixel(short B, LPBYTE out) {
-  BYTE rgb[3] = {255, 255, 255};
-  ColorAccessFgBg(22, (LPARAM)&rgb[0], (LPARAM)&rgb[1], (LPARAM)&rgb[2], 0);
-  if (B == 3) {
-    std::memcpy(out, rgb, 3);
-  } else if (B == 4) {
-    out[0] = rgb[0];
-    out[1] = rgb[1];
-    out[2] = rgb[2];
-    out[3] = 255;
-  } else {
-    out[0] = (BYTE)((299L * rgb[0] + 587L * rgb[1] + 114L * rgb[2]) / 1000);
+/* One row of the background colour in the pixel form of the active
+ * view's image type (without a view, the type the pixel size implies). */
+void BackgroundRow(short B, short width, LPBYTE out) {
+  short type = ViewActiveDocType();
+  HPALETTE palette = 0;
+  HWND view = ViewActiveWindow();
+  short doc = view ? ViewGetDocId(view) : 0;
+  if (LPDOCRECORD d = doc > 0 ? DocLock(doc) : nullptr) {
+    palette = d->palette;
+    DocUnlock(doc);
   }
+  if (type == DOC_INDEXED16)
+    type = DOC_INDEXED;
+  if (type <= 0)
+    type = B == 3 ? DOC_RGB : B == 4 ? DOC_CMYK : DOC_GRAY;
+  ColorFillPixelRows(2, width, 1, 2, type, palette, out, nullptr);
 }
 
 bool RenderRow(BestJob &j, const XFBAND &b, long row, LPBYTE d, LPBYTE md) {
@@ -181,9 +187,7 @@ short RotateBest(short dest, short source, short destMask, short sourceMask, sho
     if (!bgBlock)
       return RES_ERR_BANDS;
     j.background = static_cast<LPBYTE>(GlobalLock(bgBlock));
-    BackgroundPixel(j.B, j.background);
-    for (long x = 1; x < j.Ws; x++)
-      std::memcpy(j.background + x * j.B, j.background, (size_t)j.B);
+    BackgroundRow(j.B, j.Ws, j.background);
   }
   short other = masks ? sourceMask : 0;
   XFBAND b{};

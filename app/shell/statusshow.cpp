@@ -6,6 +6,7 @@
 
 #include "appinstance.h"
 #include "appstate.h"
+#include "color.h"
 #include "bufint.h"
 #include "dlgrun.h"
 #include "dlgutil.h"
@@ -176,7 +177,8 @@ void FormatColor(LPSTR out, const StatusColorReadout *r) {
   StatusStateRec *s = StatusState;
   const int kSize = STATUS_COLOR_CHARS + 1;
   const BYTE *c = r->color;
-  short v3[3];
+  HSBPIXEL hsb;
+  HLSPIXEL hls;
   switch (r->imageType) {
   case 2: snprintf(out, kSize, s->colorFormat[COL_GRAY], r->value); return;
   case 4: LoadString(AppInstance, r->value ? kIdsWhite : kIdsBlack, out, kSize); return;
@@ -184,18 +186,18 @@ void FormatColor(LPSTR out, const StatusColorReadout *r) {
   }
   switch (r->model) {
   case 9:
-    ColorRgbToHsbScaled(c, v3, 100);
-    if (v3[0] == 0x7FFF)
-      snprintf(out, kSize, s->colorFormat[COL_HSB_GRAY], v3[1], v3[2]);
+    ColorRgbToHsbScaled(c, &hsb, 100);
+    if (hsb.hue == HSB_GRAY_HUE)
+      snprintf(out, kSize, s->colorFormat[COL_HSB_GRAY], hsb.sat, hsb.bri);
     else
-      snprintf(out, kSize, s->colorFormat[COL_HSB], v3[0], v3[1], v3[2]);
+      snprintf(out, kSize, s->colorFormat[COL_HSB], hsb.hue, hsb.sat, hsb.bri);
     break;
   case 10:
-    ColorRgbToHls(c, v3);
-    if (v3[0] == 0x7FFF)
-      snprintf(out, kSize, s->colorFormat[COL_HLS_GRAY], Percent(v3[1]), Percent(v3[2]));
+    ColorRgbToHls(c, &hls);
+    if (hls.hue == HSB_GRAY_HUE)
+      snprintf(out, kSize, s->colorFormat[COL_HLS_GRAY], Percent(hls.light), Percent(hls.sat));
     else
-      snprintf(out, kSize, s->colorFormat[COL_HLS], v3[0], Percent(v3[1]), Percent(v3[2]));
+      snprintf(out, kSize, s->colorFormat[COL_HLS], hls.hue, Percent(hls.light), Percent(hls.sat));
     break;
   case 11: {
     int p[4];
