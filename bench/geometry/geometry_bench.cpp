@@ -113,6 +113,11 @@ double RunOurs(const Op &op, const std::string &ppm, long long *swapped) {
     BufFree(src);
     return -1;
   }
+  /* The idle steps the program takes after an open write the loaded
+   * strips back, so the operation starts from a clean source as vips
+   * starts from its file. */
+  for (int k = 0; k < 4096; k++)
+    VmIdleFlush();
   long long before = Swapped(), written = VmStats.bytesOut;
   auto t0 = bench::Clock::now();
   short r;
