@@ -6,6 +6,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "bufstore.h"
+#include "color.h"
 #include "docstandins.h"
 #include "dlgrun.h"
 #include "files.h"

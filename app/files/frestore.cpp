@@ -7,6 +7,7 @@
 
 #include "appinstance.h"
 #include "bufstore.h"
+#include "color.h"
 #include "doc.h"
 #include "docstandins.h"
 #include "dlgrun.h"

@@ -6,6 +6,7 @@
  * a single call. A magnified image row is converted once and reused for
  * every device row it covers. */
 #include "bandint.h"
+#include "cmstable.h"
 
 #include "disp.h"
 #include "docrows.h"

@@ -3,6 +3,7 @@
  * screens with Dither on rounded to 5 bits a channel by the 4 x 4
  * thresholds. */
 #include "bandint.h"
+#include "cmstable.h"
 
 #include "disp.h"
 #include "docstandins.h"

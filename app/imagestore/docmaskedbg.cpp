@@ -3,6 +3,7 @@
  * weighed by its mask value m as (image * m + background * (255 - m)) /
  * 255. A row that cannot be read ends the copy with an error; the
  * half-filled buffer is freed, never handed out. */
+#include "color.h"
 #include "docrows.h"
 #include "docstandins.h"
 

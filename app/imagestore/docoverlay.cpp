@@ -4,6 +4,7 @@
  * row. Both rows are offset by the same left column, so that a scrolled
  * view lines the tint up with the image. */
 #include "docrows.h"
+#include "cmstable.h"
 #include "docstandins.h"
 #include "rowops.h"
 

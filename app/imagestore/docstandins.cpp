@@ -2,6 +2,7 @@
 #include "docstandins.h"
 
 #include "bufstore.h"
+#include "color.h"
 #include "docrows.h"
 #include "kfio.h"
 #include "progstandins.h"
@@ -21,8 +22,6 @@ HWND ColorPaletteView;
 
 void DocStandinReset(void) {
   DocStandins = DocStandinRecord{};
-  DocStandins.fg = 0x00FFFFFF;
-  DocStandins.bg = 0;
   SelMovePending = WandHasResult = WandRerunning = FALSE;
   StrokeDoc = 0;
   ToolStandinCursors[0] = ToolStandinCursors[1] = 0;
@@ -40,10 +39,6 @@ struct ResetAtStart {
     DispatchStandinReset();
   }
 } gResetAtStart;
-
-BYTE GrayOf(DWORD rgb) {
-  return (BYTE)((299 * GetRValue(rgb) + 587 * GetGValue(rgb) + 114 * GetBValue(rgb)) / 1000);
-}
 } // namespace
 
 short FloatCommit(short doc, WORD flags) {
@@ -121,76 +116,6 @@ void TextSetUpdatable(HWND, BOOL flag) {
   TextUpdatable = flag;
 }
 
-short ColorAccessFgBg(short operation, DWORD FAR *rgb) {
-  switch (operation) {
-  case COLOR_GET_FG: *rgb = DocStandins.fg; return 1;
-  case COLOR_GET_BG: *rgb = DocStandins.bg; return 1;
-  case COLOR_SET_FG: DocStandins.fg = *rgb; return 1;
-  case COLOR_SET_BG: DocStandins.bg = *rgb; return 1;
-  default: return 0;
-  }
-}
-
-short ColorGetForImageType(BOOL foreground, short type, HPALETTE palette, LPBYTE place) {
-  DWORD c = foreground ? DocStandins.fg : DocStandins.bg;
-  switch (type) {
-  case DOC_RGB:
-    place[0] = GetRValue(c), place[1] = GetGValue(c), place[2] = GetBValue(c);
-    return 3;
-  case DOC_CMYK: /* a byte holds 255 less the ink; no black ink */
-    place[0] = GetRValue(c), place[1] = GetGValue(c), place[2] = GetBValue(c), place[3] = 255;
-    return 4;
-  case DOC_BW:
-    place[0] = GrayOf(c) >= 128 ? 255 : 0;
-    return 1;
-  case DOC_INDEXED:
-  case DOC_INDEXED16:
-    place[0] = palette ? (BYTE)GetNearestPaletteIndex(palette, c & 0x00FFFFFF) : 0;
-    return 1;
-  default:
-    place[0] = GrayOf(c);
-    return 1;
-  }
-}
-
-short ColorCreateFilledImage(short which, short width, short height, short, short type, HPALETTE palette,
-                             short FAR *buffer, WORD flags, DWORD colour) {
-  StandinNote("ColorCreateFilledImage");
-  *buffer = 0;
-  if (DocStandins.failFilledImage > 0 && --DocStandins.failFilledImage == 0)
-    return DOC_ERR_NOMEM;
-  short id = BufCreate(DocTypeBits(type), width, height, 1, 4, flags);
-  if (id < 0)
-    return id;
-  BYTE value[4];
-  DWORD keep = DocStandins.fg;
-  if (which == 0)
-    DocStandins.fg = colour;
-  ColorGetForImageType(which != 2, type, palette, value);
-  DocStandins.fg = keep;
-  short r = BufFill(id, value);
-  if (r < 0) {
-    BufFree(id);
-    return r;
-  }
-  *buffer = id;
-  return 1;
-}
-
-void ColorCmykRowToRgb(const BYTE FAR *cmyk, LPBYTE rgb, WORD count) {
-  for (WORD i = 0; i < count; i++, cmyk += 4, rgb += 3)
-    for (int k = 0; k < 3; k++)
-      rgb[k] = (BYTE)(cmyk[k] * cmyk[3] / 255);
-}
-
-short ColorSetImageType(short type, HPALETTE) {
-  StandinNote("ColorSetImageType");
-  DocStandins.lastImageType = type;
-  return 1;
-}
-
-void ColorInvalidateFbWindow(void) { StandinNote("ColorInvalidateFbWindow"); }
-
 /* Until "Colour core and the colour kit on LittleCMS". */
 void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }
 
@@ -199,13 +124,6 @@ void PalUpdateTitle(void) { StandinNote("PalUpdateTitle"); }
 
 /* Until "Clipboards, paste and the OLE server". */
 HWND ClipPreviewDialog, ClipPreviewView;
-
-/* Until "Colour core and the colour kit on LittleCMS". */
-void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count) {
-  for (WORD i = 0; i < count; i++, cmyk += 4, bgr += 3)
-    for (int k = 0; k < 3; k++)
-      bgr[2 - k] = (BYTE)(cmyk[k] * cmyk[3] / 255);
-}
 
 /* Until "Painting: tool slots and palette, ...". */
 DispatchStandinRecord DispatchStandins;

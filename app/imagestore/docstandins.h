@@ -13,11 +13,8 @@
  *   "Painting: tool slots and palette, ..."    StrokeFreeBuffers, StrokeDoc
  *   "The tool ribbon and the brush tools: ..." CloneStopForImage
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
- *   "Colour core and the colour kit ..."       ColorAccessFgBg, ColorGetForImageType,
- *                                              ColorCreateFilledImage, ColorCmykRowToRgb,
- *                                              ColorSetImageType, ColorInvalidateFbWindow,
- *                                              ColorPaletteView, PalRefreshWindow,
- *                                              PalUpdateTitle, ColorCmykRowToBgr
+ *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
+ *                                              PalUpdateTitle
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
  *   "Clipboards, paste and the OLE server"     ClipPreviewDialog, ClipPreviewView
@@ -56,22 +53,6 @@ void CloneStopForImage(short doc);
 extern BOOL TextUpdatable;
 void TextSetUpdatable(HWND page, BOOL flag);
 
-/* Colours: operation 4 gets the foreground, 23 the background, 2 sets the
- * foreground, 21 the background (packed RGB). */
-#define COLOR_GET_FG 4
-#define COLOR_GET_BG 23
-#define COLOR_SET_FG 2
-#define COLOR_SET_BG 21
-short ColorAccessFgBg(short operation, DWORD FAR *rgb);
-/* The foreground or background colour in the pixel form of the type. */
-short ColorGetForImageType(BOOL foreground, short type, HPALETTE palette, LPBYTE place);
-/* A new image of the type's depth filled with colour 1 foreground or 2
- * background (colour given as packed RGB when which is 0). */
-short ColorCreateFilledImage(short which, short width, short height, short unused, short type, HPALETTE palette,
-                             short FAR *buffer, WORD flags, DWORD colour);
-void ColorCmykRowToRgb(const BYTE FAR *cmyk, LPBYTE rgb, WORD count);
-short ColorSetImageType(short type, HPALETTE palette);
-void ColorInvalidateFbWindow(void);
 /* The Color Palette window's image view, 0 when closed. */
 extern HWND ColorPaletteView;
 
@@ -80,14 +61,11 @@ HPALETTE ConvMakeFixedPalette(short type, short entries);
 
 /* What the stand-ins were asked, for tests. */
 struct DocStandinRecord {
-  DWORD fg, bg;          /* the colours ColorAccessFgBg keeps */
   short lastCommitDoc;   /* FloatCommit */
   WORD lastCommitFlags;
   short lastCloneDoc;    /* CloneStopForImage */
-  short lastImageType;   /* ColorSetImageType */
   BOOL wandExists;       /* WandSetLastSelection */
   BOOL wandReleased;
-  int failFilledImage;   /* ColorCreateFilledImage fails this many calls from now (1 the next) */
 };
 extern DocStandinRecord DocStandins;
 void DocStandinReset(void);
@@ -103,10 +81,6 @@ void PalUpdateTitle(void);
  * dialog and the view inside it, 0 while none is open. */
 extern HWND ClipPreviewDialog, ClipPreviewView;
 
-/* Until "Colour core and the colour kit on LittleCMS": CMYK pixels to
- * 24-bit pixels in blue, green, red order, by the same rule as
- * ColorCmykRowToRgb. */
-void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count);
 
 /* What the tool event dispatcher calls, each until the issue named:
  * "Painting: tool slots and palette, ..."    ToolSlotMouseProc, ToolSlotKeysInDrag,

@@ -4,6 +4,7 @@
  * brightness dithered to black and white. The dither phase follows the
  * destination, so that pieces drawn apart join without a seam. */
 #include "render.h"
+#include "cmstable.h"
 #include "renderint.h"
 
 #include "disp.h"

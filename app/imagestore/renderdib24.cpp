@@ -3,6 +3,7 @@
  * gamma; on hi-colour screens with dithering each channel is dithered to
  * the 5 bits the screen keeps (the hi-colour tables hold the gamma). */
 #include "render.h"
+#include "cmstable.h"
 #include "renderint.h"
 
 #include "disp.h"

@@ -3,6 +3,7 @@
  * rows, against the black-and-white thresholds of the 8 x 8 matrix at
  * their destination. */
 #include "render.h"
+#include "cmstable.h"
 #include "renderint.h"
 
 #include "disp.h"

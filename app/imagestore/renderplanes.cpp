@@ -4,6 +4,7 @@
  * intensity plane 3, on four-plane screens, with any of them), and gray
  * rows onto the VGA's 16-step gray ramp in the DAC. */
 #include "render.h"
+#include "cmstable.h"
 #include "renderint.h"
 
 #include "disp.h"

@@ -6,6 +6,7 @@
 
 #include "appstate.h"
 #include "bufstore.h"
+#include "color.h"
 #include "disp.h"
 #include "doc.h"
 #include "docstandins.h"

@@ -3,6 +3,7 @@
  * the mask layers tinted over it, while an auxiliary view only ever
  * touches its own canvas. Rectangles arrive in image pixels (inclusive)
  * and reach the canvas through the view's zoom and scroll position. */
+#include "color.h"
 #include "docstandins.h"
 #include "progstandins.h"
 #include "view.h"

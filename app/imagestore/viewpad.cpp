@@ -9,6 +9,7 @@
 
 #include "appinstance.h"
 #include "bufstore.h"
+#include "color.h"
 #include "docrows.h"
 #include "docstandins.h"
 #include "fopen.h"

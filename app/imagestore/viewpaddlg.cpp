@@ -8,6 +8,7 @@
 
 #include "appstate.h"
 #include "bufstore.h"
+#include "color.h"
 #include "help.h"
 #include "docrows.h"
 #include "docstandins.h"

@@ -15,6 +15,7 @@
 #include "standins.h"
 
 #include "bufstore.h"
+#include "color.h"
 #include "doc.h"
 #include "docstandins.h"
 #include "undo.h"

@@ -5,6 +5,7 @@
 
 #include "appinstance.h"
 #include "appstate.h"
+#include "color.h"
 #include "colorsettings.h"
 #include "fopendlg.h"
 #include "frame.h"

@@ -7,6 +7,8 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "cmdline.h"
+#include "cmstable.h"
+#include "color.h"
 #include "colorsettings.h"
 #include "companion.h"
 #include "fhost.h"
@@ -276,6 +278,7 @@ short AppInitMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   }
   IniScreenFacts facts = {AppScreen.width, AppScreen.height, AppScreen.cyIcon, DisplayClass};
   IniReadUiSettings(&facts);
+  ColorStateInit();
   AppInitToolDefaults();
   if (!AppCreateFrame(instance))
     return Fail(TRACE_FRAME);

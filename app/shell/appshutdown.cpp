@@ -4,11 +4,13 @@
  * caches, then each area's exit settings; and the release steps that
  * follow the loop or WM_ENDSESSION, once. */
 #include "addon.h"
+#include "cmstable.h"
 #include "appinit.h"
 #include "fsave.h"
 
 #include "appinstance.h"
 #include "appstate.h"
+#include "color.h"
 #include "fhost.h"
 #include "fopendlg.h"
 #include "progstandins.h"
@@ -89,7 +91,7 @@ void AppShutdown(void) {
     AppViewBlock = 0;
   }
   RibbonDestroy();
-  UnregisterClass("KVDBOneColor", AppInstance);
+  ColorUnregisterWellClass(AppInstance);
   UnregisterClass("OpenView1", AppInstance);
   UnregisterClass("OpenPaint1", AppInstance);
   FioFreeCachedLibrary();

@@ -6,6 +6,7 @@
  * management, recent files, the broadcast to other instances, the OLE
  * server, the splash, the deferred start-up and the paint engine's blocks. */
 #include "appinit.h"
+#include "cmstable.h"
 
 #include "appstate.h"
 #include "inipaths.h"

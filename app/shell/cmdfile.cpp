@@ -1,6 +1,7 @@
 /* The File menu and the other commands of ids 4112 to 4383: thin handlers
  * that check their preconditions and call the area that does the work. */
 #include "frame.h"
+#include "cms.h"
 
 #include "olesave.h"
 

@@ -19,7 +19,7 @@ struct IdRange {
 const IdRange kNotBuilt[] = {
     {431, 499},     /* the Color Palette window */
     {4161, 4166},   /* Acquire, custom tools, scanner */
-    {4171, 4196},   /* colour management, print, soft proof */
+    {4172, 4196},   /* monitor gamma, print, soft proof */
     {4384, 4448},   /* Effects */
     {4897, 4903},   /* Convert To */
     {5120, 5149},   /* Split To, Combine By, Channel */

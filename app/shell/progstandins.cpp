@@ -430,51 +430,13 @@ LRESULT ConvToCmyk(void) {
 
 /* colour models, choosers and colour management */
 
-short CmsStartup(void) {
-  StandinNote("CmsStartup");
-  return 1;
-}
-
-short CmsIsAvailable(void) {
-  StandinNote("CmsIsAvailable");
-  return 1;
-}
-
-void CmsShutdown(void) {
-  StandinNote("CmsShutdown");
-}
-
 void CmsRestart(void) {
   StandinNote("CmsRestart");
-}
-
-void ColorDrawSunkenFrame(const RECT *rect, HDC dc) {
-  StandinNote("ColorDrawSunkenFrame");
-  HGDIOBJ dark = GetStockObject(BLACK_PEN), light = GetStockObject(WHITE_PEN);
-  HPEN gray = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
-  HGDIOBJ old = SelectObject(dc, gray);
-  for (int k = 1; k <= 2; k++) {
-    const int l = rect->left - k, t = rect->top - k, r = rect->right + k - 1, b = rect->bottom + k - 1;
-    SelectObject(dc, k == 1 ? dark : gray);
-    MoveTo(dc, l, b);
-    LineTo(dc, l, t);
-    LineTo(dc, r, t);
-    SelectObject(dc, light);
-    LineTo(dc, r, b);
-    LineTo(dc, l - 1, b);
-  }
-  SelectObject(dc, old);
-  DeleteObject(gray);
 }
 
 void CmsComputeGammaRatio(float a, float b, float *out) {
   StandinNote("CmsComputeGammaRatio");
   *out = (float)(std::log10(std::pow(0.5, 1.0 / a)) / std::log10(std::pow(0.5, 1.0 / b)));
-}
-
-LRESULT CmsRunConfigDialog(HWND) {
-  StandinNote("CmsRunConfigDialog");
-  return 0;
 }
 
 LRESULT CmsRunMonitorGammaDialog(HWND) {
@@ -523,11 +485,6 @@ short ColorCreateSwatchWindow(HWND) {
   return 1;
 }
 
-short ColorRegisterWellClass(HINSTANCE) {
-  StandinNote("ColorRegisterWellClass");
-  return 1;
-}
-
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM) {
   StandinNote("ColorSwatchPaletteMessage");
 }
@@ -535,11 +492,6 @@ void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM) {
 LRESULT ColorTableDialog(void) {
   StandinNote("ColorTableDialog");
   return 0;
-}
-
-LRESULT CALLBACK WNDPROCFBCOLOR(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCFBCOLOR");
-  return DefWindowProc(h, m, w, l);
 }
 
 LRESULT CALLBACK WNDPROCTEMP(HWND h, UINT m, WPARAM w, LPARAM l) {

@@ -135,15 +135,9 @@ LRESULT ConvToCmyk(void);
 
 /* colour models, choosers and colour management (color; "Colour core and
  * the colour kit on LittleCMS") */
-short CmsStartup(void);
-short CmsIsAvailable(void);
-void CmsShutdown(void);
 void CmsRestart(void);
-/* a two-pixel sunken frame around the rectangle */
-void ColorDrawSunkenFrame(const RECT *rect, HDC dc);
 /* log10(0.5^(1/a)) / log10(0.5^(1/b)) */
 void CmsComputeGammaRatio(float a, float b, float *out);
-LRESULT CmsRunConfigDialog(HWND);
 LRESULT CmsRunMonitorGammaDialog(HWND);
 LRESULT CmsSoftProof(HWND);
 void PalToggleWindow(void);
@@ -154,10 +148,8 @@ void PalDestroyWindow(void);
 BOOL PalQuerySaveChanges(short, short);
 void PickFreeFieldImages(void);
 short ColorCreateSwatchWindow(HWND);
-short ColorRegisterWellClass(HINSTANCE);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
 LRESULT ColorTableDialog(void);
-LRESULT CALLBACK WNDPROCFBCOLOR(HWND h, UINT m, WPARAM w, LPARAM l);
 LRESULT CALLBACK WNDPROCTEMP(HWND h, UINT m, WPARAM w, LPARAM l);
 
 /* printing (print; "Printing: the print core, ...") */

@@ -11,6 +11,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "cmdline.h"
+#include "color.h"
 #include "dlgrun.h"
 #include "dlgutil.h"
 #include "fopen.h"
@@ -130,7 +131,8 @@ void OnPaint(HWND dialog) {
   RenderBuffer(dc, (short)n, (short)n, (short)(n + pw), (short)(n + ph), DocGetAttr(gDoc, 36), DocGetAttr(gDoc, 16),
                (HPALETTE)DocGetAttr(gDoc, 15), FALSE);
   PrefsBlock.systemPalette = saved;
-  RECT picture = {n, n, n + pw, n + ph};
+  /* The frame's rectangle, grown so that its rings lie round the picture. */
+  RECT picture = {n - 2, n - 2, n + pw + 3, n + ph + 3};
   ColorDrawSunkenFrame(&picture, dc);
   if (AppSplashMode == SPLASH_STARTUP)
     AppDrawSplashBitmapA(dc);

@@ -16,9 +16,13 @@
 #include "render.h"
 #include "tooldisp.h"
 #include "view.h"
+#include "color.h"
+#include "prefsettings.h"
 #include "status.h"
 #include "../res/resource.h"
 
+#include <cmath>
+#include <commdlg.h>
 #include <cstring>
 
 StandinRecord Standins = {0};
@@ -280,16 +284,6 @@ short PrintResampleNearest(short source, short target, short) {
   return r;
 }
 
-short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName) {
-  if (data)
-    *data = 0;
-  if (size)
-    *size = 0;
-  if (deviceName)
-    *deviceName = '\0';
-  return 0;
-}
-
 /* Geometry's resampling (see standins.h). */
 BOOL ResampleQuick;
 
@@ -378,4 +372,128 @@ void ToolLoadSelectionSettings(void) {
     if (tool == 0 || tool == 2 || tool == 4)
       ShellUiStandins.tool = (short)(tool + 1);
   }
+}
+
+/* Colour choosers and the monitor transform (see standins.h). */
+PickStateRec PickState;
+
+short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DWORD bg, short which,
+                     short single) {
+  PickState = PickStateRec{owner, imageType, palette, which, single, 0, fg, bg};
+  COLORREF custom[16];
+  ColorAccessFgBg(COLOR_GET_CUSTOM, 0, 0, 0, (LPARAM)custom);
+  for (int i = COLOR_CUSTOM_COUNT; i < 16; i++)
+    custom[i] = RGB(255, 255, 255);
+  CHOOSECOLOR cc{};
+  cc.lStructSize = 32;
+  cc.hwndOwner = owner;
+  cc.rgbResult = which == 2 ? bg : fg;
+  cc.lpCustColors = custom;
+  cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+  if (!ChooseColor(&cc))
+    return 1;
+  (which == 2 ? PickState.chosenBg : PickState.chosenFg) = cc.rgbResult & 0x00FFFFFF;
+  PickState.result = which;
+  return 1;
+}
+
+void CmsRowsToMonitor(LPBYTE, WORD, WORD, WORD) {}
+
+/* The tool ribbon and the eyedropper (see standins.h). */
+void EyedropSetColor(short target, DWORD color) {
+  switch (target) {
+  case 0: ColorAccessFgBg(COLOR_SET_FG, 0, 0, 0, (LPARAM)color); break;
+  case 1: ColorAccessFgBg(COLOR_SET_BG, 0, 0, 0, (LPARAM)color); break;
+  case 2:
+    ColorState.custom[COLOR_CUSTOM_COUNT - 1] = color;
+    ColorNotifyControls(COLOR_CHANGE_CUSTOM);
+    break;
+  default: break;
+  }
+}
+
+void RibbonDraw3DFrame(HDC dc, const RECT *rect) {
+  HBRUSH face = CreateSolidBrush(RGB(192, 192, 192));
+  FillRect(dc, rect, face);
+  DeleteObject(face);
+  HPEN shadow = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+  HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_PEN));
+  MoveTo(dc, rect->left, rect->bottom - 1);
+  LineTo(dc, rect->left, rect->top);
+  LineTo(dc, rect->right - 1, rect->top);
+  SelectObject(dc, shadow);
+  LineTo(dc, rect->right - 1, rect->bottom - 1);
+  LineTo(dc, rect->left, rect->bottom - 1);
+  SelectObject(dc, old);
+  DeleteObject(shadow);
+}
+
+/* The tool palette's icons (see standins.h): black, white and restore at
+ * the size of the colour window's icon rectangles (16 x 13 large, 12 x 10
+ * small icons), then the swap icon, on row 0 of a bitmap of their own. */
+namespace {
+
+void IconBox(HDC dc, int x, int y, int w, int h, COLORREF fill) {
+  HBRUSH b = CreateSolidBrush(fill);
+  HGDIOBJ oldBrush = SelectObject(dc, b);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  Rectangle(dc, x, y, x + w, y + h);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(b);
+}
+
+HBITMAP DrawIcons(int w, int h) {
+  HDC screen = GetDC(0), dc = CreateCompatibleDC(screen);
+  HBITMAP icons = CreateCompatibleBitmap(screen, 4 * w, h);
+  ReleaseDC(0, screen);
+  HGDIOBJ old = SelectObject(dc, icons);
+  RECT all{0, 0, 4 * w, h};
+  FillRect(dc, &all, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
+  const int bw = w * 5 / 8, bh = h * 2 / 3, bx = (w - bw) / 2, by = (h - bh) / 2;
+  IconBox(dc, bx, by, bw, bh, RGB(0, 0, 0));
+  IconBox(dc, w + bx, by, bw, bh, RGB(255, 255, 255));
+  IconBox(dc, 2 * w + w / 3, h / 3, w / 2, h / 2 + 1, RGB(255, 255, 255));
+  IconBox(dc, 2 * w + 2, 1, w / 2, h / 2 + 1, RGB(0, 0, 0));
+  const int l = 3 * w + 2, r = 4 * w - 3, t = 2, b = h * 3 / 4;
+  HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  MoveTo(dc, l, t), LineTo(dc, r, t), LineTo(dc, r, b + 1);
+  MoveTo(dc, l, t), LineTo(dc, l + 3, t - 2), MoveTo(dc, l, t), LineTo(dc, l + 3, t + 3);
+  MoveTo(dc, r, b), LineTo(dc, r - 3, b - 3), MoveTo(dc, r, b), LineTo(dc, r + 3, b - 3);
+  SelectObject(dc, pen);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return icons;
+}
+
+} // namespace
+
+HBITMAP ToolPaletteIconBitmap(short *row) {
+  static HBITMAP icons[2];
+  const int small = PrefsBlock.icon ? 1 : 0;
+  *row = 0;
+  if (!icons[small])
+    icons[small] = small ? DrawIcons(12, 10) : DrawIcons(16, 13);
+  return icons[small];
+}
+
+/* Tone's look-up tables (see standins.h). */
+void LutBuildGamma(double exponent, LPBYTE out) {
+  for (int i = 0; i < 256; i++)
+    out[i] = (BYTE)(std::pow(i / 255.0, exponent) * 255.0);
+}
+
+/* Printing (see standins.h). */
+short PrintMode;
+BOOL PrintCmykFourPages;
+
+/* The Edit menu's row cursor (see standins.h). */
+short EditOpenViewRows(short image, short firstRow, WORD mode, ROWCURSOR FAR *cursor, HWND) {
+  WORD widen = BufGetInfo(image, 0) == 1 ? BUF_ROWS_WIDEN : 0;
+  return BufOpenRows(image, firstRow, (WORD)(mode | widen), -1, cursor);
+}
+
+/* A new image of one colour (see standins.h). */
+short FillMakeColorImage(short, short image, short, DWORD size) {
+  return FillMakeBackgroundImage(image, FALSE, (short)HIWORD(size), (short)LOWORD(size));
 }

@@ -181,14 +181,10 @@ extern char ScanDriverHelpPath[260];
 
 /* Calls of saving into areas of later issues, each under its issue:
  *   "Printing: the print core, ...":
- *     PrintResampleNearest       a plain nearest-neighbour copy
- *   "Colour core and the colour kit on LittleCMS":
- *     CmsGetOutputXformData      no output device: no data, no error */
+ *     PrintResampleNearest       a plain nearest-neighbour copy */
 /* Fills target (its size set) from source by nearest-neighbour sampling;
  * 1, or 0 when the two differ in bits per pixel. */
 short PrintResampleNearest(short source, short target, short type);
-/* The output device's transform data: 0 (no kit error) with *data 0. */
-short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName);
 
 /* "Geometry engines: resampling, rotation and distortion, ...":
  *   ResampleImage, ResampleQuick  nearest-neighbour sampling only */
@@ -224,3 +220,61 @@ extern short RibbonDrawFromCenter, RibbonAntiAlias;
 /* [UI] CurClass and CurTool (class 0: 0 rectangle, 2 ellipse, 4 line),
  * Tool0, Tool2, Tool4, SelectMode, DrawFromCenter and AntiAliasSelect. */
 void ToolLoadSelectionSettings(void);
+/* "Colour choosers, palette windows, monitor gamma and soft proof":
+ *   PickRunChooser, PickState    the Windows colour dialog for every type
+ *   CmsRowsToMonitor             rows shown unchanged */
+struct PickStateRec {
+  HWND owner;
+  short imageType;
+  HPALETTE palette;
+  short which;           /* 1 foreground, 2 background */
+  short single;          /* one colour only */
+  short result;          /* 0 cancelled, else which */
+  DWORD chosenFg, chosenBg;
+};
+extern PickStateRec PickState;
+/* The chooser for the colour which (1 foreground, 2 background); the
+ * outcome in PickState. 1. */
+short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DWORD bg, short which,
+                     short single);
+/* Display rows (blue, green, red) through the monitor transform. */
+void CmsRowsToMonitor(LPBYTE rows, WORD pixels, WORD count, WORD stride);
+
+/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
+ * spray can, smudge, eraser, retouch and clone tools, eyedropper":
+ *   EyedropSetColor              stored through ColorAccessFgBg, no cache
+ *   RibbonDraw3DFrame            a raised light-gray panel */
+/* Target 0 foreground, 1 background, 2 the current custom colour. */
+void EyedropSetColor(short target, DWORD color);
+void RibbonDraw3DFrame(HDC dc, const RECT *rect);
+
+/* "Painting: tool slots and palette, ...":
+ *   ToolPaletteIconBitmap        the small icons of the colour window */
+/* The tool palette's icon bitmap and the row below the tool icons where
+ * the black, white, restore and swap icons lie side by side; 0 without. */
+HBITMAP ToolPaletteIconBitmap(short *row);
+
+/* "Tone: the tune core, histograms, look-up tables, live preview and the
+ * adjustment-dialog framework":
+ *   LutBuildGamma                the power curve */
+/* out[i] = integer part of (i / 255)^exponent x 255. */
+void LutBuildGamma(double exponent, LPBYTE out);
+
+/* "Printing: the print core, ...":
+ *   PrintMode, PrintCmykFourPages  no printer chosen: mode 0, one page */
+/* The print mode 0 to 4 (1 GDI monochrome) and the page layout's CMYK
+ * four pages switch. */
+extern short PrintMode;
+extern BOOL PrintCmykFourPages;
+
+/* "The compositor and the Edit menu: fill, merge control, flip, duplicate,
+ * restore": a row cursor on the image for the channel the view shows; the
+ * stand-in knows no view and opens whole pixels, 1-bit rows widened. */
+struct tagROWCURSOR;
+short EditOpenViewRows(short image, short firstRow, WORD mode, struct tagROWCURSOR FAR *cursor, HWND view);
+
+/* "The compositor and the Edit menu: fill, merge control, flip, duplicate,
+ * restore": a new image like image of the size height | width << 16,
+ * filled with the background colour (flag 1) or the foreground; the
+ * stand-in fills both with white. */
+short FillMakeColorImage(short background, short image, short unused, DWORD size);

@@ -6,6 +6,7 @@
 #include "wndlayout.h"
 
 #include "bufstore.h"
+#include "color.h"
 #include "doc.h"
 #include "docrows.h"
 #include "progstandins.h"

@@ -2,6 +2,7 @@
  * colour, the mask lying over the image from its top-left corner. */
 #include "lvdoc.h"
 
+#include "color.h"
 #include "docrows.h"
 #include "docstandins.h"
 

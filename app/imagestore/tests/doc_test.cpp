@@ -2,6 +2,7 @@
  * floating snapshot and resolution rule, closing (everything freed once,
  * links cut, owners closed, undo data dropped), paths and names, the
  * memory fit, palettes and the mask-layer colours. */
+#include "color.h"
 #include "storefixture.h"
 
 #include "doc.h"
@@ -514,23 +515,23 @@ TEST_F(DocTest, SetPaletteRebuildsTheCorrectedCopy) {
 
 TEST_F(DocTest, MaskColorsSwapBothWays) {
   short doc = GrayDoc(4, 4);
-  DocStandins.fg = 0x00112233;
-  DocStandins.bg = 0x00445566;
+  ColorAccessFgBg(COLOR_SET_FG, 0, 0, 0, 0x00112233);
+  ColorAccessFgBg(COLOR_SET_BG, 0, 0, 0, 0x00445566);
   EXPECT_EQ(DocSwapMaskColors(doc, 0), 1);
-  EXPECT_EQ(DocStandins.fg, 0x00FFFFFFu);
-  EXPECT_EQ(DocStandins.bg, 0u);
+  EXPECT_EQ(ColorState.fg, 0x00FFFFFFu);
+  EXPECT_EQ(ColorState.bg, 0u);
   DOCRECORD r = Rec(doc);
   EXPECT_EQ(r.savedFg, 0x00112233u);
   EXPECT_EQ(r.savedBg, 0x00445566u);
-  DocStandins.fg = 0x00808080;
+  ColorAccessFgBg(COLOR_SET_FG, 0, 0, 0, 0x00808080);
   EXPECT_EQ(DocSwapMaskColors(doc, 1), 1);
-  EXPECT_EQ(DocStandins.fg, 0x00112233u);
-  EXPECT_EQ(DocStandins.bg, 0x00445566u);
+  EXPECT_EQ(ColorState.fg, 0x00112233u);
+  EXPECT_EQ(ColorState.bg, 0x00445566u);
   r = Rec(doc);
   EXPECT_EQ(r.layerFg, 0x00808080u);
   EXPECT_EQ(r.layerBg, 0u);
   EXPECT_EQ(DocSwapMaskColors(doc, 2), DOC_ERR_INVALID);
-  EXPECT_EQ(DocStandins.fg, 0x00112233u);
+  EXPECT_EQ(ColorState.fg, 0x00112233u);
 }
 
 /* Mask layers, their links and the views that change documents, over
@@ -614,8 +615,8 @@ TEST_F(LayerTest, AddAndRemoveGiveTheMaskBack) {
     for (int r = 0; r < c.height; r++)
       for (int k = 0; k < c.width; k++)
         want[(size_t)(c.y + r) * 32 + c.x + k] = sel[(size_t)r * c.width + k];
-    DocStandins.fg = 0x00123456;
-    DocStandins.bg = 0x00654321;
+    ColorAccessFgBg(COLOR_SET_FG, 0, 0, 0, 0x00123456);
+    ColorAccessFgBg(COLOR_SET_BG, 0, 0, 0, 0x00654321);
     const short buffers = LiveBuffers();
 
     ASSERT_EQ(DocMaskLayer(view, 2), 1);
@@ -639,7 +640,7 @@ TEST_F(LayerTest, AddAndRemoveGiveTheMaskBack) {
     EXPECT_EQ(d.mask, -1);
     EXPECT_EQ(d.selKind, 0);
     EXPECT_EQ(d.savedFg, 0x00123456u);
-    EXPECT_EQ(DocStandins.fg, 0x00FFFFFFu) << "the layer's colours";
+    EXPECT_EQ(ColorState.fg, 0x00FFFFFFu) << "the layer's colours";
     EXPECT_EQ(LiveBuffers(), buffers) << "the partial mask went, the layer image came";
 
     ASSERT_EQ(DocMaskLayer(view, 0), 1);
@@ -667,8 +668,8 @@ TEST_F(LayerTest, AddAndRemoveGiveTheMaskBack) {
     EXPECT_EQ(d.selWidth, right - left + 1);
     EXPECT_EQ(d.selHeight, bottom - top + 1);
     EXPECT_EQ(Bytes(d.mask), kept);
-    EXPECT_EQ(DocStandins.fg, 0x00123456u) << "the image's colours are back";
-    EXPECT_EQ(DocStandins.bg, 0x00654321u);
+    EXPECT_EQ(ColorState.fg, 0x00123456u) << "the image's colours are back";
+    EXPECT_EQ(ColorState.bg, 0x00654321u);
     EXPECT_EQ(DocLastTint, 1);
     EXPECT_EQ(LiveBuffers(), buffers);
     EXPECT_EQ(DocMaskLayer(view, 0), 0) << "no layer to remove";
@@ -766,10 +767,10 @@ TEST_F(LayerTest, AFailingLayerImageLeavesTheDocumentAsItWas) {
   std::vector<BYTE> sel = Select(doc, 4, 4, 8, 8);
   short floating = BufCreate(8, 8, 8, 1, 4, 0);
   Edit(doc, [&](DOCRECORD &d) { d.floating = floating; });
-  DocStandins.fg = 0x00ABCDEF;
+  ColorAccessFgBg(COLOR_SET_FG, 0, 0, 0, 0x00ABCDEF);
   const DOCRECORD before = Rec(doc);
   const short buffers = LiveBuffers();
-  DocStandins.failFilledImage = 1;
+  lv::HandleFailNew(1); /* the filled image cannot be made */
   EXPECT_EQ(DocMaskLayer(view, 2), DOC_ERR_NOMEM);
   DOCRECORD after = Rec(doc);
   EXPECT_EQ(after.mask, before.mask);
@@ -778,7 +779,7 @@ TEST_F(LayerTest, AFailingLayerImageLeavesTheDocumentAsItWas) {
   EXPECT_EQ(after.selX, 4);
   EXPECT_EQ(after.selWidth, 8);
   EXPECT_EQ(Bytes(after.mask), sel);
-  EXPECT_EQ(DocStandins.fg, 0x00ABCDEFu);
+  EXPECT_EQ(ColorState.fg, 0x00ABCDEFu);
   EXPECT_EQ(ViewGetDocId(view), doc);
   EXPECT_EQ(LiveBuffers(), buffers);
   EXPECT_EQ(DocListIds(nullptr), 1);

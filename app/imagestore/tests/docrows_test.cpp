@@ -2,6 +2,7 @@
  * tinted overlays, masked copies on the background and the channel merge
  * settings. Masks hold 0 and 255 only where the compositor takes part, so
  * that the expected pixels hold for any blend. */
+#include "color.h"
 #include "storefixture.h"
 
 #include "docrows.h"
@@ -572,7 +573,7 @@ TEST_F(DocRowsSwapped, AMaskedCopyThatCannotReadARowGivesAnErrorAndNoBuffer) {
 
 TEST_F(DocRows, MaskedCopiesLieOnTheBackground) {
   short doc = Doc(DOC_RGB, 30, 20);
-  DocStandins.bg = RGB(1, 2, 3);
+  ColorAccessFgBg(COLOR_SET_BG, 0, 0, 0, RGB(1, 2, 3));
   EXPECT_EQ(DocCopyMaskedOnBg(doc, Record(doc).image, -1), 0) << "no mask";
   short m = MakeMask(12, 10);
   Edit(doc, [&](DOCRECORD &d) { d.mask = m, d.selKind = 2, d.selX = 25, d.selY = -4, d.selWidth = 12, d.selHeight = 10; });

@@ -4,6 +4,7 @@
  * everything put back afterwards. */
 #pragma once
 
+#include "cmstable.h"
 #include "disp.h"
 #include "prefs.h"
 
@@ -42,6 +43,13 @@ inline bool RenderScreen(int w, int h, int bits) {
   PatBlt(dc, 0, 0, w, h, BLACKNESS);
   DeleteDC(dc);
   return AppInitDisplayClass() == 1;
+}
+
+/* Colour management as the program starts it, once for the run, so that
+ * CMYK pixels show through the CMYK table. */
+inline bool StartColourManagement() {
+  static short started = CmsStartup();
+  return started > 0;
 }
 
 /* Writes a netpbm file: 1 channel PGM, 3 PPM. */

@@ -5,6 +5,7 @@
  * threshold, the VGA with and without its gray ramp and the 8 colours of
  * the planar screens. Screenshots stay in the test's home. */
 #include "render.h"
+#include "cmstable.h"
 #include "renderfixture.h"
 
 #include "docstandins.h"
@@ -46,6 +47,7 @@ protected:
 const int kW = 96, kH = 64;
 
 TEST_F(RenderPixels, TrueColourShowsTheSourceExactlyAtGamma100) {
+  ASSERT_TRUE(StartColourManagement());
   ASSERT_TRUE(Screen(kW, kH, 24));
   PrefsSettings.screenGamma = 1;
   struct Case {
@@ -322,6 +324,7 @@ TEST_F(RenderPixels, TheVgaShowsGraysOnlyWithItsRampEntered) {
 }
 
 TEST_F(RenderPixels, PlanarScreensShowOnlyTheEightColours) {
+  ASSERT_TRUE(StartColourManagement());
   const std::set<uint32_t> eight = {0x000000u, 0xFF0000u, 0x00FF00u, 0x0000FFu,
                                     0xFFFF00u, 0xFF00FFu, 0x00FFFFu, 0xFFFFFFu};
   struct Case {

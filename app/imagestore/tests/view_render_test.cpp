@@ -6,6 +6,7 @@
  * the view scrolls; bands that leave nothing to draw; and the document's
  * corrected palette. */
 #include "disp.h"
+#include "cmstable.h"
 #include "docstandins.h"
 #include "prefs.h"
 #include "render.h"

@@ -2,6 +2,7 @@
  * the canvases a change invalidates (read back with GetUpdateRect), the
  * binding of auxiliary views and the last view's close. Views are real
  * windows on the desktop: a view window with a canvas child. */
+#include "color.h"
 #include "dispbios.h"
 #include "docstandins.h"
 #include "prefsettings.h"
@@ -667,17 +668,38 @@ TEST_F(ViewTest, RemovingMaskLayersGivesEveryViewItsOwnerBack) {
 
 namespace {
 
+/* The foreground and background window's swatches wait for a repaint;
+ * the pending area is taken. */
+bool SwatchesPending(HWND fb) {
+  RECT r;
+  bool pending = GetUpdateRect(fb, &r, FALSE) && !IsRectEmpty(&r);
+  ValidateRect(fb, nullptr);
+  return pending;
+}
+
+HWND MakeFbWindow() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = WNDPROCFBCOLOR;
+  wc.hInstance = GetModuleHandle(nullptr);
+  wc.lpszClassName = "ZW_FBColor";
+  RegisterClass(&wc);
+  return CreateWindow("ZW_FBColor", "", WS_POPUP | WS_VISIBLE, 0, 0, 64, 57, 0, 0, wc.hInstance, nullptr);
+}
+
 TEST_F(ViewTest, InvalidateAllAndRepaintActiveReachTheirCanvasesAndTheColours) {
-  int swatches = StandinCalls("ColorInvalidateFbWindow");
+  HWND fb = MakeFbWindow();
+  ASSERT_TRUE(IsWindow(fb));
+  SwatchesPending(fb);
   EXPECT_EQ(ViewInvalidateAll(), 0);
-  EXPECT_EQ(StandinCalls("ColorInvalidateFbWindow"), swatches) << "no image view, nothing repainted";
+  EXPECT_FALSE(SwatchesPending(fb)) << "no image view, nothing repainted";
 
   short rgb = MakeDoc(DOC_RGB), gray = MakeDoc(DOC_GRAY);
   HWND a = MakeView(rgb), b = MakeView(gray), pad = MakeView(gray, VIEW_AUX), other = MakeView(gray, VIEW_AUX);
   const RECT whole = {0, 0, kCanvasW, kCanvasH}, none = {0, 0, 0, 0};
   Settle();
+  SwatchesPending(fb);
   EXPECT_EQ(ViewInvalidateAll(), 2);
-  EXPECT_EQ(StandinCalls("ColorInvalidateFbWindow"), swatches + 1);
+  EXPECT_TRUE(SwatchesPending(fb));
   for (HWND w : {a, b})
     EXPECT_EQ(Str(Pending(w)), Str(whole));
   EXPECT_EQ(Str(Pending(pad)), Str(none)) << "auxiliary views are not image views";
@@ -686,23 +708,25 @@ TEST_F(ViewTest, InvalidateAllAndRepaintActiveReachTheirCanvasesAndTheColours) {
   ViewWnd.active = a;
   ViewPadWindow = pad;
   int palettes = StandinCalls("PalRefreshWindow");
+  ColorState.mode = 0;
   EXPECT_EQ(ViewRepaintActive(), 1);
   std::vector<HWND> painted;
   for (const auto &p : gPaints)
     painted.push_back(p.canvas);
   EXPECT_EQ(painted, (std::vector<HWND>{Canvas(a), Canvas(pad)}));
   EXPECT_EQ(StandinCalls("PalRefreshWindow"), palettes + 1);
-  EXPECT_EQ(DocStandins.lastImageType, DOC_RGB) << "the colours take the active view's type";
+  EXPECT_EQ(ColorState.mode, DOC_RGB) << "the colours take the active view's type";
   for (HWND w : {b, other})
     EXPECT_EQ(Str(Pending(w)), Str(none));
 
   ViewWnd.active = 0;
   ViewPadWindow = 0;
-  DocStandins.lastImageType = 0;
-  swatches = StandinCalls("ColorInvalidateFbWindow");
+  ColorState.mode = 0;
+  SwatchesPending(fb);
   EXPECT_EQ(ViewRepaintActive(), 1);
-  EXPECT_EQ(StandinCalls("ColorInvalidateFbWindow"), swatches + 1) << "without a view only the swatches";
-  EXPECT_EQ(DocStandins.lastImageType, 0);
+  EXPECT_TRUE(SwatchesPending(fb)) << "without a view only the swatches";
+  EXPECT_EQ(ColorState.mode, 0);
+  DestroyWindow(fb);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
  * without a dialog, and failed creations that free each buffer once; the
  * pad's Pick, Refresh, Sample and Clear, its cursor over the left part,
  * and the adjustment dialogs' form of Pick Image. */
+#include "internal/handles.h"
+#include "color.h"
 #include "appinit.h"
 #include "appstate.h"
 #include "bufint.h"
@@ -124,7 +126,7 @@ protected:
 };
 
 TEST_F(ViewCtlTest, PadWithoutImageShowsTheBackgroundColour) {
-  DocStandins.bg = RGB(10, 200, 30);
+  ColorAccessFgBg(COLOR_SET_BG, 0, 0, 0, RGB(10, 200, 30));
   ViewPadToggle();
   ASSERT_TRUE(ViewPadIsOpen());
   ASSERT_NE(ViewPadView, 0);
@@ -294,8 +296,8 @@ TEST_F(ViewCtlTest, PickRefreshSampleAndClear) {
   HWND view = OpenView(W, H);
   short doc = ViewGetDocId(view);
   SetActive(view);
-  DocStandins.fg = RGB(250, 5, 7);
-  DocStandins.bg = RGB(1, 2, 3);
+  ColorAccessFgBg(COLOR_SET_FG, 0, 0, 0, RGB(250, 5, 7));
+  ColorAccessFgBg(COLOR_SET_BG, 0, 0, 0, RGB(1, 2, 3));
   ViewPadToggle();
   ASSERT_TRUE(ViewPadIsOpen());
   short pw, ph, bpp;
@@ -348,7 +350,7 @@ TEST_F(ViewCtlTest, PickRefreshSampleAndClear) {
   /* Clear: the background colour at the pad's size; a failure shows its
    * error and keeps the pad image. */
   short shown = PadImage();
-  DocStandins.failFilledImage = 1;
+  lv::HandleFailNew(1); /* the filled image cannot be made */
   size_t boxes = Shown().size();
   SendMessage(ViewPadWindow, WM_COMMAND, PAD_CLEAR, 0);
   EXPECT_EQ(PadImage(), shown);
@@ -579,7 +581,7 @@ TEST_F(ViewCtlTest, FailedCreationsFreeEachBufferOnce) {
   short baseline = BufferCount();
   /* The pad's supply fails: no pad, nothing left over, and no late
    * release that could close a document made since with a reused id. */
-  DocStandins.failFilledImage = 1;
+  lv::HandleFailNew(1); /* the filled image cannot be made */
   ViewPadToggle();
   EXPECT_FALSE(ViewPadIsOpen());
   EXPECT_EQ(ViewPadWindow, 0);

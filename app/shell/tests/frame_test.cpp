@@ -6,6 +6,7 @@
  * switch, the end of Windows releasing once, and the keys that edit
  * fields keep from the accelerators. */
 #include "shellfixture.h"
+#include "cmstable.h"
 
 #include "addon.h"
 #include "appinit.h"
@@ -174,14 +175,15 @@ TEST_F(FrameTest, TheDeferredStartUpRunsOnce) {
 }
 
 TEST_F(FrameTest, ColourManagementStartsUnlessTheDebugSwitchSays742) {
-  EXPECT_EQ(StandinCalls("CmsStartup"), 1);
+  EXPECT_TRUE(CmsSession.open);
+  CmsKitClose();
   IniPaths.debugValue = 742;
   static char empty[] = "";
   AppStartFrame(AppInstance, empty);
-  EXPECT_EQ(StandinCalls("CmsStartup"), 1);
+  EXPECT_FALSE(CmsSession.open);
   IniPaths.debugValue = 1;
   AppStartFrame(AppInstance, empty);
-  EXPECT_EQ(StandinCalls("CmsStartup"), 2);
+  EXPECT_TRUE(CmsSession.open);
 }
 
 TEST_F(FrameTest, EndingWindowsReleasesEverythingOnce) {

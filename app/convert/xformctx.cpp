@@ -1,0 +1,4 @@
+/* The one transform context of the program. */
+#include "xform.h"
+
+XFORMCONTEXT XformContext;

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Colour management's scripted demonstrations, one per case: each plays a
+# script through lvplay as a user would and checks what it left behind.
+#   play.sh CASE LVPLAY LUMIVEX OUTDIR
+set -euo pipefail
+case_=$1 lvplay=$2 lumivex=$3 out=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work="$out/$case_"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+home="$work/home"
+
+fail() { echo "$case_: $*" >&2; exit 1; }
+
+case "$case_" in
+firststart)
+  # The first start asks the kit and builds the CMYK table, writing
+  # KVCMGR.CFG and KVSEP.TBL; the second start reads both and writes
+  # neither.
+  cp "$here/firststart.lvp" .
+  "$lvplay" --home "$home" firststart.lvp -- "$lumivex" -K || fail "first start failed"
+  cfg="$home/windows/KVCMGR.CFG" tbl="$home/bin/KVSEP.TBL"
+  [ -s "$cfg" ] || fail "no KVCMGR.CFG"
+  [ "$(stat -c %s "$tbl")" = 292123 ] || fail "KVSEP.TBL is not 292,123 bytes"
+  mv started.png first.png
+  cp "$cfg" cfg.first
+  before=$(stat -c %Y.%N "$tbl")
+  sleep 1
+  "$lvplay" --home "$home" firststart.lvp -- "$lumivex" -K || fail "second start failed"
+  cmp -s "$cfg" cfg.first || fail "KVCMGR.CFG was rewritten"
+  [ "$(stat -c %Y.%N "$tbl")" = "$before" ] || fail "KVSEP.TBL was rewritten"
+  mv started.png second.png
+  ;;
+setup)
+  cp "$here/setup.lvp" .
+  "$lvplay" --home "$home" setup.lvp -- "$lumivex" -K || fail "script failed"
+  [ -s setup.png ] || fail "no setup.png"
+  ;;
+*)
+  fail "no such case"
+  ;;
+esac
+echo "$case_: passed"
