@@ -233,3 +233,47 @@ TEST_F(CmsTest, SourceValuesDecodeAndTheDataOfTheSourceDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CmsTest, AnUnreadableProfileIsAWarningAndTheProgramStarts) {
+  ASSERT_EQ(CmsStartup(), 1);
+  CmsKitClose();
+  std::string kcms = home_ + "/kcms";
+  Put(kcms + "/BAD.ICC", "not a profile");
+  std::ofstream(kcms + "/KCMS.INI", std::ios::app) << "\n[Device1FF]\nProfile=BAD.ICC\nSide=1\nClass=1\n";
+  Shown().clear();
+  CmykTable.valid = FALSE;
+  EXPECT_GE(CmsStartup(), 1);
+  ASSERT_EQ(Shown().size(), 1u) << "the kit's warning, in message 730";
+  EXPECT_FALSE(Shown()[0].text.empty());
+  EXPECT_EQ(CmsDeviceSlots.cmyk, 0);
+}
+
+}  // namespace
+
+namespace {
+
+/* RGB rows to CMYK agree with Pillow's ImageCms over the same profiles
+ * (its CMYK bytes are ink, ours 255 less the ink). */
+TEST_F(CmsTest, RgbRowsToCmykAgreeWithImageCms) {
+  ASSERT_EQ(CmsStartup(), 1);
+  const int n = 16 * 16 * 16;
+  std::vector<BYTE> rgb(3 * n), cmyk(4 * n);
+  for (int i = 0; i < n; i++)
+    rgb[3 * i] = (BYTE)(17 * (i % 16)), rgb[3 * i + 1] = (BYTE)(17 * (i / 16 % 16)), rgb[3 * i + 2] = (BYTE)(17 * (i / 256));
+  ColorRgbRowToCmyk(rgb.data(), cmyk.data(), (WORD)n);
+  Put(home_ + "/in.raw", std::string((const char *)rgb.data(), rgb.size()));
+  std::string kcms = home_ + "/kcms/";
+  std::string cmd = "/usr/bin/python3 " LV_SOURCE_DIR "/scripts/imagecms.py " + kcms + "SRGB.ICC " + kcms +
+                    "LVPRESS.ICC RGB CMYK " + std::to_string(n) + " 1 " + home_ + "/in.raw " + home_ + "/out.raw";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "python3 with python3-pil is needed: " << cmd;
+  std::string pillow = Bytes(home_ + "/out.raw");
+  ASSERT_EQ(pillow.size(), cmyk.size());
+  int worst = 0;
+  for (size_t i = 0; i < cmyk.size(); i++)
+    worst = std::max(worst, std::abs(cmyk[i] - (255 - (BYTE)pillow[i])));
+  EXPECT_LE(worst, 1);
+}
+
+}  // namespace
