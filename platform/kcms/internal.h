@@ -82,7 +82,6 @@ struct Xform {
 
 /* The session; everything below is called with Lock() held. */
 std::recursive_mutex &Lock();
-bool Initialized();
 Store &TheStore();
 
 /* kcmsstore.cpp */

@@ -196,10 +196,11 @@ KCMSTATUS GetAttribute(const Xform &x, DWORD attribute, LPKCMATTRVALUE out) {
       return KCM_ERR_BAD_ATTRIBUTE;
     return KCM_SUCCESS;
   default: /* KCM_VT_BLOCK */
+    /* The record's union sits at byte 2: copied as bytes. */
     if (v->type == KCM_VT_BLOCK)
-      std::copy(v->time, v->time + 9, out->u.time);
+      std::memcpy(out->u.block, v->time, sizeof v->time);
     else if (attribute == KCM_ATTR_IN_WHITE || attribute == KCM_ATTR_OUT_WHITE)
-      std::copy(v->pair, v->pair + 2, out->u.pair);
+      std::memcpy(out->u.block, v->pair, sizeof v->pair);
     else
       return KCM_ERR_BAD_ATTRIBUTE;
     return KCM_SUCCESS;

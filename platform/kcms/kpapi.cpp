@@ -67,8 +67,6 @@ KCMSTATUS Note(KCMSTATUS code) {
 
 } // namespace
 
-bool Initialized() { return gOpen; }
-
 Store &TheStore() {
   static Store s;
   return s;

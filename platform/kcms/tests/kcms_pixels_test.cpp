@@ -217,6 +217,22 @@ TEST_F(KitPixels, EveryLayoutGivesWhatTheEngineGivesPackedPixels) {
   }
 }
 
+TEST_F(KitPixels, ANegativeLineStrideReadsLinesFromTheBottomUp) {
+  const int width = 11, lines = 3;
+  std::vector<BYTE> rgb = Random((size_t)width * lines * 3);
+  std::vector<BYTE> toCmyk = Direct("SRGB.ICC", "LVPRESS.ICC", TYPE_RGB_8, TYPE_CMYK_8_REV, rgb, 3, 4);
+  KCMXFORM x = Configured(3);
+  ASSERT_EQ(_KCMACTIVATEXFORM(x), KCM_SUCCESS);
+  std::vector<BYTE> out((size_t)width * lines * 4);
+  KCMLAYOUT in = KitLayout(rgb.data() + (size_t)(lines - 1) * width * 3, 3, 3, -width * 3, lines, width);
+  KCMLAYOUT lo = KitLayout(out.data(), 4, 4, width * 4, lines, width);
+  ASSERT_EQ(_KCMEVALUATEXFORM(x, &in, &lo), KCM_SUCCESS);
+  for (int l = 0; l < lines; l++)
+    EXPECT_TRUE(std::equal(out.begin() + (size_t)l * width * 4, out.begin() + (size_t)(l + 1) * width * 4,
+                           toCmyk.begin() + (size_t)(lines - 1 - l) * width * 4))
+        << "line " << l;
+}
+
 TEST_F(KitPixels, ConversionInPlaceReadsEveryPixelBeforeItIsWritten) {
   const int width = 29, lines = 4;
   std::vector<BYTE> rgb = Random((size_t)width * lines * 3);

@@ -162,7 +162,10 @@ TEST_F(Kit, DeviceAttributesComeFromTheProfileAndTheStore) {
   EXPECT_EQ(v.valueType, KCM_VT_TEXT);
   v.valueType = KCM_VT_BLOCK;
   ASSERT_EQ(_KCMGETATTRIBUTE(press, KCM_ATTR_OUT_WHITE, &v), KCM_SUCCESS);
-  EXPECT_NEAR(v.u.pair[0], 0.3457, 1e-4);
+  float white[2];
+  std::memcpy(white, v.u.block, sizeof white);
+  EXPECT_NEAR(white[0], 0.3457, 1e-4);
+  EXPECT_NEAR(white[1], 0.3585, 1e-4);
   v.valueType = KCM_VT_NUMBER;
   EXPECT_EQ(_KCMGETATTRIBUTE(press, KCM_ATTR_OUT_MODEL, &v), KCM_ERR_BAD_ATTRIBUTE);
   v.valueType = 5;
