@@ -277,3 +277,35 @@ TEST_F(CmsTest, RgbRowsToCmykAgreeWithImageCms) {
 }
 
 }  // namespace
+
+namespace {
+
+/* Configurations named with "~" offer a CMYK device; names keep 15
+ * characters each, terminated. */
+TEST_F(CmsTest, TildeNamesAndTheCmykDevice) {
+  ASSERT_EQ(CmsStartup(), 1);
+  CmsKitClose();
+  std::string ini = home_ + "/kcms/KCMS.INI", text = Bytes(ini);
+  const std::string extra = "\n[Config1]\nName=~Press Proofing\nKind3=203\nKind4=204\nKind8=206\n"
+                            "[Config2]\nName=ABCDEFGHIJKLMNOP\nKind4=204\n";
+  Put(ini, text + extra);
+  Restart();
+  EXPECT_EQ(CmsDeviceSlots.cmyk, 0) << "device 0 is a CMYK device";
+  EXPECT_STREQ(CmsSession.names[1], "Press Proofing") << "the mark goes";
+  EXPECT_STREQ(CmsSession.names[2], "ABCDEFGHIJKLMNO") << "15 characters, terminated";
+  EXPECT_STREQ(CmsSession.names[0], "System");
+
+  /* Without device 0's CMYK transform the first marked CMYK device serves. */
+  CmsKitClose();
+  size_t at = text.find("Kind8=206");
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at, 9);
+  Put(ini, text + extra);
+  /* Newer than KVCMGR.CFG by more than the second the file's stamp holds. */
+  std::filesystem::last_write_time(ini, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+  Restart();
+  EXPECT_EQ(CmsDeviceSlots.cmyk, 1);
+  EXPECT_STREQ(CmsSession.names[1], "Press Proofing");
+}
+
+}  // namespace
