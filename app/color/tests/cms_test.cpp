@@ -309,3 +309,38 @@ TEST_F(CmsTest, TildeNamesAndTheCmykDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+/* Planes and interleaved pixels agree, the ink tables applied alike; the
+ * default tables leave the kit's output as it is. */
+TEST_F(CmsTest, PlanesAndInkTables) {
+  ASSERT_EQ(CmsStartup(), 1);
+  const BYTE rgb[9] = {200, 30, 40, 10, 220, 90, 128, 128, 128};
+  BYTE cmyk[12], planes[4][3];
+  ColorRgbRowToCmyk(rgb, cmyk, 3);
+  CmykPlanes p{{planes[0], planes[1], planes[2], planes[3]}};
+  ColorRgbRowToCmykPlanes(rgb, &p, 3);
+  for (int i = 0; i < 3; i++)
+    for (int k = 0; k < 4; k++)
+      EXPECT_EQ(planes[k][i], cmyk[4 * i + k]) << i << " " << k;
+  ASSERT_EQ(CmsSetInkTables(DOTGAIN_BY_PERCENT | (30 << 8)), 1);
+  BYTE gained[12];
+  ColorRgbRowToCmyk(rgb, gained, 3);
+  LPBYTE ink = (LPBYTE)GlobalLock(InkTables);
+  for (int i = 0; i < 12; i++)
+    EXPECT_EQ(gained[i], (BYTE)(255 - ink[(i % 4) * INK_PLATE_BYTES + 511 - cmyk[i]]));
+  GlobalUnlock(InkTables);
+  std::memcpy(gained, cmyk, 12);
+  ColorApplyInkBuffer(gained, 12);
+  BYTE row[12];
+  std::memcpy(row, cmyk, 12);
+  ColorApplyInkPlanes(&p, 3);
+  ColorApplyInk(row, 3);
+  EXPECT_EQ(std::memcmp(gained, row, 12), 0);
+  for (int i = 0; i < 3; i++)
+    EXPECT_EQ(planes[1][i], row[4 * i + 1]);
+  CmsSetInkTables(INK_DEFAULT_STAMP);
+}
+
+}  // namespace
