@@ -23,6 +23,7 @@
 #include "standins.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "select.h"
 
 #include <cstring>
 

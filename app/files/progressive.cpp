@@ -14,6 +14,7 @@
 #include "rowops.h"
 #include "standins.h"
 #include "view.h"
+#include "select.h"
 
 #include <cstring>
 

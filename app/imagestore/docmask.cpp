@@ -16,6 +16,7 @@
 #include "undo.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "select.h"
 
 namespace {
 

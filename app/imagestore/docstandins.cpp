@@ -41,33 +41,6 @@ struct ResetAtStart {
 } gResetAtStart;
 } // namespace
 
-short MarqueeBuild(HWND, BOOL) {
-  StandinNote("MarqueeBuild");
-  return 1;
-}
-
-void SelImageToClient(HWND view, POINT FAR *points, short count) {
-  LPVIEWRECORD v = ViewLock(view);
-  if (!v)
-    return;
-  for (short i = 0; i < count; i++) {
-    long xy[2] = {points[i].x, points[i].y};
-    const long scroll[2] = {v->scrollX, v->scrollY};
-    for (int k = 0; k < 2; k++) {
-      if (v->zoomMode == ZOOM_MAGNIFY)
-        xy[k] *= v->zoomFactor;
-      else if (v->zoomMode == ZOOM_REDUCE && v->zoomFactor > 0)
-        xy[k] /= v->zoomFactor;
-      xy[k] -= scroll[k];
-      if (xy[k] > 32000)
-        xy[k] = 32000;
-    }
-    points[i].x = (int)xy[0];
-    points[i].y = (int)xy[1];
-  }
-  ViewUnlock(view);
-}
-
 short FloatCommit(short doc, WORD flags) {
   StandinNote("FloatCommit");
   DocStandins.lastCommitDoc = doc;
@@ -176,7 +149,6 @@ short ToolSelect(short toolClass, short tool, short FAR *prevClass, short FAR *p
 }
 
 /* Until "Selection core: masks, marquee, ...". */
-RECT SelMarqueeRect;
 BOOL SelMarqueeOnly;
 
 short SelMoveBy(short dx, short dy, BOOL withImage) {
@@ -201,7 +173,6 @@ void DispatchStandinReset(void) {
   DispatchStandins = DispatchStandinRecord{};
   DispatchStandins.handler[TOOL_ZOOM] = ZoomToolMouse;
   DispatchStandins.handler[TOOL_HAND] = HandToolMouse;
-  SetRectEmpty(&SelMarqueeRect);
   SelMarqueeOnly = FALSE;
 }
 

@@ -3,7 +3,6 @@
  * and the result its callers rely on, opens no window, counts its calls
  * (StandinCalls) and records what it was asked in DocStandins. They go
  * with the issue named in each heading:
- *   "Selection core: masks, marquee, ..."      MarqueeBuild, SelImageToClient
  *   "The compositor and the Edit menu: ..."    MergeSettingsInit, MergeBeginRows,
  *                                              MergeComposeRow, MergeEndRows
  *                                              (mergestandin.cpp), FloatCommit,
@@ -29,11 +28,6 @@
 
 #include <windows.h>
 
-/* Selection: rebuilds the marquee of the view's document's selection. */
-short MarqueeBuild(HWND view, BOOL trim);
-/* Image points to canvas points in place: times the factor when magnified,
- * divided when reduced, less the scroll position, capped at 32000. */
-void SelImageToClient(HWND view, POINT FAR *points, short count);
 
 /* Floating images: merged into the image (DocMergeFloating mode 1),
  * floatingLifted cleared; flag 2 then drops the selection, 1 forgets the
@@ -91,7 +85,7 @@ extern HWND ClipPreviewDialog, ClipPreviewView;
 /* What the tool event dispatcher calls, each until the issue named:
  * "Painting: tool slots and palette, ..."    ToolSlotMouseProc, ToolSlotKeysInDrag,
  *                                            ToolSelect
- * "Selection core: masks, marquee, ..."      SelMoveBy, SelMarqueeRect, SelMarqueeOnly,
+ * "Selection core: masks, marquee, ..."      SelMoveBy, SelMarqueeOnly,
  *                                            SelKeysChangeMode
  * "Interactive transforms, size commands, Convert To, ..."
  *                                            XformToolInput */
@@ -106,8 +100,6 @@ short ToolSelect(short toolClass, short tool, short FAR *prevClass, short FAR *p
 /* Moves the active view's selection (with the image under it when the
  * flag is set); a negative code after an error. */
 short SelMoveBy(short dx, short dy, BOOL withImage);
-/* The selection's marquee rectangle in image pixels. */
-extern RECT SelMarqueeRect;
 /* The move tool's Marquee Only option. */
 extern BOOL SelMarqueeOnly;
 /* The selection mode the keys give differs from the ribbon's. */

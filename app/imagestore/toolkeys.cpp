@@ -17,6 +17,7 @@
 #include "viewwnd.h"
 #include "zoom.h"
 #include "zoomcmd.h"
+#include "select.h"
 
 #include <algorithm>
 
@@ -97,7 +98,7 @@ BOOL SelectionMovable(HWND active, short *width, short *height) {
 }
 
 void NudgeSelection(short dx, short dy, short width, short height) {
-  const RECT &m = SelMarqueeRect;
+  const RECT &m = MarqueeRect;
   if (m.left > 0 && m.top > 0 && m.right < width && m.bottom < height) {
     dx = (short)(dx * ToolDispatch.arrowSteps);
     dy = (short)(dy * ToolDispatch.arrowSteps);

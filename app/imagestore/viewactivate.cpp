@@ -20,6 +20,7 @@
 #include "view.h"
 #include "zoom.h"
 #include "zoomcmd.h"
+#include "select.h"
 
 namespace {
 
@@ -103,8 +104,10 @@ short ViewActivate(HWND view, short mode) {
     if (mode != VIEW_ACTIVATE_QUIET)
       FollowType(view);
   } else {
-    if (ViewWnd.active)
+    if (ViewWnd.active) {
+      SelShowMarquee(ViewWnd.active, FALSE);
       ViewNotifyDocFocus(ViewWnd.active, TRUE);
+    }
     ViewWnd.active = 0;
     BufClearAllKeep();
   }
@@ -119,6 +122,7 @@ short ViewActivate(HWND view, short mode) {
   StatusRefresh();
   if (ModelessWindows.ribbon)
     SendMessage(ModelessWindows.ribbon, kRibbonActivate, (WPARAM)mode, 0);
+  SelShowMarquee(view, TRUE);
   ViewSetFocusIdle((HWND)ViewGetInfo(view, 7));
   return 1;
 }

@@ -14,6 +14,7 @@
 #include "tooldisp.h"
 #include "uihelpers.h"
 #include "view.h"
+#include "select.h"
 
 namespace {
 

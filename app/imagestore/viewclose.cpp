@@ -19,6 +19,7 @@
 #include "status.h"
 #include "view.h"
 #include "zoom.h"
+#include "select.h"
 
 #include <cstring>
 
@@ -152,6 +153,7 @@ void ViewOnDestroy(HWND view) {
     if (XformPending() && XformPendingDoc() == doc)
       XformCommitPending(WM_COMMAND, 4208);
     SelCancelPendingMove();
+    MarqueeFreeTables();
   }
   if (ViewUsesGrayDac(view) == 1)
     DispVgaDacLeave();

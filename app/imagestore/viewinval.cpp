@@ -9,6 +9,7 @@
 #include "view.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "select.h"
 
 #include <climits>
 

@@ -15,6 +15,7 @@
 #include "renderband.h"
 #include "uihelpers.h"
 #include "view.h"
+#include "select.h"
 
 namespace {
 
@@ -125,8 +126,8 @@ short ViewPaint(HWND view, HWND canvas, short scrollX, short scrollY, short kind
     }
     if (!IsRectEmpty(&drawn))
       result = ViewPaintBands(dc, view, &drawn, scrollX, scrollY, kind);
-    if (kind == VIEW_PAINT_CANVAS && view == ViewWnd.active && !IsRectEmpty(&drawn))
-      MarqueePaint(canvas, dc, 0);
+    if (kind == VIEW_PAINT_CANVAS && view == ViewWnd.active && !IsRectEmpty(&drawn) && ShowMarquee)
+      MarqueePaint(canvas, dc, 1);
     VmSetPaintMode(0);
   }
   EndPaint(canvas, &ps);

@@ -18,6 +18,7 @@
 #include "view.h"
 #include "viewwnd.h"
 #include "zoomcmd.h"
+#include "select.h"
 
 namespace {
 

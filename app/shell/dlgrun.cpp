@@ -21,6 +21,7 @@
 #include "uisettings.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "select.h"
 
 ModalSlotRec ModalSlot[DLG_SLOTS];
 short ModalCurrentSlot;

@@ -15,6 +15,7 @@
 
 #include "bufstore.h"
 #include "viewwnd.h"
+#include "select.h"
 
 BOOL DlgComboListOpen;
 ModelessWindowsRec ModelessWindows;
@@ -111,7 +112,7 @@ BOOL AppIdleWork(void) {
   if (AppMarqueeOn && DocMarqueeShown(doc)) {
     DWORD due = Remaining(gLastMarquee, MarqueeInterval);
     if (due == 0) {
-      MarqueePaint(0, 0, 0);
+      MarqueePaint(ViewActivePaintWindow(), 0, 0);
       gLastMarquee = GetCurrentTime();
       due = MarqueeInterval;
     }

@@ -14,6 +14,7 @@
 #include "standins.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "select.h"
 
 #include <algorithm>
 #include <cstring>

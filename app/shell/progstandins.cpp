@@ -5,6 +5,8 @@
 #include "appstate.h"
 #include "frame.h"
 #include "inipaths.h"
+#include "docstandins.h"
+#include "select.h"
 
 #include <shellapi.h>
 
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -25,7 +28,6 @@ int gCallCount;
 
 } // namespace
 
-DWORD MarqueeInterval = 100;
 
 void StandinNote(LPCSTR name) {
   for (int i = 0; i < gCallCount; i++)
@@ -203,15 +205,6 @@ LRESULT SelOnCommand(HWND, WORD) {
   return 0;
 }
 
-short SelValidateOrClear(HWND) {
-  StandinNote("SelValidateOrClear");
-  return 1;
-}
-
-void MarqueePaint(HWND, HDC, short) {
-  StandinNote("MarqueePaint");
-}
-
 /* painting tools */
 
 short BrushEngineInit(void) {
@@ -219,8 +212,13 @@ short BrushEngineInit(void) {
   return 1;
 }
 
+/* The shape selection tools take slots 0, 2 and 4 (tools 1, 3 and 5);
+ * the current tool and their options come from [UI]. */
 void ToolSlotsPrepare(HWND) {
   StandinNote("ToolSlotsPrepare");
+  for (short tool : {1, 3, 5})
+    DispatchStandins.handler[tool] = SelShapeToolMouse;
+  ToolLoadSelectionSettings();
 }
 
 short RibbonCreate(HWND, BOOL) {

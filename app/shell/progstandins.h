@@ -21,8 +21,6 @@
 int StandinCalls(LPCSTR name);
 void StandinNote(LPCSTR name);
 
-/* The marquee's step interval in milliseconds. */
-extern DWORD MarqueeInterval;
 /* Command 4354 of the partner channel, as far as start-up needs it: open
  * the file whose path the global block at lParam holds ("/P " before it:
  * open and print); 1 when id was 4354. */
@@ -77,8 +75,6 @@ void ScanTwainCloseSession(void);
 /* Undo (8208) exchanges the undo record's saved state; the rest does nothing */
 LRESULT EditOnCommand(HWND, WORD, LPARAM);
 LRESULT SelOnCommand(HWND, WORD);
-short SelValidateOrClear(HWND);
-void MarqueePaint(HWND, HDC, short);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
 short BrushEngineInit(void);

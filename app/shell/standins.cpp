@@ -1,5 +1,6 @@
 /* Least stand-ins; see standins.h. */
 #include "standins.h"
+#include "progstandins.h"
 
 #include "bufstore.h"
 #include "undo.h"
@@ -8,6 +9,8 @@
 #include "appstate.h"
 #include "docstandins.h"
 #include "fopen.h"
+#include "inihelpers.h"
+#include "select.h"
 
 #include "msgbox.h"
 #include "render.h"
@@ -22,7 +25,7 @@
 #include <commdlg.h>
 #include <cstring>
 
-StandinRecord Standins = {0, 0, 0};
+StandinRecord Standins = {0};
 
 void DbgTrace(short code) { Standins.lastTrace = code; }
 
@@ -39,16 +42,6 @@ short VmCheckFileWritable(LPCSTR path) {
 }
 
 BOOL AppWindowsIsDebug(void) { return FALSE; }
-
-short MarqueeMarkHidden(HWND, short) {
-  Standins.marqueeHidden++;
-  return 0;
-}
-
-short MarqueeMarkShown(HWND) {
-  Standins.marqueeShown++;
-  return 0;
-}
 
 void StandinReset(void) {
   Standins = StandinRecord{};
@@ -141,10 +134,6 @@ short ToolClientToImage(HWND view, POINT canvas, POINT *image) {
   return 1;
 }
 
-void SelUpdateCursor(HWND, UINT message, POINT) {
-  ShellUiStandins.selCursorCalls++;
-  ShellUiStandins.selCursorMessage = message;
-}
 
 /* The status bar's neighbours (see standins.h). */
 HWND ColorPaletteWindow;
@@ -182,20 +171,12 @@ BOOL ClipWindowsHasImage(void) { return IsClipboardFormatAvailable(CF_DIB) || Is
 short ClipRecordImageSize(short *, short *) { return 0; }
 
 /* What opening and File > New call; see standins.h. */
-OpenStandinRecord OpenStandins;
 short TuneDialogOpen;
 short AutoBatchFlag;
 
 void OpenStandinReset(void) {
-  OpenStandins = OpenStandinRecord{};
   TuneDialogOpen = 0;
   AutoBatchFlag = 0;
-}
-
-short SelTrimMask(short doc) {
-  OpenStandins.trims++;
-  OpenStandins.lastTrimDoc = doc;
-  return 1;
 }
 
 short FillMakeBackgroundImage(short image, BOOL inPlace, short width, short height) {
@@ -302,6 +283,89 @@ BOOL ResampleQuick;
 
 short ResampleImage(short source, short target, short type) {
   return PrintResampleNearest(source, target, type) > 0 ? 1 : -1;
+}
+
+/* "Lasso, floating selections, moving, the wand and the Select dialogs". */
+BOOL SelDragInProgress;
+
+short SelStartMove(HWND, UINT, WPARAM, LPARAM, LONG) {
+  StandinNote("SelStartMove");
+  return 1;
+}
+
+/* "Painting: tool slots and palette, tool settings, ...". */
+SelShapeOptionsRec RibbonRectOptions, RibbonEllipseOptions;
+SelLineOptionsRec RibbonLineOptions;
+short RibbonDrawFromCenter, RibbonAntiAlias;
+
+namespace {
+
+/* The next number of a saved list: non-digits skipped, a '-' negates,
+ * missing numbers read 0; the position after it. */
+const char *NextNumber(const char *at, long *value) {
+  *value = 0;
+  while (*at && *at != '-' && (*at < '0' || *at > '9'))
+    at++;
+  BOOL negative = *at == '-';
+  if (negative)
+    at++;
+  long v = 0;
+  while (*at >= '0' && *at <= '9' && v < 100000000L)
+    v = v * 10 + (*at++ - '0');
+  while (*at >= '0' && *at <= '9')
+    at++;
+  if (*at)
+    at++;
+  *value = negative ? -v : v;
+  return at;
+}
+
+float Size(long v) { return (float)(v < 0 ? 0 : v > 32000 ? 32000 : v); }
+float Resolution(long v, float screen) { return v >= 1 && v <= 4800 ? (float)v : screen; }
+short Flag(long v) { return (short)(v == 0 || v == 1 ? v : 0); }
+
+void ReadShape(LPCSTR key, SelShapeOptionsRec &o) {
+  o = SelShapeOptionsRec{0, 0, 0, 0, (float)DocScreenResX, (float)DocScreenResY};
+  char text[121] = "";
+  if (IniReadUiString(key, text, sizeof text) <= 0)
+    return;
+  long v[6];
+  const char *at = text;
+  for (long &n : v)
+    at = NextNumber(at, &n);
+  o = SelShapeOptionsRec{Flag(v[0]), Flag(v[1]), Size(v[4]), Size(v[5]), Resolution(v[2], (float)DocScreenResX),
+                         Resolution(v[3], (float)DocScreenResY)};
+}
+
+} // namespace
+
+void ToolLoadSelectionSettings(void) {
+  char text[121] = "";
+  long v = 0;
+  ReadShape("Tool0", RibbonRectOptions);
+  ReadShape("Tool2", RibbonEllipseOptions);
+  RibbonLineOptions = SelLineOptionsRec{0, 0, 0, (float)DocScreenResX};
+  if (IniReadUiString("Tool4", text, sizeof text) > 0) {
+    long n[4];
+    const char *at = text;
+    for (long &k : n)
+      at = NextNumber(at, &k);
+    RibbonLineOptions = SelLineOptionsRec{Flag(n[0]), Flag(n[1]), Size(n[3]), Resolution(n[2], (float)DocScreenResX)};
+  }
+  auto key = [&](LPCSTR name, long missing, long outside, long high) {
+    if (IniReadUiString(name, text, sizeof text) <= 0)
+      return missing;
+    NextNumber(text, &v);
+    return v >= 0 && v <= high ? v : outside;
+  };
+  SelSetRibbonMode((short)key("SelectMode", 0, 0, 3));
+  RibbonDrawFromCenter = (short)key("DrawFromCenter", 0, 0, 1);
+  RibbonAntiAlias = (short)key("AntiAliasSelect", 0, 1, 1);
+  if (key("CurClass", 0, -1, 100) == 0) {
+    long tool = key("CurTool", -1, -1, 24);
+    if (tool == 0 || tool == 2 || tool == 4)
+      ShellUiStandins.tool = (short)(tool + 1);
+  }
 }
 
 /* Colour choosers and the monitor transform (see standins.h). */

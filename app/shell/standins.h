@@ -5,8 +5,6 @@
  *   DbgTrace,
  *   VmCheckFileWritable         image memory settings (imagestore)
  *   AppWindowsIsDebug           GetSystemMetrics(SM_DEBUG) of the windowing layer
- *   MarqueeMarkHidden,
- *   MarqueeMarkShown            the selection marquee (select)
  */
 #pragma once
 
@@ -18,16 +16,10 @@ void DbgTrace(short code);
 short VmCheckFileWritable(LPCSTR path);
 /* Nonzero on a debug build of Windows. */
 BOOL AppWindowsIsDebug(void);
-/* The marquee-shown mark of the view's document: cleared while a box is
- * up so that the outline stops, set again after it. */
-short MarqueeMarkHidden(HWND paint, short timer);
-short MarqueeMarkShown(HWND paint);
 
 /* What the stand-ins were last asked, for tests. */
 struct StandinRecord {
   short lastTrace;     /* last debug trace */
-  int marqueeHidden;   /* MarqueeMarkHidden calls */
-  int marqueeShown;    /* MarqueeMarkShown calls */
 };
 extern StandinRecord Standins;
 /* Back to the state at program start. */
@@ -86,7 +78,6 @@ void StandinMenuReset(void);
  *   ClipSaveDialog              the clipboard file dialogs (files)
  *   ToolGetCurrent,
  *   ToolClientToImage           the tool slots (paint)
- *   SelUpdateCursor             the selection tools (select)
  * None opens a window; each records what it was asked. */
 short ClipLoadDialog(HWND owner, DLGPROC hook);
 short ClipSaveDialog(HWND owner, DLGPROC hook);
@@ -95,15 +86,11 @@ short ToolGetCurrent(void);
 /* A canvas point of a view or its canvas in image coordinates; 0 and
  * (0, 0) without an image. */
 short ToolClientToImage(HWND view, POINT canvas, POINT *image);
-/* The selection tools set their cursor for message at the image point. */
-void SelUpdateCursor(HWND paint, UINT message, POINT image);
 
 struct ShellUiStandinRecord {
   int fileDialog[4];    /* calls of ClipLoadDialog at 2, ClipSaveDialog */
   DLGPROC lastHook;     /* the hook the last file dialog was given */
   short tool;           /* what ToolGetCurrent answers */
-  int selCursorCalls;   /* SelUpdateCursor calls */
-  UINT selCursorMessage; /* and the last one's message */
 };
 extern ShellUiStandinRecord ShellUiStandins;
 void ShellUiStandinReset(void);
@@ -148,7 +135,6 @@ short ClipRecordImageSize(short *width, short *height);
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
- *   SelTrimMask,
  *   SelDrawHandleFrame           "Selection core: masks, marquee, ..."
  *   FillMakeBackgroundImage      "The compositor and the Edit menu: ..."
  *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
@@ -156,8 +142,6 @@ short ClipRecordImageSize(short *width, short *height);
  *   TuneDialogOpen               "Tone: the tune core, ..."
  *   AutoBatchFlag,
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
-/* Trims the document's selection mask to its content; 1. */
-short SelTrimMask(short doc);
 /* The crop tool's handle frame round the selection of the view. */
 void SelDrawHandleFrame(HWND view);
 /* Fills the image with the background colour (in place) or answers a new
@@ -172,12 +156,7 @@ extern short TuneDialogOpen;
 extern short AutoBatchFlag;
 /* 1 when the document just opened was processed. */
 short AutoProcessNewDoc(void);
-
-struct OpenStandinRecord {
-  int trims;            /* SelTrimMask calls */
-  short lastTrimDoc;
-};
-extern OpenStandinRecord OpenStandins;
+/* The words above as at program start. */
 void OpenStandinReset(void);
 
 /* Until "The compositor and the Edit menu: ...": makes the buffer the
@@ -206,6 +185,33 @@ short PrintResampleNearest(short source, short target, short type);
 short ResampleImage(short source, short target, short type);
 /* The fast method without a progress meter is asked for. */
 extern BOOL ResampleQuick;
+
+/* "Lasso, floating selections, moving, the wand and the Select dialogs":
+ *   SelDragInProgress            a selection is being dragged
+ *   SelStartMove                 a press on a selected pixel starts no move yet */
+extern BOOL SelDragInProgress;
+short SelStartMove(HWND canvas, UINT message, WPARAM keys, LPARAM lParam, LONG image);
+
+/* "Painting: tool slots and palette, tool settings, ...":
+ *   RibbonRectOptions, RibbonEllipseOptions, RibbonLineOptions,
+ *   RibbonDrawFromCenter, RibbonAntiAlias   the selection pages' options
+ *   ToolLoadSelectionSettings               the current tool and those
+ *                                           options from [UI] at start */
+struct SelShapeOptionsRec {
+  short constrain, fixed;
+  float width, height;  /* pixels */
+  float xRes, yRes;     /* of the width and height as entered */
+};
+struct SelLineOptionsRec {
+  short expand, fixed;
+  float length, res;
+};
+extern SelShapeOptionsRec RibbonRectOptions, RibbonEllipseOptions;
+extern SelLineOptionsRec RibbonLineOptions;
+extern short RibbonDrawFromCenter, RibbonAntiAlias;
+/* [UI] CurClass and CurTool (class 0: 0 rectangle, 2 ellipse, 4 line),
+ * Tool0, Tool2, Tool4, SelectMode, DrawFromCenter and AntiAliasSelect. */
+void ToolLoadSelectionSettings(void);
 
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  *   PickRunChooser, PickState    the Windows colour dialog for every type

@@ -240,9 +240,9 @@ int main(int argc, char **argv) {
   ReadPpm(dir + "/cross.ppm", &cross);
   double eo = Median(encOurs), et = Median(encTheirs), doo = Median(decOurs), dt = Median(decTheirs);
   std::printf("JPEG %d x %d RGB, quality 75, 2x2 sampling, median of %d runs\n", pic.width, pic.height, kRuns);
-  std::printf("  encode: ours %.3f s, cjpeg %.3f s, ratio %.2f (target <= 2.5); sizes %zu and %zu bytes\n", eo, et,
+  std::printf("  encode: ours %.3f s, cjpeg %.3f s, ratio %.2f (target <= 1.50); sizes %zu and %zu bytes\n", eo, et,
               eo / et, jpg.size(), ReadFile(theirs).size());
-  std::printf("  decode: ours %.3f s, djpeg %.3f s, ratio %.2f (target <= 2.0)\n", doo, dt, doo / dt);
+  std::printf("  decode: ours %.3f s, djpeg %.3f s, ratio %.2f (target <= 1.20)\n", doo, dt, doo / dt);
   std::printf("  PSNR against the source: our file by us %.2f dB, by djpeg %.2f dB; cjpeg's file by djpeg %.2f dB\n",
               Psnr(back.bgr, pic.bgr), Psnr(cross.bgr, pic.bgr), Psnr(ref.bgr, pic.bgr));
   struct rusage self, children;

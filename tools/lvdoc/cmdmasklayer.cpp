@@ -77,8 +77,10 @@ int LvdocMaskLayer(const LvdocArgs &a) {
     return LvdocFail("no view window");
   ViewWnd.active = view;
   short added = DocMaskLayer(view, 2);
-  short removed = added == 1 ? DocMaskLayer(view, 0) : 0;
+  /* Handed back to a view that is not active: the marquee, which would
+   * trim the mask to its content, is not built. */
   ViewWnd.active = 0;
+  short removed = added == 1 ? DocMaskLayer(view, 0) : 0;
   LvdocCloseView(view);
   if (added != 1 || removed != 1)
     return LvdocFail("the layer was not added and removed (" + std::to_string(added) + ", " +

@@ -315,14 +315,17 @@ TEST_F(OpenTest, HiColourCmykAlphaAndReadOnlyFormats) {
     ASSERT_EQ((BYTE)cmyk[i], (BYTE)(255 - (BYTE)ink[i])) << "byte " << i << ": all four channels were asked";
   DocClose(doc);
 
+  /* Green (the alpha) is 7 y: row 0 is empty, rows from 19 on selected. */
+  Picture("p.ppm", 24, 32);
   Targa("p.ppm", "al.tga", true);
   Convert("p.ppm", "gray:al.raw", {"-channel", "G", "-separate"});
   doc = FileOpenByName(main_, OPEN_ROAD_DOC, DosPath("al.tga").c_str());
   ASSERT_GT(doc, 0) << LastBoxText();
   EXPECT_EQ(DocGetAttr(doc, 24), 5) << "the selection comes from the alpha channel";
   ASSERT_GT(DocGetAttr(doc, 18), 0);
-  EXPECT_EQ(Rows(DocGetAttr(doc, 18)), Raw("al.raw"));
-  EXPECT_EQ(OpenStandins.trims, 1);
+  EXPECT_EQ(Rows(DocGetAttr(doc, 18)), Raw("al.raw").substr(24)) << "trimmed to its content: the empty row 0 is cut";
+  EXPECT_EQ(DocGetAttr(doc, 19), 0);
+  EXPECT_EQ(DocGetAttr(doc, 20), 1);
   DocClose(doc);
 
   Convert("p.ppm", "a.pct");

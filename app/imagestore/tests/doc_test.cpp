@@ -649,10 +649,25 @@ TEST_F(LayerTest, AddAndRemoveGiveTheMaskBack) {
     EXPECT_EQ(DocCheckId(layer), DOC_ERR_INVALID);
     d = Rec(doc);
     EXPECT_EQ(d.selKind, 5);
-    EXPECT_EQ(d.selX, 0);
-    EXPECT_EQ(d.selWidth, 32);
-    EXPECT_EQ(d.selHeight, 24);
-    EXPECT_EQ(Bytes(d.mask), want);
+    /* The marquee of the active view trims the mask to its non-zero bytes. */
+    int left = 32, top = 24, right = -1, bottom = -1;
+    for (int y = 0; y < 24; y++)
+      for (int x = 0; x < 32; x++)
+        if (want[(size_t)y * 32 + x]) {
+          left = x < left ? x : left;
+          right = x > right ? x : right;
+          top = y < top ? y : top;
+          bottom = y;
+        }
+    std::vector<BYTE> kept;
+    for (int y = top; y <= bottom; y++)
+      for (int x = left; x <= right; x++)
+        kept.push_back(want[(size_t)y * 32 + x]);
+    EXPECT_EQ(d.selX, left);
+    EXPECT_EQ(d.selY, top);
+    EXPECT_EQ(d.selWidth, right - left + 1);
+    EXPECT_EQ(d.selHeight, bottom - top + 1);
+    EXPECT_EQ(Bytes(d.mask), kept);
     EXPECT_EQ(ColorState.fg, 0x00123456u) << "the image's colours are back";
     EXPECT_EQ(ColorState.bg, 0x00654321u);
     EXPECT_EQ(DocLastTint, 1);
@@ -701,11 +716,15 @@ TEST_F(LayerTest, FloatingImagesAreCommittedOnTheWay) {
   ASSERT_EQ(DocMaskLayer(view, 0), 1);
   EXPECT_EQ(DocStandins.lastCommitDoc, layer);
   EXPECT_EQ(DocStandins.lastCommitFlags, 0x8002);
+  /* Trimmed to its non-zero bytes by the active view's marquee: it still
+   * starts at (0, 0). */
   std::vector<BYTE> mask0 = Bytes(Rec(doc).mask);
+  const int w = Rec(doc).selWidth;
+  EXPECT_EQ(Rec(doc).selX, 0);
   EXPECT_EQ(mask0[0], 9);
-  EXPECT_EQ(mask0[33], 9);
+  EXPECT_EQ(mask0[(size_t)w + 1], 9);
   EXPECT_EQ(mask0[2], 0);
-  EXPECT_EQ(mask0[6 * 32 + 4], 255);
+  EXPECT_EQ(mask0[(size_t)6 * w + 4], 255);
 }
 
 /* A layer already shown the asked way changes nothing and keeps the undo

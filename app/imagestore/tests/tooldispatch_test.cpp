@@ -11,6 +11,7 @@
 #include "tooldisp.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "select.h"
 
 #include <lvtest/desktop.h>
 
@@ -137,7 +138,7 @@ protected:
     LPDOCRECORD d = DocLock(doc_);
     d->selKind = kind;
     DocUnlock(doc_);
-    SelMarqueeRect = marquee;
+    MarqueeRect = marquee;
   }
 
   std::optional<TestDocs> docs_;

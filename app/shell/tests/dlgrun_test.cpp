@@ -14,6 +14,8 @@
 #include "status.h"
 #include "lvtest/desktop.h"
 #include "viewwnd.h"
+#include "select.h"
+#include "seltools.h"
 
 namespace {
 
@@ -502,6 +504,9 @@ TEST_F(DlgRunTest, TheMarqueeMovesBehindTheDialogAndTheToolCursorFollows) {
   ViewWnd.active = view;
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 1; });
   ShellUiStandins.tool = 3;
+  SelSetRibbonMode(2);
+  SelInput.effectiveMode = -1;
+  TestDocs::Edit(doc, [](DOCRECORD &d) { d.selWidth = d.selHeight = 1; });
   lvt::UseVirtualClock(1000);
   gMarqueeTicks = 0;
   int during = 0;
@@ -513,18 +518,19 @@ TEST_F(DlgRunTest, TheMarqueeMovesBehindTheDialogAndTheToolCursorFollows) {
   lvt::AdvanceClock(500);
   EXPECT_EQ(during, 3) << "every 100 ms while the dialog is up";
   EXPECT_EQ(gMarqueeTicks, during) << "and no more after it";
-  EXPECT_EQ(ShellUiStandins.selCursorCalls, 1);
-  EXPECT_EQ(ShellUiStandins.selCursorMessage, (UINT)WM_KEYUP);
+  EXPECT_EQ(SelInput.effectiveMode, 2) << "the selection tool's mode and cursor were refreshed";
 
   /* No selection, no timer; a tool that is not a selection tool, no cursor. */
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 0; });
   ShellUiStandins.tool = 17;
+  SelInput.effectiveMode = 2;
   Run(kDlgFull, {[&](HWND d) {
     lvt::AdvanceClock(350);
     Press(d, IDCANCEL);
   }});
   EXPECT_EQ(gMarqueeTicks, during);
-  EXPECT_EQ(ShellUiStandins.selCursorCalls, 1);
+  EXPECT_EQ(SelInput.effectiveMode, 2);
+  SelSetRibbonMode(0);
   DestroyWindow(canvas);
 }
 

@@ -226,7 +226,6 @@ TEST_F(MsgBoxTest, ToolsRefusedByTypeAndTheMarqueeStopsWhileABoxIsUp) {
     MsgToolNotForType(docs.Make(c.docType));
     EXPECT_EQ(LastBoxText().rfind(c.starts, 0), 0u) << c.docType;
   }
-  EXPECT_EQ(Standins.marqueeHidden, 0) << "no active view";
   short doc = docs.Make(DOC_RGB);
   HWND view = docs.Window(doc);
   HWND paint = CreateWindow("TestDocView", "", WS_CHILD, 0, 0, 50, 50, view, 0, 0, nullptr);
@@ -234,14 +233,29 @@ TEST_F(MsgBoxTest, ToolsRefusedByTypeAndTheMarqueeStopsWhileABoxIsUp) {
   v->canvas = paint;
   ViewUnlock(view);
   ViewWnd.active = view;
-  TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 1; });
+  /* The marquee-shown word of the document while each box is up. */
+  static short doc_;
+  static std::vector<short> during;
+  doc_ = doc;
+  during.clear();
+  MsgShowOverride = [](HWND owner, LPCSTR text, LPCSTR caption, UINT style) -> short {
+    during.push_back(DocLock(doc_)->marqueeState);
+    DocUnlock(doc_);
+    return RecordBox(owner, text, caption, style);
+  };
+  TestDocs::Edit(doc, [](DOCRECORD &d) {
+    d.selKind = 1;
+    d.marqueeState = 1;
+  });
   MsgBoxById(0, 3997, 0, 0);
   MsgBoxById(0, IDS_NOMEMORY, 0, 0);
-  EXPECT_EQ(Standins.marqueeHidden, 2);
-  EXPECT_EQ(Standins.marqueeShown, 2);
+  EXPECT_EQ(during, (std::vector<short>{0, 0})) << "the marquee stops while a box is up";
+  EXPECT_EQ(DocLock(doc)->marqueeState, 1) << "and runs again after it";
+  DocUnlock(doc);
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 0; });
   MsgBoxById(0, 3997, 0, 0);
-  EXPECT_EQ(Standins.marqueeHidden, 2) << "no selection, no marquee";
+  EXPECT_EQ(during.back(), 1) << "no selection, no marquee to stop";
+  MsgShowOverride = RecordBox;
   ViewWnd.active = 0;
 }
 

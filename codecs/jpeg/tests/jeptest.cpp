@@ -113,7 +113,10 @@ short Decompress(JpegParams params, const std::vector<unsigned char> &data, Imag
   short rc = APPJEPDECOMPRESSBUFFINIT(&params);
   if (rc)
     return rc;
-  img->channels = params.pixelLayout == 1 ? 1 : params.pixelLayout == 2 ? 4 : 3;
+  int bits = 0;
+  for (int i = 0; i < 4; i++)
+    bits += params.componentBits[i] + params.componentPadBits[i];
+  img->channels = params.pixelLayout == 1 ? 1 : params.pixelLayout == 2 ? 4 : bits / 8;
   img->width = params.cropRight - params.cropLeft + 1;
   img->height = params.cropBottom - params.cropTop + 1;
   img->pixels.assign((size_t)img->width * img->height * img->channels, 0);

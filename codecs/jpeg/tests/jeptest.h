@@ -10,7 +10,8 @@
 
 namespace jeptest {
 
-/* Pixels as the codec lays them out: gray, B G R, or C M Y K bytes. */
+/* Pixels as the codec lays them out: gray, 5-5-5 words, B G R (and a
+ * pad byte), or C M Y K bytes; channels counts bytes per pixel. */
 struct Image {
   int width = 0, height = 0, channels = 0;
   std::vector<unsigned char> pixels;

@@ -15,6 +15,8 @@ static int16_t gEnc[3][256][3];
 /* By the top 10 bits of a chrominance sample: Cb to blue and green, Cr to
  * green and red, at scale 128 with the rounding half of the final shift. */
 static int32_t gCbB[1024], gCbG[1024], gCrG[1024], gCrR[1024];
+int32_t gEncK[3][3];
+bool gEncExact;
 
 void XuColourInit(void) {
   static bool done;
@@ -29,6 +31,17 @@ void XuColourInit(void) {
       gEnc[c][v][0] = (int16_t)std::lround(kY[c] * d * 128);
       gEnc[c][v][1] = (int16_t)std::lround(kCb[c] * d * 64);
       gEnc[c][v][2] = (int16_t)std::lround(kCr[c] * d * 64);
+    }
+  /* the vector rows compute each contribution as ((v - 128) x K + 2^15)
+   * >> 16; they serve only if that reproduces every table entry */
+  static const double *const kK[3] = {kY, kCb, kCr};
+  gEncExact = true;
+  for (int o = 0; o < 3; o++)
+    for (int c = 0; c < 3; c++) {
+      gEncK[o][c] = (int32_t)std::lround(kK[o][c] * (o ? 64 : 128) * 65536.0);
+      for (int v = 0; v < 256; v++)
+        if ((((v - 128) * gEncK[o][c] + 32768) >> 16) != gEnc[c][v][o])
+          gEncExact = false;
     }
   for (int i = 0; i < 1024; i++) {
     double d = (i < 512 ? i : i - 1024) / 4.0;
@@ -63,8 +76,37 @@ static inline const BYTE *Pixel(LPBYTE FAR *rows, int x, int y, int w, int r) {
   return rows[y < r ? y : r - 1] + (x < w ? x : w - 1) * BPP;
 }
 
+/* Chrominance sums of MCU row y into the blocks, as the scalar path
+ * combines them. */
+template <int H, int V> static void StoreChroma(int y, const int16_t *sumCb, const int16_t *sumCr) {
+  int16_t *cb = gXu.block[H * V] + (y / V) * 8, *cr = gXu.block[H * V + 1] + (y / V) * 8;
+  for (int j = 0; j < 8; j++) {
+    if (H == 1) {
+      cb[j] = (int16_t)(sumCb[j] << 1);
+      cr[j] = (int16_t)(sumCr[j] << 1);
+    } else if (V == 1) {
+      cb[j] = sumCb[j];
+      cr[j] = sumCr[j];
+    } else if ((y & 1) == 0) {
+      cb[j] = (int16_t)(sumCb[j] >> 1);
+      cr[j] = (int16_t)(sumCr[j] >> 1);
+    } else {
+      cb[j] = (int16_t)(cb[j] + (sumCb[j] >> 1));
+      cr[j] = (int16_t)(cr[j] + (sumCr[j] >> 1));
+    }
+  }
+}
+
 template <int BPP, int H, int V, bool FULL> static void EncodeYcc(LPBYTE FAR *rows, int w, int r) {
   int16_t *cb = gXu.block[H * V], *cr = gXu.block[H * V + 1];
+  if (FULL && gXuKernels.encodeRow && gEncExact) {
+    alignas(16) int16_t sumCb[8], sumCr[8];
+    for (int y = 0; y < 8 * V; y++) {
+      gXuKernels.encodeRow(rows[y], BPP, H, gXu.block[(y >> 3) * H] + (y & 7) * 8, sumCb, sumCr);
+      StoreChroma<H, V>(y, sumCb, sumCr);
+    }
+    return;
+  }
   for (int y = 0; y < 8 * V; y++) {
     int16_t *ys = gXu.block[(y >> 3) * H] + (y & 7) * 8;
     for (int x = 0; x < 8 * H; x += H) {
@@ -181,6 +223,24 @@ template <int BPP> static inline void WriteBgr(BYTE *p, int b, int g, int r) {
 
 template <int BPP, int H, int V> static void DecodeYcc(LPBYTE FAR *rows, int x0, int y0, int x1, int y1) {
   const int16_t *cb = gXu.block[H * V], *cr = gXu.block[H * V + 1];
+  if (x0 == 0 && x1 == 8 * H - 1 && gXuKernels.decodeRow) {
+    /* the terms of each chrominance row, once for the V rows it covers */
+    alignas(16) int16_t terms[24];
+    int termsRow = -1;
+    for (int y = y0; y <= y1; y++) {
+      if (y / V != termsRow) {
+        termsRow = y / V;
+        for (int j = 0; j < 8; j++) {
+          unsigned ib = (uint16_t)cb[termsRow * 8 + j] >> 6, ir = (uint16_t)cr[termsRow * 8 + j] >> 6;
+          terms[j] = (int16_t)gCbB[ib];
+          terms[8 + j] = (int16_t)(gCbG[ib] + gCrG[ir]);
+          terms[16 + j] = (int16_t)gCrR[ir];
+        }
+      }
+      gXuKernels.decodeRow(gXu.block[(y >> 3) * H] + (y & 7) * 8, terms, H, BPP, rows[y - y0]);
+    }
+    return;
+  }
   for (int y = y0; y <= y1; y++) {
     BYTE *out = rows[y - y0];
     const int16_t *ys = gXu.block[(y >> 3) * H] + (y & 7) * 8;

@@ -84,8 +84,8 @@ static inline void Transpose(const int *in, int *out) {
       out[c * 8 + r] = in[r * 8 + c];
 }
 
-void XuForwardBlock(const int16_t *samples, const XuQuantEnc *q, int16_t *out) {
-  alignas(32) int a[64], b[64], y[64];
+void XuForwardBlockScalar(const int16_t *samples, const XuQuantEnc *q, int16_t *out) {
+  alignas(32) int a[64], b[64];
   for (int i = 0; i < 64; i++)
     a[i] = samples[i];
   /* rows (as the columns of the transpose), then columns */
@@ -97,9 +97,7 @@ void XuForwardBlock(const int16_t *samples, const XuQuantEnc *q, int16_t *out) {
    * rounded up; a value below 16384 / multiplier rounds to 0 by itself,
    * so no threshold test is needed */
   for (int i = 0; i < 64; i++)
-    y[i] = (a[i] * 2 * q->multiplier[i] + 16384) >> 15;
-  for (int k = 0; k < 64; k++)
-    out[k] = (int16_t)y[kXuZigzag[k]];
+    out[i] = (int16_t)((a[i] * 2 * q->multiplier[i] + 16384) >> 15);
 }
 
 /* P(v, K) = (2v x K + 2^14) >> 15, from a 64-bit product. */
@@ -124,7 +122,7 @@ static inline void Inverse8(int32_t *x, int step) {
 
 static inline int16_t Saturate(int x) { return x > 4095 ? 32767 : x < -4096 ? -32768 : (int16_t)(x * 8); }
 
-void XuInverseBlock(int32_t *coef, bool dcOnly, int16_t *out) {
+void XuInverseBlockScalar(int32_t *coef, bool dcOnly, int16_t *out) {
   if (dcOnly) {
     int16_t v = Saturate(coef[0]);
     for (int i = 0; i < 64; i++)

@@ -5,6 +5,9 @@
 #include "xustate.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 
 /* ---- tables ---- */
@@ -137,15 +140,55 @@ static inline void EmitBytes(void) {
   }
 }
 
+/* Four whole bytes at once when none is FF and the buffer has room. */
+static inline void EmitWord(void) {
+  XuOut &o = gXu.out;
+  uint32_t w = (uint32_t)(o.acc >> (o.bits - 32));
+  uint32_t inv = ~w;
+  if (((inv - 0x01010101u) & ~inv & 0x80808080u) == 0 && o.end - o.p >= 4) {
+    o.p[0] = (BYTE)(w >> 24);
+    o.p[1] = (BYTE)(w >> 16);
+    o.p[2] = (BYTE)(w >> 8);
+    o.p[3] = (BYTE)w;
+    o.p += 4;
+    o.bits -= 32;
+    return;
+  }
+  EmitBytes();
+}
+
 static inline void PutBits(uint32_t value, int n) {
   XuOut &o = gXu.out;
   o.acc = (o.acc << n) | (value & ((1u << n) - 1));
   o.bits += n;
   if (o.bits >= 32)
-    EmitBytes();
+    EmitWord();
+}
+
+/* By row r of a block and the non-zero map of its 8 values: their bits in
+ * the zig-zag map. */
+static uint64_t gZigzagBits[8][256];
+
+static void BuildZigzagBits(void) {
+  int rank[64];
+  for (int k = 0; k < 64; k++)
+    rank[kXuZigzag[k]] = k;
+  for (int r = 0; r < 8; r++)
+    for (int m = 0; m < 256; m++) {
+      uint64_t bits = 0;
+      for (int j = 0; j < 8; j++)
+        if (m & (1 << j))
+          bits |= (uint64_t)1 << rank[r * 8 + j];
+      gZigzagBits[r][m] = bits;
+    }
 }
 
 void XuOutStart(void) {
+  static bool zigzagBits;
+  if (!zigzagBits) {
+    BuildZigzagBits();
+    zigzagBits = true;
+  }
   XuOut &o = gXu.out;
   o.acc = 0;
   o.bits = 0;
@@ -168,23 +211,43 @@ static inline int Category(int v) {
   return a ? 32 - __builtin_clz(a) : 0;
 }
 
-void XuEncodeBlock(const int16_t *zz, int *prediction, const XuHuffEnc *dc, const XuHuffEnc *ac) {
-  int diff = zz[0] - *prediction;
-  *prediction = zz[0];
+/* Bit k set: the value at zig-zag position k (k >= 1) is non-zero. */
+static inline uint64_t NonZeroAc(const int16_t *coef) {
+  uint64_t zz = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (int i = 0; i < 64; i += 16) {
+    __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(coef + i)), zero);
+    __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(coef + i + 8)), zero);
+    unsigned rows = (unsigned)_mm_movemask_epi8(_mm_packs_epi16(a, b)) ^ 0xFFFFu;
+    zz |= gZigzagBits[i >> 3][rows & 255] | gZigzagBits[(i >> 3) + 1][rows >> 8];
+  }
+#else
+  for (int r = 0; r < 8; r++) {
+    unsigned row = 0;
+    for (int j = 0; j < 8; j++)
+      row |= (unsigned)(coef[r * 8 + j] != 0) << j;
+    zz |= gZigzagBits[r][row];
+  }
+#endif
+  return zz & ~(uint64_t)1;
+}
+
+void XuEncodeBlock(const int16_t *coef, int *prediction, const XuHuffEnc *dc, const XuHuffEnc *ac) {
+  int diff = coef[0] - *prediction;
+  *prediction = coef[0];
   int k = Category(diff);
   if (k > 11)
     k = 11;
   int bits = diff < 0 ? diff - 1 : diff;
   PutBits(((uint32_t)dc->code[k] << k) | (k ? (uint32_t)bits & ((1u << k) - 1) : 0), dc->length[k] + k);
   /* visit only the non-zero AC values: at common qualities most are 0 */
-  uint64_t nonzero = 0;
-  for (int i = 1; i < 64; i++)
-    nonzero |= (uint64_t)(zz[i] != 0) << i;
+  uint64_t nonzero = NonZeroAc(coef);
   int last = 0;
   while (nonzero) {
     int i = __builtin_ctzll(nonzero);
     nonzero &= nonzero - 1;
-    int run = i - last - 1, v = zz[i];
+    int run = i - last - 1, v = coef[kXuZigzag[i]];
     last = i;
     while (run > 15) {
       PutBits(ac->code[0xF0], ac->length[0xF0]);
@@ -281,6 +344,19 @@ static void Fill(void) {
     in.bits = 64;
     return;
   }
+  /* whole bytes at once while none of the next eight is FF */
+  if (in.end - in.p >= 8) {
+    uint64_t next;
+    std::memcpy(&next, in.p, 8);
+    uint64_t inv = ~next;
+    if (((inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull) == 0) {
+      int take = (63 - in.bits) >> 3;
+      next = __builtin_bswap64(next);
+      in.acc |= (next >> in.bits) & ~(~0ull >> (in.bits + 8 * take));
+      in.p += take;
+      in.bits += 8 * take;
+    }
+  }
   while (in.bits <= 56) {
     if (in.p < in.end && *in.p != 0xFF) {
       in.acc |= (uint64_t)*in.p++ << (56 - in.bits);
@@ -312,8 +388,6 @@ static void Fill(void) {
   }
 }
 
-static inline unsigned Peek(int n) { return (unsigned)(gXu.in.acc >> (64 - n)); }
-
 static inline void Consume(int n) {
   gXu.in.acc <<= n;
   gXu.in.bits -= n;
@@ -321,47 +395,65 @@ static inline void Consume(int n) {
 
 static inline int Extend(unsigned v, int s) { return (v < (1u << (s - 1))) ? (int)v - (1 << s) + 1 : (int)v; }
 
-static inline int DecodeSymbol(const XuHuffDec &t) {
-  if (gXu.in.bits < 32)
-    Fill();
-  WORD e = t.entries[Peek(t.bits)];
+/* The window while one block decodes: in registers, handed back to
+ * gXu.in around each refill and at the block's end. */
+struct Window {
+  uint64_t acc;
+  int bits;
+  void Need(int n) {
+    if (bits < n) {
+      gXu.in.acc = acc;
+      gXu.in.bits = bits;
+      Fill();
+      acc = gXu.in.acc;
+      bits = gXu.in.bits;
+    }
+  }
+  unsigned Peek(int n) const { return (unsigned)(acc >> (64 - n)); }
+  void Consume(int n) {
+    acc <<= n;
+    bits -= n;
+  }
+};
+
+static inline int DecodeSymbol(Window &w, const XuHuffDec &t) {
+  w.Need(32);
+  WORD e = t.entries[w.Peek(t.bits)];
   if (e & 0x8000) {
     int rest = 16 - t.bits;
     WORD *second = t.entries + (1 << t.bits) + (long)(e & 0x7FFF) * (1 << rest);
-    e = second[(gXu.in.acc >> (64 - 16)) & ((1u << rest) - 1)];
+    e = second[w.Peek(16) & ((1u << rest) - 1)];
   }
-  Consume(e >> 8);
+  w.Consume(e >> 8);
   return e & 0xFF;
 }
 
-static inline int Receive(int s) {
-  if (gXu.in.bits < s)
-    Fill();
-  int v = Extend(Peek(s), s);
-  Consume(s);
+static inline int Receive(Window &w, int s) {
+  w.Need(s);
+  int v = Extend(w.Peek(s), s);
+  w.Consume(s);
   return v;
 }
 
-static inline int32_t Dequantise(int c, int pos, const XuQuantDec *q) {
-  int64_t d = (((int64_t)c << q->shift[pos]) * q->multiplier[pos] + 16384) >> 15;
-  /* valid data stay far inside; damaged data must not overflow the
-   * transform */
-  return (int32_t)(d > 65535 ? 65535 : d < -65535 ? -65535 : d);
-}
-
 bool XuDecodeBlock(int32_t *coef, int *prediction, const XuHuffDec &dc, const XuHuffDec &ac, const XuQuantDec *q) {
+#if defined(__SSE2__)
+  for (int i = 0; i < 64; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(coef + i), _mm_setzero_si128());
+#else
   std::memset(coef, 0, 64 * sizeof *coef);
-  int s = DecodeSymbol(dc);
+#endif
+  Window w = {gXu.in.acc, gXu.in.bits};
+  int s = DecodeSymbol(w, dc);
   if (s > 15)
     s = 0;
-  int diff = s ? Receive(s) : 0;
+  int diff = s ? Receive(w, s) : 0;
   int pred = *prediction + diff;
   pred = pred > 32767 ? 32767 : pred < -32768 ? -32768 : pred;
   *prediction = pred;
-  coef[0] = Dequantise(pred, 0, q);
+  coef[0] = XuDequantise(pred, 0, q);
   bool dcOnly = true;
   for (int k = 1; k < 64;) {
-    int sym = DecodeSymbol(ac);
+    int sym = DecodeSymbol(w, ac);
     int run = sym >> 4, size = sym & 15;
     if (size == 0) {
       if (sym == 0)
@@ -373,10 +465,12 @@ bool XuDecodeBlock(int32_t *coef, int *prediction, const XuHuffDec &dc, const Xu
     if (k > 63)
       break;
     int pos = kXuZigzag[k];
-    coef[pos] = Dequantise(Receive(size), pos, q);
+    coef[pos] = XuDequantise(Receive(w, size), pos, q);
     dcOnly = false;
     k++;
   }
+  gXu.in.acc = w.acc;
+  gXu.in.bits = w.bits;
   return dcOnly;
 }
 

@@ -87,6 +87,35 @@ struct XuUnit {
 
 extern XuUnit gXu;
 
+/* Instruction-set levels of the per-block and per-row kernels. Each
+ * vector kernel gives exactly the scalar reference's results. */
+enum XuLevel { XU_LEVEL_SCALAR = 0, XU_LEVEL_SSE2 = 1, XU_LEVEL_AVX2 = 2 };
+
+/* The kernels of one level. The colour rows cover one MCU row of 8 x h
+ * pixels (h = 1 or 2) of a Y, Cb, Cr layout with bpp bytes per pixel; Y
+ * samples of pixels 8..15 lie 64 entries after those of pixels 0..7.
+ * encodeRow gives each pixel's Y and, per group of h pixels, the sums of
+ * their Cb and Cr contributions; decodeRow writes the pixels from Y and
+ * the blue, green and red terms of the row's 8 chrominance samples
+ * (terms[0..7], [8..15], [16..23]). A null colour row: the scalar routine
+ * serves. */
+struct XuKernels {
+  void (*forward)(const int16_t *samples, const XuQuantEnc *q, int16_t *out);
+  void (*inverse)(int32_t *coef, bool dcOnly, int16_t *out);
+  void (*encodeRow)(const BYTE *pixels, int bpp, int h, int16_t *y, int16_t *cbSum, int16_t *crSum);
+  void (*decodeRow)(const int16_t *y, const int16_t *terms, int h, int bpp, BYTE *out);
+};
+
+/* xulevel.cpp: the level is the processor's best, lowered by the
+ * environment variable KF2XU_LEVEL (scalar, sse2, avx2), which the tests
+ * set to compare each level with the scalar reference. XuSelectKernels
+ * runs at each image init; XuUseLevel sets a level directly. */
+extern XuKernels gXuKernels;
+int XuBestLevel(void);
+void XuSelectKernels(void);
+void XuUseLevel(int level);
+extern const XuKernels kXuScalar, kXuSse2, kXuAvx2;
+
 /* xucolour.cpp: one MCU between pixel rows and the blocks. Encoding reads
  * w x r visible pixels (edges repeated; nothing visible: flat 128).
  * Decoding writes MCU columns x0..x1 and rows y0..y1 into rows (row 0 =
@@ -95,16 +124,29 @@ void XuColourInit(void);
 void XuEncodeMcu(LPBYTE FAR *rows, int w, int r);
 void XuDecodeMcu(LPBYTE FAR *rows, int x0, int y0, int x1, int y1);
 
+/* The encoding contributions as multipliers: contribution (v - 128) x K
+ * rounded at bit 16, by output (Y, Cb, Cr) and byte position; valid when
+ * gEncExact (each of the 256 values per table checked). */
+extern int32_t gEncK[3][3];
+extern bool gEncExact;
+
 /* xudct.cpp */
 extern const BYTE kXuZigzag[64]; /* zig-zag position -> natural position */
 void XuBuildQuantEnc(const BYTE *zigzagTable, XuQuantEnc *form);
 void XuBuildQuantDec(const BYTE *zigzagTable, XuQuantDec *form);
-/* Forward transform and quantisation: natural-order samples in, zig-zag
- * quantised values out. */
-void XuForwardBlock(const int16_t *samples, const XuQuantEnc *q, int16_t *out);
+/* Forward transform and quantisation: natural-order samples in,
+ * natural-order quantised values out. */
+void XuForwardBlockScalar(const int16_t *samples, const XuQuantEnc *q, int16_t *out);
 /* Dequantised natural-order coefficients in (clobbered), samples at scale
  * 256 out; dcOnly marks a block whose AC coefficients are all 0. */
-void XuInverseBlock(int32_t *coef, bool dcOnly, int16_t *out);
+void XuInverseBlockScalar(int32_t *coef, bool dcOnly, int16_t *out);
+/* A quantised value c at natural position pos, dequantised. */
+inline int32_t XuDequantise(int c, int pos, const XuQuantDec *q) {
+  int64_t d = (((int64_t)c << q->shift[pos]) * q->multiplier[pos] + 16384) >> 15;
+  /* valid data stay far inside; damaged data must not overflow the
+   * transform */
+  return (int32_t)(d > 65535 ? 65535 : d < -65535 ? -65535 : d);
+}
 
 /* xuhuffman.cpp */
 /* T.81 Annex C: the code lengths fit the code space. */
@@ -112,7 +154,8 @@ bool XuHuffmanFits(const BYTE *counts);
 void XuBuildHuffEnc(const BYTE *table, XuHuffEnc *form);
 WORD *XuBuildHuffDec(const BYTE *table, int bits);
 void XuOutStart(void);
-void XuEncodeBlock(const int16_t *zz, int *prediction, const XuHuffEnc *dc, const XuHuffEnc *ac);
+/* Codes one block of natural-order quantised values in zig-zag order. */
+void XuEncodeBlock(const int16_t *coef, int *prediction, const XuHuffEnc *dc, const XuHuffEnc *ac);
 void XuRestartMarker(int number);
 void XuOutEndTile(void);
 void XuInStart(bool keep);

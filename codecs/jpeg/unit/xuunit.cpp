@@ -185,6 +185,7 @@ static short ImageInit(const XuFrame *frame, bool compress) {
       (rc = CacheTables(JEPTABLE_AC, frame->ac, gXu.acSlot, compress)) != 0)
     return rc;
   XuColourInit();
+  XuSelectKernels();
   return JEP_OK;
 }
 
@@ -248,7 +249,7 @@ extern "C" short FAR PASCAL JEPXUCOMPRESSBUFF(WORD pixels, WORD rows, LPBYTE FAR
     int b = 0;
     for (int c = 0; c < gXu.components; c++)
       for (int k = 0; k < gXu.blocksPer[c]; k++, b++) {
-        XuForwardBlock(gXu.block[b], q[c], coded);
+        gXuKernels.forward(gXu.block[b], q[c], coded);
         XuEncodeBlock(coded, &gXu.prediction[c], dc[c], ac[c]);
       }
     if (RestartDue()) {
@@ -291,7 +292,7 @@ extern "C" short FAR PASCAL JEPXUDECOMPRESSBUFF(const WORD FAR *rect, LPBYTE FAR
       for (int k = 0; k < gXu.blocksPer[c]; k++, b++) {
         bool dcOnly = XuDecodeBlock(coef, &gXu.prediction[c], dc[c], ac[c], q[c]);
         if (wanted)
-          XuInverseBlock(coef, dcOnly, gXu.block[b]);
+          gXuKernels.inverse(coef, dcOnly, gXu.block[b]);
       }
     if (wanted) {
       int rowsWanted = bottom - top + 1;

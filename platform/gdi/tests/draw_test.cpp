@@ -297,3 +297,52 @@ TEST(Draw, IconsMaskThenColour) {
 }
 
 } // namespace
+
+namespace {
+
+/* Rubber bands and marching ants: an 8 x 8 monochrome pattern brush whose
+ * origin moves, drawn with PATCOPY and PATINVERT, and a dotted pen under
+ * R2_NOTXORPEN; each XOR drawing twice leaves the picture as it was. */
+TEST(Draw, PatternBrushOriginsAndXorFeedbackErase) {
+  MemDc m(16, 8, 1, 24);
+  static const WORD rows[8] = {0xC3, 0x87, 0x0F, 0x1E, 0x3C, 0x78, 0xF0, 0xE1};
+  HBITMAP bits = CreateBitmap(8, 8, 1, 1, rows);
+  HBRUSH ants = CreatePatternBrush(bits);
+  DeleteObject(bits);
+  PatBlt(m.dc, 0, 0, 16, 8, WHITENESS);
+  HGDIOBJ old = SelectObject(m.dc, ants);
+  PatBlt(m.dc, 0, 0, 16, 1, PATCOPY);
+  EXPECT_EQ(Picture(m.dc, 16, 1), "..####....####..\n") << "set bits take the background colour";
+  UnrealizeObject(ants);
+  SetBrushOrg(m.dc, 1, 1);
+  SelectObject(m.dc, ants);
+  PatBlt(m.dc, 0, 0, 16, 1, PATCOPY);
+  EXPECT_EQ(Picture(m.dc, 16, 1), "....####....####\n") << "the origin moved one pixel down and right";
+  const std::string before = Picture(m.dc, 16, 8);
+  PatBlt(m.dc, 0, 0, 16, 8, PATINVERT);
+  EXPECT_NE(Picture(m.dc, 16, 8), before);
+  PatBlt(m.dc, 0, 0, 16, 8, PATINVERT);
+  EXPECT_EQ(Picture(m.dc, 16, 8), before) << "PATINVERT twice is gone";
+  SelectObject(m.dc, old);
+  DeleteObject(ants);
+
+  MemDc e(24, 16, 1, 24);
+  PatBlt(e.dc, 0, 0, 24, 16, WHITENESS);
+  PatBlt(e.dc, 0, 0, 12, 16, BLACKNESS);
+  const std::string plain = Picture(e.dc, 24, 16);
+  HPEN dotted = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+  HGDIOBJ oldPen = SelectObject(e.dc, dotted), oldBrush = SelectObject(e.dc, GetStockObject(NULL_BRUSH));
+  SetROP2(e.dc, R2_NOTXORPEN);
+  SetBkMode(e.dc, TRANSPARENT);
+  Ellipse(e.dc, 1, 1, 23, 15);
+  const std::string drawn = Picture(e.dc, 24, 16);
+  EXPECT_NE(drawn, plain);
+  EXPECT_NE(drawn.find('#', 13), std::string::npos) << "black dots on white";
+  Ellipse(e.dc, 1, 1, 23, 15);
+  EXPECT_EQ(Picture(e.dc, 24, 16), plain) << "R2_NOTXORPEN twice is gone";
+  SelectObject(e.dc, oldBrush);
+  SelectObject(e.dc, oldPen);
+  DeleteObject(dotted);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+/* The selection tools' shared state: the input layer (modes, clamp bounds,
+ * auto-scroll, arrow keys), the drag of the shape tools with its rubber
+ * rectangle, and the shape commit with its mask builders. */
+#pragma once
+
+#include <windows.h>
+
+/* Selection cursor kinds: the modes, then moving. */
+#define SEL_CURSOR_NEW 0
+#define SEL_CURSOR_ADD 1
+#define SEL_CURSOR_SUBTRACT 2
+#define SEL_CURSOR_INTERSECT 3
+#define SEL_CURSOR_MARQUEE 14
+#define SEL_CURSOR_MOVE 15
+
+/* Shape states of a drag. */
+#define SEL_DRAG_NONE 0
+#define SEL_DRAG_RECT 1
+#define SEL_DRAG_SQUARE 2
+#define SEL_DRAG_ELLIPSE 3
+#define SEL_DRAG_CIRCLE 4
+#define SEL_DRAG_LINE 5
+#define SEL_DRAG_RUBBER 7
+
+/* Shape types of a commit. */
+#define SEL_SHAPE_RECT 1
+#define SEL_SHAPE_ELLIPSE 2
+#define SEL_SHAPE_POLYGON 3
+
+/* Tool ids of the shape tools. */
+#define SEL_TOOL_RECT 1
+#define SEL_TOOL_ELLIPSE 3
+#define SEL_TOOL_LINE 5
+
+typedef struct tagSELINPUT {
+  short ribbonMode;    /* 0..3, [UI] SelectMode */
+  short effectiveMode; /* chosen by SelUpdateCursor for the next press */
+  RECT bounds;         /* SelClampPoint's, inclusive */
+  RECT boundary;       /* auto-scroll: the canvas less one pixel */
+  short directions;    /* 1 horizontal, 2 vertical */
+  BOOL eraseOnly, skipErase, nothingScrolled;
+  short arrowSteps;    /* 0..10 */
+  BOOL arrowDown;
+} SELINPUT;
+extern SELINPUT SelInput;
+
+typedef struct tagSELDRAG {
+  short state;       /* SEL_DRAG_... */
+  short mode;        /* the selection mode of the press */
+  POINT anchor, last;
+  BOOL free, constrain, line, vertical, moved, magnified;
+  short fixedW, fixedH;    /* whole pixels */
+  float warnW, warnH;      /* as read at the press */
+  short clippedW, clippedH;
+} SELDRAG;
+extern SELDRAG SelDrag;
+/* The rubber rectangle: corner 1 fixed, corner 2 following (image). */
+extern POINT SelRubber[2];
+RECT SelNormalised(const POINT corners[2]);
+
+void SelSetCursor(HWND canvas, short kind);
+void SelShowModeOnRibbon(short mode);
+void SelClampPoint(HWND view, POINT *point, UINT message);
+void SelAutoScrollInit(HWND canvas);
+short SelAutoScrollDirections(HWND view, POINT p, const RECT *boundary);
+void SelAutoScrollStep(HWND canvas, POINT p, const RECT *boundary, short directions);
+short SelArrowKeys(HWND canvas, UINT message, WPARAM key, LPARAM keyData);
+void SelRubberRectBegin(HWND canvas, POINT image);
+void SelRubberRectTrack(POINT image, HWND canvas);
+void SelRubberRectEnd(POINT image, HWND canvas);
+
+/* Feedback: the dashed frame (PATINVERT, or PATCOPY without invert) and
+ * the dotted ellipse (R2_NOTXORPEN); each drawn twice is gone. */
+void SelDrawRubberRect(HWND canvas, const POINT corners[2], HBRUSH brush, BOOL invert, POINT origin);
+void SelDrawRubberEllipse(HWND canvas);
+POINT SelConstrainPoint(POINT anchor, POINT p, BOOL line);
+void SelCentredRect(POINT anchor, POINT p, const RECT *bounds);
+void SelLineFixed(POINT p);
+
+/* Shape commit. */
+short SelCommitShape(HWND canvas, short mode, short shape);
+short SelMakeRectMask(short old, short width, short height, short mode);
+short SelBuildEllipseMask(short old, short width, short height, short mode, BOOL antiAlias);
+/* One point of an ellipse's quarter: x, y and its coverage. */
+typedef struct tagELLIPSEPOINT {
+  short x, y;
+  BYTE coverage;
+} ELLIPSEPOINT;
+/* The quarter points of the ellipse in a0 x b0 into list (room for
+ * capacity); their count. */
+long EllipseQuarterPoints(short a0, short b0, ELLIPSEPOINT *list, long capacity, BOOL antiAlias);
+/* The points a quarter of an a0 x b0 ellipse can have. */
+long EllipseListSize(short a0, short b0);
+short EllipseFillMask(short mask, short w, short h, short dx0, short dy0, short combine, const ELLIPSEPOINT *list,
+                      long count, BOOL antiAlias);

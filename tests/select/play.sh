@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The selection tools' demonstrations, one per case: each plays its scripts
+# through lvplay on a 640 x 480 plasma image, the tool and its options
+# chosen by a private INI file that KORVA.INI names, and checks the
+# selection through the alpha channel of the image saved with its mask.
+#   play.sh CASE LVPLAY LUMIVEX OUTDIR
+set -euo pipefail
+case_=$1 lvplay=$2 lumivex=$3 out=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work="$out/$case_"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+fail() { echo "$case_: $*" >&2; exit 1; }
+dos() { echo "c:$1" | tr / '\\'; }
+
+/usr/bin/convert -seed 3 -size 640x480 plasma: -depth 8 sel.tif || fail "ImageMagick's convert is needed"
+
+# play HOME SCRIPT [SED] [UI KEY=VALUE...]: SCRIPT.lvp in the home HOME of
+# its own whose private INI file holds the [UI] keys (with the screen's
+# gamma off, so that the screen shows the image's own pixels); HOME\ in
+# the script names that folder, SED edits it further. Files are saved
+# there.
+play() {
+  local name=$1 script=$2 edit=$3 home="$work/$1"
+  shift 3
+  mkdir -p "$home/windows"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/sel.ini")" > "$home/windows/KORVA.INI"
+  { printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\n'; for kv in "$@"; do printf '%s\r\n' "$kv"; done; } > "$home/sel.ini"
+  sed -e "s|HOME\\\\|$(dos "$home/" | sed 's/\\/\\\\/g')|" -e "${edit:-s/^//}" "$here/$script.lvp" > "$home/$script.lvp"
+  (cd "$home" && "$lvplay" --home "$home" "$script.lvp" -- "$lumivex" -K "$work/sel.tif") 2> "$home/err.txt" ||
+    fail "$name: script failed: $(cat "$home/err.txt")"
+}
+
+# alpha FILE OP:X0,Y0,X1,Y1...: the saved alpha is 255 exactly on the
+# rectangles (inclusive) combined in turn by their operation (= new, + add,
+# - subtract, & intersect) and 0 elsewhere (Pillow reads it).
+alpha() {
+  [ -s "$work/$1" ] || fail "$1 was not saved"
+  /usr/bin/python3 - "$work/$1" "${@:2}" <<'PY' || fail "$1: the alpha channel is not the selection"
+import sys
+from PIL import Image, ImageChops, ImageDraw
+im = Image.open(sys.argv[1])
+assert im.mode == "RGBA", im.mode
+want = Image.new("L", im.size, 0)
+for arg in sys.argv[2:]:
+    op, box = arg[0], [int(v) for v in arg[1:].split(",")]
+    r = Image.new("L", im.size, 0)
+    ImageDraw.Draw(r).rectangle(box, fill=255)
+    want = {"=": lambda: r, "+": lambda: ImageChops.lighter(want, r), "-": lambda: ImageChops.subtract(want, r),
+            "&": lambda: ImageChops.darker(want, r)}[op]()
+diff = ImageChops.difference(im.getchannel("A"), want).getbbox()
+assert diff is None, "differs in %s" % (diff,)
+print(sys.argv[1], "alpha as", " ".join(sys.argv[2:]))
+PY
+}
+
+# ants SHOT ZOOM X0 Y0 X1 Y1: the screenshot shows the image unchanged but
+# on the outline of the rectangle: at 1:1 on its edge pixels, at 4:1 on
+# each edge pixel's outer side, one pixel thick, four dark and four light.
+ants() {
+  /usr/bin/python3 - "$work/sel.tif" "$@" <<'PY' || fail "$1: the ants are not on the rectangle's outline"
+import sys
+from PIL import Image
+img = Image.open(sys.argv[1]).convert("RGB")
+shot = Image.open(sys.argv[2]).convert("RGB")
+f = int(sys.argv[3])
+x0, y0, x1, y1 = map(int, sys.argv[4:8])
+# The canvas: where a block of image pixels (zoomed) matches the shot.
+def at(ox, oy, sx, sy):
+    return all(shot.getpixel((ox + (x - sx) * f, oy + (y - sy) * f)) == img.getpixel((x, y))
+               for x, y in ((sx + 1, sy + 1), (sx + 5, sy + 3), (sx + 9, sy + 7)))
+sx, sy = (x1 - 12, y1 - 12) if f > 1 else (2, 2)
+found = [(ox, oy) for oy in range(100, 400) for ox in range(100, 500) if at(ox, oy, sx, sy)]
+assert found, "the image is not on the screen"
+ox, oy = found[0][0] - sx * f, found[0][1] - sy * f
+def screen(x, y):  # the shot pixel of image pixel (x, y), top left of its block
+    return ox + x * f, oy + y * f
+ink = {(0, 0, 0), (255, 255, 255)}
+xr, yb = screen(x1, y1)
+xr += f - 1
+yb += f - 1
+# Along the bottom edge and the right edge (visible at both zooms).
+bottom = [shot.getpixel((x, yb)) for x in range(max(xr - 63, 0), xr + 1)]
+right = [shot.getpixel((xr, y)) for y in range(max(yb - 63, 0), yb + 1)]
+for line in (bottom, right):
+    assert all(p in ink for p in line), "not all ants"
+    runs, n = [], 1
+    for a, b in zip(line, line[1:]):
+        if a == b:
+            n += 1
+        else:
+            runs.append(n)
+            n = 1
+    assert all(r == 4 for r in runs[1:]), runs
+# One pixel thick: the pixels just outside and just inside are the image's.
+for (x, y, ix, iy) in ((xr + 1, yb - 2 * f, x1 + 1, y1 - 2), (xr - f, yb - 2 * f, x1 - 1, y1 - 2)):
+    assert shot.getpixel((x, y)) == img.getpixel((ix, iy)), (x, y)
+print(sys.argv[2], "ants on the outline, canvas at", ox, oy)
+PY
+}
+
+case "$case_" in
+rect)
+  play rect rect "" CurTool=0
+  alpha rect/out.tif =100,80,299,219
+  ants rect/rect-1x.png 1 100 80 299 219
+  ants rect/rect-4x.png 4 100 80 299 219
+  ;;
+modes)
+  # B at (200, 150)-(399, 299) adds and subtracts; an intersecting B
+  # (150, 100)-(349, 259) keeps the overlap; each undone gives A back.
+  add="s/BX0 BY0 BX1 BY1/208 158 407 307/" cut="s/BX0 BY0 BX1 BY1/158 108 357 267/" undo="s/^#UNDO$/key Ctrl+Z/"
+  play add modes "$add" CurTool=0 SelectMode=1
+  alpha add/out.tif =100,80,299,219 +200,150,399,299
+  play addundo modes "$add;$undo" CurTool=0 SelectMode=1
+  alpha addundo/out.tif =100,80,299,219
+  play subtract modes "$add" CurTool=0 SelectMode=2
+  alpha subtract/out.tif =100,80,299,219 -200,150,399,299
+  play subtractundo modes "$add;$undo" CurTool=0 SelectMode=2
+  alpha subtractundo/out.tif =100,80,299,219
+  play intersect modes "$cut" CurTool=0 SelectMode=3
+  alpha intersect/out.tif =150,100,299,219
+  play intersectundo modes "$cut;$undo" CurTool=0 SelectMode=3
+  alpha intersectundo/out.tif =100,80,299,219
+  play disjoint disjoint "" CurTool=0 SelectMode=3
+  alpha disjoint/out.tif =100,80,299,219
+  ;;
+ellipse)
+  play ellipse ellipse "" CurTool=2
+  [ -s ellipse/out.tif ] || fail "ellipse/out.tif was not saved"
+  for f in ellipse-1x ellipse-4x; do [ -s "ellipse/$f.png" ] || fail "no $f.png"; done
+  /usr/bin/python3 - ellipse/out.tif <<'PY' || fail "the ellipse is not Pillow's"
+import sys
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
+a = Image.open(sys.argv[1]).getchannel("A")
+pil = Image.new("L", a.size, 0)
+ImageDraw.Draw(pil).ellipse((50, 40, 250, 190), fill=255)
+# Pillow's edge and the pixels within two of it.
+edge = ImageChops.difference(pil.filter(ImageFilter.MaxFilter(3)), pil.filter(ImageFilter.MinFilter(3)))
+near = edge.filter(ImageFilter.MaxFilter(5))
+hard = a.point(lambda v: 255 if v >= 128 else 0)
+far = ImageChops.darker(ImageChops.difference(hard, pil), ImageChops.invert(near))
+assert far.getbbox() is None, "differs away from the edge at %s" % (far.getbbox(),)
+partial = a.point(lambda v: 255 if 0 < v < 255 else 0)
+assert partial.getbbox() is not None, "no anti-aliased pixels"
+stray = ImageChops.darker(partial, ImageChops.invert(near))
+assert stray.getbbox() is None, "partial values away from the edge at %s" % (stray.getbbox(),)
+print("ellipse: differs from Pillow's only within two pixels of its edge;",
+      sum(1 for v in partial.getdata() if v), "partial pixels")
+PY
+  ;;
+shapes)
+  play centre centre "" CurTool=0 DrawFromCenter=1
+  alpha centre/out.tif =40,45,60,55
+  play fixed fixed "" CurTool=0 Tool0=0,1,72,72,100,100
+  alpha fixed/out.tif =540,10,639,109
+  play line line "" CurTool=4
+  alpha line/out.tif =200,100,200,300
+  ;;
+*)
+  fail "no such case"
+  ;;
+esac
+echo "$case_: passed"
