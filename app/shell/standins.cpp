@@ -148,14 +148,8 @@ void StatusStandinReset(void) {
 }
 
 WORD ResampleQuiet;
-DialogStandinRecord DialogStandins;
 
 short PrinterResX(void) { return 300; }
-
-short CmsRunSourceDialog(HWND) {
-  DialogStandins.sourceDialogs++;
-  return 0;
-}
 
 WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header) {
   if (!header)
