@@ -147,8 +147,6 @@ void StatusStandinReset(void) {
   PrintJobActive = 0;
 }
 
-WORD ResampleQuiet;
-
 short PrinterResX(void) { return 300; }
 
 WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header) {

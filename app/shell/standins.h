@@ -115,14 +115,11 @@ void StatusStandinReset(void);
 /* Calls of the Open and New Image dialogs into areas of later issues,
  * each under its issue:
  *   "Printing: the print core, ...":
- *     ResampleQuiet              the word that keeps resampling quiet
  *     PrinterResX                300 pixels per inch
  *   "Clipboards, paste and the OLE server":
  *     ClipDibPaletteSize         the colour table's bytes of a DIB header
  *     ClipWindowsHasImage        a DIB or a bitmap on the clipboard
  *     ClipRecordImageSize        the program's own clipboard holds nothing */
-/* While 1 the resampling routines start no progress meter. */
-extern WORD ResampleQuiet;
 /* The selected printer's horizontal resolution. */
 short PrinterResX(void);
 /* Bytes of the colour table behind a DIB header: 3 an entry after a
