@@ -1,6 +1,5 @@
 /* AVX2 row kernels: 32-byte unpacking and packing, the 3-byte pixel work
- * with byte shuffles, palette look-ups by gathering eight entries at once
- * and bit rows by spreading bytes and collecting sign masks. Only the
+ * with byte shuffles, and bit rows by spreading bytes and collecting sign masks. Only the
  * functions marked for AVX2 use it; they run once start-up has found it.
  * Each finishes its row with the plain loop's arithmetic, so it equals
  * that loop byte for byte. */
@@ -95,42 +94,32 @@ AVX2 void SwapRb24(BYTE *dst, const BYTE *src, size_t count) {
   }
 }
 
-/* Eight entries gathered, their spare bytes squeezed out lane by lane; the
- * second lane's store runs four bytes past the eight pixels. */
-AVX2 void IndexToRgb(BYTE *__restrict dst, const BYTE *__restrict palette, const BYTE *__restrict src, size_t count) {
-  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
-                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const int *table = (const int *)palette;
-  size_t i = 0;
-  for (; i + 10 <= count; i += 8) {
-    __m256i index = _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i *)(src + i)));
-    __m256i rgb = _mm256_shuffle_epi8(_mm256_i32gather_epi32(table, index, 4), pack);
-    _mm_storeu_si128((__m128i *)(dst + 3 * i), _mm256_castsi256_si128(rgb));
-    _mm_storeu_si128((__m128i *)(dst + 3 * i + 12), _mm256_extracti128_si256(rgb, 1));
-  }
-  for (; i < count; i++)
-    memcpy(dst + 3 * i, palette + (size_t)src[i] * 4, 3);
+/* Eight pixels per lane: each widened to red, green, blue, 0, weighted by
+ * multiply-add into 30 R + 59 G and 11 B, the two summed by a second
+ * multiply-add, and the sum divided by 100 exactly as (sum x 5243) >> 19,
+ * which holds for every sum up to 25,500. */
+AVX2 static inline __m256i GraySums(const BYTE *s) {
+  const __m256i widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
+                                         0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i weights = _mm256_set1_epi32(11 << 16 | 59 << 8 | 30);
+  const __m256i ones = _mm256_set1_epi16(1);
+  const __m256i magic = _mm256_set1_epi16(5243);
+  __m256i first = _mm256_blend_epi32(_mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)s)),
+                                     _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)(s + 24))), 0xF0);
+  __m256i second = _mm256_blend_epi32(_mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)(s + 12))),
+                                      _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)(s + 36))), 0xF0);
+  __m256i a = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(first, widen), weights), ones);
+  __m256i b = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(second, widen), weights), ones);
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_packs_epi32(a, b), magic), 3);
 }
 
-/* Eight pixels: red-green pairs and blue bytes shuffled into 16-bit lanes,
- * weighted by multiply-add, and the sum divided by 100 exactly as
- * (sum x 5243) >> 19, which holds for every sum up to 25,500. */
+/* Thirty-two pixels a step; the last load of a step ends 4 bytes past its
+ * pixels. */
 AVX2 void RgbToGray(BYTE *__restrict dst, const BYTE *__restrict src, size_t count) {
-  const __m128i rgLo = _mm_setr_epi8(0, 1, 3, 4, 6, 7, 9, 10, 12, 13, -1, -1, -1, -1, -1, -1);
-  const __m128i rgHi = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 7, 8, 10, 11, 13, 14);
-  const __m128i bLo = _mm_setr_epi8(2, -1, 5, -1, 8, -1, 11, -1, 14, -1, -1, -1, -1, -1, -1, -1);
-  const __m128i bHi = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 9, -1, 12, -1, 15, -1);
-  const __m128i rgWeights = _mm_set1_epi16(59 << 8 | 30), bWeights = _mm_set1_epi16(11);
-  const __m128i magic = _mm_set1_epi16(5243);
   size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const BYTE *s = src + 3 * i;
-    __m128i lo = _mm_loadu_si128((const __m128i *)s), hi = _mm_loadu_si128((const __m128i *)(s + 8));
-    __m128i rg = _mm_or_si128(_mm_shuffle_epi8(lo, rgLo), _mm_shuffle_epi8(hi, rgHi));
-    __m128i b = _mm_or_si128(_mm_shuffle_epi8(lo, bLo), _mm_shuffle_epi8(hi, bHi));
-    __m128i sum = _mm_add_epi16(_mm_maddubs_epi16(rg, rgWeights), _mm_mullo_epi16(b, bWeights));
-    __m128i gray = _mm_srli_epi16(_mm_mulhi_epu16(sum, magic), 3);
-    _mm_storel_epi64((__m128i *)(dst + i), _mm_packus_epi16(gray, gray));
+  for (; i + 34 <= count; i += 32) {
+    __m256i gray = _mm256_packus_epi16(GraySums(src + 3 * i), GraySums(src + 3 * i + 48));
+    _mm256_storeu_si256((__m256i *)(dst + i), _mm256_permute4x64_epi64(gray, 0xD8));
   }
   for (; i < count; i++)
     dst[i] = (BYTE)((30 * src[3 * i] + 59 * src[3 * i + 1] + 11 * src[3 * i + 2]) / 100);
@@ -163,6 +152,14 @@ AVX2 void BytesToBits(BYTE *__restrict dst, const BYTE *__restrict src, size_t c
   const __m256i flip = _mm256_set1_epi8((char)0x80);
   const __m256i limit = _mm256_set1_epi8((char)(threshold ^ 0x80));
   size_t i = 0;
+  for (; i + 64 <= count; i += 64) {
+    __m256i a = _mm256_xor_si256(_mm256_loadu_si256((const __m256i *)(src + i)), flip);
+    __m256i b = _mm256_xor_si256(_mm256_loadu_si256((const __m256i *)(src + i + 32)), flip);
+    a = _mm256_shuffle_epi8(_mm256_cmpgt_epi8(a, limit), reverse);
+    b = _mm256_shuffle_epi8(_mm256_cmpgt_epi8(b, limit), reverse);
+    uint64_t mask = (uint32_t)_mm256_movemask_epi8(a) | (uint64_t)(uint32_t)_mm256_movemask_epi8(b) << 32;
+    memcpy(dst + i / 8, &mask, 8);
+  }
   for (; i + 32 <= count; i += 32) {
     __m256i v = _mm256_xor_si256(_mm256_loadu_si256((const __m256i *)(src + i)), flip);
     v = _mm256_shuffle_epi8(_mm256_cmpgt_epi8(v, limit), reverse);
@@ -190,7 +187,6 @@ void KmRowVecAvx2(KMROWVEC *vec) {
   vec->halve8 = Halve8;
   vec->halve24 = Halve24;
   vec->swapRb24 = SwapRb24;
-  vec->indexToRgb = IndexToRgb;
   vec->rgbToGray = RgbToGray;
   vec->bitsToBytes = BitsToBytes;
   vec->bytesToBits = BytesToBits;

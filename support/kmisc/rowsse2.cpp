@@ -1,6 +1,6 @@
 /* SSE2 row kernels, which every x86-64 processor has: byte doubling and
  * halving by unpacking and packing, bit rows by spreading and masks, and
- * palette look-ups four pixels at a time. Each finishes its row with the
+ * palette look-ups four pixels at a time (faster here than gathering). Each finishes its row with the
  * plain loop's arithmetic, so it equals that loop byte for byte. */
 #include "rowvec.h"
 
@@ -37,7 +37,9 @@ void Halve8(BYTE *dst, const BYTE *src, size_t count) {
     dst[i] = src[2 * i];
 }
 
-/* Little-endian: the entry's red, green, blue are its low three bytes. */
+/* Four pixels become an 8-byte and a 4-byte word. Little-endian: an
+ * entry's red, green, blue are its low three bytes, and the spare byte is
+ * masked off or shifted out. */
 void IndexToRgb(BYTE *__restrict dst, const BYTE *__restrict palette, const BYTE *__restrict src, size_t count) {
   size_t i = 0;
   for (; i + 4 <= count; i += 4, dst += 12) {
