@@ -15,6 +15,12 @@
 
 namespace {
 
+/* Two 16-byte loads, the first in the low lane. */
+AVX2 static inline __m256i Lanes(const BYTE *low, const BYTE *high) {
+  return _mm256_blend_epi32(_mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)low)),
+                            _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)high)), 0xF0);
+}
+
 AVX2 void Double8(BYTE *__restrict dst, const BYTE *__restrict src, size_t count) {
   size_t i = 0;
   for (; i + 32 <= count; i += 32) {
@@ -61,31 +67,52 @@ AVX2 void Halve8(BYTE *dst, const BYTE *src, size_t count) {
     dst[i] = src[2 * i];
 }
 
-/* Four pixels from source pixels 0, 2, 4, 6; the 16-byte store runs four
- * bytes into the next group, so it is used while two groups remain. A
- * source byte is overwritten only after it has been read, so dst may be
- * src. */
+/* Four pixels from source pixels 0, 2, 4, 6 in each lane; the eight are
+ * squeezed together and the 32-byte store runs eight bytes into the next
+ * step, so it is used while a further step remains; then 16-byte stores
+ * that run four bytes on. A source byte is overwritten only after it has
+ * been read, so dst may be src. */
 AVX2 void Halve24(BYTE *dst, const BYTE *src, size_t count) {
-  const __m128i ma = _mm_setr_epi8(0, 1, 2, 6, 7, 8, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1);
-  const __m128i mb = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 10, 11, 12, -1, -1, -1, -1);
+  const __m256i ma = _mm256_setr_epi8(0, 1, 2, 6, 7, 8, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1,
+                                      0, 1, 2, 6, 7, 8, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i mb = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 10, 11, 12, -1, -1, -1, -1,
+                                      -1, -1, -1, -1, -1, -1, -1, -1, -1, 10, 11, 12, -1, -1, -1, -1);
+  const __m256i squeeze = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
   size_t i = 0;
+  for (; i + 11 <= count; i += 8) {
+    const BYTE *s = src + 6 * i;
+    __m256i a = _mm256_shuffle_epi8(Lanes(s, s + 24), ma);
+    __m256i b = _mm256_shuffle_epi8(Lanes(s + 8, s + 32), mb);
+    _mm256_storeu_si256((__m256i *)(dst + 3 * i), _mm256_permutevar8x32_epi32(_mm256_or_si256(a, b), squeeze));
+  }
   for (; i + 6 <= count; i += 4) {
     const BYTE *s = src + 6 * i;
-    __m128i a = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)s), ma);
-    __m128i b = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(s + 8)), mb);
+    __m128i a = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)s), _mm256_castsi256_si128(ma));
+    __m128i b = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(s + 8)), _mm256_castsi256_si128(mb));
     _mm_storeu_si128((__m128i *)(dst + 3 * i), _mm_or_si128(a, b));
   }
   for (; i < count; i++)
     memmove(dst + 3 * i, src + 6 * i, 3);
 }
 
-/* Four pixels per 16 bytes; the last four bytes are written back as they
- * were read, so the store may run into the next group and dst may be src. */
+/* Eight pixels per 32 bytes: the dwords spread so that each lane holds
+ * four whole pixels, swapped, and gathered back with the eight bytes after
+ * them as they were read, so that dst may be src. Then four pixels per 16
+ * bytes, the last four bytes again written back as read. */
 AVX2 void SwapRb24(BYTE *dst, const BYTE *src, size_t count) {
-  const __m128i m = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
+  const __m256i swap = _mm256_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15,
+                                        2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
+  const __m256i spread = _mm256_setr_epi32(0, 1, 2, 7, 3, 4, 5, 6);
+  const __m256i gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 3);
   size_t i = 0;
+  for (; i + 11 <= count; i += 8) {
+    __m256i v = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)(src + 3 * i)), spread);
+    v = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, swap), gather);
+    _mm256_storeu_si256((__m256i *)(dst + 3 * i), v);
+  }
   for (; i + 6 <= count; i += 4)
-    _mm_storeu_si128((__m128i *)(dst + 3 * i), _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(src + 3 * i)), m));
+    _mm_storeu_si128((__m128i *)(dst + 3 * i),
+                     _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(src + 3 * i)), _mm256_castsi256_si128(swap)));
   for (; i < count; i++) {
     BYTE first = src[3 * i], middle = src[3 * i + 1], last = src[3 * i + 2];
     dst[3 * i] = last;
@@ -104,12 +131,8 @@ AVX2 static inline __m256i GraySums(const BYTE *s) {
   const __m256i weights = _mm256_set1_epi32(11 << 16 | 59 << 8 | 30);
   const __m256i ones = _mm256_set1_epi16(1);
   const __m256i magic = _mm256_set1_epi16(5243);
-  __m256i first = _mm256_blend_epi32(_mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)s)),
-                                     _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)(s + 24))), 0xF0);
-  __m256i second = _mm256_blend_epi32(_mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)(s + 12))),
-                                      _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)(s + 36))), 0xF0);
-  __m256i a = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(first, widen), weights), ones);
-  __m256i b = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(second, widen), weights), ones);
+  __m256i a = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(Lanes(s, s + 24), widen), weights), ones);
+  __m256i b = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(Lanes(s + 12, s + 36), widen), weights), ones);
   return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_packs_epi32(a, b), magic), 3);
 }
 

@@ -1,6 +1,6 @@
 /* SSE2 row kernels, which every x86-64 processor has: byte doubling and
  * halving by unpacking and packing, bit rows by spreading and masks, and
- * palette look-ups four pixels at a time (faster here than gathering). Each finishes its row with the
+ * palette look-ups by whole-entry stores (faster here than gathering). Each finishes its row with the
  * plain loop's arithmetic, so it equals that loop byte for byte. */
 #include "rowvec.h"
 
@@ -37,22 +37,15 @@ void Halve8(BYTE *dst, const BYTE *src, size_t count) {
     dst[i] = src[2 * i];
 }
 
-/* Four pixels become an 8-byte and a 4-byte word. Little-endian: an
- * entry's red, green, blue are its low three bytes, and the spare byte is
- * masked off or shifted out. */
+/* Each entry stored whole, its spare byte overwritten by the next pixel;
+ * the last pixel gets its three bytes only. */
 void IndexToRgb(BYTE *__restrict dst, const BYTE *__restrict palette, const BYTE *__restrict src, size_t count) {
+  if (count == 0)
+    return;
   size_t i = 0;
-  for (; i + 4 <= count; i += 4, dst += 12) {
-    uint32_t e[4];
-    for (int k = 0; k < 4; k++)
-      memcpy(&e[k], palette + (size_t)src[i + k] * 4, 4);
-    uint64_t first = (uint64_t)(e[0] & 0xFFFFFF) | (uint64_t)(e[1] & 0xFFFFFF) << 24 | (uint64_t)e[2] << 48;
-    uint32_t last = (e[2] >> 16 & 0xFF) | e[3] << 8;
-    memcpy(dst, &first, 8);
-    memcpy(dst + 8, &last, 4);
-  }
-  for (; i < count; i++, dst += 3)
-    memcpy(dst, palette + (size_t)src[i] * 4, 3);
+  for (; i + 1 < count; i++)
+    memcpy(dst + 3 * i, palette + (size_t)src[i] * 4, 4);
+  memcpy(dst + 3 * i, palette + (size_t)src[i] * 4, 3);
 }
 
 void BitsToBytesTail(BYTE *dst, const BYTE *src, size_t from, size_t count, BYTE on) {
