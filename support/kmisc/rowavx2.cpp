@@ -1,8 +1,8 @@
 /* AVX2 row kernels: 32-byte unpacking and packing, the 3-byte pixel work
- * with byte shuffles, and bit rows by spreading bytes and collecting sign masks. Only the
- * functions marked for AVX2 use it; they run once start-up has found it.
- * Each finishes its row with the plain loop's arithmetic, so it equals
- * that loop byte for byte. */
+ * with byte shuffles, gray rows by multiply-add, and bit rows by spreading
+ * bytes and collecting sign masks. Only the functions marked for AVX2 use
+ * it; they run once start-up has found it. Each finishes its row with the
+ * plain loop's arithmetic, so it equals that loop byte for byte. */
 #include "rowvec.h"
 
 #if defined(__x86_64__)
