@@ -1,0 +1,161 @@
+/* Row kernels of the block transfers on byte-stored surfaces.
+ *
+ * Every ternary table gets a loop of its own, made from its boolean
+ * function split on the pattern (the high and low halves of the table are
+ * binary functions of source and destination), so each loop reads only
+ * the operands it needs and the compiler turns it into vector code. */
+#include "bltrows.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace lv {
+namespace {
+
+/* A binary function of s and d by its 4-bit table (index s * 2 + d). */
+template <unsigned T> inline uint8_t F2(uint8_t s, uint8_t d) {
+  switch (T) {
+  case 0x0: return 0;
+  case 0x1: return (uint8_t) ~(s | d);
+  case 0x2: return (uint8_t)(~s & d);
+  case 0x3: return (uint8_t)~s;
+  case 0x4: return (uint8_t)(s & ~d);
+  case 0x5: return (uint8_t)~d;
+  case 0x6: return (uint8_t)(s ^ d);
+  case 0x7: return (uint8_t) ~(s & d);
+  case 0x8: return (uint8_t)(s & d);
+  case 0x9: return (uint8_t) ~(s ^ d);
+  case 0xA: return d;
+  case 0xB: return (uint8_t)(~s | d);
+  case 0xC: return s;
+  case 0xD: return (uint8_t)(s | ~d);
+  case 0xE: return (uint8_t)(s | d);
+  default: return 0xFF;
+  }
+}
+
+template <unsigned T> inline uint8_t F3(uint8_t p, uint8_t s, uint8_t d) {
+  constexpr unsigned H = T >> 4, L = T & 15;
+  if constexpr (H == L)
+    return F2<L>(s, d);
+  else if constexpr (H == (~L & 15))
+    return (uint8_t)(p ^ F2<L>(s, d));
+  else if constexpr (L == 0)
+    return (uint8_t)(p & F2<H>(s, d));
+  else if constexpr (H == 0)
+    return (uint8_t)(~p & F2<L>(s, d));
+  else if constexpr (H == 15)
+    return (uint8_t)(p | F2<L>(s, d));
+  else if constexpr (L == 15)
+    return (uint8_t)(~p | F2<H>(s, d));
+  else
+    return (uint8_t)((p & F2<H>(s, d)) | (~p & F2<L>(s, d)));
+}
+
+constexpr bool UsesS(unsigned t) { return ((t >> 2) & 0x33) != (t & 0x33); }
+constexpr bool UsesP(unsigned t) { return ((t >> 4) & 0x0F) != (t & 0x0F); }
+
+template <unsigned T>
+void RopLoop(const uint8_t *__restrict p, const uint8_t *__restrict s, uint8_t *__restrict d,
+             size_t n) {
+  if constexpr (T == 0xCC) {
+    memcpy(d, s, n);
+  } else if constexpr (T == 0xF0) {
+    memcpy(d, p, n);
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t pv = 0, sv = 0;
+      if constexpr (UsesP(T))
+        pv = p[i];
+      if constexpr (UsesS(T))
+        sv = s[i];
+      d[i] = F3<T>(pv, sv, d[i]);
+    }
+  }
+}
+
+using RopFn = void (*)(const uint8_t *, const uint8_t *, uint8_t *, size_t);
+
+template <size_t... I> constexpr auto MakeTable(std::index_sequence<I...>) {
+  return std::array<RopFn, sizeof...(I)>{&RopLoop<(unsigned)I>...};
+}
+
+} // namespace
+
+bool BltRowKernels() {
+  const char *e = getenv("LV_GDI_KERNELS");
+  return !(e && strcmp(e, "scalar") == 0);
+}
+
+void RopBytes(unsigned table, const uint8_t *p, const uint8_t *s, uint8_t *d, size_t n) {
+  static constexpr auto kLoops = MakeTable(std::make_index_sequence<256>());
+  kLoops[table & 0xFF](p, s, d, n);
+}
+
+void FillValueBytes(uint8_t *d, size_t n, int bpp, uint32_t v) {
+  if (bpp == 1) {
+    memset(d, (int)(v & 0xFF), n);
+    return;
+  }
+  uint8_t b[3] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16)};
+  size_t bytes = n * (size_t)bpp, done = 0;
+  for (; done < bytes && done < (size_t)bpp; ++done)
+    d[done] = b[done];
+  RepeatBytes(d, done, bytes);
+}
+
+void RepeatBytes(uint8_t *d, size_t filled, size_t total) {
+  /* Doubling copies of the filled start keep its period. */
+  if (!filled)
+    return;
+  while (filled < total) {
+    size_t k = filled < total - filled ? filled : total - filled;
+    memcpy(d + filled, d, k);
+    filled += k;
+  }
+}
+
+void CombineBytes(uint8_t *__restrict a, const uint8_t *__restrict b, size_t n, bool conjunctive) {
+  if (conjunctive)
+    for (size_t i = 0; i < n; ++i)
+      a[i] &= b[i];
+  else
+    for (size_t i = 0; i < n; ++i)
+      a[i] |= b[i];
+}
+
+namespace {
+
+template <int Bpp, bool Conj>
+void Gather(const uint8_t *__restrict in, const int *a, const int *b, int n,
+            uint8_t *__restrict out) {
+  for (int i = 0; i < n; ++i) {
+    const uint8_t *q = in + (size_t)a[i] * Bpp;
+    uint32_t v = 0;
+    memcpy(&v, q, Bpp == 3 ? 4 : Bpp);
+    for (int c = a[i] + 1; c < b[i]; ++c) {
+      uint32_t w = 0;
+      memcpy(&w, in + (size_t)c * Bpp, Bpp == 3 ? 4 : Bpp);
+      v = Conj ? v & w : v | w;
+    }
+    memcpy(out + (size_t)i * Bpp, &v, Bpp);
+  }
+}
+
+} // namespace
+
+void GatherPixels(const uint8_t *in, const int *a, const int *b, int n, int bpp,
+                  bool conjunctive, uint8_t *out) {
+  switch (bpp * 2 + (conjunctive ? 1 : 0)) {
+  case 2: Gather<1, false>(in, a, b, n, out); break;
+  case 3: Gather<1, true>(in, a, b, n, out); break;
+  case 4: Gather<2, false>(in, a, b, n, out); break;
+  case 5: Gather<2, true>(in, a, b, n, out); break;
+  case 6: Gather<3, false>(in, a, b, n, out); break;
+  default: Gather<3, true>(in, a, b, n, out); break;
+  }
+}
+
+} // namespace lv

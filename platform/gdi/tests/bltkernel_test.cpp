@@ -1,0 +1,139 @@
+/* The byte-row kernels of the block transfers against the general path
+ * (LV_GDI_KERNELS=scalar): every raster operation, stretches in each
+ * mode, clipping, odd offsets and overlapping sources, byte for byte. */
+#include "gditest.h"
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+struct Fmt {
+  int planes, bits;
+};
+const Fmt kFmts[] = {{1, 1}, {1, 8}, {1, 16}, {1, 24}};
+const int kWidths[] = {0, 1, 2, 3, 7, 8, 15, 16, 31, 33, 8191};
+
+std::vector<BYTE> Noise(size_t n, unsigned seed) {
+  std::vector<BYTE> v(n);
+  for (size_t i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    v[i] = (BYTE)(seed >> 16);
+  }
+  return v;
+}
+
+/* A bitmap of one format filled with noise, in a memory DC. */
+struct NoiseDc : MemDc {
+  NoiseDc(int w, int h, const Fmt &f, unsigned seed) : MemDc(w, h, f.planes, f.bits) {
+    std::vector<BYTE> v = Noise((size_t)(w * 4 + 4) * h, seed);
+    SetBitmapBits(bm, (DWORD)v.size(), v.data());
+  }
+  std::vector<BYTE> Bits() const {
+    BITMAP b{};
+    GetObject(bm, sizeof b, &b);
+    std::vector<BYTE> v((size_t)b.bmWidthBytes * b.bmHeight * b.bmPlanes);
+    GetBitmapBits(bm, (LONG)v.size(), v.data());
+    return v;
+  }
+};
+
+/* Runs draw on two equal destinations, once through each path, and
+ * returns whether they end equal. */
+struct Pair {
+  int w, h;
+  Fmt f;
+  NoiseDc src, ref, got;
+  HBRUSH brush = 0;
+  Pair(int w_, int h_, const Fmt &f_, bool patterned)
+      : w(w_), h(h_), f(f_), src(w_, h_, f_, 7), ref(w_, h_, f_, 9), got(w_, h_, f_, 9) {
+    if (patterned) {
+      NoiseDc cell(8, 8, f, 11);
+      brush = CreatePatternBrush(cell.bm);
+    } else {
+      brush = CreateSolidBrush(RGB(0x35, 0xA7, 0x5C));
+    }
+    SelectObject(ref.dc, brush);
+    SelectObject(got.dc, brush);
+  }
+  ~Pair() {
+    SelectObject(ref.dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(got.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+  }
+  /* draw(dst, src) */
+  bool Same(const std::function<void(HDC, HDC)> &draw) {
+    setenv("LV_GDI_KERNELS", "scalar", 1);
+    draw(ref.dc, src.dc);
+    unsetenv("LV_GDI_KERNELS");
+    draw(got.dc, src.dc);
+    return ref.Bits() == got.Bits();
+  }
+};
+
+TEST(BltKernel, EveryRasterOperationAtEachWidthAndFormat) {
+  for (const Fmt &f : kFmts)
+    for (bool patterned : {false, true})
+      for (int w : kWidths) {
+        Pair p(w + 9, 3, f, patterned);
+        for (unsigned t = 0; t < 256; ++t) {
+          DWORD rop = (DWORD)t << 16;
+          ASSERT_TRUE(p.Same([&](HDC d, HDC s) {
+            BitBlt(d, 3, 1, w, 2, s, 5, 0, rop);
+            PatBlt(d, 1, 0, w, 3, rop & 0xFF0000 ? (DWORD)((t & 0xF0) | (t >> 4)) << 16 : rop);
+          })) << f.bits << " bits, width " << w << ", table 0x" << std::hex << t
+              << (patterned ? ", pattern" : ", solid");
+        }
+      }
+}
+
+struct StretchCase {
+  int x, y, w, h, sx, sy, sw, sh;
+};
+const StretchCase kStretches[] = {
+    {0, 0, 66, 4, 0, 0, 33, 2},    /* zoom 2:1 */
+    {1, 0, 33, 2, 3, 1, 66, 4},    /* reduce 1:2 */
+    {0, 1, 31, 5, 1, 0, 47, 3},    /* uneven both ways */
+    {30, 0, -30, 3, 0, 0, 15, 3},  /* mirrored */
+    {2, 0, 40, 3, -5, 0, 20, 3},   /* source partly off the left */
+    {0, 0, 70, 4, 20, 2, 60, 9},   /* and off the right and bottom */
+    {0, 0, 8191, 2, 0, 0, 8190, 5},
+};
+
+TEST(BltKernel, StretchesInEveryModeMatch) {
+  const DWORD rops[] = {SRCCOPY, SRCINVERT, SRCAND, SRCPAINT, MERGECOPY, 0xB80000, 0x1D0000};
+  for (const Fmt &f : kFmts)
+    for (const StretchCase &c : kStretches) {
+      Pair p(8200, 10, f, true);
+      for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR})
+        for (DWORD rop : rops)
+          ASSERT_TRUE(p.Same([&](HDC d, HDC s) {
+            SetStretchBltMode(d, mode);
+            StretchBlt(d, c.x, c.y, c.w, c.h, s, c.sx, c.sy, c.sw, c.sh, rop);
+          })) << f.bits << " bits, " << c.w << "x" << c.h << " from " << c.sw << "x" << c.sh
+              << ", mode " << mode << ", rop 0x" << std::hex << rop;
+    }
+}
+
+TEST(BltKernel, ClippingSourceEdgesAndOverlapMatch) {
+  for (const Fmt &f : kFmts) {
+    Pair p(64, 16, f, true);
+    auto clipped = [&](HDC d, HDC s) {
+      HRGN r = CreateEllipticRgn(3, 1, 50, 15);
+      SelectClipRgn(d, r);
+      DeleteObject(r);
+      BitBlt(d, 0, 0, 64, 16, s, 1, 0, SRCINVERT);
+      StretchBlt(d, 5, 2, 40, 10, s, 0, 0, 20, 5, 0xE20000);
+      SelectClipRgn(d, 0);
+    };
+    EXPECT_TRUE(p.Same(clipped)) << f.bits << " bits, clipped";
+    EXPECT_TRUE(p.Same([](HDC d, HDC s) { BitBlt(d, 0, 0, 64, 16, s, 40, 9, SRCAND); }))
+        << f.bits << " bits, source past its edges";
+    EXPECT_TRUE(p.Same([](HDC d, HDC s) { BitBlt(d, -3, 2, 64, 16, s, -7, -2, 0x960000); }))
+        << f.bits << " bits, negative offsets";
+    EXPECT_TRUE(p.Same([](HDC d, HDC) { BitBlt(d, 3, 1, 40, 12, d, 0, 0, SRCINVERT); }))
+        << f.bits << " bits, overlapping";
+  }
+}
+
+} // namespace
