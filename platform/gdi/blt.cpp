@@ -365,6 +365,17 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
   return true;
 }
 
+void ForClipRuns(const Dc *dd, RECT dr,
+                 const std::function<void(int x, int y, int n, int ix, int iy)> &put) {
+  Shift(dr, dd->origin.x, dd->origin.y);
+  Region clip = Combine(EffectiveClip(dd), Region::Rect(dr.left, dr.top, dr.right, dr.bottom),
+                        RGN_AND);
+  for (const Band &band : clip.bands)
+    for (int y = band.y0; y < band.y1; ++y)
+      for (size_t k = 0; k < band.xs.size(); k += 2)
+        put(band.xs[k], y, band.xs[k + 1] - band.xs[k], band.xs[k] - dr.left, y - dr.top);
+}
+
 } // namespace lv
 
 using namespace lv;

@@ -3,6 +3,8 @@
 
 #include "dc.h"
 
+#include <functional>
+
 namespace lv {
 
 /* Combines the source rectangle sr of src (device coordinates of sd, or
@@ -14,5 +16,11 @@ namespace lv {
  * out. */
 bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD rop,
              const Paint *pat);
+
+/* Calls put(x, y, ix, iy) for each run of n pixels of the destination
+ * rectangle dr (device coordinates of dd, left < right, top < bottom)
+ * that dd's clip lets through: x, y in surface coordinates, ix, iy the
+ * run's offset within dr. */
+void ForClipRuns(const Dc *dd, RECT dr, const std::function<void(int x, int y, int n, int ix, int iy)> &put);
 
 } // namespace lv

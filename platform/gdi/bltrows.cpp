@@ -158,4 +158,28 @@ void GatherPixels(const uint8_t *in, const int *a, const int *b, int n, int bpp,
   }
 }
 
+void IndexRowToBytes(const uint8_t *__restrict in, int n, const uint32_t *lut, int bpp,
+                     uint8_t *__restrict out) {
+  if (n <= 0)
+    return;
+  if (bpp == 1) {
+    uint8_t b[256];
+    for (int i = 0; i < 256; ++i)
+      b[i] = (uint8_t)lut[i];
+    for (int i = 0; i < n; ++i)
+      out[i] = b[in[i]];
+  } else if (bpp == 2) {
+    for (int i = 0; i < n; ++i) {
+      uint16_t v = (uint16_t)lut[in[i]];
+      memcpy(out + 2 * i, &v, 2);
+    }
+  } else {
+    /* Four-byte stores, each overwritten in its last byte by the next;
+     * the last pixel stores three. */
+    for (int i = 0; i + 1 < n; ++i)
+      memcpy(out + 3 * i, &lut[in[i]], 4);
+    memcpy(out + 3 * (n - 1), &lut[in[n - 1]], 3);
+  }
+}
+
 } // namespace lv

@@ -31,4 +31,8 @@ void CombineBytes(uint8_t *a, const uint8_t *b, size_t n, bool conjunctive);
 void GatherPixels(const uint8_t *in, const int *a, const int *b, int n, int bpp,
                   bool conjunctive, uint8_t *out);
 
+/* Stores n pixels of bpp bytes: the low bytes of lut[index] for each
+ * byte of in. */
+void IndexRowToBytes(const uint8_t *in, int n, const uint32_t *lut, int bpp, uint8_t *out);
+
 } // namespace lv

@@ -7,6 +7,7 @@
 #include "dib.h"
 
 #include "blt.h"
+#include "bltrows.h"
 #include "metafile.h"
 #include "internal/gdidrv.h"
 #include "internal/screen.h"
@@ -148,6 +149,10 @@ void PutDibRow(const DibView &v, const BYTE *row, int sx, int n, const uint32_t 
     memcpy(t.Row(ty) + 3 * tx, row + 3 * sx, (size_t)n * 3);
     return;
   }
+  if (v.bpp == 8 && StoreBits(t.fmt) >= 8 && BltRowKernels()) {
+    IndexRowToBytes(row + sx, n, lut, StoreBits(t.fmt) / 8, t.Row(ty) + (size_t)tx * (StoreBits(t.fmt) / 8));
+    return;
+  }
   buf.resize((size_t)n);
   DibRowToValues(v, row, sx, n, lut, t.fmt, buf.data());
   WriteRow(t, tx, ty, n, buf.data());
@@ -163,12 +168,22 @@ bool DrawDib(Dc *dc, const DibView &v, RowFn rowBits, RECT src, RECT dst, DWORD 
   int sw = src.right - src.left, sh = src.bottom - src.top;
   if (sw <= 0 || sh <= 0)
     return true;
+  uint32_t lut[256];
+  std::vector<uint32_t> buf;
+  if (rop == SRCCOPY && BltRowKernels() && dst.right - dst.left == sw &&
+      dst.bottom - dst.top == sh) {
+    /* A copy at one scale converts the rows straight into the device. */
+    BuildLut(v, dc, dc->surf->fmt, lut);
+    ForClipRuns(dc, dst, [&](int x, int y, int n, int ix, int iy) {
+      if (const BYTE *row = rowBits(src.top + iy))
+        PutDibRow(v, row, src.left + ix, n, lut, *dc->surf, x, y, buf);
+    });
+    return true;
+  }
   Surface t;
   if (!SurfaceInit(t, sw, sh, dc->surf->fmt))
     return false;
-  uint32_t lut[256];
   BuildLut(v, dc, t.fmt, lut);
-  std::vector<uint32_t> buf;
   /* Rows the caller did not supply stay out of the copy. */
   std::vector<bool> present((size_t)sh, false);
   for (int y = 0; y < sh; ++y) {

@@ -3,7 +3,9 @@
  * mode, clipping, odd offsets and overlapping sources, byte for byte. */
 #include "gditest.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -134,6 +136,42 @@ TEST(BltKernel, ClippingSourceEdgesAndOverlapMatch) {
     EXPECT_TRUE(p.Same([](HDC d, HDC) { BitBlt(d, 3, 1, 40, 12, d, 0, 0, SRCINVERT); }))
         << f.bits << " bits, overlapping";
   }
+}
+
+/* A packed DIB of noise: header, colour table, rows. */
+std::vector<BYTE> NoiseDib(int w, int h, int bpp, bool topDown) {
+  int colors = bpp <= 8 ? 1 << bpp : 0, stride = (w * bpp + 31) / 32 * 4;
+  std::vector<BYTE> d = Noise(40 + 4 * (size_t)colors + (size_t)stride * h, 5);
+  BITMAPINFOHEADER hd{40, w, topDown ? -h : h, 1, (WORD)bpp, BI_RGB, 0, 0, 0, (DWORD)colors, 0};
+  memcpy(d.data(), &hd, sizeof hd);
+  return d;
+}
+
+TEST(BltKernel, DibsDrawAlikeOnEveryFormat) {
+  const int bpps[] = {1, 4, 8, 24};
+  for (const Fmt &f : kFmts)
+    for (int bpp : bpps)
+      for (int w : kWidths) {
+        int dw = std::max(w, 1);
+        std::vector<BYTE> dib = NoiseDib(dw, 9, bpp, w == 15);
+        auto *info = (const BITMAPINFO *)dib.data();
+        const BYTE *bits = dib.data() + 40 + 4 * (bpp <= 8 ? 1 << bpp : 0);
+        int stride = (dw * bpp + 31) / 32 * 4;
+        Pair p(dw + 9, 12, f, false);
+        auto draw = [&](HDC d, HDC) {
+          SetDIBitsToDevice(d, 1, 0, w, 9, 0, 0, 0, 9, bits, info, DIB_RGB_COLORS);
+          SetDIBitsToDevice(d, 4, 2, w, 6, 1, 2, 3, 4, bits + 3 * stride, info, DIB_RGB_COLORS);
+          HRGN r = CreateEllipticRgn(0, 0, dw + 9, 12);
+          SelectClipRgn(d, r);
+          DeleteObject(r);
+          SetDIBitsToDevice(d, -2, 3, w, 9, 0, 0, 0, 9, bits, info, DIB_RGB_COLORS);
+          StretchDIBits(d, 0, 0, 2 * w, 12, 0, 0, w, 6, bits, info, DIB_RGB_COLORS, SRCCOPY);
+          StretchDIBits(d, 3, 1, w / 2, 4, 0, 1, w, 8, bits, info, DIB_RGB_COLORS, SRCINVERT);
+          StretchDIBits(d, w, 0, -w, 9, 0, 0, w, 9, bits, info, DIB_RGB_COLORS, SRCCOPY);
+          SelectClipRgn(d, 0);
+        };
+        ASSERT_TRUE(p.Same(draw)) << bpp << "-bit DIB on " << f.bits << " bits, width " << w;
+      }
 }
 
 } // namespace
