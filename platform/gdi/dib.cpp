@@ -149,6 +149,10 @@ void PutDibRow(const DibView &v, const BYTE *row, int sx, int n, const uint32_t 
     memcpy(t.Row(ty) + 3 * tx, row + 3 * sx, (size_t)n * 3);
     return;
   }
+  if (v.bpp == 24 && t.fmt == PixFmt::Pal8 && BltRowKernels()) {
+    SysPalNearestRow(row + 3 * sx, n, t.Row(ty) + tx);
+    return;
+  }
   if (v.bpp == 8 && StoreBits(t.fmt) >= 8 && BltRowKernels()) {
     IndexRowToBytes(row + sx, n, lut, StoreBits(t.fmt) / 8, t.Row(ty) + (size_t)tx * (StoreBits(t.fmt) / 8));
     return;
