@@ -30,9 +30,10 @@ struct SysPal {
   unsigned version = 1;      /* bumped when an entry's colour changes */
   unsigned matchVersion = 1; /* bumped when colours or owners change: the cache */
   struct CacheLine {
-    COLORREF key;
+    uint32_t keyIndex; /* the colour above its index */
     unsigned version;
-    BYTE index;
+    bool Holds(COLORREF rgb, unsigned v) const { return version == v && keyIndex >> 8 == rgb; }
+    BYTE Index() const { return (BYTE)keyIndex; }
   };
   /* Large enough for the colours of a photograph to stay in it. */
   std::array<CacheLine, 65536> cache{};
@@ -108,7 +109,7 @@ uint32_t Search(SysPal &s, COLORREF rgb) {
   if (least < (1 << 30))
     while (dist[best] != least)
       ++best;
-  s.cache[CacheSlot(rgb)] = {rgb, s.matchVersion, (BYTE)best};
+  s.cache[CacheSlot(rgb)] = {rgb << 8 | (uint32_t)best, s.matchVersion};
   return (uint32_t)best;
 }
 
@@ -118,9 +119,7 @@ uint32_t SysPalNearest(COLORREF rgb) {
   SysPal &s = Sys();
   rgb &= 0xFFFFFF;
   const SysPal::CacheLine &line = s.cache[CacheSlot(rgb)];
-  if (line.version == s.matchVersion && line.key == rgb)
-    return line.index;
-  return Search(s, rgb);
+  return line.Holds(rgb, s.matchVersion) ? line.Index() : Search(s, rgb);
 }
 
 void SysPalNearestRow(const BYTE *bgr, int n, BYTE *out) {
@@ -139,9 +138,7 @@ void SysPalNearestRow(const BYTE *bgr, int n, BYTE *out) {
     }
     for (int k = 0; k < m; ++k) {
       const SysPal::CacheLine &line = s.cache[slot[k]];
-      out[i0 + k] = line.version == s.matchVersion && line.key == key[k]
-                        ? line.index
-                        : (BYTE)Search(s, key[k]);
+      out[i0 + k] = line.Holds(key[k], s.matchVersion) ? line.Index() : (BYTE)Search(s, key[k]);
     }
   }
 }
