@@ -102,8 +102,12 @@ void Shift(RECT &r, int dx, int dy) {
 
 } // namespace
 
-bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD rop,
-             const Paint *patOverride) {
+namespace {
+
+/* The transfer; with made, the source's rows come from it and only the
+ * row kernels run (false where they cannot). */
+bool Blt(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD rop,
+         const Paint *patOverride, const SourceRows *made) {
   unsigned t = (rop >> 16) & 0xFF;
   bool useS = RopUsesS(t), useP = RopUsesP(t);
   if (!dd->surf)
@@ -207,10 +211,13 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
    * destination row go through the kernel of the table. */
   bool rows = BltRowKernels() && bpp >= 1 && (!useS || conv.kind == Converter::Same) &&
               !fastCopy && !fastFill;
+  if (made && !(rows && useS && src->fmt == dst.fmt))
+    return false;
+  auto srcRow = [&](int sy) { return made ? (*made)(sy) : src->Row(sy); };
   bool conj = combine == BLACKONWHITE;
   std::vector<BYTE> pb, accB, sB;
   std::vector<int> ga, gb;
-  int bY0 = -1, bY1 = -1, bX0 = -1, bX1 = -1, bN0 = 0, bN1 = 0;
+  int bY0 = -1, bY1 = -1, bX0 = -1, bX1 = -1, bN0 = 0, bN1 = 0, bCols = 0;
   if (rows && useP && pat.solid) {
     pb.resize((size_t)dw * bpp);
     FillValueBytes(pb.data(), (size_t)dw, bpp, pat.value);
@@ -252,7 +259,7 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
             hi = std::min(n, src->w - sx);
             if (lo >= hi)
               continue;
-            srow = src->Row(sy0) + (size_t)(sx + lo) * bpp;
+            srow = srcRow(sy0) + (size_t)(sx + lo) * bpp;
           } else if (useS) {
             if (x0 != bX0 || x1 != bX1) {
               /* Source columns of each destination pixel, from need0. */
@@ -271,17 +278,18 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
               bX0 = ok ? x0 : -1;
               bX1 = ok ? x1 : -1;
               bY0 = -1;
+              bCols = ok ? UniformWidth(ga.data(), gb.data(), n) : 0;
               bN0 = need0;
               bN1 = need1;
             }
             if (ok && (sy0 != bY0 || sy1 != bY1)) {
               size_t rb = (size_t)(bN1 - bN0) * bpp;
               accB.resize(rb + 1);
-              memcpy(accB.data(), src->Row(sy0) + (size_t)bN0 * bpp, rb);
+              memcpy(accB.data(), srcRow(sy0) + (size_t)bN0 * bpp, rb);
               for (int sy = sy0 + 1; sy < sy1; ++sy)
-                CombineBytes(accB.data(), src->Row(sy) + (size_t)bN0 * bpp, rb, conj);
-              sB.resize((size_t)n * bpp);
-              GatherPixels(accB.data(), ga.data(), gb.data(), n, bpp, conj, sB.data());
+                CombineBytes(accB.data(), srcRow(sy) + (size_t)bN0 * bpp, rb, conj);
+              sB.resize((size_t)n * bpp + 1);
+              GatherPixels(accB.data(), ga.data(), gb.data(), n, bCols, bpp, conj, sB.data());
               bY0 = sy0;
               bY1 = sy1;
             }
@@ -301,6 +309,8 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
             RopBytes(t, prow, srow, dst.Row(y) + (size_t)(x0 + lo) * bpp, (size_t)(hi - lo) * bpp);
             continue;
           }
+          if (made)
+            return false;
         }
         D.resize((size_t)n);
         S.assign((size_t)n, 0);
@@ -363,6 +373,17 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
     }
   }
   return true;
+}
+
+} // namespace
+
+bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD rop,
+             const Paint *pat) {
+  return Blt(dd, dr, src, sd, sr, rop, pat, nullptr);
+}
+
+bool BltFromRows(Dc *dd, RECT dr, const Surface &src, const SourceRows &rows, RECT sr, DWORD rop) {
+  return Blt(dd, dr, &src, nullptr, sr, rop, nullptr, &rows);
 }
 
 void ForClipRuns(const Dc *dd, RECT dr,

@@ -128,33 +128,54 @@ void CombineBytes(uint8_t *__restrict a, const uint8_t *__restrict b, size_t n, 
 
 namespace {
 
-template <int Bpp, bool Conj>
+/* K > 0: every pixel combines K columns from a[i]; K == 0: b[i] - a[i]. */
+template <int Bpp, bool Conj, int K>
 void Gather(const uint8_t *__restrict in, const int *a, const int *b, int n,
             uint8_t *__restrict out) {
+  constexpr size_t kLoad = Bpp == 3 ? 4 : Bpp;
   for (int i = 0; i < n; ++i) {
     const uint8_t *q = in + (size_t)a[i] * Bpp;
     uint32_t v = 0;
-    memcpy(&v, q, Bpp == 3 ? 4 : Bpp);
-    for (int c = a[i] + 1; c < b[i]; ++c) {
+    memcpy(&v, q, kLoad);
+    int cols = K ? K : b[i] - a[i];
+    for (int c = 1; c < cols; ++c) {
       uint32_t w = 0;
-      memcpy(&w, in + (size_t)c * Bpp, Bpp == 3 ? 4 : Bpp);
+      memcpy(&w, q + (size_t)c * Bpp, kLoad);
       v = Conj ? v & w : v | w;
     }
-    memcpy(out + (size_t)i * Bpp, &v, Bpp);
+    memcpy(out + (size_t)i * Bpp, &v, kLoad);
   }
+}
+
+template <int Bpp, bool Conj>
+void GatherWidth(const uint8_t *in, const int *a, const int *b, int n, int cols, uint8_t *out) {
+  if (cols == 1)
+    Gather<Bpp, Conj, 1>(in, a, b, n, out);
+  else if (cols == 2)
+    Gather<Bpp, Conj, 2>(in, a, b, n, out);
+  else
+    Gather<Bpp, Conj, 0>(in, a, b, n, out);
 }
 
 } // namespace
 
-void GatherPixels(const uint8_t *in, const int *a, const int *b, int n, int bpp,
+int UniformWidth(const int *a, const int *b, int n) {
+  int k = n ? b[0] - a[0] : 0;
+  for (int i = 1; i < n; ++i)
+    if (b[i] - a[i] != k)
+      return 0;
+  return k;
+}
+
+void GatherPixels(const uint8_t *in, const int *a, const int *b, int n, int cols, int bpp,
                   bool conjunctive, uint8_t *out) {
   switch (bpp * 2 + (conjunctive ? 1 : 0)) {
-  case 2: Gather<1, false>(in, a, b, n, out); break;
-  case 3: Gather<1, true>(in, a, b, n, out); break;
-  case 4: Gather<2, false>(in, a, b, n, out); break;
-  case 5: Gather<2, true>(in, a, b, n, out); break;
-  case 6: Gather<3, false>(in, a, b, n, out); break;
-  default: Gather<3, true>(in, a, b, n, out); break;
+  case 2: GatherWidth<1, false>(in, a, b, n, cols, out); break;
+  case 3: GatherWidth<1, true>(in, a, b, n, cols, out); break;
+  case 4: GatherWidth<2, false>(in, a, b, n, cols, out); break;
+  case 5: GatherWidth<2, true>(in, a, b, n, cols, out); break;
+  case 6: GatherWidth<3, false>(in, a, b, n, cols, out); break;
+  default: GatherWidth<3, true>(in, a, b, n, cols, out); break;
   }
 }
 

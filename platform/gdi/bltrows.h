@@ -26,9 +26,13 @@ void RepeatBytes(uint8_t *d, size_t filled, size_t total);
 /* Combines row b into a bytewise: AND when conjunctive, else OR. */
 void CombineBytes(uint8_t *a, const uint8_t *b, size_t n, bool conjunctive);
 
+/* The number of columns every pixel of a column map combines, b[i] -
+ * a[i] when it is the same for all, else 0. */
+int UniformWidth(const int *a, const int *b, int n);
 /* out pixel i = combination (AND or OR) of in pixels [a[i], b[i]) of bpp
- * bytes; in must have one byte readable past its last pixel. */
-void GatherPixels(const uint8_t *in, const int *a, const int *b, int n, int bpp,
+ * bytes, cols their UniformWidth; in must have one byte readable past its
+ * last pixel and out one byte writable past its last. */
+void GatherPixels(const uint8_t *in, const int *a, const int *b, int n, int cols, int bpp,
                   bool conjunctive, uint8_t *out);
 
 /* Stores n pixels of bpp bytes: the low bytes of lut[index] for each

@@ -184,10 +184,34 @@ bool DrawDib(Dc *dc, const DibView &v, RowFn rowBits, RECT src, RECT dst, DWORD 
     });
     return true;
   }
+  PixFmt fmt = dc->surf->fmt;
+  BuildLut(v, dc, fmt, lut);
+  /* With every row supplied, a transfer converts each source row as it
+   * reaches it, into a few rows kept for the rows it combines. */
+  bool all = true;
+  for (int y = 0; y < sh && all; ++y)
+    all = rowBits(src.top + y) != nullptr;
+  Surface ring;
+  if (all && BltRowKernels() && SurfaceInit(ring, sw, 4, fmt)) {
+    int held[4] = {-1, -1, -1, -1};
+    SourceRows rows = [&](int sy) -> const BYTE * {
+      int slot = sy & 3;
+      if (held[slot] != sy) {
+        PutDibRow(v, rowBits(src.top + sy), src.left, sw, lut, ring, 0, slot, buf);
+        held[slot] = sy;
+      }
+      return ring.Row(slot);
+    };
+    Surface size;
+    size.w = sw;
+    size.h = sh;
+    size.fmt = fmt;
+    if (BltFromRows(dc, dst, size, rows, RECT{0, 0, sw, sh}, rop))
+      return true;
+  }
   Surface t;
-  if (!SurfaceInit(t, sw, sh, dc->surf->fmt))
+  if (!SurfaceInit(t, sw, sh, fmt))
     return false;
-  BuildLut(v, dc, t.fmt, lut);
   /* Rows the caller did not supply stay out of the copy. */
   std::vector<bool> present((size_t)sh, false);
   for (int y = 0; y < sh; ++y) {
@@ -197,7 +221,6 @@ bool DrawDib(Dc *dc, const DibView &v, RowFn rowBits, RECT src, RECT dst, DWORD 
     present[(size_t)y] = true;
     PutDibRow(v, row, src.left, sw, lut, t, 0, y, buf);
   }
-  bool all = std::all_of(present.begin(), present.end(), [](bool b) { return b; });
   if (all)
     return BltCore(dc, dst, &t, nullptr, RECT{0, 0, sw, sh}, rop, nullptr);
   /* A band: draw each run of supplied rows on its own. */
