@@ -84,9 +84,10 @@ int main() {
     Report("BitBlt SRCCOPY, same format", Millis(5, [&] {
              BitBlt(scr, 0, 0, W, H, mem, 0, 0, SRCCOPY);
            }), px);
-    Report("BitBlt SRCINVERT", Millis(5, [&] { BitBlt(scr, 0, 0, W, H, mem, 0, 0, SRCINVERT); }), px,
+    Report("BitBlt SRCINVERT",
+           Millis(5, [&] { BitBlt(scr, 0, 0, W, H, mem, 0, 0, SRCINVERT); }), px, 2000);
+    Report("BitBlt SRCAND", Millis(5, [&] { BitBlt(scr, 0, 0, W, H, mem, 0, 0, SRCAND); }), px,
            2000);
-    Report("BitBlt SRCAND", Millis(5, [&] { BitBlt(scr, 0, 0, W, H, mem, 0, 0, SRCAND); }), px, 2000);
     /* A table the general path evaluates minterm by minterm. */
     Report("BitBlt 0x96 (pattern ^ source ^ destination)",
            Millis(5, [&] { BitBlt(scr, 0, 0, W, H, mem, 0, 0, 0x960169); }), px, 2000);

@@ -5,7 +5,9 @@
  * The general path works a destination row at a time on arrays of device
  * values (destination, converted source, pattern), so no call happens per
  * pixel beyond the truth-table evaluation. SRCCOPY between surfaces of one
- * format at one scale copies bytes, and solid PATCOPY fills rows. */
+ * format at one scale copies bytes, and solid PATCOPY fills rows. Surfaces
+ * of one format at 8 bits a pixel or more take the byte-row kernels
+ * (bltrows.h) for every other table, stretched or not. */
 #include "blt.h"
 
 #include "bltrows.h"

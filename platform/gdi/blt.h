@@ -29,6 +29,7 @@ bool BltFromRows(Dc *dd, RECT dr, const Surface &src, const SourceRows &rows, RE
  * rectangle dr (device coordinates of dd, left < right, top < bottom)
  * that dd's clip lets through: x, y in surface coordinates, ix, iy the
  * run's offset within dr. */
-void ForClipRuns(const Dc *dd, RECT dr, const std::function<void(int x, int y, int n, int ix, int iy)> &put);
+void ForClipRuns(const Dc *dd, RECT dr,
+                 const std::function<void(int x, int y, int n, int ix, int iy)> &put);
 
 } // namespace lv

@@ -195,8 +195,9 @@ void IndexRowToBytes(const uint8_t *__restrict in, int n, const uint32_t *lut, i
       memcpy(out + 2 * i, &v, 2);
     }
   } else {
-    /* Four-byte stores, each overwritten in its last byte by the next;
-     * the last pixel stores three. */
+    /* Four-byte stores of the (little-endian) values, each overwritten
+     * in its last byte by the next; the last pixel stores three. */
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
     for (int i = 0; i + 1 < n; ++i)
       memcpy(out + 3 * i, &lut[in[i]], 4);
     memcpy(out + 3 * (n - 1), &lut[in[n - 1]], 3);

@@ -153,8 +153,9 @@ void PutDibRow(const DibView &v, const BYTE *row, int sx, int n, const uint32_t 
     SysPalNearestRow(row + 3 * sx, n, t.Row(ty) + tx);
     return;
   }
-  if (v.bpp == 8 && StoreBits(t.fmt) >= 8 && BltRowKernels()) {
-    IndexRowToBytes(row + sx, n, lut, StoreBits(t.fmt) / 8, t.Row(ty) + (size_t)tx * (StoreBits(t.fmt) / 8));
+  int bytes = StoreBits(t.fmt) / 8;
+  if (v.bpp == 8 && bytes >= 1 && BltRowKernels()) {
+    IndexRowToBytes(row + sx, n, lut, bytes, t.Row(ty) + (size_t)tx * bytes);
     return;
   }
   buf.resize((size_t)n);

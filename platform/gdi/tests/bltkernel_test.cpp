@@ -174,4 +174,50 @@ TEST(BltKernel, DibsDrawAlikeOnEveryFormat) {
       }
 }
 
+/* True colour on 8 bits: each pixel takes the first of the nearest
+ * static colours (the free entries of the system palette match nothing),
+ * through the row mapping and the general path alike; the colours include
+ * the statics themselves and points halfway between two of them. */
+TEST(BltKernel, TrueColourTakesTheFirstNearestStaticColour) {
+  PALETTEENTRY sys[256];
+  MemDc probe(1, 1, 1, 8);
+  ASSERT_EQ(GetSystemPaletteEntries(probe.dc, 0, 256, sys), 256u);
+  std::vector<int> statics;
+  for (int i = 0; i < 256; ++i)
+    if (i < 10 || i >= 246)
+      statics.push_back(i);
+  const int w = 600;
+  std::vector<BYTE> dib = NoiseDib(w, 1, 24, false);
+  BYTE *px = dib.data() + 40;
+  for (int k = 0; k < 20; ++k) {
+    const PALETTEENTRY &a = sys[statics[(size_t)k]], &b = sys[statics[(size_t)(k * 7 + 3) % 20]];
+    BYTE *p = px + 3 * k, *q = px + 3 * (20 + k);
+    p[0] = a.peBlue, p[1] = a.peGreen, p[2] = a.peRed;
+    q[0] = (BYTE)((a.peBlue + b.peBlue) / 2), q[1] = (BYTE)((a.peGreen + b.peGreen) / 2);
+    q[2] = (BYTE)((a.peRed + b.peRed) / 2);
+  }
+  for (bool scalar : {true, false}) {
+    if (scalar)
+      setenv("LV_GDI_KERNELS", "scalar", 1);
+    MemDc m(w, 1, 1, 8);
+    SetDIBitsToDevice(m.dc, 0, 0, w, 1, 0, 0, 0, 1, px, (const BITMAPINFO *)dib.data(),
+                      DIB_RGB_COLORS);
+    unsetenv("LV_GDI_KERNELS");
+    std::vector<BYTE> got(w);
+    GetBitmapBits(m.bm, w, got.data());
+    for (int x = 0; x < w; ++x) {
+      const BYTE *c = px + 3 * x;
+      int best = -1, bestD = 1 << 30;
+      for (int i : statics) {
+        int dr = sys[i].peRed - c[2], dg = sys[i].peGreen - c[1], db = sys[i].peBlue - c[0];
+        if (dr * dr + dg * dg + db * db < bestD) {
+          bestD = dr * dr + dg * dg + db * db;
+          best = i;
+        }
+      }
+      ASSERT_EQ(got[(size_t)x], best) << "pixel " << x << (scalar ? ", general path" : "");
+    }
+  }
+}
+
 } // namespace
