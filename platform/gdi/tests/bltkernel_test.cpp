@@ -169,6 +169,7 @@ TEST(BltKernel, DibsDrawAlikeOnEveryFormat) {
           StretchDIBits(d, 3, 1, w / 2, 4, 0, 1, w, 8, bits, info, DIB_RGB_COLORS, SRCINVERT);
           StretchDIBits(d, w, 0, -w, 9, 0, 0, w, 9, bits, info, DIB_RGB_COLORS, SRCCOPY);
           SelectClipRgn(d, 0);
+          SetDIBits(d, (HBITMAP)GetCurrentObject(d, OBJ_BITMAP), 2, 5, bits, info, DIB_RGB_COLORS);
         };
         ASSERT_TRUE(p.Same(draw)) << bpp << "-bit DIB on " << f.bits << " bits, width " << w;
       }
