@@ -195,10 +195,15 @@ void IndexRowToBytes(const uint8_t *__restrict in, int n, const uint32_t *lut, i
       memcpy(out + 2 * i, &v, 2);
     }
   } else {
-    /* Four-byte stores of the (little-endian) values, each overwritten
-     * in its last byte by the next; the last pixel stores three. */
+    /* Eight-byte stores of two (little-endian) values, each overwritten
+     * in its last two bytes by the next; the last pixels store less. */
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
-    for (int i = 0; i + 1 < n; ++i)
+    int i = 0;
+    for (; i + 3 < n; i += 2) {
+      uint64_t w = lut[in[i]] | (uint64_t)lut[in[i + 1]] << 24;
+      memcpy(out + 3 * i, &w, 8);
+    }
+    for (; i + 1 < n; ++i)
       memcpy(out + 3 * i, &lut[in[i]], 4);
     memcpy(out + 3 * (n - 1), &lut[in[n - 1]], 3);
   }
