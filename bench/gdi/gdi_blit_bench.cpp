@@ -1,7 +1,8 @@
 /* Block-transfer speed on large images: the paths the editor's views use
  * (SetDIBitsToDevice, StretchDIBits, BitBlt, StretchBlt, PatBlt), on the
  * 24- and 8-bit screens, beside ImageMagick's nearest-neighbour resize of
- * the same image. Prints milliseconds per call and megapixels a second. */
+ * the same image. Prints milliseconds per call and megapixels a second,
+ * with the rate each path is meant to reach. */
 #include <windows.h>
 
 #include "internal/screen.h"
@@ -24,8 +25,13 @@ template <class F> double Millis(int reps, F f) {
   return std::chrono::duration<double, std::milli>(t1 - t0).count() / reps;
 }
 
-void Report(const char *what, double ms, long long pixels) {
-  printf("%-44s %8.2f ms  %8.1f Mpix/s\n", what, ms, pixels / ms / 1000.0);
+void Report(const char *what, double ms, long long pixels, double target = 0) {
+  double rate = pixels / ms / 1000.0;
+  if (target > 0)
+    printf("%-44s %8.2f ms  %8.1f Mpix/s  target %6.0f %s\n", what, ms, rate, target,
+           rate >= target ? "met" : "NOT MET");
+  else
+    printf("%-44s %8.2f ms  %8.1f Mpix/s\n", what, ms, rate);
 }
 
 struct Dib {
@@ -60,17 +66,17 @@ int main() {
       std::string name = "SetDIBitsToDevice " + std::to_string(bpp) + "-bit DIB";
       Report(name.c_str(), Millis(5, [&] {
                SetDIBitsToDevice(scr, 0, 0, W, H, 0, 0, 0, H, d.bits(), d.info(), DIB_RGB_COLORS);
-             }), px);
+             }), px, bpp == 24 && depth == 8 ? 400 : 1500);
       name = "StretchDIBits " + std::to_string(bpp) + "-bit, zoom 2:1 of a quarter";
       Report(name.c_str(), Millis(5, [&] {
                StretchDIBits(scr, 0, 0, W, H, 0, 0, W / 2, H / 2, d.bits(), d.info(),
                              DIB_RGB_COLORS, SRCCOPY);
-             }), px);
+             }), px, 500);
       name = "StretchDIBits " + std::to_string(bpp) + "-bit, reduce 1:2";
       Report(name.c_str(), Millis(5, [&] {
                StretchDIBits(scr, 0, 0, W / 2, H / 2, 0, 0, W, H, d.bits(), d.info(),
                              DIB_RGB_COLORS, SRCCOPY);
-             }), px / 4);
+             }), px / 4, 500);
     }
     HDC mem = CreateCompatibleDC(scr);
     HBITMAP bm = CreateCompatibleBitmap(scr, W, H);
@@ -78,11 +84,17 @@ int main() {
     Report("BitBlt SRCCOPY, same format", Millis(5, [&] {
              BitBlt(scr, 0, 0, W, H, mem, 0, 0, SRCCOPY);
            }), px);
-    Report("BitBlt SRCINVERT", Millis(5, [&] { BitBlt(scr, 0, 0, W, H, mem, 0, 0, SRCINVERT); }), px);
+    Report("BitBlt SRCINVERT",
+           Millis(5, [&] { BitBlt(scr, 0, 0, W, H, mem, 0, 0, SRCINVERT); }), px, 2000);
+    Report("BitBlt SRCAND", Millis(5, [&] { BitBlt(scr, 0, 0, W, H, mem, 0, 0, SRCAND); }), px,
+           2000);
+    /* A table the general path evaluates minterm by minterm. */
+    Report("BitBlt 0x96 (pattern ^ source ^ destination)",
+           Millis(5, [&] { BitBlt(scr, 0, 0, W, H, mem, 0, 0, 0x960169); }), px, 2000);
     Report("StretchBlt 2:1", Millis(5, [&] {
              StretchBlt(scr, 0, 0, W, H, mem, 0, 0, W / 2, H / 2, SRCCOPY);
-           }), px);
-    Report("PatBlt PATINVERT", Millis(5, [&] { PatBlt(scr, 0, 0, W, H, PATINVERT); }), px);
+           }), px, 500);
+    Report("PatBlt PATINVERT", Millis(5, [&] { PatBlt(scr, 0, 0, W, H, PATINVERT); }), px, 2000);
     SelectObject(mem, old);
     DeleteObject(bm);
     DeleteDC(mem);

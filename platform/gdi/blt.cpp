@@ -5,9 +5,12 @@
  * The general path works a destination row at a time on arrays of device
  * values (destination, converted source, pattern), so no call happens per
  * pixel beyond the truth-table evaluation. SRCCOPY between surfaces of one
- * format at one scale copies bytes, and solid PATCOPY fills rows. */
+ * format at one scale copies bytes, and solid PATCOPY fills rows. Surfaces
+ * of one format at 8 bits a pixel or more take the byte-row kernels
+ * (bltrows.h) for every other table, stretched or not. */
 #include "blt.h"
 
+#include "bltrows.h"
 #include "metafile.h"
 #include "rop.h"
 
@@ -101,8 +104,12 @@ void Shift(RECT &r, int dx, int dy) {
 
 } // namespace
 
-bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD rop,
-             const Paint *patOverride) {
+namespace {
+
+/* The transfer; with made, the source's rows come from it and only the
+ * row kernels run (false where they cannot). */
+bool Blt(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD rop,
+         const Paint *patOverride, const SourceRows *made) {
   unsigned t = (rop >> 16) & 0xFF;
   bool useS = RopUsesS(t), useP = RopUsesP(t);
   if (!dd->surf)
@@ -200,6 +207,23 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
   }
 
   bool useD = RopUsesD(t);
+  /* Same-format surfaces of whole bytes a pixel combine their stored
+   * bytes directly: a source row (for a stretch, its rows and columns
+   * combined into one row of destination pixels), a pattern row and the
+   * destination row go through the kernel of the table. */
+  bool rows = BltRowKernels() && bpp >= 1 && (!useS || conv.kind == Converter::Same) &&
+              !fastCopy && !fastFill;
+  if (made && !(rows && useS && src->fmt == dst.fmt))
+    return false;
+  auto srcRow = [&](int sy) { return made ? (*made)(sy) : src->Row(sy); };
+  bool conj = combine == BLACKONWHITE;
+  std::vector<BYTE> pb, accB, sB;
+  std::vector<int> ga, gb;
+  int bY0 = -1, bY1 = -1, bX0 = -1, bX1 = -1, bN0 = 0, bN1 = 0, bCols = 0;
+  if (rows && useP && pat.solid) {
+    pb.resize((size_t)dw * bpp);
+    FillValueBytes(pb.data(), (size_t)dw, bpp, pat.value);
+  }
   std::vector<uint32_t> D, S, SC, P, raw, acc, keep;
   /* The combined source row last read, reused while rows repeat. */
   int accY0 = -1, accY1 = -1, accX0 = -1, accX1 = -1;
@@ -226,6 +250,69 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
         if (fastFill) {
           FillRow(dst, x0, y, n, pat.value);
           continue;
+        }
+        if (rows) {
+          int lo = 0, hi = n;
+          const BYTE *srow = nullptr;
+          bool ok = true;
+          if (useS && !scaled) {
+            int sx = colA[(size_t)(x0 - dr.left)];
+            lo = std::max(0, -sx);
+            hi = std::min(n, src->w - sx);
+            if (lo >= hi)
+              continue;
+            srow = srcRow(sy0) + (size_t)(sx + lo) * bpp;
+          } else if (useS) {
+            if (x0 != bX0 || x1 != bX1) {
+              /* Source columns of each destination pixel, from need0. */
+              const int *ca = &colA[(size_t)(x0 - dr.left)], *cb = &colB[(size_t)(x0 - dr.left)];
+              int need0 = std::max(std::min(ca[0], ca[n - 1]), 0);
+              int need1 = std::min(std::max(cb[0], cb[n - 1]), src->w);
+              ga.resize((size_t)n);
+              gb.resize((size_t)n);
+              for (int i = 0; i < n; ++i) {
+                int a = std::max(ca[i], need0);
+                int b = std::min(combine == COLORONCOLOR ? ca[i] + 1 : cb[i], need1);
+                ok = ok && a < b;
+                ga[(size_t)i] = a - need0;
+                gb[(size_t)i] = b - need0;
+              }
+              bX0 = ok ? x0 : -1;
+              bX1 = ok ? x1 : -1;
+              bY0 = -1;
+              bCols = ok ? UniformWidth(ga.data(), gb.data(), n) : 0;
+              bN0 = need0;
+              bN1 = need1;
+            }
+            if (ok && (sy0 != bY0 || sy1 != bY1)) {
+              size_t rb = (size_t)(bN1 - bN0) * bpp;
+              accB.resize(rb + 1);
+              memcpy(accB.data(), srcRow(sy0) + (size_t)bN0 * bpp, rb);
+              for (int sy = sy0 + 1; sy < sy1; ++sy)
+                CombineBytes(accB.data(), srcRow(sy) + (size_t)bN0 * bpp, rb, conj);
+              sB.resize((size_t)n * bpp + 1);
+              GatherPixels(accB.data(), ga.data(), gb.data(), n, bCols, bpp, conj, sB.data());
+              bY0 = sy0;
+              bY1 = sy1;
+            }
+            srow = sB.data();
+          }
+          if (ok) {
+            const BYTE *prow = nullptr;
+            if (useP && pat.solid) {
+              prow = pb.data();
+            } else if (useP) {
+              pb.resize((size_t)n * bpp);
+              for (int i = 0; i < std::min(n, 8); ++i)
+                FillValueBytes(pb.data() + (size_t)i * bpp, 1, bpp, pat.At(x0 + i, y));
+              RepeatBytes(pb.data(), (size_t)std::min(n, 8) * bpp, (size_t)n * bpp);
+              prow = pb.data() + (size_t)lo * bpp;
+            }
+            RopBytes(t, prow, srow, dst.Row(y) + (size_t)(x0 + lo) * bpp, (size_t)(hi - lo) * bpp);
+            continue;
+          }
+          if (made)
+            return false;
         }
         D.resize((size_t)n);
         S.assign((size_t)n, 0);
@@ -288,6 +375,28 @@ bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD r
     }
   }
   return true;
+}
+
+} // namespace
+
+bool BltCore(Dc *dd, RECT dr, const Surface *src, const Dc *sd, RECT sr, DWORD rop,
+             const Paint *pat) {
+  return Blt(dd, dr, src, sd, sr, rop, pat, nullptr);
+}
+
+bool BltFromRows(Dc *dd, RECT dr, const Surface &src, const SourceRows &rows, RECT sr, DWORD rop) {
+  return Blt(dd, dr, &src, nullptr, sr, rop, nullptr, &rows);
+}
+
+void ForClipRuns(const Dc *dd, RECT dr,
+                 const std::function<void(int x, int y, int n, int ix, int iy)> &put) {
+  Shift(dr, dd->origin.x, dd->origin.y);
+  Region clip = Combine(EffectiveClip(dd), Region::Rect(dr.left, dr.top, dr.right, dr.bottom),
+                        RGN_AND);
+  for (const Band &band : clip.bands)
+    for (int y = band.y0; y < band.y1; ++y)
+      for (size_t k = 0; k < band.xs.size(); k += 2)
+        put(band.xs[k], y, band.xs[k + 1] - band.xs[k], band.xs[k] - dr.left, y - dr.top);
 }
 
 } // namespace lv

@@ -7,6 +7,7 @@
 #include "dib.h"
 
 #include "blt.h"
+#include "bltrows.h"
 #include "metafile.h"
 #include "internal/gdidrv.h"
 #include "internal/screen.h"
@@ -141,11 +142,21 @@ void BuildLut(const DibView &v, const Dc *dc, PixFmt fmt, uint32_t *lut) {
   }
 }
 
-/* Writes n DIB pixels from column sx of a stored row into row ty of t. */
+/* Writes n DIB pixels from column sx of a stored row into row ty of t;
+ * kernels: BltRowKernels, asked once a call. */
 void PutDibRow(const DibView &v, const BYTE *row, int sx, int n, const uint32_t *lut, Surface &t,
-               int tx, int ty, std::vector<uint32_t> &buf) {
+               int tx, int ty, std::vector<uint32_t> &buf, bool kernels) {
   if (v.bpp == 24 && t.fmt == PixFmt::Rgb24) {
     memcpy(t.Row(ty) + 3 * tx, row + 3 * sx, (size_t)n * 3);
+    return;
+  }
+  if (v.bpp == 24 && t.fmt == PixFmt::Pal8 && kernels) {
+    SysPalNearestRow(row + 3 * sx, n, t.Row(ty) + tx);
+    return;
+  }
+  int bytes = StoreBits(t.fmt) / 8;
+  if (v.bpp == 8 && bytes >= 1 && kernels) {
+    IndexRowToBytes(row + sx, n, lut, bytes, t.Row(ty) + (size_t)tx * bytes);
     return;
   }
   buf.resize((size_t)n);
@@ -163,12 +174,47 @@ bool DrawDib(Dc *dc, const DibView &v, RowFn rowBits, RECT src, RECT dst, DWORD 
   int sw = src.right - src.left, sh = src.bottom - src.top;
   if (sw <= 0 || sh <= 0)
     return true;
-  Surface t;
-  if (!SurfaceInit(t, sw, sh, dc->surf->fmt))
-    return false;
   uint32_t lut[256];
-  BuildLut(v, dc, t.fmt, lut);
   std::vector<uint32_t> buf;
+  bool kernels = BltRowKernels();
+  if (rop == SRCCOPY && kernels && dst.right - dst.left == sw &&
+      dst.bottom - dst.top == sh) {
+    /* A copy at one scale converts the rows straight into the device. */
+    BuildLut(v, dc, dc->surf->fmt, lut);
+    ForClipRuns(dc, dst, [&](int x, int y, int n, int ix, int iy) {
+      if (const BYTE *row = rowBits(src.top + iy))
+        PutDibRow(v, row, src.left + ix, n, lut, *dc->surf, x, y, buf, true);
+    });
+    return true;
+  }
+  PixFmt fmt = dc->surf->fmt;
+  BuildLut(v, dc, fmt, lut);
+  /* With every row supplied, a transfer converts each source row as it
+   * reaches it, into a few rows kept for the rows it combines. */
+  bool all = true;
+  for (int y = 0; y < sh && all; ++y)
+    all = rowBits(src.top + y) != nullptr;
+  Surface ring;
+  if (all && kernels && SurfaceInit(ring, sw, 4, fmt)) {
+    int held[4] = {-1, -1, -1, -1};
+    SourceRows rows = [&](int sy) -> const BYTE * {
+      int slot = sy & 3;
+      if (held[slot] != sy) {
+        PutDibRow(v, rowBits(src.top + sy), src.left, sw, lut, ring, 0, slot, buf, true);
+        held[slot] = sy;
+      }
+      return ring.Row(slot);
+    };
+    Surface size;
+    size.w = sw;
+    size.h = sh;
+    size.fmt = fmt;
+    if (BltFromRows(dc, dst, size, rows, RECT{0, 0, sw, sh}, rop))
+      return true;
+  }
+  Surface t;
+  if (!SurfaceInit(t, sw, sh, fmt))
+    return false;
   /* Rows the caller did not supply stay out of the copy. */
   std::vector<bool> present((size_t)sh, false);
   for (int y = 0; y < sh; ++y) {
@@ -176,9 +222,8 @@ bool DrawDib(Dc *dc, const DibView &v, RowFn rowBits, RECT src, RECT dst, DWORD 
     if (!row)
       continue;
     present[(size_t)y] = true;
-    PutDibRow(v, row, src.left, sw, lut, t, 0, y, buf);
+    PutDibRow(v, row, src.left, sw, lut, t, 0, y, buf, kernels);
   }
-  bool all = std::all_of(present.begin(), present.end(), [](bool b) { return b; });
   if (all)
     return BltCore(dc, dst, &t, nullptr, RECT{0, 0, sw, sh}, rop, nullptr);
   /* A band: draw each run of supplied rows on its own. */
@@ -308,12 +353,14 @@ int SetDIBits(HDC hdc, HBITMAP hbm, UINT startScan, UINT scanLines, const void *
   BuildLut(v, dc, s.fmt, lut);
   std::vector<uint32_t> buf;
   int n = std::min(v.w, s.w), done = 0;
+  bool kernels = BltRowKernels();
   for (UINT i = 0; i < scanLines; ++i) {
     long long scan = (long long)startScan + i;
     long long row = v.topDown ? scan : (long long)s.h - 1 - scan;
     if (scan >= v.h || row < 0 || row >= s.h)
       continue;
-    PutDibRow(v, (const BYTE *)bits + (size_t)i * v.stride, 0, n, lut, s, 0, (int)row, buf);
+    PutDibRow(v, (const BYTE *)bits + (size_t)i * v.stride, 0, n, lut, s, 0, (int)row, buf,
+              kernels);
     ++done;
   }
   return done;

@@ -4,6 +4,7 @@
 #include "metafile.h"
 #include "syspal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -29,11 +30,13 @@ struct SysPal {
   unsigned version = 1;      /* bumped when an entry's colour changes */
   unsigned matchVersion = 1; /* bumped when colours or owners change: the cache */
   struct CacheLine {
-    COLORREF key;
+    uint32_t keyIndex; /* the colour above its index */
     unsigned version;
-    BYTE index;
+    bool Holds(COLORREF rgb, unsigned v) const { return version == v && keyIndex >> 8 == rgb; }
+    BYTE Index() const { return (BYTE)keyIndex; }
   };
-  std::array<CacheLine, 4096> cache{};
+  /* Large enough for the colours of a photograph to stay in it. */
+  std::array<CacheLine, 65536> cache{};
 };
 
 void InitSys(SysPal &s) {
@@ -84,28 +87,60 @@ void ScreenSetPaletteForegroundQuery(PaletteForegroundQuery query) { g_foregroun
 
 const PALETTEENTRY *SysPalEntries() { return Sys().e; }
 
+namespace {
+
+unsigned CacheSlot(COLORREF rgb) { return (rgb * 2654435761u) >> 16; }
+
+/* The search behind a cache miss; it fills the line. */
+uint32_t Search(SysPal &s, COLORREF rgb) {
+  /* Free entries may still hold an old palette's colours: not matched.
+   * The first of the nearest wins; all distances at once, then the
+   * least, vectorise. */
+  int r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
+  int dist[256];
+  for (int i = 0; i < 256; ++i) {
+    int dr = s.e[i].peRed - r, dg = s.e[i].peGreen - g, db = s.e[i].peBlue - b;
+    dist[i] = (s.isStatic[i] || s.owner[i]) ? dr * dr + dg * dg + db * db : 1 << 30;
+  }
+  int least = 1 << 30;
+  for (int i = 0; i < 256; ++i)
+    least = std::min(least, dist[i]);
+  int best = 0;
+  if (least < (1 << 30))
+    while (dist[best] != least)
+      ++best;
+  s.cache[CacheSlot(rgb)] = {rgb << 8 | (uint32_t)best, s.matchVersion};
+  return (uint32_t)best;
+}
+
+} // namespace
+
 uint32_t SysPalNearest(COLORREF rgb) {
   SysPal &s = Sys();
   rgb &= 0xFFFFFF;
-  unsigned h = ((rgb * 2654435761u) >> 20) & 4095;
-  SysPal::CacheLine &line = s.cache[h];
-  if (line.version == s.matchVersion && line.key == rgb)
-    return line.index;
-  /* Free entries may still hold an old palette's colours: not matched. */
-  int best = 0, bestD = 1 << 30;
-  for (int i = 0; i < 256; ++i) {
-    if (!s.isStatic[i] && !s.owner[i])
-      continue;
-    int d = Dist2(s.e[i], rgb);
-    if (d < bestD) {
-      bestD = d;
-      best = i;
-      if (!d)
-        break;
+  const SysPal::CacheLine &line = s.cache[CacheSlot(rgb)];
+  return line.Holds(rgb, s.matchVersion) ? line.Index() : Search(s, rgb);
+}
+
+void SysPalNearestRow(const BYTE *bgr, int n, BYTE *out) {
+  SysPal &s = Sys();
+  /* Blocks of pixels whose cache lines are fetched before they are read:
+   * the lookups of a block then wait on memory together. */
+  constexpr int kBlock = 32;
+  COLORREF key[kBlock];
+  unsigned slot[kBlock];
+  for (int i0 = 0; i0 < n; i0 += kBlock) {
+    int m = std::min(kBlock, n - i0);
+    for (int k = 0; k < m; ++k, bgr += 3) {
+      key[k] = RGB(bgr[2], bgr[1], bgr[0]);
+      slot[k] = CacheSlot(key[k]);
+      __builtin_prefetch(&s.cache[slot[k]]);
+    }
+    for (int k = 0; k < m; ++k) {
+      const SysPal::CacheLine &line = s.cache[slot[k]];
+      out[i0 + k] = line.Holds(key[k], s.matchVersion) ? line.Index() : (BYTE)Search(s, key[k]);
     }
   }
-  line = {rgb, s.matchVersion, (BYTE)best};
-  return (uint32_t)best;
 }
 
 uint32_t NearestStatic(COLORREF rgb) {

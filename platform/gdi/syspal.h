@@ -15,6 +15,8 @@ namespace lv {
 const PALETTEENTRY *SysPalEntries();
 /* The index of the system palette entry nearest to a colour. */
 uint32_t SysPalNearest(COLORREF rgb);
+/* SysPalNearest for a row of n blue, green, red pixels, as bytes. */
+void SysPalNearestRow(const BYTE *bgr, int n, BYTE *out);
 /* The index of the static colour nearest to a colour. */
 uint32_t NearestStatic(COLORREF rgb);
 /* Realises a logical palette (foreground: it may take every free entry,
