@@ -131,19 +131,31 @@ BOOL FillRecord(CmsDeviceRecord FAR *d) {
     lstrcpy(d->model, text);
   else
     d->model[0] = '\0';
-  DWORD in = 0, out = 0;
-  if (Number(x, KCM_ATTR_XFORM_ID, &d->id) != KCM_SUCCESS)
+  /* The record is laid out as in the file, its numbers on 2-byte
+   * boundaries: they are read into locals and stored by assignment. */
+  DWORD id = 0, in = 0, out = 0, product = 0, medium = 0, sense = 0;
+  float ucr = 0, gcr = 0;
+  if (Number(x, KCM_ATTR_XFORM_ID, &id) != KCM_SUCCESS)
     return FALSE;
+  d->id = id;
   Number(x, KCM_ATTR_IN_SPACE, &in);
   Number(x, KCM_ATTR_OUT_SPACE, &out);
   d->space = in == KCM_SPACE_RCS ? out : in;
-  d->created.valueType = KCM_VT_BLOCK;
-  if (_KCMGETATTRIBUTE(x, KCM_ATTR_CREATE_DATE, &d->created) != KCM_SUCCESS)
-    std::memset(&d->created, 0, sizeof d->created);
-  return NumberEither(x, KCM_ATTR_IN_PRODUCT, KCM_ATTR_OUT_PRODUCT, &d->product) &&
-         NumberEither(x, KCM_ATTR_IN_MEDIUM, KCM_ATTR_OUT_MEDIUM, &d->medium) &&
-         NumberEither(x, KCM_ATTR_IN_SENSE, KCM_ATTR_OUT_SENSE, &d->sense) && FloatOf(x, KCM_ATTR_UCR, &d->ucr) &&
-         FloatOf(x, KCM_ATTR_GCR, &d->gcr);
+  KCMATTRVALUE created{};
+  created.valueType = KCM_VT_BLOCK;
+  if (_KCMGETATTRIBUTE(x, KCM_ATTR_CREATE_DATE, &created) != KCM_SUCCESS)
+    std::memset(&created, 0, sizeof created);
+  std::memcpy(&d->created, &created, sizeof created);
+  BOOL ok = NumberEither(x, KCM_ATTR_IN_PRODUCT, KCM_ATTR_OUT_PRODUCT, &product) &&
+            NumberEither(x, KCM_ATTR_IN_MEDIUM, KCM_ATTR_OUT_MEDIUM, &medium) &&
+            NumberEither(x, KCM_ATTR_IN_SENSE, KCM_ATTR_OUT_SENSE, &sense) && FloatOf(x, KCM_ATTR_UCR, &ucr) &&
+            FloatOf(x, KCM_ATTR_GCR, &gcr);
+  d->product = product;
+  d->medium = medium;
+  d->sense = sense;
+  d->ucr = ucr;
+  d->gcr = gcr;
+  return ok;
 }
 
 void NewRecord(CmsDeviceRecord FAR *d) {
@@ -167,14 +179,18 @@ BOOL FindRecord(WORD side, DWORD id, const char *brand, DWORD *index) {
 BOOL LinkSlot(short device, short kind, CmsSlotRecord FAR *s) {
   KCMXFORM x = s->handle;
   char composed[256] = "", inBrand[256] = "", outBrand[256] = "";
-  if (Text(x, KCM_ATTR_COMPOSED_FROM, composed) != KCM_SUCCESS || Number(x, KCM_ATTR_XFORM_ID, &s->id) != KCM_SUCCESS)
+  DWORD id = 0, inRecord = 0, outRecord = 0;
+  if (Text(x, KCM_ATTR_COMPOSED_FROM, composed) != KCM_SUCCESS || Number(x, KCM_ATTR_XFORM_ID, &id) != KCM_SUCCESS)
     return FALSE;
+  s->id = id;
   char *colon = std::strchr(composed, ':');
   DWORD first = (DWORD)std::strtoul(composed, nullptr, 16), second = colon ? (DWORD)std::strtoul(colon + 1, nullptr, 16) : 0;
   Text(x, KCM_ATTR_IN_BRAND, inBrand);
   Text(x, device == 0 && kind == KCM_KIND_STORAGE_TO_PROOF ? KCM_ATTR_MONITOR_BRAND : KCM_ATTR_OUT_BRAND, outBrand);
-  s->inFound = (WORD)FindRecord(CMS_SIDE_INPUT, first, inBrand, &s->inRecord);
-  s->outFound = (WORD)FindRecord(CMS_SIDE_OUTPUT, second, outBrand, &s->outRecord);
+  s->inFound = (WORD)FindRecord(CMS_SIDE_INPUT, first, inBrand, &inRecord);
+  s->outFound = (WORD)FindRecord(CMS_SIDE_OUTPUT, second, outBrand, &outRecord);
+  s->inRecord = inRecord;
+  s->outRecord = outRecord;
   return TRUE;
 }
 

@@ -4,7 +4,7 @@
 #include "kmrows.h"
 #include "rowvec.h"
 
-KMROWVEC KmRowVec;
+__attribute__((visibility("hidden"))) KMROWVEC KmRowVec;
 
 int KmRowsBestLevel(void) {
 #if defined(__x86_64__)

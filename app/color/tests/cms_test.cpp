@@ -53,7 +53,7 @@ TEST_F(CmsTest, FirstStartWritesBothFilesAndTheSecondReadsThem) {
   ASSERT_NE(press, nullptr);
   EXPECT_STREQ(press->brand, "Lumivex");
   EXPECT_STREQ(press->model, "Press CMYK");
-  EXPECT_EQ(press->space, (DWORD)KCM_SPACE_CMYK);
+  EXPECT_EQ(DWORD{press->space}, (DWORD)KCM_SPACE_CMYK);
   size_t at = 38 + (size_t)(press - CmsSession.devices) * 1024;
   EXPECT_EQ(cfg.substr(at + 34, 8), std::string("Lumivex\0", 8));
   EXPECT_EQ(cfg.substr(at + 290, 11), std::string("Press CMYK\0", 11));
@@ -224,7 +224,7 @@ TEST_F(CmsTest, SourceValuesDecodeAndTheDataOfTheSourceDevice) {
   x = CmsGetImageXform(11);
   v.valueType = KCM_VT_NUMBER;
   ASSERT_EQ(_KCMGETATTRIBUTE(x, KCM_ATTR_IN_SPACE, &v), 0);
-  EXPECT_EQ(v.u.number, (DWORD)KCM_SPACE_CMYK);
+  EXPECT_EQ(DWORD{v.u.number}, (DWORD)KCM_SPACE_CMYK);
   _KCMFREEXFORM(x);
   CmsDeviceSlots.source = 255;
   Shown().clear();

@@ -42,7 +42,9 @@ typedef struct tagKMROWVEC {
   void (*bitsToBytes)(BYTE *dst, const BYTE *src, size_t count, BYTE on);
   void (*bytesToBits)(BYTE *dst, const BYTE *src, size_t count, BYTE threshold);
 } KMROWVEC;
-extern KMROWVEC KmRowVec;
+/* Each module that links the kernels (KMISC.DLL, the program) keeps a table
+ * of its own, so it is not exported. */
+extern KMROWVEC KmRowVec __attribute__((visibility("hidden")));
 
 enum { KM_ROWS_SCALAR, KM_ROWS_SSE2, KM_ROWS_AVX2 };
 /* The best level this processor runs. */
