@@ -70,6 +70,9 @@ protected:
   struct Sel {
     short kind, x, y, w, h;
     bool operator==(const Sel &) const = default;
+    friend void PrintTo(const Sel &s, std::ostream *os) {
+      *os << s.kind << " " << s.x << "," << s.y << " " << s.w << "x" << s.h;
+    }
   };
   static Sel Words(HWND view) {
     short doc = ViewGetInfo(view, 3);
