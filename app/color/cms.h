@@ -185,3 +185,19 @@ void CmsFindDeviceIds(LPCSTR text, DWORD *input, DWORD *output);
 /* Joins the transforms of the identifiers (ending with 0) into one; 1. */
 short CmsComposeSequence(const DWORD *ids, KCMXFORM *xform);
 void CmsSetConfiguredSlot(short kind, short device, KCMXFORM xform, DWORD input, DWORD output);
+
+/* The image-transform slot: the transform taken from an image being
+ * opened, 0 when none (the Open dialog fills and frees it). */
+extern KCMXFORM CmsImageXformSlot;
+/* Dialog 839, the source device of opened images (or, for the scanner,
+ * of acquired images); the dialog's result. */
+short CmsRunSourceDialog(HWND owner);
+short CmsRunSourceDialogForScan(HWND owner);
+/* Dialog 841 for printing: on OK the print device, and its name in item
+ * 2012 of the calling dialog. */
+short CmsRunOutputDialog(HWND dialog);
+/* Dialog 841 for the conversion to CMYK: only CMYK devices; on OK the
+ * CMYK device. */
+short CmsRunConvertOutputDialog(HWND owner);
+/* Forgets the lists' remembered selections. */
+void CmsResetDeviceLists(void);

@@ -255,6 +255,36 @@ void ColorRgbRowToCmyk(const BYTE FAR *rgb, LPBYTE cmyk, WORD count) {
     ColorApplyInk(cmyk, count);
 }
 
+void ColorRgbRowToCmykPlanes(const BYTE FAR *rgb, const CmykPlanes *planes, WORD count) {
+  if (!CmykTable.plateXform && (CmykTable.plateXform = CmsGetOutputXform(FALSE)) != 0 &&
+      _KCMACTIVATEXFORM(CmykTable.plateXform) != KCM_SUCCESS)
+    Drop(&CmykTable.plateXform);
+  KCMLAYOUT in = Layout(3, 3, 1, count, 0, (BYTE FAR *)rgb), out = Layout(4, 1, 1, count, count, planes->plane[0]);
+  for (int p = 0; p < 4; p++)
+    out.channel[p].data = planes->plane[p];
+  KCMSTATUS r = Evaluate(CmykTable.plateXform, in, out);
+  if (r != KCM_SUCCESS) {
+    for (int p = 0; p < 4; p++)
+      std::memset(planes->plane[p], 255, count);
+    ShowKitTextOnce(r);
+    return;
+  }
+  if (!DefaultInk())
+    ColorApplyInkPlanes(planes, count);
+}
+
+void ColorApplyInkPlanes(const CmykPlanes *planes, WORD count) {
+  LPBYTE ink = InkTables ? (LPBYTE)GlobalLock(InkTables) : nullptr;
+  if (!ink)
+    return;
+  for (int p = 0; p < 4; p++)
+    for (WORD i = 0; i < count; i++)
+      planes->plane[p][i] = (BYTE)(255 - ink[p * INK_PLATE_BYTES + 511 - planes->plane[p][i]]);
+  GlobalUnlock(InkTables);
+}
+
+void ColorApplyInkBuffer(LPBYTE cmyk, DWORD bytes) { ColorApplyInkRow(cmyk, bytes / 4); }
+
 void ColorApplyInk(LPBYTE cmyk, WORD count) { ColorApplyInkRow(cmyk, count); }
 
 void ColorApplyInkRow(LPBYTE cmyk, DWORD count) {

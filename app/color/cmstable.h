@@ -29,6 +29,15 @@ extern CmykTableRec CmykTable;
 void ColorCmykRowToRgb(const BYTE FAR *cmyk, LPBYTE rgb, WORD count);
 void ColorCmykRowToBgr(const BYTE FAR *cmyk, LPBYTE bgr, WORD count);
 void ColorRgbRowToCmyk(const BYTE FAR *rgb, LPBYTE cmyk, WORD count);
+/* Four separate planes: cyan, magenta, yellow, black. */
+struct CmykPlanes {
+  LPBYTE plane[4];
+};
+/* Through the print device's transform into planes. */
+void ColorRgbRowToCmykPlanes(const BYTE FAR *rgb, const CmykPlanes *planes, WORD count);
+void ColorApplyInkPlanes(const CmykPlanes *planes, WORD count);
+/* Interleaved CMYK bytes of a buffer of any size. */
+void ColorApplyInkBuffer(LPBYTE cmyk, DWORD bytes);
 void ColorRgbToCmykInk(const BYTE *rgb, WORD *ink);
 void ColorCmykInkToRgb(const WORD *ink, LPBYTE rgb);
 void ColorApplyInk(LPBYTE cmyk, WORD count);

@@ -114,8 +114,8 @@ void Command(HWND dialog, WORD id, WORD notice) {
 BOOL CALLBACK DLGPROCDOTGAIN(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_INITDIALOG: Init(dialog); return TRUE;
-  case WM_COMMAND: Command(dialog, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-  default: (void)lParam; return FALSE;
+  case WM_COMMAND: Command(dialog, LOWORD(wParam), HIWORD(lParam)); return TRUE;
+  default: return FALSE;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "appinstance.h"
 #include "appstate.h"
+#include "cms.h"
 #include "fopen.h"
 #include "fhost.h"
 #include "filedata.h"

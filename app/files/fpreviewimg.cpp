@@ -13,6 +13,7 @@
 #include "kmisc.h"
 #include "msgbox.h"
 #include "render.h"
+#include "resample.h"
 #include "standins.h"
 
 #include <cmath>
@@ -88,10 +89,10 @@ short Rebuild(HWND canvas) {
     gShown.buffer = 0;
     return -1;
   }
-  WORD quiet = ResampleQuiet;
-  ResampleQuiet = 1;
+  WORD quiet = ResampleQuietMode;
+  ResampleQuietMode = 1;
   short r = PrintResampleNearest(facts.buffer, gShown.buffer, docType);
-  ResampleQuiet = quiet;
+  ResampleQuietMode = quiet;
   if (r <= 0) {
     FreeDisplay();
     return -1;

@@ -6,6 +6,7 @@
 
 #include "appinstance.h"
 #include "bufstore.h"
+#include "cms.h"
 #include "dlgutil.h"
 #include "doc.h"
 #include "fopendlg.h"

@@ -1,5 +1,8 @@
-/* Gray, palette and luminance rows. */
+/* Gray, palette and luminance rows. The palette and luminance rows have
+ * vector kernels (kmrows.h); the loops here are their reference. */
 #include "rowops.h"
+
+#include "kmrows.h"
 
 void RowGrayToRgb(LPBYTE dst, const BYTE FAR *src, WORD count) {
   for (size_t i = 0; i < count; i++, dst += 3)
@@ -7,6 +10,8 @@ void RowGrayToRgb(LPBYTE dst, const BYTE FAR *src, WORD count) {
 }
 
 void RowIndexToRgb(LPBYTE dst, const BYTE FAR *palette, const BYTE FAR *src, WORD count) {
+  if (KmRowVec.indexToRgb)
+    return KmRowVec.indexToRgb(dst, palette, src, count);
   for (size_t i = 0; i < count; i++, dst += 3) {
     const BYTE *e = palette + (size_t)src[i] * 4;
     dst[0] = e[0];
@@ -23,6 +28,8 @@ void RowIndexToGray(LPBYTE dst, const BYTE FAR *palette, const BYTE FAR *src, WO
 }
 
 void RowRgbToGray(LPBYTE dst, const BYTE FAR *src, WORD count) {
+  if (KmRowVec.rgbToGray)
+    return KmRowVec.rgbToGray(dst, src, count);
   for (size_t i = 0; i < count; i++, src += 3)
     dst[i] = RowLuminance(src[0], src[1], src[2]);
 }

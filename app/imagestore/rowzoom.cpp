@@ -35,6 +35,8 @@ void RowMirror24(LPBYTE dst, const BYTE FAR *src, WORD count) { Mirror(dst, src,
 void RowMirror32(LPBYTE dst, const BYTE FAR *src, WORD count) { Mirror(dst, src, count, 4); }
 
 void RowSwapRb24(LPBYTE dst, const BYTE FAR *src, WORD count, WORD factor) {
+  if (factor < 2 && KmRowVec.swapRb24)
+    return KmRowVec.swapRb24(dst, src, count);
   if (factor < 2) {
     for (size_t i = 0; i < count; i++, src += 3, dst += 3) {
       BYTE first = src[0], middle = src[1], last = src[2];

@@ -147,15 +147,7 @@ void StatusStandinReset(void) {
   PrintJobActive = 0;
 }
 
-WORD ResampleQuiet;
-DialogStandinRecord DialogStandins;
-
 short PrinterResX(void) { return 300; }
-
-short CmsRunSourceDialog(HWND) {
-  DialogStandins.sourceDialogs++;
-  return 0;
-}
 
 WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header) {
   if (!header)

@@ -115,20 +115,13 @@ void StatusStandinReset(void);
 /* Calls of the Open and New Image dialogs into areas of later issues,
  * each under its issue:
  *   "Printing: the print core, ...":
- *     ResampleQuiet              the word that keeps resampling quiet
  *     PrinterResX                300 pixels per inch
- *   "Colour core and the colour kit on LittleCMS":
- *     CmsRunSourceDialog         no source device to choose: nothing shown
  *   "Clipboards, paste and the OLE server":
  *     ClipDibPaletteSize         the colour table's bytes of a DIB header
  *     ClipWindowsHasImage        a DIB or a bitmap on the clipboard
  *     ClipRecordImageSize        the program's own clipboard holds nothing */
-/* While 1 the resampling routines start no progress meter. */
-extern WORD ResampleQuiet;
 /* The selected printer's horizontal resolution. */
 short PrinterResX(void);
-/* The source device dialog of the Open dialog; 1 after OK. */
-short CmsRunSourceDialog(HWND owner);
 /* Bytes of the colour table behind a DIB header: 3 an entry after a
  * 12-byte core header, else 4; biClrUsed entries when set, else 2, 16 or
  * 256 for 1, 4 and 8 bits, none above. */
@@ -136,10 +129,6 @@ WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header);
 BOOL ClipWindowsHasImage(void);
 /* The size of the program's own clipboard image; 0 when it holds none. */
 short ClipRecordImageSize(short *width, short *height);
-struct DialogStandinRecord {
-  int sourceDialogs;   /* CmsRunSourceDialog calls */
-};
-extern DialogStandinRecord DialogStandins;
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:

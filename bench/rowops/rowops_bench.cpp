@@ -1,8 +1,10 @@
 /* Times the hot row routines on rows of 16,383 pixels against memcpy of
  * the same number of bytes in the same run, and prints each as a fraction
- * of memcpy's speed (1.0 = as fast as memcpy; above 1 is faster). The copy
- * and fill routines are meant to reach 0.8. */
+ * of memcpy's speed (1.0 = as fast as memcpy; above 1 is faster) beside
+ * the fraction it is meant to reach, at the vector level this processor
+ * runs. */
 #include "kmisc.h"
+#include "kmrows.h"
 #include "rowops.h"
 
 #include <algorithm>
@@ -34,7 +36,7 @@ double Time(const std::function<void()> &call) {
 struct Entry {
   const char *name;
   size_t bytes; /* bytes the routine writes */
-  bool target;  /* meant to reach 0.8 of memcpy */
+  double target; /* the fraction of memcpy it is meant to reach */
   std::function<void()> call;
 };
 
@@ -53,30 +55,32 @@ int main() {
   const size_t rgb = (size_t)kPixels * 3;
 
   std::vector<Entry> entries = {
-      {"MemCopyFar (24-bit row)", rgb, true, [&] { MemCopyFar(d, s, (WORD)rgb); }},
-      {"KXMISCMEMCOPY (24-bit row)", rgb, true, [&] { KXMISCMEMCOPY(d, s, (WORD)rgb); }},
-      {"MemFillFar (24-bit row)", rgb, true, [&] { MemFillFar(d, 0x5A, (WORD)rgb); }},
-      {"MemFillWords (8-bit row)", kPixels * 2u, true, [&] { MemFillWords(d, 0x1234, kPixels); }},
-      {"KXMISCMEMFILL 3-byte pixels", rgb, true, [&] { KXMISCMEMFILL(d, pattern, 3, kPixels); }},
-      {"RowReplicate8 x2", kPixels * 2u, false, [&] { RowReplicate8(d, s, kPixels, 2); }},
-      {"RowReplicate24 x2", rgb * 2, false, [&] { RowReplicate24(d, s, kPixels, 2); }},
-      {"RowPick8 /2", kPixels, false, [&] { RowPick8(d, s, kPixels, 2); }},
-      {"RowPick24 /2", rgb, false, [&] { RowPick24(d, s, kPixels, 2); }},
-      {"RowSwapRb24", rgb, false, [&] { RowSwapRb24(d, s, kPixels, 1); }},
-      {"RowIndexToRgb", rgb, false, [&] { RowIndexToRgb(d, palette.data(), s, kPixels); }},
-      {"RowRgbToGray", kPixels, false, [&] { RowRgbToGray(d, s, kPixels); }},
-      {"KXMISCMEMBITTOBYTE", kPixels, false, [&] { KXMISCMEMBITTOBYTE(d, s, kPixels); }},
-      {"RowBitsToBytes (8,191 pixels)", 8191, false, [&] { RowBitsToBytes(d, s, 8191); }},
-      {"KXMISCMEMBYTETOBIT", (kPixels + 7) / 8u, false, [&] { KXMISCMEMBYTETOBIT(d, s, kPixels, 127); }},
+      {"MemCopyFar (24-bit row)", rgb, 0.8, [&] { MemCopyFar(d, s, (WORD)rgb); }},
+      {"KXMISCMEMCOPY (24-bit row)", rgb, 0.8, [&] { KXMISCMEMCOPY(d, s, (WORD)rgb); }},
+      {"MemFillFar (24-bit row)", rgb, 0.8, [&] { MemFillFar(d, 0x5A, (WORD)rgb); }},
+      {"MemFillWords (8-bit row)", kPixels * 2u, 0.9, [&] { MemFillWords(d, 0x1234, kPixels); }},
+      {"KXMISCMEMFILL 3-byte pixels", rgb, 0.8, [&] { KXMISCMEMFILL(d, pattern, 3, kPixels); }},
+      {"RowReplicate8 x2", kPixels * 2u, 0.3, [&] { RowReplicate8(d, s, kPixels, 2); }},
+      {"RowReplicate24 x2", rgb * 2, 0.3, [&] { RowReplicate24(d, s, kPixels, 2); }},
+      {"RowPick8 /2", kPixels, 0.3, [&] { RowPick8(d, s, kPixels, 2); }},
+      {"RowPick24 /2", rgb, 0.3, [&] { RowPick24(d, s, kPixels, 2); }},
+      {"RowSwapRb24", rgb, 0.3, [&] { RowSwapRb24(d, s, kPixels, 1); }},
+      {"RowIndexToRgb", rgb, 0.15, [&] { RowIndexToRgb(d, palette.data(), s, kPixels); }},
+      {"RowRgbToGray", kPixels, 0.15, [&] { RowRgbToGray(d, s, kPixels); }},
+      {"KXMISCMEMBITTOBYTE", kPixels, 0.2, [&] { KXMISCMEMBITTOBYTE(d, s, kPixels); }},
+      {"RowBitsToBytes (8,191 pixels)", 8191, 0.2, [&] { RowBitsToBytes(d, s, 8191); }},
+      {"KXMISCMEMBYTETOBIT", (kPixels + 7) / 8u, 0.2, [&] { KXMISCMEMBYTETOBIT(d, s, kPixels, 127); }},
   };
 
+  static const char *const levels[] = {"plain loops", "SSE2", "AVX2"};
+  printf("row kernels: %s\n", levels[KmRowsBestLevel()]);
   printf("%-32s %10s %10s %8s\n", "routine", "ns/row", "memcpy ns", "ratio");
   for (const Entry &e : entries) {
     double ours = Time(e.call);
     double base = Time([&] { memcpy(ref.data(), s, e.bytes); asm volatile("" ::: "memory"); });
     double ratio = base / ours;
-    printf("%-32s %10.0f %10.0f %8.2f%s\n", e.name, ours, base, ratio,
-           e.target ? (ratio >= 0.8 ? "  (target 0.8: met)" : "  (target 0.8: MISSED)") : "");
+    printf("%-32s %10.0f %10.0f %8.2f  (target %.2f: %s)\n", e.name, ours, base, ratio, e.target,
+           ratio >= e.target ? "met" : "MISSED");
   }
   return 0;
 }

@@ -1,7 +1,8 @@
 /* The shared byte and row kernels (kmrows.h). They are the inner loops of
  * reading, writing and zooming images, so each is one pass with no call
  * per element; the copy and the fills lean on the C library's block moves,
- * which are as fast as this machine allows. */
+ * which are as fast as this machine allows. The jobs KmRowVec has a vector
+ * kernel for go to it; the loops here are the reference it equals. */
 #include "kmrows.h"
 
 #include <cstring>
@@ -46,6 +47,10 @@ static void ReplicateN(BYTE *out, const BYTE *in, size_t count, unsigned factor)
 void KmReplicate(void *dst, const void *src, unsigned size, size_t count, unsigned factor) {
   BYTE *out = static_cast<BYTE *>(dst);
   const BYTE *in = static_cast<const BYTE *>(src);
+  if (factor == 2 && size == 1 && KmRowVec.double8)
+    return KmRowVec.double8(out, in, count);
+  if (factor == 2 && size == 3 && KmRowVec.double24)
+    return KmRowVec.double24(out, in, count);
   switch (size) {
   case 1:
     if (factor == 2) {
@@ -76,6 +81,10 @@ void KmPick(void *dst, const void *src, unsigned size, size_t count, unsigned st
   const BYTE *in = static_cast<const BYTE *>(src);
   if (step == 0)
     return;
+  if (step == 2 && size == 1 && KmRowVec.halve8)
+    return KmRowVec.halve8(out, in, count);
+  if (step == 2 && size == 3 && KmRowVec.halve24)
+    return KmRowVec.halve24(out, in, count);
   switch (size) {
   case 1: PickN<1>(out, in, count, step); break;
   case 2: PickN<2>(out, in, count, step); break;
@@ -86,6 +95,8 @@ void KmPick(void *dst, const void *src, unsigned size, size_t count, unsigned st
 }
 
 void KmBitsToBytes(BYTE *dst, const BYTE *src, size_t count, BYTE on) {
+  if (KmRowVec.bitsToBytes)
+    return KmRowVec.bitsToBytes(dst, src, count, on);
   size_t whole = count / 8;
   for (size_t i = 0; i < whole; i++) {
     unsigned bits = src[i];
@@ -99,6 +110,8 @@ void KmBitsToBytes(BYTE *dst, const BYTE *src, size_t count, BYTE on) {
 }
 
 void KmBytesToBits(BYTE *dst, const BYTE *src, size_t count, BYTE threshold) {
+  if (KmRowVec.bytesToBits)
+    return KmRowVec.bytesToBits(dst, src, count, threshold);
   size_t whole = count / 8;
   for (size_t i = 0; i < whole; i++) {
     const BYTE *in = src + i * 8;

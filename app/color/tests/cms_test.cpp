@@ -233,3 +233,114 @@ TEST_F(CmsTest, SourceValuesDecodeAndTheDataOfTheSourceDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CmsTest, AnUnreadableProfileIsAWarningAndTheProgramStarts) {
+  ASSERT_EQ(CmsStartup(), 1);
+  CmsKitClose();
+  std::string kcms = home_ + "/kcms";
+  Put(kcms + "/BAD.ICC", "not a profile");
+  std::ofstream(kcms + "/KCMS.INI", std::ios::app) << "\n[Device1FF]\nProfile=BAD.ICC\nSide=1\nClass=1\n";
+  Shown().clear();
+  CmykTable.valid = FALSE;
+  EXPECT_GE(CmsStartup(), 1);
+  ASSERT_EQ(Shown().size(), 1u) << "the kit's warning, in message 730";
+  EXPECT_FALSE(Shown()[0].text.empty());
+  EXPECT_EQ(CmsDeviceSlots.cmyk, 0);
+}
+
+}  // namespace
+
+namespace {
+
+/* RGB rows to CMYK agree with Pillow's ImageCms over the same profiles
+ * (its CMYK bytes are ink, ours 255 less the ink). */
+TEST_F(CmsTest, RgbRowsToCmykAgreeWithImageCms) {
+  ASSERT_EQ(CmsStartup(), 1);
+  const int n = 16 * 16 * 16;
+  std::vector<BYTE> rgb(3 * n), cmyk(4 * n);
+  for (int i = 0; i < n; i++)
+    rgb[3 * i] = (BYTE)(17 * (i % 16)), rgb[3 * i + 1] = (BYTE)(17 * (i / 16 % 16)), rgb[3 * i + 2] = (BYTE)(17 * (i / 256));
+  ColorRgbRowToCmyk(rgb.data(), cmyk.data(), (WORD)n);
+  Put(home_ + "/in.raw", std::string((const char *)rgb.data(), rgb.size()));
+  std::string kcms = home_ + "/kcms/";
+  std::string cmd = "/usr/bin/python3 " LV_SOURCE_DIR "/scripts/imagecms.py " + kcms + "SRGB.ICC " + kcms +
+                    "LVPRESS.ICC RGB CMYK " + std::to_string(n) + " 1 " + home_ + "/in.raw " + home_ + "/out.raw";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "python3 with python3-pil is needed: " << cmd;
+  std::string pillow = Bytes(home_ + "/out.raw");
+  ASSERT_EQ(pillow.size(), cmyk.size());
+  int worst = 0;
+  for (size_t i = 0; i < cmyk.size(); i++)
+    worst = std::max(worst, std::abs(cmyk[i] - (255 - (BYTE)pillow[i])));
+  EXPECT_LE(worst, 1);
+}
+
+}  // namespace
+
+namespace {
+
+/* Configurations named with "~" offer a CMYK device; names keep 15
+ * characters each, terminated. */
+TEST_F(CmsTest, TildeNamesAndTheCmykDevice) {
+  ASSERT_EQ(CmsStartup(), 1);
+  CmsKitClose();
+  std::string ini = home_ + "/kcms/KCMS.INI", text = Bytes(ini);
+  const std::string extra = "\n[Config1]\nName=~Press Proofing\nKind3=203\nKind4=204\nKind8=206\n"
+                            "[Config2]\nName=ABCDEFGHIJKLMNOP\nKind4=204\n";
+  Put(ini, text + extra);
+  Restart();
+  EXPECT_EQ(CmsDeviceSlots.cmyk, 0) << "device 0 is a CMYK device";
+  EXPECT_STREQ(CmsSession.names[1], "Press Proofing") << "the mark goes";
+  EXPECT_STREQ(CmsSession.names[2], "ABCDEFGHIJKLMNO") << "15 characters, terminated";
+  EXPECT_STREQ(CmsSession.names[0], "System");
+
+  /* Without device 0's CMYK transform the first marked CMYK device serves. */
+  CmsKitClose();
+  size_t at = text.find("Kind8=206");
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at, 9);
+  Put(ini, text + extra);
+  /* Newer than KVCMGR.CFG by more than the second the file's stamp holds. */
+  std::filesystem::last_write_time(ini, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+  Restart();
+  EXPECT_EQ(CmsDeviceSlots.cmyk, 1);
+  EXPECT_STREQ(CmsSession.names[1], "Press Proofing");
+}
+
+}  // namespace
+
+namespace {
+
+/* Planes and interleaved pixels agree, the ink tables applied alike; the
+ * default tables leave the kit's output as it is. */
+TEST_F(CmsTest, PlanesAndInkTables) {
+  ASSERT_EQ(CmsStartup(), 1);
+  const BYTE rgb[9] = {200, 30, 40, 10, 220, 90, 128, 128, 128};
+  BYTE cmyk[12], planes[4][3];
+  ColorRgbRowToCmyk(rgb, cmyk, 3);
+  CmykPlanes p{{planes[0], planes[1], planes[2], planes[3]}};
+  ColorRgbRowToCmykPlanes(rgb, &p, 3);
+  for (int i = 0; i < 3; i++)
+    for (int k = 0; k < 4; k++)
+      EXPECT_EQ(planes[k][i], cmyk[4 * i + k]) << i << " " << k;
+  ASSERT_EQ(CmsSetInkTables(DOTGAIN_BY_PERCENT | (30 << 8)), 1);
+  BYTE gained[12];
+  ColorRgbRowToCmyk(rgb, gained, 3);
+  LPBYTE ink = (LPBYTE)GlobalLock(InkTables);
+  for (int i = 0; i < 12; i++)
+    EXPECT_EQ(gained[i], (BYTE)(255 - ink[(i % 4) * INK_PLATE_BYTES + 511 - cmyk[i]]));
+  GlobalUnlock(InkTables);
+  std::memcpy(gained, cmyk, 12);
+  ColorApplyInkBuffer(gained, 12);
+  BYTE row[12];
+  std::memcpy(row, cmyk, 12);
+  ColorApplyInkPlanes(&p, 3);
+  ColorApplyInk(row, 3);
+  EXPECT_EQ(std::memcmp(gained, row, 12), 0);
+  for (int i = 0; i < 3; i++)
+    EXPECT_EQ(planes[1][i], row[4 * i + 1]);
+  CmsSetInkTables(INK_DEFAULT_STAMP);
+}
+
+}  // namespace

@@ -123,6 +123,7 @@ TEST_F(DotGainDialogTest, TheDialogChecksItsFields) {
       {"not a number", 33, 71, "x", "Invalid number", 0},
       {"a percentage", 33, 71, "12", "", 1},
       {"a measurement", 32, 530, "35", "", 1},
+      {"typing a percentage takes that method", 32, 71, "5", "", 1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,8 +141,7 @@ TEST_F(DotGainDialogTest, TheDialogChecksItsFields) {
     else
       EXPECT_TRUE(Shown().empty()) << LastBoxText();
   }
-  EXPECT_EQ(DotGainSettings.measured[3][2], 35);
-  EXPECT_EQ(DotGainSettings.stamp, DOTGAIN_BY_MEASUREMENT | (10 << 8) | DOTGAIN_EDITED);
+  EXPECT_EQ(DotGainSettings.stamp, DOTGAIN_BY_PERCENT | (15 << 8)) << "the percentage typed last";
   PrintMode = 1;
   Play({[](HWND d) {
     PressItem(d, 32);

@@ -4,7 +4,6 @@
  * everything put back afterwards. */
 #pragma once
 
-#include "cmstable.h"
 #include "disp.h"
 #include "prefs.h"
 
@@ -46,7 +45,8 @@ inline bool RenderScreen(int w, int h, int bits) {
 }
 
 /* Colour management as the program starts it, once for the run, so that
- * CMYK pixels show through the CMYK table. */
+ * CMYK pixels show through the CMYK table (the colour library's start). */
+short CmsStartup(void);
 inline bool StartColourManagement() {
   static short started = CmsStartup();
   return started > 0;

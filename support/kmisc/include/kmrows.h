@@ -25,3 +25,28 @@ void KmBitsToBytes(BYTE *dst, const BYTE *src, size_t count, BYTE on);
 /* count bytes into count bits, most significant first: 1 when the byte is
  * above threshold. A last, partial byte has its remaining low bits 0. */
 void KmBytesToBits(BYTE *dst, const BYTE *src, size_t count, BYTE threshold);
+
+/* Vector kernels of the hot row jobs, chosen once at start for the best
+ * level the processor has. A null entry means the plain loop of the
+ * routine, which is the reference every kernel equals byte for byte and
+ * the path on machines without the vector units. Counts are pixels. */
+typedef struct tagKMROWVEC {
+  void (*double8)(BYTE *dst, const BYTE *src, size_t count);  /* 1-byte pixels x2 */
+  void (*double24)(BYTE *dst, const BYTE *src, size_t count); /* 3-byte pixels x2 */
+  void (*halve8)(BYTE *dst, const BYTE *src, size_t count);   /* every 2nd 1-byte pixel */
+  void (*halve24)(BYTE *dst, const BYTE *src, size_t count);  /* every 2nd 3-byte pixel */
+  void (*swapRb24)(BYTE *dst, const BYTE *src, size_t count); /* dst may be src */
+  void (*indexToRgb)(BYTE *dst, const BYTE *palette, const BYTE *src, size_t count);
+  /* (30 R + 59 G + 11 B) / 100, truncated. */
+  void (*rgbToGray)(BYTE *dst, const BYTE *src, size_t count);
+  void (*bitsToBytes)(BYTE *dst, const BYTE *src, size_t count, BYTE on);
+  void (*bytesToBits)(BYTE *dst, const BYTE *src, size_t count, BYTE threshold);
+} KMROWVEC;
+extern KMROWVEC KmRowVec;
+
+enum { KM_ROWS_SCALAR, KM_ROWS_SSE2, KM_ROWS_AVX2 };
+/* The best level this processor runs. */
+int KmRowsBestLevel(void);
+/* Switches KmRowVec to level, at most the best one; answers the level now
+ * in use. */
+int KmRowsUseLevel(int level);

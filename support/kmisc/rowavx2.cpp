@@ -1,0 +1,218 @@
+/* AVX2 row kernels: 32-byte unpacking and packing, the 3-byte pixel work
+ * with byte shuffles, gray rows by multiply-add, and bit rows by spreading
+ * bytes and collecting sign masks. Only the functions marked for AVX2 use
+ * it; they run once start-up has found it. Each finishes its row with the
+ * plain loop's arithmetic, so it equals that loop byte for byte. */
+#include "rowvec.h"
+
+#if defined(__x86_64__)
+
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
+
+#define AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+/* Two 16-byte loads, the first in the low lane. */
+AVX2 static inline __m256i Lanes(const BYTE *low, const BYTE *high) {
+  return _mm256_blend_epi32(_mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)low)),
+                            _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)high)), 0xF0);
+}
+
+AVX2 void Double8(BYTE *__restrict dst, const BYTE *__restrict src, size_t count) {
+  size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    __m256i v = _mm256_loadu_si256((const __m256i *)(src + i));
+    __m256i lo = _mm256_unpacklo_epi8(v, v), hi = _mm256_unpackhi_epi8(v, v);
+    _mm256_storeu_si256((__m256i *)(dst + 2 * i), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256((__m256i *)(dst + 2 * i + 32), _mm256_permute2x128_si256(lo, hi, 0x31));
+  }
+  for (; i < count; i++)
+    dst[2 * i] = dst[2 * i + 1] = src[i];
+}
+
+/* Eight pixels (24 bytes) become 48: three 16-byte outputs, each shuffled
+ * from the source bytes it covers. */
+AVX2 void Double24(BYTE *__restrict dst, const BYTE *__restrict src, size_t count) {
+  const __m128i m0 = _mm_setr_epi8(0, 1, 2, 0, 1, 2, 3, 4, 5, 3, 4, 5, 6, 7, 8, 6);
+  const __m128i m1 = _mm_setr_epi8(1, 2, 3, 4, 5, 3, 4, 5, 6, 7, 8, 6, 7, 8, 9, 10);
+  const __m128i m2 = _mm_setr_epi8(9, 7, 8, 9, 10, 11, 12, 10, 11, 12, 13, 14, 15, 13, 14, 15);
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const BYTE *s = src + 3 * i;
+    BYTE *d = dst + 6 * i;
+    _mm_storeu_si128((__m128i *)d, _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)s), m0));
+    _mm_storeu_si128((__m128i *)(d + 16), _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(s + 6)), m1));
+    _mm_storeu_si128((__m128i *)(d + 32), _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(s + 8)), m2));
+  }
+  for (; i < count; i++) {
+    memcpy(dst + 6 * i, src + 3 * i, 3);
+    memcpy(dst + 6 * i + 3, src + 3 * i, 3);
+  }
+}
+
+/* The source of count pixels ends at byte 2 x count - 2, so a block of 64
+ * source bytes is read only while a further pixel follows it. */
+AVX2 void Halve8(BYTE *dst, const BYTE *src, size_t count) {
+  const __m256i low = _mm256_set1_epi16(0x00FF);
+  size_t i = 0;
+  for (; i + 33 <= count; i += 32) {
+    __m256i a = _mm256_and_si256(_mm256_loadu_si256((const __m256i *)(src + 2 * i)), low);
+    __m256i b = _mm256_and_si256(_mm256_loadu_si256((const __m256i *)(src + 2 * i + 32)), low);
+    _mm256_storeu_si256((__m256i *)(dst + i), _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+  }
+  for (; i < count; i++)
+    dst[i] = src[2 * i];
+}
+
+/* Four pixels from source pixels 0, 2, 4, 6 in each lane; the eight are
+ * squeezed together and the 32-byte store runs eight bytes into the next
+ * step, so it is used while a further step remains; then 16-byte stores
+ * that run four bytes on. A source byte is overwritten only after it has
+ * been read, so dst may be src. */
+AVX2 void Halve24(BYTE *dst, const BYTE *src, size_t count) {
+  const __m256i ma = _mm256_setr_epi8(0, 1, 2, 6, 7, 8, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1,
+                                      0, 1, 2, 6, 7, 8, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i mb = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 10, 11, 12, -1, -1, -1, -1,
+                                      -1, -1, -1, -1, -1, -1, -1, -1, -1, 10, 11, 12, -1, -1, -1, -1);
+  const __m256i squeeze = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  size_t i = 0;
+  for (; i + 11 <= count; i += 8) {
+    const BYTE *s = src + 6 * i;
+    __m256i a = _mm256_shuffle_epi8(Lanes(s, s + 24), ma);
+    __m256i b = _mm256_shuffle_epi8(Lanes(s + 8, s + 32), mb);
+    _mm256_storeu_si256((__m256i *)(dst + 3 * i), _mm256_permutevar8x32_epi32(_mm256_or_si256(a, b), squeeze));
+  }
+  for (; i + 6 <= count; i += 4) {
+    const BYTE *s = src + 6 * i;
+    __m128i a = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)s), _mm256_castsi256_si128(ma));
+    __m128i b = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(s + 8)), _mm256_castsi256_si128(mb));
+    _mm_storeu_si128((__m128i *)(dst + 3 * i), _mm_or_si128(a, b));
+  }
+  for (; i < count; i++)
+    memmove(dst + 3 * i, src + 6 * i, 3);
+}
+
+/* Eight pixels per 32 bytes: the dwords spread so that each lane holds
+ * four whole pixels, swapped, and gathered back with the eight bytes after
+ * them as they were read, so that dst may be src. Then four pixels per 16
+ * bytes, the last four bytes again written back as read. */
+AVX2 void SwapRb24(BYTE *dst, const BYTE *src, size_t count) {
+  const __m256i swap = _mm256_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15,
+                                        2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
+  const __m256i spread = _mm256_setr_epi32(0, 1, 2, 7, 3, 4, 5, 6);
+  const __m256i gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 3);
+  size_t i = 0;
+  for (; i + 11 <= count; i += 8) {
+    __m256i v = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)(src + 3 * i)), spread);
+    v = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, swap), gather);
+    _mm256_storeu_si256((__m256i *)(dst + 3 * i), v);
+  }
+  for (; i + 6 <= count; i += 4)
+    _mm_storeu_si128((__m128i *)(dst + 3 * i),
+                     _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(src + 3 * i)), _mm256_castsi256_si128(swap)));
+  for (; i < count; i++) {
+    BYTE first = src[3 * i], middle = src[3 * i + 1], last = src[3 * i + 2];
+    dst[3 * i] = last;
+    dst[3 * i + 1] = middle;
+    dst[3 * i + 2] = first;
+  }
+}
+
+/* Eight pixels per lane: each widened to red, green, blue, 0, weighted by
+ * multiply-add into 30 R + 59 G and 11 B, the two summed by a second
+ * multiply-add, and the sum divided by 100 exactly as (sum x 5243) >> 19,
+ * which holds for every sum up to 25,500. */
+AVX2 static inline __m256i GraySums(const BYTE *s) {
+  const __m256i widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
+                                         0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i weights = _mm256_set1_epi32(11 << 16 | 59 << 8 | 30);
+  const __m256i ones = _mm256_set1_epi16(1);
+  const __m256i magic = _mm256_set1_epi16(5243);
+  __m256i a = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(Lanes(s, s + 24), widen), weights), ones);
+  __m256i b = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(Lanes(s + 12, s + 36), widen), weights), ones);
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_packs_epi32(a, b), magic), 3);
+}
+
+/* Thirty-two pixels a step; the last load of a step ends 4 bytes past its
+ * pixels. */
+AVX2 void RgbToGray(BYTE *__restrict dst, const BYTE *__restrict src, size_t count) {
+  size_t i = 0;
+  for (; i + 34 <= count; i += 32) {
+    __m256i gray = _mm256_packus_epi16(GraySums(src + 3 * i), GraySums(src + 3 * i + 48));
+    _mm256_storeu_si256((__m256i *)(dst + i), _mm256_permute4x64_epi64(gray, 0xD8));
+  }
+  for (; i < count; i++)
+    dst[i] = (BYTE)((30 * src[3 * i] + 59 * src[3 * i + 1] + 11 * src[3 * i + 2]) / 100);
+}
+
+/* Four source bytes spread to eight copies each, each copy tested against
+ * its own bit, most significant first. */
+AVX2 void BitsToBytes(BYTE *__restrict dst, const BYTE *__restrict src, size_t count, BYTE on) {
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+                                          2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+  const __m256i bits = _mm256_set1_epi64x((long long)0x0102040810204080ULL);
+  const __m256i value = _mm256_set1_epi8((char)on);
+  size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    uint32_t four;
+    memcpy(&four, src + i / 8, 4);
+    __m256i v = _mm256_shuffle_epi8(_mm256_set1_epi32((int)four), spread);
+    v = _mm256_cmpeq_epi8(_mm256_and_si256(v, bits), bits);
+    _mm256_storeu_si256((__m256i *)(dst + i), _mm256_and_si256(v, value));
+  }
+  for (; i < count; i++)
+    dst[i] = (src[i / 8] & (0x80u >> (i % 8))) ? on : 0;
+}
+
+/* Each group of eight bytes reversed, so that the sign mask's lowest bit of
+ * each byte is the group's last pixel. */
+AVX2 void BytesToBits(BYTE *__restrict dst, const BYTE *__restrict src, size_t count, BYTE threshold) {
+  const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
+                                           7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  const __m256i flip = _mm256_set1_epi8((char)0x80);
+  const __m256i limit = _mm256_set1_epi8((char)(threshold ^ 0x80));
+  size_t i = 0;
+  for (; i + 64 <= count; i += 64) {
+    __m256i a = _mm256_xor_si256(_mm256_loadu_si256((const __m256i *)(src + i)), flip);
+    __m256i b = _mm256_xor_si256(_mm256_loadu_si256((const __m256i *)(src + i + 32)), flip);
+    a = _mm256_shuffle_epi8(_mm256_cmpgt_epi8(a, limit), reverse);
+    b = _mm256_shuffle_epi8(_mm256_cmpgt_epi8(b, limit), reverse);
+    uint64_t mask = (uint32_t)_mm256_movemask_epi8(a) | (uint64_t)(uint32_t)_mm256_movemask_epi8(b) << 32;
+    memcpy(dst + i / 8, &mask, 8);
+  }
+  for (; i + 32 <= count; i += 32) {
+    __m256i v = _mm256_xor_si256(_mm256_loadu_si256((const __m256i *)(src + i)), flip);
+    v = _mm256_shuffle_epi8(_mm256_cmpgt_epi8(v, limit), reverse);
+    uint32_t mask = (uint32_t)_mm256_movemask_epi8(v);
+    memcpy(dst + i / 8, &mask, 4);
+  }
+  size_t rest = count - i;
+  unsigned acc = 0;
+  for (size_t b = 0; b < rest; b++) {
+    acc = (acc << 1) | (src[i + b] > threshold ? 1u : 0u);
+    if (b % 8 == 7) {
+      dst[(i + b) / 8] = (BYTE)acc;
+      acc = 0;
+    }
+  }
+  if (rest % 8)
+    dst[(i + rest) / 8] = (BYTE)(acc << (8 - rest % 8));
+}
+
+} // namespace
+
+void KmRowVecAvx2(KMROWVEC *vec) {
+  vec->double8 = Double8;
+  vec->double24 = Double24;
+  vec->halve8 = Halve8;
+  vec->halve24 = Halve24;
+  vec->swapRb24 = SwapRb24;
+  vec->rgbToGray = RgbToGray;
+  vec->bitsToBytes = BitsToBytes;
+  vec->bytesToBits = BytesToBits;
+}
+
+#endif
