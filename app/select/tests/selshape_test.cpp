@@ -1,6 +1,7 @@
 /* The shape selection tools driven as the dispatcher drives them: the
  * edge cases of dragging, constraining, centring, fixed sizes, ellipses
- * and the size limit, each checked in the selection words and mask. */
+ * and the size limit, scrolling while dragging outside the canvas and the
+ * arrow keys, each checked in the selection words and mask. */
 #include "select.h"
 
 #include "maskfixture.h"
