@@ -21,7 +21,7 @@
 #include "standins.h"
 #include "status.h"
 
-SELINPUT SelInput = {0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, FALSE, FALSE, FALSE, 0, FALSE};
+SELINPUT SelInput = {0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, FALSE, FALSE, FALSE, 0, FALSE, {0, 0}};
 
 namespace {
 
@@ -143,8 +143,47 @@ void SelAutoScrollStep(HWND canvas, POINT p, const RECT *boundary, short directi
   SelInput.nothingScrolled = dx == 0 && dy == 0;
   if (SelInput.nothingScrolled)
     return;
+  const int h = GetScrollPos(view, SB_HORZ), v = GetScrollPos(view, SB_VERT);
   SendMessage(view, WM_USER, 11, MAKELONG((short)dx, (short)dy));
+  /* A view that refused the step scrolled nothing, so the loop ends. */
+  SelInput.nothingScrolled = GetScrollPos(view, SB_HORZ) == h && GetScrollPos(view, SB_VERT) == v;
   UpdateWindow(canvas);
+}
+
+BOOL SelInsideBoundary(POINT p) {
+  const RECT &b = SelInput.boundary;
+  return p.x > b.left && p.x < b.right && p.y > b.top && p.y < b.bottom;
+}
+
+void SelAutoScrollLoop(HWND canvas, POINT image, POINT at, BOOL *moved, SELTRACKPROC track) {
+  HWND view = ToolViewOf(canvas);
+  const RECT &b = SelInput.boundary;
+  for (;;) {
+    SelClampPoint(view, &image, WM_MOUSEMOVE);
+    const short directions = SelAutoScrollDirections(view, at, &b);
+    if (!directions && image.x == SelInput.tracked.x && image.y == SelInput.tracked.y && *moved)
+      return;
+    *moved = TRUE;
+    SelInput.eraseOnly = TRUE;
+    track(canvas, image);
+    SelInput.eraseOnly = FALSE;
+    SelAutoScrollStep(canvas, at, &b, directions);
+    SelInput.skipErase = TRUE;
+    ToolClientToImage(view, at, &image);
+    SelClampPoint(view, &image, WM_MOUSEMOVE);
+    track(canvas, image);
+    SelInput.tracked = image;
+    SelInput.skipErase = FALSE;
+    MSG waiting;
+    if (SelInput.arrowDown || SelInput.nothingScrolled ||
+        PeekMessage(&waiting, 0, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE | PM_NOYIELD))
+      return;
+    GetCursorPos(&at);
+    ScreenToClient(canvas, &at);
+    if (SelInsideBoundary(at))
+      return;
+    ToolClientToImage(view, at, &image);
+  }
 }
 
 short SelArrowKeys(HWND canvas, UINT message, WPARAM key, LPARAM) {
@@ -173,7 +212,8 @@ short SelArrowKeys(HWND canvas, UINT message, WPARAM key, LPARAM) {
   const long sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   at.x = (int)Clamp(at.x, tl.x > 0 ? tl.x : 0, br.x < sw ? br.x : sw - 1);
   at.y = (int)Clamp(at.y, tl.y > 0 ? tl.y : 0, br.y < sh ? br.y : sh - 1);
-  SetCursorPos(at.x, at.y);
+  if (!SelLineArrowKey(canvas, key, at))
+    SetCursorPos(at.x, at.y);
   return 1;
 }
 

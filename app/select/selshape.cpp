@@ -348,32 +348,47 @@ void ShapeEnd(HWND canvas, POINT p) {
 
 void ShapeMove(HWND canvas, POINT p, POINT canvasPoint) {
   HWND view = ToolViewOf(canvas);
-  const RECT &b = SelInput.boundary;
-  const BOOL inside = canvasPoint.x > b.left && canvasPoint.x < b.right && canvasPoint.y > b.top && canvasPoint.y < b.bottom;
-  short directions = inside ? 0 : SelAutoScrollDirections(view, canvasPoint, &b);
-  SelDrag.moved = TRUE;
-  SelClampPoint(view, &p, WM_MOUSEMOVE);
-  if (!directions) {
+  if (SelInsideBoundary(canvasPoint) || !SelAutoScrollDirections(view, canvasPoint, &SelInput.boundary)) {
+    SelDrag.moved = TRUE;
+    SelClampPoint(view, &p, WM_MOUSEMOVE);
+    SelInput.tracked = p;
     ShapeTrack(canvas, p);
-    ShowReadout();
-    return;
-  }
-  /* Outside the canvas: erase, scroll one step, draw again where the
-   * pointer now lies in the image. */
-  SelInput.eraseOnly = TRUE;
-  ShapeTrack(canvas, p);
-  SelInput.eraseOnly = FALSE;
-  SelAutoScrollStep(canvas, canvasPoint, &b, directions);
-  SelInput.skipErase = TRUE;
-  POINT image;
-  ToolClientToImage(view, canvasPoint, &image);
-  SelClampPoint(view, &image, WM_MOUSEMOVE);
-  ShapeTrack(canvas, image);
-  SelInput.skipErase = FALSE;
+  } else
+    SelAutoScrollLoop(canvas, p, canvasPoint, &SelDrag.moved, ShapeTrack);
   ShowReadout();
 }
 
 } // namespace
+
+BOOL SelLineArrowKey(HWND canvas, WPARAM key, POINT cursor) {
+  const BOOL across = SelDrag.vertical ? key == VK_LEFT || key == VK_RIGHT : key == VK_UP || key == VK_DOWN;
+  if (SelDrag.state != SEL_DRAG_LINE || !ToolDragActive || !across)
+    return FALSE;
+  HWND view = ToolViewOf(canvas);
+  DrawFeedback(canvas);
+  const long step = key == VK_UP || key == VK_LEFT ? -SelInput.arrowSteps : SelInput.arrowSteps;
+  POINT &a = SelDrag.anchor;
+  (SelDrag.vertical ? a.x : a.y) += (int)step;
+  SelClampPoint(view, &a, WM_MOUSEMOVE);
+  if (!RibbonDrawFromCenter)
+    SelRubber[0] = SelRubber[1] = a;
+  /* The line follows the pointer's image point, kept on the line's axis. */
+  POINT at = cursor, p;
+  ScreenToClient(canvas, &at);
+  ToolClientToImage(view, at, &p);
+  SelClampPoint(view, &p, WM_MOUSEMOVE);
+  (SelDrag.vertical ? p.x : p.y) = SelDrag.vertical ? a.x : a.y;
+  FreeCorners(p);
+  SelInput.tracked = p;
+  MarqueeOrigin = POINT{(MarqueeOrigin.x + 1) % 8, (MarqueeOrigin.y + 1) % 8};
+  DrawFeedback(canvas);
+  SetCursorPos(cursor.x, cursor.y);
+  MSG pending;
+  while (PeekMessage(&pending, 0, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE | PM_NOYIELD))
+    ;
+  ShowReadout();
+  return TRUE;
+}
 
 short CALLBACK SelShapeToolMouse(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, LONG image) {
   POINT p = ImageOf(image);

@@ -41,6 +41,7 @@ typedef struct tagSELINPUT {
   BOOL eraseOnly, skipErase, nothingScrolled;
   short arrowSteps;    /* 0..10 */
   BOOL arrowDown;
+  POINT tracked;       /* the image point the feedback last followed */
 } SELINPUT;
 extern SELINPUT SelInput;
 
@@ -65,6 +66,19 @@ void SelAutoScrollInit(HWND canvas);
 short SelAutoScrollDirections(HWND view, POINT p, const RECT *boundary);
 void SelAutoScrollStep(HWND canvas, POINT p, const RECT *boundary, short directions);
 short SelArrowKeys(HWND canvas, UINT message, WPARAM key, LPARAM keyData);
+/* A tool's feedback for an image point of its drag: erases the last
+ * unless skipErase is set, draws the new unless eraseOnly is set. */
+/* The canvas point lies within the auto-scroll boundary. */
+BOOL SelInsideBoundary(POINT p);
+typedef void (*SELTRACKPROC)(HWND canvas, POINT image);
+/* Scrolls the view while the drag's pointer stays outside the canvas,
+ * the feedback following each step; every pass scrolls or ends. moved is
+ * the tool's moved-since-the-press flag. */
+void SelAutoScrollLoop(HWND canvas, POINT image, POINT canvasPoint, BOOL *moved, SELTRACKPROC track);
+/* The arrow key across a single-line drag moves the line by the key's
+ * steps, the pointer going to cursor (screen); FALSE when no such drag
+ * takes the key. */
+BOOL SelLineArrowKey(HWND canvas, WPARAM key, POINT cursor);
 void SelRubberRectBegin(HWND canvas, POINT image);
 void SelRubberRectTrack(POINT image, HWND canvas);
 void SelRubberRectEnd(POINT image, HWND canvas);

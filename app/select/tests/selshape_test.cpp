@@ -1,6 +1,7 @@
 /* The shape selection tools driven as the dispatcher drives them: the
  * edge cases of dragging, constraining, centring, fixed sizes, ellipses
- * and the size limit, each checked in the selection words and mask. */
+ * and the size limit, scrolling while dragging outside the canvas and the
+ * arrow keys, each checked in the selection words and mask. */
 #include "select.h"
 
 #include "maskfixture.h"
@@ -8,6 +9,10 @@
 #include "viewfixture.h"
 
 #include "standins.h"
+#include "zoom.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -39,9 +44,36 @@ protected:
       send(WM_MOUSEMOVE, path[i]);
     send(WM_LBUTTONUP, path.back());
   }
+  /* A mouse message at a canvas point, its image point as the dispatcher
+   * maps it. */
+  static void Mouse(HWND canvas, UINT m, POINT at) {
+    POINT image;
+    ToolClientToImage(GetParent(canvas), at, &image);
+    SelShapeToolMouse(canvas, m, 0, MAKELONG(at.x, at.y), MAKELONG(image.x, image.y));
+  }
+  /* The pointer at a canvas point, without the move it queues. */
+  static void PointerAt(HWND canvas, POINT at) {
+    ClientToScreen(canvas, &at);
+    SetCursorPos(at.x, at.y);
+    DropMouseMessages();
+  }
+  static void DropMouseMessages() {
+    MSG m;
+    while (PeekMessage(&m, 0, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE | PM_NOYIELD))
+      ;
+  }
+  static POINT PointerOn(HWND canvas) {
+    POINT at;
+    GetCursorPos(&at);
+    ScreenToClient(canvas, &at);
+    return at;
+  }
   struct Sel {
     short kind, x, y, w, h;
     bool operator==(const Sel &) const = default;
+    friend void PrintTo(const Sel &s, std::ostream *os) {
+      *os << s.kind << " " << s.x << "," << s.y << " " << s.w << "x" << s.h;
+    }
   };
   static Sel Words(HWND view) {
     short doc = ViewGetInfo(view, 3);
@@ -129,6 +161,115 @@ TEST_F(ShapeTest, FixedSizesThatCannotBeHadAreReported) {
   EXPECT_EQ(LastBoxText(), "Please activate tool ribbon to specify correct values for fixed-size or fixed-length "
                            "selection. [N016]");
   EXPECT_EQ(Words(view).kind, 0) << "the press was ignored";
+}
+
+TEST_F(ShapeTest, DraggingAboveTheCanvasScrollsUpToTheTop) {
+  struct Case {
+    const char *what;
+    short scrollY, pointerY;
+    bool waiting; /* a mouse message is queued */
+    short wantY;  /* -1: one step of at least 1/16 of the canvas */
+  } cases[] = {
+      {"near the edge: steps of a sixteenth until the top", 500, -2, false, 0},
+      {"far above: steps of the distance until the top", 500, -40, false, 0},
+      {"a waiting mouse message ends it after one step", 500, -2, true, -1},
+      {"at the top already nothing scrolls", 0, -2, false, 0},
+  };
+  for (const Case &c : cases) {
+    HWND view = OpenSized(300, 2000, 400, 300);
+    ShellUiStandins.tool = SEL_TOOL_RECT;
+    ViewWnd.active = view;
+    ViewSetScrollPos(view, 0, c.scrollY);
+    HWND canvas = Canvas(view);
+    const long least = (Client(canvas).bottom - 1) / 16;
+    Mouse(canvas, WM_LBUTTONDOWN, {50, 20});
+    PointerAt(canvas, {60, c.pointerY});
+    if (c.waiting)
+      PostMessage(canvas, WM_MOUSEMOVE, 0, MAKELONG(60, c.pointerY));
+    Mouse(canvas, WM_MOUSEMOVE, {60, c.pointerY});
+    const short y = (short)GetScrollPos(view, SB_VERT);
+    if (c.wantY >= 0)
+      EXPECT_EQ(y, c.wantY) << c.what;
+    else
+      EXPECT_EQ(y, c.scrollY - std::max<long>(least, -c.pointerY)) << c.what;
+    DropMouseMessages();
+    Mouse(canvas, WM_LBUTTONUP, {60, c.pointerY});
+    const short top = (short)std::max(0, y + c.pointerY);
+    EXPECT_EQ(Words(view), (Sel{1, 50, top, 11, (short)(c.scrollY + 20 - top + 1)}))
+        << c.what << ": the band followed the scroll to the row under the pointer";
+    Close(view);
+  }
+}
+
+TEST_F(ShapeTest, HeldArrowKeysMoveThePointerFartherEachRepeat) {
+  for (short factor : {1, 4}) {
+    HWND view = OpenSized(600, 400, 640, 480);
+    SetZoom(view, factor > 1 ? ZOOM_MAGNIFY : ZOOM_ACTUAL, factor);
+    ViewWnd.active = view;
+    HWND canvas = Canvas(view);
+    PointerAt(canvas, {200, 150});
+    std::vector<long> steps;
+    for (int i = 0; i < 12; i++) {
+      const POINT before = PointerOn(canvas);
+      const WPARAM key = i % 2 ? VK_LEFT : VK_RIGHT;
+      SelShapeToolMouse(canvas, WM_KEYDOWN, key, 0, 0);
+      steps.push_back(labs(PointerOn(canvas).x - before.x));
+    }
+    std::vector<long> want;
+    for (int i = 1; i <= 12; i++)
+      want.push_back((long)std::min(i, 10) * factor);
+    EXPECT_EQ(steps, want) << "at " << factor << ":1";
+    SelShapeToolMouse(canvas, WM_KEYUP, VK_LEFT, 0, 0);
+    const POINT before = PointerOn(canvas);
+    SelShapeToolMouse(canvas, WM_KEYDOWN, VK_DOWN, 0, 0);
+    EXPECT_EQ(PointerOn(canvas).y - before.y, factor) << "the release starts again at one";
+    SelShapeToolMouse(canvas, WM_KEYUP, VK_DOWN, 0, 0);
+    PointerAt(canvas, {Client(canvas).right - 3, 150});
+    SelShapeToolMouse(canvas, WM_KEYDOWN, VK_RIGHT, 0, 0);
+    SelShapeToolMouse(canvas, WM_KEYDOWN, VK_RIGHT, 0, 0);
+    EXPECT_EQ(PointerOn(canvas).x, Client(canvas).right - 1) << "kept on the canvas less its last column";
+    SelShapeToolMouse(canvas, WM_KEYUP, VK_RIGHT, 0, 0);
+    Close(view);
+  }
+}
+
+TEST_F(ShapeTest, KeysAcrossALineDragMoveTheLine) {
+  struct Case {
+    const char *what;
+    short factor;
+    POINT from, to;
+    std::vector<WPARAM> keys;
+    bool along; /* the keys move only the pointer */
+    Sel want;
+  } cases[] = {
+      {"a row moved down 1 + 2 + 3 and up 4", 1, {100, 50}, {200, 50}, {VK_DOWN, VK_DOWN, VK_DOWN, VK_UP}, false,
+       {1, 100, 52, 101, 1}},
+      {"at 4:1 by image pixels", 4, {20, 30}, {60, 30}, {VK_DOWN, VK_DOWN}, false, {1, 20, 33, 41, 1}},
+      {"a column moved left", 1, {80, 40}, {80, 140}, {VK_LEFT, VK_LEFT}, false, {1, 77, 40, 1, 101}},
+      {"kept in the image at row 0", 1, {100, 2}, {150, 2}, {VK_UP, VK_UP, VK_UP}, false, {1, 100, 0, 51, 1}},
+      {"keys along the line move only the pointer", 1, {100, 50}, {200, 50}, {VK_LEFT}, true, {1, 100, 50, 100, 1}},
+  };
+  for (const Case &c : cases) {
+    HWND view = OpenSized(600, 400, 640, 480);
+    SetZoom(view, c.factor > 1 ? ZOOM_MAGNIFY : ZOOM_ACTUAL, c.factor);
+    ShellUiStandins.tool = SEL_TOOL_LINE;
+    ViewWnd.active = view;
+    HWND canvas = Canvas(view);
+    auto onCanvas = [&](POINT p) { return POINT{p.x * c.factor, p.y * c.factor}; };
+    Mouse(canvas, WM_LBUTTONDOWN, onCanvas(c.from));
+    PointerAt(canvas, onCanvas(c.to));
+    Mouse(canvas, WM_MOUSEMOVE, onCanvas(c.to));
+    for (WPARAM key : c.keys)
+      SelShapeToolMouse(canvas, WM_KEYDOWN, key, 0, 0);
+    MSG m;
+    const bool pending = PeekMessage(&m, 0, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE | PM_NOYIELD);
+    SelShapeToolMouse(canvas, WM_KEYUP, c.keys.back(), 0, 0);
+    DropMouseMessages();
+    Mouse(canvas, WM_LBUTTONUP, PointerOn(canvas));
+    EXPECT_EQ(Words(view), c.want) << c.what;
+    EXPECT_EQ(pending, c.along) << c.what << ": a moved line drops the pointer's moves";
+    Close(view);
+  }
 }
 
 TEST_F(ShapeTest, AShape32001PixelsWideIsTooWide) {
