@@ -42,7 +42,7 @@ reopen)
   # (Pillow reads both).
   dos="c:$(pwd | tr / '\\\\')"
   sed "s|WORK\\\\|$(printf '%s' "$dos" | sed 's/\\/\\\\/g')\\\\|" "$here/reopen.lvp" > reopen.lvp
-  /usr/bin/convert -size 300x200 -seed 29 plasma:fractal -colorspace sRGB -type TrueColor photo.tif ||
+  /usr/bin/convert -size 300x200 -seed 29 plasma:fractal -depth 8 -type TrueColor -compress LZW photo.tif ||
     fail "ImageMagick's convert is needed"
   "$lvplay" --home "$home" reopen.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
   for f in opened saved; do [ -s "$f.png" ] || fail "no $f.png"; done
