@@ -85,7 +85,7 @@ TEST_F(CmsReadRowsTest, EveryRowIsConvertedAndWrittenOnce) {
       {5000, 9, {2}, FALSE},  {5000, 9, {3}, TRUE},   {5000, 9, {1}, TRUE},
       /* Bands larger than the block are converted where they are, the
        * gathered rows handed on with them. */
-      {5000, 13, {6}, FALSE}, {5000, 13, {5}, TRUE},  {5000, 13, {1, 6}, FALSE}, {5000, 13, {1, 6}, TRUE},
+      {5000, 13, {6}, FALSE}, {5000, 13, {5}, TRUE},  {5000, 13, {1, 1, 6}, FALSE}, {5000, 13, {1, 1, 6}, TRUE},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "  bands " << c.bands.size() << " bottom-up " << c.bottomUp);
