@@ -169,6 +169,20 @@ short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName
  * handle, else the kit's code with handle 0. */
 KCMSTATUS CmsFindDeviceXform(short record, KCMXFORM FAR *xform);
 void CmsEvaluateRowsInPlace(KCMXFORM xform, LPBYTE rows, WORD pixels, WORD count);
+/* One call of the file-read call-back: rows[i] is row firstRow + i of
+ * width pixels; height and bottomUp tell which band ends the file. */
+struct CmsReadBand {
+  LPBYTE FAR *rows;
+  WORD count, firstRow, width, bytesPerPixel, height;
+  BOOL bottomUp;
+};
+/* RGB rows through the image transform: 1 when the band was only gathered
+ * (nothing to write now), 0 when the band describes rows to write: a
+ * converted batch, or the rows as they were without a transform, for other
+ * than 3 bytes per pixel, or when the buffers cannot be had (then freed). */
+short CmsTransformReadRows(CmsReadBand *band);
+/* Frees the read buffers; after every open. */
+void CmsFreeReadBuffers(void);
 /* A new palette of every entry through the transform; the old one is
  * deleted. 0 for a missing argument or on failure. */
 HPALETTE CmsTransformPalette(HPALETTE palette, KCMXFORM xform);

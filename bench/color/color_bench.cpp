@@ -9,11 +9,14 @@
  * and in a 32 MB pool that does not. A python3 child times
  * ImageCms.applyTransform alone on the same pixels (the kit's CMYK for the
  * way back). Targets: in core at most 1.3 x Pillow, out of core at most
- * 2 x in core, every byte within 1 level of Pillow's. Each time is the
- * best of three runs.
+ * 2 x in core, every byte within 1 level of Pillow's. Beside them the
+ * CMYK table's build from the kit and its load from KVSEP.TBL. Each time
+ * is the best of three runs.
  *
  *   color_bench WORKDIR IMAGECMS.PY */
 #include "bufstore.h"
+#include "cmstable.h"
+#include "inipaths.h"
 #include "storebench.h"
 
 #include <kcms.h>
@@ -203,6 +206,25 @@ double Pillow(const std::string &script, const std::string &src, const std::stri
   return s;
 }
 
+/* The CMYK table built from the kit and loaded from its file, each the
+ * best of the runs. */
+void TimeCmykTable(double *build, double *load) {
+  *build = *load = 1e9;
+  for (int run = 0; run < kRuns; run++) {
+    Clock::time_point t0 = Clock::now();
+    if (CmsLoadCmykTable(TRUE) != 1)
+      *build = -1;
+    else if (*build > 0)
+      *build = std::min(*build, Seconds(t0));
+    CmykTable.valid = FALSE;
+    t0 = Clock::now();
+    if (CmsLoadCmykTable(FALSE) != 1)
+      *load = -1;
+    else if (*load > 0)
+      *load = std::min(*load, Seconds(t0));
+  }
+}
+
 int LargestDifference(const std::vector<BYTE> &a, const std::vector<BYTE> &b, bool inverted) {
   if (a.size() != b.size())
     return 256;
@@ -227,11 +249,14 @@ int main(int argc, char **argv) {
     printf("error: image memory did not start\n");
     return 1;
   }
-  KCMSTATUS s = _KCMINITIALIZE(nullptr);
-  if (s != KCM_SUCCESS) {
-    printf("error: the colour kit did not start (%ld)\n", (long)s);
+  UINT n = GetWindowsDirectory(IniPaths.privateIni, 200);
+  lstrcpy(IniPaths.privateIni + n, n > 3 ? "\\LUMIVEX.INI" : "LUMIVEX.INI");
+  if (CmsStartup() != 1) {
+    printf("error: the colour kit did not start\n");
     return 1;
   }
+  double tableBuild, tableLoad;
+  TimeCmykTable(&tableBuild, &tableLoad);
   std::vector<BYTE> plasma = Plasma();
 
   Pass ooc, incore;
@@ -281,9 +306,9 @@ int main(int argc, char **argv) {
   printf("cmyk_to_rgb_largest_difference: %d (target <= 1)\n", diffFrom);
   printf("ooc_bytes_swapped: %lld\n", swapped);
   printf("ooc_vs_incore_largest_difference: %d (target 0)\n", diffPasses);
-  printf("cmyk_table_build_s: none yet (the CMYK table joins this run when it is built)\n");
-  printf("cmyk_table_load_s: none yet\n");
-  _KCMTERMINATE();
+  printf("cmyk_table_build_s: %.3f\n", tableBuild);
+  printf("cmyk_table_load_s: %.3f\n", tableLoad);
+  CmsKitClose();
   VmShutdown();
   return 0;
 }

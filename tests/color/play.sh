@@ -37,6 +37,22 @@ setup)
   "$lvplay" --home "$home" setup.lvp -- "$lumivex" -K || fail "script failed"
   [ -s setup.png ] || fail "no setup.png"
   ;;
+reopen)
+  # The saved file's first page holds the opened file's pixels exactly
+  # (Pillow reads both).
+  dos="c:$(pwd | tr / '\\\\')"
+  sed "s|WORK\\\\|$(printf '%s' "$dos" | sed 's/\\/\\\\/g')\\\\|" "$here/reopen.lvp" > reopen.lvp
+  /usr/bin/convert -size 300x200 -seed 29 plasma:fractal -depth 8 -type TrueColor -compress LZW photo.tif ||
+    fail "ImageMagick's convert is needed"
+  "$lvplay" --home "$home" reopen.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  for f in opened saved; do [ -s "$f.png" ] || fail "no $f.png"; done
+  /usr/bin/python3 - photo.tif again.tif <<'PY' || fail "again.tif differs from photo.tif"
+import sys
+from PIL import Image
+a, b = (Image.open(p) for p in sys.argv[1:3])
+sys.exit(0 if a.mode == b.mode == "RGB" and a.size == b.size and a.tobytes() == b.tobytes() else 1)
+PY
+  ;;
 *)
   fail "no such case"
   ;;
