@@ -79,6 +79,15 @@ std::string ScratchDir(const std::string &name) {
 
 std::string FioPath() { return std::string(getenv("LV_BIN_DIR")) + "/fio"; }
 
+std::string PillowRgb(const std::string &file) {
+  RunResult r = RunTool({"/usr/bin/python3", "-c",
+                         "import sys; from PIL import Image; "
+                         "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGB').tobytes())",
+                         file});
+  EXPECT_EQ(r.status, 0) << "Pillow " << file << ": " << r.err;
+  return r.out;
+}
+
 std::string MagickRgb(const std::string &file) {
   RunResult r = RunTool({"convert", file, "-auto-orient", "-depth", "8", "rgb:-"});
   EXPECT_EQ(r.status, 0) << "convert " << file << ": " << r.err;

@@ -19,6 +19,8 @@ std::string ScratchDir(const std::string &name);
 std::string FioPath();
 /* The pixels of an image file as 8-bit RGB, decoded by ImageMagick. */
 std::string MagickRgb(const std::string &file);
+/* The pixels of an image file as 8-bit RGB, decoded by Pillow. */
+std::string PillowRgb(const std::string &file);
 /* Writes bytes to a file. */
 void WriteBytes(const std::string &path, const std::string &bytes);
 std::string ReadBytes(const std::string &path);
