@@ -124,7 +124,7 @@ short KFBMPFILEREAD(HFILE file, LPCSTR, HGLOBAL fileData, LPFILEREQUEST request,
   WORD dataOffset = tail->dataOffset;
   bool topDown = fd->RowOrder == 0;
   BYTE pal[PLUG_PAL_MAX * 3];
-  bool invert = type == FIO_BW && PlugPalGet(fd->Image.Palette, pal) && pal[0] != 0;
+  bool invert = type == FIO_BW && PlugPalGet(fd->Image.Palette, pal) >= 2 && PlugPalFirstIsLighter(pal);
   GlobalUnlock(fileData);
 
   DWORD stride = BmpStride(rowBits);

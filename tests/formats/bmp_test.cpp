@@ -80,6 +80,31 @@ TEST(BmpRead, RefusedFilesGetThePluginsText) {
   }
 }
 
+/* A 1-bit bitmap of two colours: the darker by luminance is black, in
+ * either order of the colour table (green before dark red puts the darker
+ * second, though its red is the larger). */
+TEST(BmpRead, TwoColoursMapTheDarkerToBlack) {
+  std::string dir = ScratchDir("bmp_two");
+  auto le = [](unsigned v, int n) {
+    std::string s;
+    for (int i = 0; i < n; i++)
+      s += (char)(v >> (8 * i));
+    return s;
+  };
+  const std::string green = std::string("\x00\xC8\x00\x00", 4), red = std::string("\x00\x00\x64\x00", 4);
+  for (bool greenFirst : {true, false}) {
+    SCOPED_TRACE(greenFirst ? "green first" : "dark red first");
+    std::string rows = std::string("\xA5\xC0\0\0", 4) + std::string("\x5A\x40\0\0", 4);
+    std::string bmp = "BM" + le(14 + 40 + 8 + 8, 4) + le(0, 4) + le(14 + 40 + 8, 4) + le(40, 4) + le(10, 4) + le(2, 4) +
+                      le(1, 2) + le(1, 2) + le(0, 4) + le(8, 4) + le(2835, 4) + le(2835, 4) + le(2, 4) + le(0, 4) +
+                      (greenFirst ? green + red : red + green) + rows;
+    WriteBytes(dir + "/in.bmp", bmp);
+    RunResult read = RunTool({FioPath(), "read", dir + "/in.bmp", dir + "/out.pbm"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(PillowRgb(dir + "/out.pbm"), LighterAsWhite(PillowRgb(dir + "/in.bmp")));
+  }
+}
+
 TEST(BmpWrite, ReadBackIdenticallyByTheIndependentTools) {
   if (!NeedTool("convert") || !NeedTool("bmptoppm"))
     return;

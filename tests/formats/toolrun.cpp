@@ -1,6 +1,8 @@
 /* Process helpers of the format tests. */
 #include "toolrun.h"
 
+#include <algorithm>
+
 #include "internal/desktop.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,20 @@ std::string PillowRgb(const std::string &file) {
                          file});
   EXPECT_EQ(r.status, 0) << "Pillow " << file << ": " << r.err;
   return r.out;
+}
+
+std::string LighterAsWhite(const std::string &rgb) {
+  auto luma = [&](size_t i) {
+    return 299L * (unsigned char)rgb[i] + 587L * (unsigned char)rgb[i + 1] + 114L * (unsigned char)rgb[i + 2];
+  };
+  long lightest = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    lightest = std::max(lightest, luma(i));
+  std::string out(rgb.size(), '\0');
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    if (luma(i) == lightest)
+      out[i] = out[i + 1] = out[i + 2] = '\xFF';
+  return out;
 }
 
 std::string MagickRgb(const std::string &file) {

@@ -21,6 +21,9 @@ std::string FioPath();
 std::string MagickRgb(const std::string &file);
 /* The pixels of an image file as 8-bit RGB, decoded by Pillow. */
 std::string PillowRgb(const std::string &file);
+/* 8-bit RGB pixels of two colours as black and white: the lighter colour
+ * by luminance white, the darker black, as RGB again. */
+std::string LighterAsWhite(const std::string &rgb);
 /* Writes bytes to a file. */
 void WriteBytes(const std::string &path, const std::string &bytes);
 std::string ReadBytes(const std::string &path);
