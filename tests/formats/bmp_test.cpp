@@ -132,4 +132,13 @@ TEST(BmpWrite, ReadBackIdenticallyByTheIndependentTools) {
   }
 }
 
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(BmpRead, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("bmp_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "bmp3:" + dir + "/in.bmp"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.bmp", 54);
+}
+
 } // namespace

@@ -465,4 +465,13 @@ TEST(PsdRead, ImageMagickBitmapFiles) {
   }
 }
 
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(PsdRead, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("psd_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "psd:" + dir + "/in.psd"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.psd", 26);
+}
+
 } // namespace

@@ -262,4 +262,13 @@ TEST(TgaRead, DamagedFilesGetTheReadError) {
   }
 }
 
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(TgaRead, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("tga_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "tga:" + dir + "/in.tga"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.tga", 18);
+}
+
 } // namespace

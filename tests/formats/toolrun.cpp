@@ -104,6 +104,24 @@ std::string LighterAsWhite(const std::string &rgb) {
   return out;
 }
 
+void ExpectCutCopiesReported(const std::string &file, size_t headerLength, size_t middle) {
+  std::string bytes = ReadBytes(file);
+  ASSERT_GT(bytes.size(), headerLength);
+  RunResult whole = RunTool({FioPath(), "read", file, file + ".ppm"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  std::string dot = file.substr(file.rfind('.')), cut = file.substr(0, file.rfind('.')) + "_cut" + dot;
+  for (size_t length : {size_t(0), size_t(1), headerLength - 1, middle ? middle : bytes.size() / 2}) {
+    SCOPED_TRACE("cut at " + std::to_string(length));
+    WriteBytes(cut, bytes.substr(0, length));
+    RunResult r = RunTool({FioPath(), "read", cut, cut + ".ppm"});
+    EXPECT_EQ(r.status, 1);
+    size_t open = r.err.find(" ["), close = r.err.find(']', open);
+    EXPECT_TRUE(open != std::string::npos && close != std::string::npos && r.err.find("[0-0-0/0]") == std::string::npos &&
+                open > r.err.find(": ") + 2)
+        << r.err;
+  }
+}
+
 std::string MagickRgb(const std::string &file) {
   RunResult r = RunTool({"convert", file, "-auto-orient", "-depth", "8", "rgb:-"});
   EXPECT_EQ(r.status, 0) << "convert " << file << ": " << r.err;

@@ -161,4 +161,12 @@ TEST(EpsRead, DosHeaderWithAndWithoutPreview) {
   }
 }
 
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(EpsRead, CutCopiesAreReported) {
+  std::string dir = ScratchDir("eps_cut");
+  std::string file = kHead + "%ImageData: 3 2 8 1 0 3 2 \"beginimage\"\r\nbeginimage\r\n102030\r\n405060\r\n";
+  WriteBytes(dir + "/in.eps", file);
+  ExpectCutCopiesReported(dir + "/in.eps", kHead.size());
+}
+
 } // namespace

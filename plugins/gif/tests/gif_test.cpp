@@ -323,4 +323,13 @@ TEST(GifRead, DamagedAndOddStreams) {
   }
 }
 
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(GifRead, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("gif_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "gif:" + dir + "/in.gif"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.gif", 13);
+}
+
 } // namespace

@@ -177,4 +177,13 @@ TEST(PictRaster, FrameAwayFromTheOriginGivesTheSameRows) {
   }
 }
 
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(PictRaster, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("pct_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "pict:" + dir + "/in.pct"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.pct", 522);
+}
+
 } // namespace

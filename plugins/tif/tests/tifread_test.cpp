@@ -349,4 +349,13 @@ TEST(TifRead, PlanarImageWithTiledOverviews) {
   EXPECT_TRUE(ours == Theirs(dir + "/in.tif", kPnm));
 }
 
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(TifRead, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("tif_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "tif:" + dir + "/in.tif"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.tif", 8);
+}
+
 } // namespace
