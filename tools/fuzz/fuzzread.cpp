@@ -8,6 +8,7 @@
 #include "fiohost.h"
 
 #include "internal/dospath.h"
+#include "internal/handles.h"
 #include "kmisc.h"
 
 #include <climits>
@@ -51,11 +52,34 @@ std::string ScratchDir() {
 }
 
 /* A failure always carries its code: an empty report is a finding. */
-void CheckReport(const std::string &error) {
+void CheckReport(const char *stage, const std::string &error) {
   if (error.find("[0-0-0/0]") != std::string::npos) {
-    fprintf(stderr, "a failure without its code: %s\n", error.c_str());
+    fprintf(stderr, "%s failed without its code (%d handles live): %s\n", stage, lv::HandleCount(), error.c_str());
     abort();
   }
+}
+
+/* Identifies the input and reads what the plug-in takes. */
+void ReadInput() {
+  std::string error;
+  KXERRSETERRSTRING(0, 0, 0, 0, "");
+  HGLOBAL h = FioIdentify(gFormats, gInput, &error);
+  if (!h) {
+    CheckReport("identification", error);
+    return;
+  }
+  LPFILEDATA fd = (LPFILEDATA)GlobalLock(h);
+  bool preview = fd->HasPreview != 0;
+  GlobalUnlock(h);
+  FioImage image, small;
+  std::string previewError;
+  bool read = FioRead(gFormats, h, gInput, true, &image, &error);
+  bool readPreview = !preview || FioReadPreview(gFormats, h, gInput, &small, &previewError);
+  FileDataFree(h);
+  if (!read)
+    CheckReport("reading", error);
+  if (!readPreview)
+    CheckReport("reading the preview", previewError);
 }
 
 } // namespace
@@ -95,24 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } else {
     abort();
   }
-  std::string error;
-  KXERRSETERRSTRING(0, 0, 0, 0, "");
-  HGLOBAL h = FioIdentify(gFormats, gInput, &error);
-  if (!h) {
-    CheckReport(error);
-    return 0;
+  int handles = lv::HandleCount();
+  ReadInput();
+  /* Whatever a read takes it gives back: a handle left behind is a leak
+   * that fills the 16-bit handle space after some thousand files. */
+  if (lv::HandleCount() != handles) {
+    fprintf(stderr, "%d handles left behind\n", lv::HandleCount() - handles);
+    abort();
   }
-  LPFILEDATA fd = (LPFILEDATA)GlobalLock(h);
-  bool preview = fd->HasPreview != 0;
-  GlobalUnlock(h);
-  FioImage image, small;
-  std::string previewError;
-  bool read = FioRead(gFormats, h, gInput, true, &image, &error);
-  bool readPreview = !preview || FioReadPreview(gFormats, h, gInput, &small, &previewError);
-  FileDataFree(h);
-  if (!read)
-    CheckReport(error);
-  if (!readPreview)
-    CheckReport(previewError);
   return 0;
 }

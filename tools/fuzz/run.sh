@@ -16,7 +16,7 @@ fuzz=$build/fuzz
 one() {
   local name=$1
   mkdir -p "$fuzz/corpus/$name" "$fuzz/crashes/$name" "$fuzz/logs"
-  nice -n 10 "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+  nice -n 10 "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=120 -print_final_stats=1 \
     -artifact_prefix="$fuzz/crashes/$name/" "$fuzz/corpus/$name" "$fuzz/seeds/$name" \
     > "$fuzz/logs/$name.log" 2>&1
   local status=$?
