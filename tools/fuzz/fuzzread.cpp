@@ -109,6 +109,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fprintf(stderr, "no format of %s\n", LV_FUZZ_PLUGIN);
     abort();
   }
+  /* One read of an empty file makes what lives from its first use on
+   * (the wait cursor, say), so that the inputs' handles can be counted. */
+  if (FILE *f = fopen(gInput.c_str(), "wb"))
+    fclose(f);
+  ReadInput();
   return 0;
 }
 
