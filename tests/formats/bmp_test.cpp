@@ -66,11 +66,14 @@ TEST(BmpRead, RefusedFilesGetThePluginsText) {
   ASSERT_EQ(RunTool({"convert", dir + "/src.ppm", "bmp3:" + dir + "/w.bmp"}).status, 0);
   std::string short24 = ReadBytes(dir + "/w.bmp");
   WriteBytes(dir + "/short.bmp", short24.substr(0, short24.size() - 7));
+  /* Top first by a height of -2^31, which has no positive counterpart. */
+  WriteBytes(dir + "/lowest.bmp", short24.substr(0, 22) + std::string("\x00\x00\x00\x80", 4) + short24.substr(26));
   struct Case {
     const char *file, *text;
   } cases[] = {
       {"v5.bmp", "Unknown file type or file with unsupported characteristics. [811-1-6/7023]"},
       {"short.bmp", "File reading error. [812-2-5/7021]"},
+      {"lowest.bmp", "Unknown file type or file with unsupported characteristics. [811-1-7/7023]"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
