@@ -109,11 +109,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fprintf(stderr, "no format of %s\n", LV_FUZZ_PLUGIN);
     abort();
   }
-  /* One read of an empty file makes what lives from its first use on
-   * (the wait cursor, say), so that the inputs' handles can be counted. */
-  if (FILE *f = fopen(gInput.c_str(), "wb"))
-    fclose(f);
-  ReadInput();
   return 0;
 }
 
@@ -124,13 +119,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } else {
     abort();
   }
+  /* Whatever a read takes it gives back: a handle left behind is a leak
+   * that fills the 16-bit handle space after some thousand files. What
+   * lives from a first use on (the wait cursor, a screen font) comes once,
+   * so an input that leaves handles is read again, and that read must
+   * give back all it takes. */
   int handles = lv::HandleCount();
   ReadInput();
-  /* Whatever a read takes it gives back: a handle left behind is a leak
-   * that fills the 16-bit handle space after some thousand files. */
   if (lv::HandleCount() != handles) {
-    fprintf(stderr, "%d handles left behind\n", lv::HandleCount() - handles);
-    abort();
+    handles = lv::HandleCount();
+    ReadInput();
+    if (lv::HandleCount() != handles) {
+      fprintf(stderr, "%d handles left behind\n", lv::HandleCount() - handles);
+      abort();
+    }
   }
   return 0;
 }
