@@ -64,9 +64,11 @@ HGLOBAL KFBMPGETFILEDATA(HFILE file, LPCSTR, HGLOBAL, LPCSTR) {
     GlobalUnlock(h);
     return Refuse(h, 6, PLUG_MSG_UNSUPPORTED);
   }
+  /* A negative height stores the rows top first; one too large to turn
+   * round (the lowest LONG among them) is refused with the other sizes. */
   bool topDown = height < 0;
   if (topDown)
-    height = -height;
+    height = height < -0xFFFF ? 0 : -height;
   WORD entries;
   switch (bitCount) {
   case 1: fd->Image.Type = FIO_BW, fd->Image.Bits = 1, entries = 2; break;
@@ -124,7 +126,7 @@ short KFBMPFILEREAD(HFILE file, LPCSTR, HGLOBAL fileData, LPFILEREQUEST request,
   WORD dataOffset = tail->dataOffset;
   bool topDown = fd->RowOrder == 0;
   BYTE pal[PLUG_PAL_MAX * 3];
-  bool invert = type == FIO_BW && PlugPalGet(fd->Image.Palette, pal) && pal[0] != 0;
+  bool invert = type == FIO_BW && PlugPalGet(fd->Image.Palette, pal) >= 2 && PlugPalFirstIsLighter(pal);
   GlobalUnlock(fileData);
 
   DWORD stride = BmpStride(rowBits);

@@ -36,6 +36,24 @@ void Pix565To1555(const BYTE FAR *src, LPBYTE dst, DWORD byteCount) {
   }
 }
 
+void Pix1555ToRgb(LPBYTE dst, const BYTE FAR *src, DWORD n) {
+  for (DWORD i = 0; i < n; i++, src += 2, dst += 3) {
+    unsigned c = src[0] | (src[1] << 8);
+    dst[0] = PixWiden5(c >> 10);
+    dst[1] = PixWiden5(c >> 5);
+    dst[2] = PixWiden5(c);
+  }
+}
+
+void PixMirror(LPBYTE p, DWORD n, WORD size) {
+  for (DWORD i = 0, j = n ? n - 1 : 0; i < j; i++, j--)
+    for (WORD k = 0; k < size; k++) {
+      BYTE t = p[i * size + k];
+      p[i * size + k] = p[j * size + k];
+      p[j * size + k] = t;
+    }
+}
+
 void PixBgraToRgb(LPBYTE dst, const BYTE FAR *src, DWORD byteCount) {
   for (DWORD i = 0; i < byteCount / 4; i++, src += 4, dst += 3) {
     dst[0] = src[2];

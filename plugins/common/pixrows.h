@@ -13,6 +13,12 @@ void PixCopySwapRB24(const BYTE FAR *src, LPBYTE dst, DWORD n);
 void Pix1555To565(LPBYTE pixels, DWORD byteCount);
 /* Back again: the low green bit is dropped, bit 15 is 0. */
 void Pix565To1555(const BYTE FAR *src, LPBYTE dst, DWORD byteCount);
+/* A 5-bit channel widened to 8 bits: 0 stays 0 and 31 becomes 255. */
+inline BYTE PixWiden5(unsigned v) { return (BYTE)((v & 31) << 3 | (v & 31) >> 2); }
+/* n Targa 16-bit pixels (little-endian x-5-5-5) to red, green, blue. */
+void Pix1555ToRgb(LPBYTE dst, const BYTE FAR *src, DWORD n);
+/* Reverses the order of n pixels of size bytes, in place. */
+void PixMirror(LPBYTE pixels, DWORD n, WORD size);
 /* byteCount / 4 pixels blue, green, red, alpha to red, green, blue. */
 void PixBgraToRgb(LPBYTE dst, const BYTE FAR *src, DWORD byteCount);
 /* The alpha byte of each of byteCount / 4 pixels. */

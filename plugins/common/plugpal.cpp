@@ -46,6 +46,11 @@ WORD PlugPalGet(HPALETTE palette, LPBYTE rgb) {
   return n;
 }
 
+BOOL PlugPalFirstIsLighter(const BYTE FAR *rgb) {
+  auto luma = [](const BYTE FAR *c) { return 299L * c[0] + 587L * c[1] + 114L * c[2]; };
+  return luma(rgb) > luma(rgb + 3);
+}
+
 void PlugPalDelete(HPALETTE palette) {
   if (palette)
     DeleteObject(palette);

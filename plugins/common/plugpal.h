@@ -14,6 +14,10 @@ HPALETTE PlugPalCreate(const BYTE FAR *rgb, WORD n);
  * handle. */
 WORD PlugPalGet(HPALETTE palette, LPBYTE rgb);
 void PlugPalDelete(HPALETTE palette);
+/* Whether the first of a 1-bit image's two colours (red, green, blue
+ * triples) is the lighter by luminance: its bits are then inverted, so
+ * that the darker colour becomes black whatever its index. */
+BOOL PlugPalFirstIsLighter(const BYTE FAR *rgb);
 /* Frees a FileData block a plug-in made but will not hand over, with the
  * palette its image holds; nothing for 0. */
 void PlugDiscardFileData(HGLOBAL fileData);

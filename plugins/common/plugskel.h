@@ -79,7 +79,7 @@ LPVOID PlugDlgParamFind(WORD value, WORD offset);
 /* FileData blocks. A record is trusted only as far as its block reaches:
  * PlugLockFileData refuses a block shorter than 542 bytes, and PlugTail
  * answers the tail only when TailSize is `size` and the block holds it. */
-HGLOBAL PlugNewFileData(WORD tailSize);
+HGLOBAL PlugNewFileData(WORD tailSize); /* never FIO_FILE_REFUSED */
 LPFILEDATA PlugLockFileData(HGLOBAL fileData);
 LPBYTE PlugTail(HGLOBAL fileData, LPFILEDATA fd, WORD size);
 /* Gives the unlocked record 542 + tailSize bytes (new bytes zero) and sets

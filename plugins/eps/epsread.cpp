@@ -192,8 +192,7 @@ void EpsDescribe(const EpsHeader &h, LPFILEDATA fd, LPEPSTAIL t) {
     /* RGB rows hold four planes, the last one unused. */
     DWORD planes = samples == 3 ? 4 : samples;
     rowBytes = (DWORD)(((unsigned long long)width * bits * planes + 7) / 8);
-    WORD mode = (WORD)h.number[6];
-    t->asciiHex = mode == 1 ? 0 : mode == 2 ? 1 : mode;
+    t->asciiHex = h.number[6] == 2 ? 1 : 0;
   }
   t->headerKind = h.kind;
   t->bitsPerSample = (WORD)bits;
@@ -328,6 +327,10 @@ HGLOBAL KFEPSGETFILEDATA(HFILE file, LPCSTR, HGLOBAL, LPCSTR) {
   LONG offset = EpsScanHeader(file, &header);
   if (offset <= 0)
     return 0;
+  /* "%ImageData:" data are binary (1) or hexadecimal (2); the other codes
+   * name encodings the reader does not decode. */
+  if (header.kind == EPS_KIND_IMAGEDATA && header.number[6] != 1 && header.number[6] != 2)
+    return (HGLOBAL)PlugReportError(EPS_MOD_FILEDATA, 5, 5, PLUG_MSG_UNKNOWNFORMAT);
   HGLOBAL h = PlugNewFileData(EPS_TAIL_SIZE);
   LPFILEDATA fd = h ? (LPFILEDATA)GlobalLock(h) : nullptr;
   if (!fd) {

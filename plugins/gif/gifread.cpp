@@ -62,6 +62,7 @@ struct GifRows {
   LPFILEREQUEST request;
   DWORD width, height;
   bool bw, interlaced;
+  bool invert;     /* black and white: the first colour is the lighter */
   LPBYTE row, bits;
   DWORD missing;   /* bytes the current row still lacks */
   DWORD completed; /* rows handed over */
@@ -83,6 +84,9 @@ struct GifRows {
       LPBYTE pixels = row;
       if (bw) {
         KXMISCMEMBYTETOBIT(bits, row, (WORD)width, 0);
+        if (invert)
+          for (DWORD i = 0; i < (width + 7) / 8; i++)
+            bits[i] = (BYTE)~bits[i];
         pixels = bits;
       }
       short r = PlugPutRow(callback, request, rowNumber, (WORD)width, pixels, flags, -1, FIO_CH_COLOR,
@@ -331,7 +335,13 @@ short KFGIFFILEREAD(HFILE file, LPCSTR, HGLOBAL fileData, LPFILEREQUEST request,
     return PlugReportError(GIF_MOD_ROWS, 2, 1, PLUG_MSG_NOGLOBALMEM);
   }
   rows.bits = rows.row + rowBytes;
-  short result = GifDecodeImage(file, &tail, &rows);
+  BYTE two[6] = {};
+  short result = 1;
+  if (rows.bw && !PlugReadAt(file, tail.colourTablePos, two, sizeof two))
+    result = PlugReportError(GIF_MOD_ROWS, 2, 4, PLUG_MSG_READERROR);
+  rows.invert = rows.bw && PlugPalFirstIsLighter(two);
+  if (result == 1)
+    result = GifDecodeImage(file, &tail, &rows);
   GlobalUnlock(hRow);
   GlobalFree(hRow);
   return result;

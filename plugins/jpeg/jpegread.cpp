@@ -60,7 +60,7 @@ HGLOBAL KFJPEGGETFILEDATA(HFILE file, LPCSTR, HGLOBAL, LPCSTR) {
     JpegIoBufferFree();
     return (HGLOBAL)JpegReport(JPEG_MOD_READ, 1, 3, status);
   }
-  HGLOBAL h = GlobalAlloc(GHND, JPEG_FILEDATA_BYTES);
+  HGLOBAL h = PlugNewFileData((WORD)(JPEG_FILEDATA_BYTES - FILEDATA_SIZE));
   LPFILEDATA fd = h ? (LPFILEDATA)GlobalLock(h) : nullptr;
   if (!fd) {
     if (h)

@@ -12,6 +12,7 @@
  * never reaches past them. */
 #include "pct.h"
 
+#include "pixrows.h"
 #include "plugfile.h"
 #include "plugrows.h"
 #include "plugskel.h"
@@ -231,9 +232,9 @@ inline BYTE IndexAt(const BYTE FAR *row, int i, WORD bits) {
 void DirectAt(const ImageHdr &h, const BYTE FAR *row, int i, LPBYTE rgb) {
   if (h.pixelSize == 16) {
     WORD v = PlugBe16(row + 2 * i);
-    rgb[0] = (BYTE)(((v >> 10) & 31) << 3);
-    rgb[1] = (BYTE)(((v >> 5) & 31) << 3);
-    rgb[2] = (BYTE)((v & 31) << 3);
+    rgb[0] = PixWiden5(v >> 10);
+    rgb[1] = PixWiden5(v >> 5);
+    rgb[2] = PixWiden5(v);
   } else if (h.packed) {
     /* Components as planes, alpha first when there are four. */
     const BYTE FAR *p = row + (h.cmpCount == 4 ? h.width : 0) + i;

@@ -15,8 +15,8 @@ typedef struct tagPSDTAIL {
   DWORD imageDataOffset;    /* behind the compression word */
   DWORD resourcesLength;
   HGLOBAL resourcesBlock;   /* the image resources, 0 when not kept */
-  DWORD modeDataLength;     /* kept colour-mode data of grey and duotone images */
-  HGLOBAL modeDataBlock;
+  DWORD modeDataLength;     /* colour-mode data of grey and duotone images, kept behind the tail */
+  HGLOBAL modeDataBlock;    /* 0: the data live in the record itself */
   WORD paletteEntries;      /* 256 for indexed images */
   WORD paletteBytesPerEntry;
   WORD unused;

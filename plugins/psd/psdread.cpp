@@ -19,10 +19,7 @@ const WORD kPlace = 1;
 HGLOBAL Refuse(HGLOBAL h, WORD detail, WORD id, bool recognised = false) {
   if (h) {
     LPFILEDATA fd = (LPFILEDATA)GlobalLock(h);
-    LPPSDTAIL tail = (LPPSDTAIL)((LPBYTE)fd + FILEDATA_SIZE);
     PlugPalDelete(fd->Image.Palette);
-    if (tail->modeDataBlock)
-      GlobalFree(tail->modeDataBlock);
     GlobalUnlock(h);
     GlobalFree(h);
   }
@@ -113,26 +110,23 @@ HGLOBAL KFPSDGETFILEDATA(HFILE file, LPCSTR, HGLOBAL, LPCSTR) {
   DWORD modeLength, resLength, layerLength;
   if (!ReadLength(file, &pos, size, &modeLength))
     return Refuse(h, 9, PLUG_MSG_READERROR);
-  HGLOBAL modeBlock = 0;
+  /* The colour-mode data of grey and duotone images are kept in the
+   * record, behind the tail: they go wherever the record is copied and
+   * are freed with it, since the host frees nothing else a record holds. */
   if (type == FIO_GRAY && modeLength > 0) {
-    modeBlock = GlobalAlloc(GHND, modeLength);
-    LPVOID p = modeBlock ? GlobalLock(modeBlock) : nullptr;
-    if (!p) {
-      if (modeBlock)
-        GlobalFree(modeBlock);
+    if (!GlobalReAlloc(h, FILEDATA_SIZE + sizeof(PSDTAIL) + modeLength, GMEM_MOVEABLE | GMEM_ZEROINIT))
       return Refuse(h, 8, PLUG_MSG_NOGLOBALMEM);
+    fd = (LPFILEDATA)GlobalLock(h);
+    BOOL ok = fd && PlugReadAt(file, pos, (LPBYTE)fd + FILEDATA_SIZE + sizeof(PSDTAIL), modeLength);
+    if (fd) {
+      ((LPPSDTAIL)((LPBYTE)fd + FILEDATA_SIZE))->modeDataLength = modeLength;
+      GlobalUnlock(h);
     }
-    BOOL ok = PlugReadAt(file, pos, p, modeLength);
-    GlobalUnlock(modeBlock);
-    if (!ok) {
-      GlobalFree(modeBlock);
+    if (!ok)
       return Refuse(h, 9, PLUG_MSG_READERROR);
-    }
   }
   fd = (LPFILEDATA)GlobalLock(h);
   LPPSDTAIL tail = (LPPSDTAIL)((LPBYTE)fd + FILEDATA_SIZE);
-  tail->modeDataBlock = modeBlock;
-  tail->modeDataLength = modeBlock ? modeLength : 0;
   GlobalUnlock(h);
   LONG modeAt = pos;
   pos += (LONG)modeLength;

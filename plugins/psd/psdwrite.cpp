@@ -16,6 +16,8 @@
 #include "plugskel.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -141,18 +143,24 @@ short KFPSDFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWR
   LONG xRes = fd->Image.XResolution, yRes = fd->Image.YResolution;
   HPALETTE palette = fd->Image.Palette;
   bool mask = fd->MaskChannel > 0;
-  HGLOBAL modeBlock = tail && type == FIO_GRAY && tail->modeDataLength ? tail->modeDataBlock : 0;
-  DWORD modeLength = modeBlock ? tail->modeDataLength : 0;
+  /* A grey image read from a Photoshop file keeps its colour-mode data
+   * behind the tail (psdread.cpp). */
+  DWORD modeLength = tail && type == FIO_GRAY ? tail->modeDataLength : 0;
+  if (GlobalSize(fileData) < (DWORD)FILEDATA_SIZE + sizeof(PSDTAIL) + modeLength)
+    modeLength = 0;
+  std::unique_ptr<BYTE[]> modeData(modeLength ? new (std::nothrow) BYTE[modeLength] : nullptr);
+  if (modeData)
+    memcpy(modeData.get(), (LPBYTE)tail + sizeof(PSDTAIL), modeLength);
+  else
+    modeLength = 0;
   GlobalUnlock(fileData);
-  if (modeBlock && GlobalSize(modeBlock) < modeLength)
-    modeBlock = 0, modeLength = 0;
 
   WORD mode, colour = 1, bits = 8;
   switch (type) {
   case FIO_BW: mode = kModeBitmap, bits = 1; break;
   case FIO_INDEX16:
   case FIO_INDEX256: mode = kModeIndexed; break;
-  case FIO_GRAY: mode = modeBlock ? kModeDuotone : kModeGray; break;
+  case FIO_GRAY: mode = modeLength ? kModeDuotone : kModeGray; break;
   case FIO_TRUECOLOR: mode = kModeRgb, colour = 3, bits = 24; break;
   case FIO_CMYK: mode = kModeCmyk, colour = 4, bits = 32; break;
   default: return Fail(4, 1, PLUG_MSG_UNSUPPORTED);
@@ -180,11 +188,8 @@ short KFPSDFILEWRITE(HFILE file, HGLOBAL fileData, LPFILEREQUEST request, LPFNWR
     MakePalettePlanes(planes, palette, type == FIO_INDEX16 ? 16 : 256);
     if (!PlugWrite(file, planes, sizeof planes))
       return Fail(5, 4, PLUG_MSG_WRITEERROR);
-  } else if (modeBlock) {
-    LPVOID p = GlobalLock(modeBlock);
-    BOOL ok = p && PlugWrite(file, p, modeLength);
-    if (p)
-      GlobalUnlock(modeBlock);
+  } else if (modeLength) {
+    BOOL ok = PlugWrite(file, modeData.get(), modeLength);
     if (!ok)
       return Fail(5, 4, PLUG_MSG_WRITEERROR);
   }

@@ -22,7 +22,7 @@ typedef struct tagTGATAIL {
   WORD mapLength;       /* palette entries taken from the map, 0 without */
   WORD mapEntryBytes;
   WORD depth;           /* the header's pixel depth */
-  BYTE descriptor;      /* bit 5: the first stored row is the top row */
+  BYTE descriptor;      /* bit 5: the first stored row is the top row; bit 4: rows run right to left */
   WORD saveCompression; /* 0 none, 2 run-length */
 } TGATAIL, FAR *LPTGATAIL;
 #pragma pack(pop)

@@ -25,9 +25,9 @@ HPALETTE TgaReadColorMap(HFILE file, const TGATAIL *tail) {
   for (WORD i = 0; i < n; i++) {
     if (e == 2) {
       WORD w = PlugLe16(raw + 2 * i);
-      rgb[3 * i] = (BYTE)(((w >> 10) & 0x1F) * 8);
-      rgb[3 * i + 1] = (BYTE)(((w >> 5) & 0x1F) * 8);
-      rgb[3 * i + 2] = (BYTE)((w & 0x1F) * 8);
+      rgb[3 * i] = PixWiden5(w >> 10);
+      rgb[3 * i + 1] = PixWiden5(w >> 5);
+      rgb[3 * i + 2] = PixWiden5(w);
     } else {
       rgb[3 * i] = raw[3 * i + 2];
       rgb[3 * i + 1] = raw[3 * i + 1];
@@ -37,7 +37,10 @@ HPALETTE TgaReadColorMap(HFILE file, const TGATAIL *tail) {
   return PlugPalCreate(rgb, n);
 }
 
-/* FioType of a header: the pixels must be what the type's rows hold. */
+/* FioType of a header: the pixels must be what the type's rows hold.
+ * 16-bit pixels are widened to true colour here, since the interface's
+ * hi-colour rows widen 5-bit channels with their low bits set, so that
+ * black would not stay black. */
 FioType TgaTypeOf(BYTE imageType, BYTE depth, WORD mapLength, BYTE mapType) {
   switch (imageType) {
   case 1:
@@ -49,7 +52,7 @@ FioType TgaTypeOf(BYTE imageType, BYTE depth, WORD mapLength, BYTE mapType) {
   case 10:
     if (depth == 8)
       return FIO_UNSUPPORTED;
-    return depth == 16 ? FIO_HICOLOR : FIO_TRUECOLOR;
+    return FIO_TRUECOLOR;
   case 3:
   case 11:
     return depth == 8 ? FIO_GRAY : FIO_UNSUPPORTED;
@@ -232,9 +235,15 @@ short KFTGAFILEREAD(HFILE file, LPCSTR, HGLOBAL fileData, LPFILEREQUEST request,
       PixAlphaOf32(alpha, raw, fileRow);
       colour = rgb;
     } else if (bits == 16) {
-      Pix1555To565(raw, fileRow);
+      Pix1555ToRgb(rgb, raw, width);
+      colour = rgb;
     } else if (bits == 24) {
       PixSwapRB24(raw, width);
+    }
+    /* Descriptor bit 4: the file's rows run right to left. */
+    if (descriptor & 0x10) {
+      PixMirror(colour, width, bits == 8 ? 1 : 3);
+      PixMirror(alpha, width, 1);
     }
     WORD row = (WORD)((descriptor & 0x20) ? i : height - 1 - i);
     WORD flags = PlugRowFlags(i, height, FALSE);

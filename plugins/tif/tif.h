@@ -68,7 +68,7 @@ typedef struct tagTIFFIMAGE {
   DWORD stripByteCounts;    /* one strip: its count; else the array's offset */
   WORD predictor;           /* 1 none, 2 horizontal differencing */
   WORD colorMapCount;       /* reader: SHORT values; writer: entries */
-  WORD reserved22;
+  WORD fillOrder;           /* FillOrder: 2 when each stored byte's bits run from its low end */
   DWORD colorMapOffset;
   WORD invert;              /* WhiteIsZero: samples are inverted */
   WORD reversePlanes;       /* first and third planes exchanged */

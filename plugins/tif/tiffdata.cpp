@@ -123,6 +123,9 @@ bool TifTakeEntry(TifParse &p, TifIfd &d, WORD index, const TifEntry &e) {
       return Fail(23, PLUG_MSG_UNSUPPORTED);
     d.photometric = (short)v;
     return true;
+  case 266:
+    r.fillOrder = (WORD)v;
+    return true;
   case 273:
   case 324:
     if (e.count > 0xFFFF)
@@ -500,6 +503,10 @@ HGLOBAL KFTIFGETFILEDATA(HFILE file, LPCSTR, HGLOBAL, LPCSTR) {
         PlugPalDelete(ifds[count].desc.Palette);
       break;
     }
+    /* The main image is the first full-resolution image that is no mask,
+     * with or without a NewSubfileType of 0. */
+    if (!p.mainIndex && !(ifds[count].rec.subfileType & 5) && p.maskIndex != count + 1)
+      p.mainIndex = (WORD)(count + 1);
     DWORD sub = ifds[count].rec.subIfdOffset;
     count++;
     if (next)
@@ -535,8 +542,7 @@ HGLOBAL KFTIFGETFILEDATA(HFILE file, LPCSTR, HGLOBAL, LPCSTR) {
     p.mainIndex = 1;
   if (!p.mainIndex || ifds[p.mainIndex - 1].rec.kind == TIF_KIND_NONE) {
     FreePalettes(ifds, count);
-    if (p.mainIndex)
-      PlugReportError(TIF_MOD_FILEDATA, 5, 21, PLUG_MSG_UNSUPPORTED);
+    PlugReportError(TIF_MOD_FILEDATA, 5, p.mainIndex ? 21 : 28, PLUG_MSG_UNSUPPORTED);
     return FIO_FILE_REFUSED;
   }
   /* Only the chosen images are kept; their palettes go with them. */

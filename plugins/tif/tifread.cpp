@@ -99,6 +99,17 @@ void UndoPredictor(const TifBody &b, LPBYTE row) {
   }
 }
 
+/* FillOrder 2: the stored bytes' bits reversed, as they are read, before
+ * any decompression. */
+void ReverseBits(LPBYTE p, DWORD n) {
+  for (DWORD i = 0; i < n; i++) {
+    BYTE v = p[i];
+    v = (BYTE)((v & 0xF0) >> 4 | (v & 0x0F) << 4);
+    v = (BYTE)((v & 0xCC) >> 2 | (v & 0x33) << 2);
+    p[i] = (BYTE)((v & 0xAA) >> 1 | (v & 0x55) << 1);
+  }
+}
+
 /* Decodes segment k into out, rows x segRowBytes. 1, or 0 after a report. */
 short DecodeSegment(TifBody &b, DWORD k, LPBYTE out, DWORD rows) {
   DWORD need = rows * b.segRowBytes, off = b.offsets[k], count = b.counts[k];
@@ -110,6 +121,8 @@ short DecodeSegment(TifBody &b, DWORD k, LPBYTE out, DWORD rows) {
   if (comp == TIF_COMP_NONE) {
     if (count < need || !PlugReadAt(b.file, (LONG)off, out, need))
       return Report(b, 1, PLUG_MSG_READERROR);
+    if (b.rec.fillOrder == 2)
+      ReverseBits(out, need);
   } else {
     if (count > b.inputSize) {
       delete[] b.input;
@@ -120,6 +133,8 @@ short DecodeSegment(TifBody &b, DWORD k, LPBYTE out, DWORD rows) {
     }
     if (!PlugReadAt(b.file, (LONG)off, b.input, count))
       return Report(b, 1, PLUG_MSG_READERROR);
+    if (b.rec.fillOrder == 2)
+      ReverseBits(b.input, count);
     short r = comp == TIF_COMP_LZW       ? TifDecodeLzw(b.input, count, out, need)
               : comp == TIF_COMP_CCITT ? TifDecodeCcitt(b.input, count, out, b.segW, rows)
                                        : TifDecodePackBits(b.input, count, out, b.segRowBytes, rows);

@@ -66,17 +66,45 @@ TEST(BmpRead, RefusedFilesGetThePluginsText) {
   ASSERT_EQ(RunTool({"convert", dir + "/src.ppm", "bmp3:" + dir + "/w.bmp"}).status, 0);
   std::string short24 = ReadBytes(dir + "/w.bmp");
   WriteBytes(dir + "/short.bmp", short24.substr(0, short24.size() - 7));
+  /* Top first by a height of -2^31, which has no positive counterpart. */
+  WriteBytes(dir + "/lowest.bmp", short24.substr(0, 22) + std::string("\x00\x00\x00\x80", 4) + short24.substr(26));
   struct Case {
     const char *file, *text;
   } cases[] = {
       {"v5.bmp", "Unknown file type or file with unsupported characteristics. [811-1-6/7023]"},
       {"short.bmp", "File reading error. [812-2-5/7021]"},
+      {"lowest.bmp", "Unknown file type or file with unsupported characteristics. [811-1-7/7023]"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
     RunResult r = RunTool({FioPath(), "read", dir + "/" + c.file, dir + "/out.ppm"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
+  }
+}
+
+/* A 1-bit bitmap of two colours: the darker by luminance is black, in
+ * either order of the colour table (green before dark red puts the darker
+ * second, though its red is the larger). */
+TEST(BmpRead, TwoColoursMapTheDarkerToBlack) {
+  std::string dir = ScratchDir("bmp_two");
+  auto le = [](unsigned v, int n) {
+    std::string s;
+    for (int i = 0; i < n; i++)
+      s += (char)(v >> (8 * i));
+    return s;
+  };
+  const std::string green = std::string("\x00\xC8\x00\x00", 4), red = std::string("\x00\x00\x64\x00", 4);
+  for (bool greenFirst : {true, false}) {
+    SCOPED_TRACE(greenFirst ? "green first" : "dark red first");
+    std::string rows = std::string("\xA5\xC0\0\0", 4) + std::string("\x5A\x40\0\0", 4);
+    std::string bmp = "BM" + le(14 + 40 + 8 + 8, 4) + le(0, 4) + le(14 + 40 + 8, 4) + le(40, 4) + le(10, 4) + le(2, 4) +
+                      le(1, 2) + le(1, 2) + le(0, 4) + le(8, 4) + le(2835, 4) + le(2835, 4) + le(2, 4) + le(0, 4) +
+                      (greenFirst ? green + red : red + green) + rows;
+    WriteBytes(dir + "/in.bmp", bmp);
+    RunResult read = RunTool({FioPath(), "read", dir + "/in.bmp", dir + "/out.pbm"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(PillowRgb(dir + "/out.pbm"), LighterAsWhite(PillowRgb(dir + "/in.bmp")));
   }
 }
 
@@ -105,6 +133,15 @@ TEST(BmpWrite, ReadBackIdenticallyByTheIndependentTools) {
       EXPECT_EQ(pil.out, want) << pil.err;
     }
   }
+}
+
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(BmpRead, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("bmp_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "bmp3:" + dir + "/in.bmp"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.bmp", 54);
 }
 
 } // namespace

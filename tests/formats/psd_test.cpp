@@ -5,6 +5,8 @@
 #include "plugpal.h"
 #include "toolrun.h"
 
+#include "internal/handles.h"
+
 #include "internal/dospath.h"
 
 #include <gtest/gtest.h>
@@ -431,6 +433,7 @@ TEST(PsdWrite, ADuotoneFileKeepsItsModeAndData) {
   std::vector<FioFormat> formats;
   std::string error;
   ASSERT_TRUE(FioLoadFormats(std::string(getenv("LV_BIN_DIR")) + "/PLUG_IN2", &formats, &error)) << error;
+  int handles = lv::HandleCount();
   HGLOBAL fd = FioIdentify(formats, dir + "/in.psd", &error);
   ASSERT_NE(fd, 0) << error;
   FioImage image;
@@ -445,6 +448,7 @@ TEST(PsdWrite, ADuotoneFileKeepsItsModeAndData) {
   EXPECT_EQ(out.substr(26, 4 + duo.size()), Be((unsigned)duo.size(), 4) + duo);
   EXPECT_EQ(out.substr(out.size() - 6), "\x10\x20\x30\x40\x50\x60");
   FileDataFree(fd);
+  EXPECT_EQ(lv::HandleCount(), handles) << "the colour-mode data go with the record";
 }
 
 TEST(PsdRead, ImageMagickBitmapFiles) {
@@ -463,6 +467,15 @@ TEST(PsdRead, ImageMagickBitmapFiles) {
     EXPECT_EQ(MagickRgb(dir + "/out.pbm"), MagickRgb(dir + "/src.pbm"));
     EXPECT_EQ(MagickRgb(dir + "/in.psd[0]"), MagickRgb(dir + "/src.pbm"));
   }
+}
+
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(PsdRead, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("psd_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "psd:" + dir + "/in.psd"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.psd", 26);
 }
 
 } // namespace

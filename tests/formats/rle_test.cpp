@@ -245,4 +245,13 @@ TEST(RleWrite, PacketsOfKnownRows) {
   }
 }
 
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(RleRead, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("rle_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "-colors", "40", "-compress", "RLE", "bmp3:" + dir + "/in.rle"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.rle", 54);
+}
+
 } // namespace

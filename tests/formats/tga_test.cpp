@@ -150,6 +150,58 @@ TEST(TgaRead, HandMadeFilesMatchImageMagick) {
   }
 }
 
+/* Descriptor bit 4 says the rows run right to left: the same file with the
+ * bit set must come out mirrored, as Pillow reads it, for every type. */
+TEST(TgaRead, RightToLeftFilesComeOutMirrored) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("tga_mirror");
+  MakeSources(dir);
+  std::string hi = Header(10, 3, 2, 16, 0x20) + std::string("\x02\x00\x7C\xE0\x03\x1F\x00\x82\xFF\x7F", 10);
+  WriteBytes(dir + "/hi.tga", hi);
+  const Args cases[] = {
+      {"convert", "$/src.ppm", "-compress", "None", "tga:$/in.tga"},
+      {"convert", "$/src.ppm", "-compress", "RLE", "tga:$/in.tga"},
+      {"convert", "$/src.pgm", "-compress", "RLE", "tga:$/in.tga"},
+      {"convert", "$/src.ppm", "-type", "palette", "-compress", "None", "tga:$/in.tga"},
+      {"convert", "$/src.ppm", "$/mask.pgm", "-compose", "copy-opacity", "-composite", "-compress", "RLE", "tga:$/in.tga"},
+      {kPy, "-c", "from PIL import Image; Image.open('$/src.ppm').save('$/in.tga', orientation=1)"},
+      {"cp", "$/hi.tga", "$/in.tga"},
+  };
+  for (const Args &make : cases) {
+    SCOPED_TRACE(make.back());
+    ASSERT_EQ(RunTool(Expand(make, dir)).status, 0);
+    std::string bytes = ReadBytes(dir + "/in.tga");
+    std::string plain = PillowRgb(dir + "/in.tga");
+    bytes[17] = (char)(bytes[17] | 0x10);
+    WriteBytes(dir + "/in.tga", bytes);
+    std::string mirrored = PillowRgb(dir + "/in.tga");
+    ASSERT_NE(plain, mirrored);
+    RunResult read = RunTool({FioPath(), "read", dir + "/in.tga", dir + "/out.ppm"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(PillowRgb(dir + "/out.ppm"), mirrored);
+  }
+}
+
+/* Five-bit channels widen to the full scale: 31 is 255 and 0 stays 0, in
+ * pixels and in colour maps. */
+TEST(TgaRead, SixteenBitWhiteAndBlackAreFull) {
+  std::string dir = ScratchDir("tga_five");
+  std::string raw = Header(2, 4, 1, 16, 0x20) + std::string("\xFF\x7F\x00\x00\xFF\xFF\x00\x80", 8);
+  std::string rle = Header(10, 4, 1, 16, 0x20) + std::string("\x80\xFF\x7F\x80\x00\x00\x81\xFF\xFF", 9);
+  std::string map = Header(1, 4, 1, 8, 0x20);
+  map[1] = 1, map[5] = 16, map[7] = 16;
+  map += std::string("\xFF\x7F\x00\x00", 4) + std::string(28, '\0') + std::string("\x00\x01\x00\x01", 4);
+  for (const std::string &bytes : {raw, rle, map}) {
+    WriteBytes(dir + "/in.tga", bytes);
+    RunResult read = RunTool({FioPath(), "read", dir + "/in.tga", dir + "/out.ppm"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::string got = PillowRgb(dir + "/out.ppm");
+    EXPECT_EQ(got, PillowRgb(dir + "/in.tga"));
+    EXPECT_EQ(got.substr(0, 6), std::string("\xFF\xFF\xFF\x00\x00\x00", 6));
+  }
+}
+
 TEST(TgaWrite, EveryTypeReadsBackIdentically) {
   if (!NeedTool("convert") || !NeedTool("tgatoppm"))
     return;
@@ -208,6 +260,15 @@ TEST(TgaRead, DamagedFilesGetTheReadError) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
   }
+}
+
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(TgaRead, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("tga_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "tga:" + dir + "/in.tga"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.tga", 18);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 /* Process helpers of the format tests. */
 #include "toolrun.h"
 
+#include <algorithm>
+
 #include "internal/desktop.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,47 @@ std::string ScratchDir(const std::string &name) {
 }
 
 std::string FioPath() { return std::string(getenv("LV_BIN_DIR")) + "/fio"; }
+
+std::string PillowRgb(const std::string &file) {
+  RunResult r = RunTool({"/usr/bin/python3", "-c",
+                         "import sys; from PIL import Image; "
+                         "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGB').tobytes())",
+                         file});
+  EXPECT_EQ(r.status, 0) << "Pillow " << file << ": " << r.err;
+  return r.out;
+}
+
+std::string LighterAsWhite(const std::string &rgb) {
+  auto luma = [&](size_t i) {
+    return 299L * (unsigned char)rgb[i] + 587L * (unsigned char)rgb[i + 1] + 114L * (unsigned char)rgb[i + 2];
+  };
+  long lightest = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    lightest = std::max(lightest, luma(i));
+  std::string out(rgb.size(), '\0');
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    if (luma(i) == lightest)
+      out[i] = out[i + 1] = out[i + 2] = '\xFF';
+  return out;
+}
+
+void ExpectCutCopiesReported(const std::string &file, size_t headerLength, size_t middle) {
+  std::string bytes = ReadBytes(file);
+  ASSERT_GT(bytes.size(), headerLength);
+  RunResult whole = RunTool({FioPath(), "read", file, file + ".ppm"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  std::string dot = file.substr(file.rfind('.')), cut = file.substr(0, file.rfind('.')) + "_cut" + dot;
+  for (size_t length : {size_t(0), size_t(1), headerLength - 1, middle ? middle : bytes.size() / 2}) {
+    SCOPED_TRACE("cut at " + std::to_string(length));
+    WriteBytes(cut, bytes.substr(0, length));
+    RunResult r = RunTool({FioPath(), "read", cut, cut + ".ppm"});
+    EXPECT_EQ(r.status, 1);
+    size_t open = r.err.find(" ["), close = r.err.find(']', open);
+    EXPECT_TRUE(open != std::string::npos && close != std::string::npos && r.err.find("[0-0-0/0]") == std::string::npos &&
+                open > r.err.find(": ") + 2)
+        << r.err;
+  }
+}
 
 std::string MagickRgb(const std::string &file) {
   RunResult r = RunTool({"convert", file, "-auto-orient", "-depth", "8", "rgb:-"});

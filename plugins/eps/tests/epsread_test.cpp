@@ -110,6 +110,8 @@ TEST(EpsRead, CommentsOutOfReachAndRefusals) {
       {"no data line", "%!PS-Adobe-3.0\r\n%ImageData: 1 1 8 1 0 1 1 \"go\"\r\n/go\r\n", "File reading error. [1202-6-1/7021]", 0, 0},
       {"eight colours", "%ImageData: 4 1 1 3 0 1 1 \"go\"\r\ngo\r\nAA", "", FIO_RGB8, 0},
       {"unknown mode", "%ImageData: 4 1 8 4 0 1 1 \"go\"\r\ngo\r\nAAAA", "", FIO_UNSUPPORTED, 0},
+      {"encoding 3", "%ImageData: 1 1 8 1 0 1 3 \"go\"\r\ngo\r\nA", "Unknown file format. [1202-5-5/7020]", 0, 0},
+      {"encoding 0", "%ImageData: 1 1 8 1 0 1 0 \"go\"\r\ngo\r\nA", "Unknown file format. [1202-5-5/7020]", 0, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,6 +159,14 @@ TEST(EpsRead, DosHeaderWithAndWithoutPreview) {
     ASSERT_TRUE(EpsReadPreview(path, &preview, &error)) << error;
     EXPECT_TRUE(RgbOf(preview) == MagickRgb(dir + "/p.tif"));
   }
+}
+
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(EpsRead, CutCopiesAreReported) {
+  std::string dir = ScratchDir("eps_cut");
+  std::string file = kHead + "%ImageData: 3 2 8 1 0 3 2 \"beginimage\"\r\nbeginimage\r\n102030\r\n405060\r\n";
+  WriteBytes(dir + "/in.eps", file);
+  ExpectCutCopiesReported(dir + "/in.eps", kHead.size());
 }
 
 } // namespace

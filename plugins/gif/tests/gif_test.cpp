@@ -100,6 +100,32 @@ TEST(GifRead, FilesOfTheIndependentToolsGiveGiftopnmsPixels) {
   }
 }
 
+/* A 1-bit image of two colours: the darker by luminance is black, in
+ * either order of the colour table (ImageMagick's, and the same with its
+ * two entries exchanged). Green is the lighter, dark red has the larger
+ * red. */
+TEST(GifRead, TwoColoursMapTheDarkerToBlack) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("gif_two");
+  ASSERT_EQ(RunTool({"convert", "-size", "10x3", "xc:rgb(0,200,0)", "-fill", "rgb(100,0,0)", "-draw",
+                     "rectangle 0,0 4,1", "-draw", "point 9,2", dir + "/two.ppm"})
+                .status,
+            0);
+  ASSERT_EQ(RunTool({"convert", dir + "/two.ppm", dir + "/in.gif"}).status, 0);
+  std::string gif = ReadBytes(dir + "/in.gif");
+  ASSERT_EQ((unsigned char)gif[10] & 0x87, 0x80) << "a two-entry colour table";
+  for (int order = 0; order < 2; order++) {
+    SCOPED_TRACE(order ? "entries exchanged" : "as written");
+    if (order)
+      gif = gif.substr(0, 13) + gif.substr(16, 3) + gif.substr(13, 3) + gif.substr(19);
+    WriteBytes(dir + "/in.gif", gif);
+    RunResult read = RunTool({FioPath(), "read", dir + "/in.gif", dir + "/out.pbm"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(PillowRgb(dir + "/out.pbm"), LighterAsWhite(PillowRgb(dir + "/in.gif")));
+  }
+}
+
 TEST(GifWrite, OurFilesReadIdenticallyByGiftopnmGiftextAndPillow) {
   if (!NeedTool("convert") || !NeedTool("giftopnm") || !NeedTool("giftext"))
     return;
@@ -295,6 +321,15 @@ TEST(GifRead, DamagedAndOddStreams) {
       EXPECT_NE(error.find(c.text), std::string::npos) << error;
     }
   }
+}
+
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(GifRead, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("gif_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "gif:" + dir + "/in.gif"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.gif", 13);
 }
 
 } // namespace

@@ -304,4 +304,13 @@ TEST(JpegWrite, WithoutATailTheDefaultsApply) {
   EXPECT_NE(info.out.find("type: 7\n"), std::string::npos) << info.out;
 }
 
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(JpegRead, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("jpeg_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "jpg:" + dir + "/in.jpg"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.jpg", 20);
+}
+
 } // namespace

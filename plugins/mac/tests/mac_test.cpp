@@ -197,4 +197,14 @@ TEST(MacWrite, RowsAreAskedInOrderAndAStoppingHostEndsTheWrite) {
   FreeLibrary(lib);
 }
 
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(MacRead, CutCopiesAreReported) {
+  if (!NeedTool("convert") || !NeedTool("pbmtomacp"))
+    return;
+  std::string dir = ScratchDir("mac_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-threshold", "50%", dir + "/src.pbm"}).status, 0);
+  ASSERT_EQ(RunTool({"sh", "-c", "pbmtomacp " + dir + "/src.pbm > " + dir + "/in.mac"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.mac", 512);
+}
+
 } // namespace

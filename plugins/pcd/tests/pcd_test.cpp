@@ -433,4 +433,14 @@ TEST_F(PcdFile, EscapeServesTheColourSettingAlone) {
   FileDataFree(h);
 }
 
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(PcdRead, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("pcd_cut");
+  /* The reader takes Base/16, which lies in the first sectors: the middle
+   * cut falls inside it. */
+  ExpectCutCopiesReported(MakeMagickPcd(dir), 0xE03, 0x2000 + 192 * 128 * 3 / 4);
+}
+
 } // namespace

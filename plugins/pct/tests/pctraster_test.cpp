@@ -122,7 +122,7 @@ TEST(PictRaster, PixmapFormsGiveTheirPixels) {
       {"8 bits, 300 row bytes", 0x98, wide, "4", "255,0,0", "255,0,0", "0,0,255"},
       {"8 bits, unpacked opcode", 0x90, small, "4", "255,255,255", "0,0,0", "0,0,0"},
       {"1 bit", 0x98, one, "1", "0,0,0", "255,255,255", "0,0,0"},
-      {"16 bits", 0x9A, d16, "7", "248,248,248", "248,0,0", "0,0,248"},
+      {"16 bits", 0x9A, d16, "7", "255,255,255", "255,0,0", "0,0,255"},
       {"32 bits, alpha plane", 0x9A, d32a, "7", "16,64,112", "32,80,128", "48,96,144"},
       {"32 bits, three planes", 0x9A, d32, "7", "16,64,112", "32,80,128", "48,96,144"},
       /* One pixel wide: the second pixel is row 1's. */
@@ -175,6 +175,15 @@ TEST(PictRaster, FrameAwayFromTheOriginGivesTheSameRows) {
       expected = rgb;
     EXPECT_EQ(rgb, expected);
   }
+}
+
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(PictRaster, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("pct_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "pict:" + dir + "/in.pct"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.pct", 522);
 }
 
 } // namespace

@@ -158,4 +158,14 @@ TEST(PcxRead, HandMadeFilesAndDamage) {
   }
 }
 
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(PcxRead, CutCopiesAreReported) {
+  if (!NeedTool("convert") || !NeedTool("ppmtopcx"))
+    return;
+  std::string dir = ScratchDir("pcx_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", dir + "/src.ppm"}).status, 0);
+  ASSERT_EQ(RunTool({"sh", "-c", "ppmtopcx -24bit " + dir + "/src.ppm > " + dir + "/in.pcx"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.pcx", 128);
+}
+
 } // namespace

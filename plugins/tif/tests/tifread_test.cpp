@@ -93,6 +93,12 @@ TEST(TifRead, FilesOfTheIndependentToolsGiveTheirPixels) {
       {"pillow ccitt", {{kPy, "-c", py + "im.convert('1').save('$/in.tif', compression='tiff_ccitt')"}}, "1", kPnm},
       {"pillow ccitt strips", {{kPy, "-c", py + "im.convert('1').save('$/in.tif', compression='tiff_ccitt', "
                                       "tiffinfo={278: 5})"}}, "1", kPnm},
+      {"gray 4-bit lsb2msb", {{"convert", "$/src.ppm", "-colorspace", "gray", "-depth", "4", "$/base.tif"},
+                              Cp({"-f", "lsb2msb"})}, "5", kPnm},
+      {"gray 4-bit lzw lsb2msb", {{"convert", "$/src.ppm", "-colorspace", "gray", "-depth", "4", "$/base.tif"},
+                                  Cp({"-f", "lsb2msb", "-c", "lzw"})}, "5", kPnm},
+      {"bilevel lsb2msb", {bw, Cp({"-f", "lsb2msb", "-r", "5"})}, "1", kPnm},
+      {"rgb lsb2msb", {rgb, Cp({"-f", "lsb2msb"})}, "7", kPnm},
       {"pillow gray packbits", {{kPy, "-c", py + "im.convert('L').save('$/in.tif', compression='packbits')"}}, "5", kPnm},
   };
   for (const ReadCase &c : cases) {
@@ -282,7 +288,74 @@ TEST(TifRead, MainImageAmongTheDirectories) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(PnmSamples(ReadBytes(dir + "/out.pgm")), std::string(8, '\x55'));
   WriteBytes(dir + "/b.tif", reducedOnly.Build());
-  EXPECT_NE(RunTool({FioPath(), "info", dir + "/b.tif"}).status, 0);
+  RunResult refused = RunTool({FioPath(), "info", dir + "/b.tif"});
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("[270-5-28/"), std::string::npos) << refused.err;
+}
+
+/* A full-resolution planar image in strips with no NewSubfileType, then
+ * four reduced images planar in 128 x 128 tiles, the smaller ones in tiles
+ * larger than themselves, as GIS tools write overviews: the first image is
+ * the main one. */
+TEST(TifRead, PlanarImageWithTiledOverviews) {
+  if (!NeedTool("tifftopnm"))
+    return;
+  std::string dir = ScratchDir("tif_overviews");
+  auto build = [](size_t pixelsAt) {
+    TiffBuilder b;
+    uint32_t w = 278, h = 374;
+    for (int level = 0; level < 5; level++, w = (w + 1) / 2, h = (h + 1) / 2) {
+      uint32_t segW = level ? 128 : w, segH = level ? 128 : 29;
+      std::vector<uint32_t> offsets, counts;
+      for (int c = 0; c < 3; c++)
+        for (uint32_t y0 = 0; y0 < h; y0 += segH)
+          for (uint32_t x0 = 0; x0 < w; x0 += segW) {
+            uint32_t rows = level ? segH : std::min(segH, h - y0);
+            offsets.push_back((uint32_t)(pixelsAt + b.pixels.size()));
+            counts.push_back(rows * segW);
+            for (uint32_t y = y0; y < y0 + rows; y++)
+              for (uint32_t x = x0; x < x0 + segW; x++)
+                b.pixels += x < w && y < h ? (char)(x * 7 + y * 3 + c * 80 + level * 40) : '\0';
+          }
+      b.ifds.emplace_back();
+      if (level)
+        b.Add(254, 4, {1});
+      b.Add(256, 3, {w});
+      b.Add(257, 3, {h});
+      b.Add(258, 3, {8, 8, 8});
+      b.Add(259, 3, {1});
+      b.Add(262, 3, {2});
+      b.Add(277, 3, {3});
+      b.Add(284, 3, {2});
+      if (level) {
+        b.Add(322, 3, {segW});
+        b.Add(323, 3, {segH});
+      } else {
+        b.Add(278, 3, {segH});
+      }
+      b.Add(level ? 324 : 273, 4, offsets);
+      b.Add(level ? 325 : 279, 4, counts);
+    }
+    return b;
+  };
+  TiffBuilder first = build(0);
+  std::string bytes = build(first.Build().size() - first.pixels.size()).Build();
+  WriteBytes(dir + "/in.tif", bytes);
+  RunResult info = RunTool({FioPath(), "info", dir + "/in.tif"});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("width: 278\nheight: 374\n"), std::string::npos) << info.out;
+  std::string ours = Ours(dir, kPnm);
+  EXPECT_EQ(ours.size(), 278u * 374 * 3);
+  EXPECT_TRUE(ours == Theirs(dir + "/in.tif", kPnm));
+}
+
+/* Cut short anywhere, the file gets a report with its code. */
+TEST(TifRead, CutCopiesAreReported) {
+  if (!NeedTool("convert"))
+    return;
+  std::string dir = ScratchDir("tif_cut");
+  ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "tif:" + dir + "/in.tif"}).status, 0);
+  ExpectCutCopiesReported(dir + "/in.tif", 8);
 }
 
 } // namespace
