@@ -1,5 +1,6 @@
 /* The 16-bit handle table: a fixed array of 65,536 tagged entries and a
- * round-robin cursor for the next free value. */
+ * round-robin cursor for the next free value. 0xFFFF is never handed out:
+ * programs and plug-ins use -1 as the "no handle" answer beside real ones. */
 #include "internal/handles.h"
 
 #include <mutex>
@@ -9,6 +10,7 @@ namespace {
 
 constexpr unsigned kFirst = 0x20;
 constexpr unsigned kCount = 0x10000;
+constexpr unsigned kEnd = 0xFFFF; /* one past the last value handed out */
 
 struct Entry {
   HandleKind kind = HandleKind::None;
@@ -35,9 +37,9 @@ HANDLE HandleNew(HandleKind kind, void *obj) {
   std::lock_guard<std::mutex> g(t.lock);
   if (t.failIn > 0 && --t.failIn == 0)
     return 0;
-  for (unsigned tries = 0; tries < kCount - kFirst; ++tries) {
+  for (unsigned tries = 0; tries < kEnd - kFirst; ++tries) {
     unsigned h = t.next;
-    t.next = (h + 1 < kCount) ? h + 1 : kFirst;
+    t.next = (h + 1 < kEnd) ? h + 1 : kFirst;
     if (t.entries[h].kind == HandleKind::None) {
       t.entries[h].kind = kind;
       t.entries[h].obj = obj;

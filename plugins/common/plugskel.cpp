@@ -126,13 +126,6 @@ LPVOID PlugDlgParamFind(WORD value, WORD offset) {
 
 HGLOBAL PlugNewFileData(WORD tailSize) {
   HGLOBAL h = GlobalAlloc(GHND, (DWORD)FILEDATA_SIZE + tailSize);
-  /* The refusal's value is a handle's value too: a record that got it
-   * would read as a refusal, so it is traded for the next. */
-  if (h == FIO_FILE_REFUSED) {
-    HGLOBAL other = GlobalAlloc(GHND, (DWORD)FILEDATA_SIZE + tailSize);
-    GlobalFree(h);
-    h = other;
-  }
   LPFILEDATA fd = h ? (LPFILEDATA)GlobalLock(h) : nullptr;
   if (!fd) {
     if (h)
