@@ -776,6 +776,7 @@ TEST_F(ViewRender, PlanarScreensShowTheirColours) {
  * (also after a change of gamma), and with screen gamma 180 the picture
  * that Pillow's point makes by the gamma rule (at most 1 apart). */
 TEST_F(ViewRender, TrueColourCompositesFollowTheirColours) {
+  ASSERT_TRUE(StartColourManagement());
   Screen(96, 72, 24);
   const Pnm cmyk = Card(30, 20, 4), card = Card(30, 20, 3);
   HWND cmykView = MakeView(MakeDoc(cmyk, DOC_CMYK), ZOOM_MAGNIFY, 2);
