@@ -20,12 +20,15 @@
 namespace {
 
 /* argv: picture, TIFF to write, profile (gamma: sRGB with 2.6 curves,
- * srgb, damaged, none), device text, expected PPM. The profile and the
- * text go into the TIFF's device tags. */
+ * srgb, damaged, none), device text, expected PPM, and "P" for 16
+ * indexed colours (then the expected palette, 16 x 1). The profile and
+ * the text go into the TIFF's device tags. */
 const char kWriter[] = R"(import io, struct, sys
 from PIL import Image, ImageCms, TiffImagePlugin
 src, out, kind, text, expected = sys.argv[1:6]
 img = Image.open(src).convert('RGB')
+if len(sys.argv) > 6:
+    img = img.quantize(16)
 srgb = ImageCms.ImageCmsProfile(ImageCms.createProfile('sRGB'))
 data = bytearray(srgb.tobytes())
 if kind == 'gamma':
@@ -46,8 +49,11 @@ if text:
     ifd[34392] = text; ifd.tagtype[34392] = 2
 img.save(out, tiffinfo=ifd)
 want = img
+if img.mode == 'P':
+    colours = img.getpalette()[:48]
+    want = Image.frombytes('RGB', (16, 1), bytes(colours))
 if kind == 'gamma':
-    want = ImageCms.profileToProfile(img, ImageCms.ImageCmsProfile(io.BytesIO(bytes(data))), srgb)
+    want = ImageCms.profileToProfile(want, ImageCms.ImageCmsProfile(io.BytesIO(bytes(data))), srgb)
 want.save(expected)
 print('ok')
 )";
@@ -84,9 +90,10 @@ protected:
       }
   }
   /* The TIFF written from the picture; the pixels Pillow expects. */
-  std::string Write(const std::string &tif, const std::string &profile, const std::string &text) {
+  std::string Write(const std::string &tif, const std::string &profile, const std::string &text,
+                    bool indexed = false) {
     std::string cmd = "/usr/bin/python3 " + Path("writer.py") + " " + Path("p.ppm") + " " + Path(tif) + " " + profile +
-                      " '" + text + "' " + Path("want.ppm") + " 2>&1";
+                      " '" + text + "' " + Path("want.ppm") + (indexed ? " P" : "") + " 2>&1";
     std::string out;
     if (FILE *p = popen(cmd.c_str(), "r")) {
       char buf[512];
@@ -160,6 +167,26 @@ TEST_F(OpenXformTest, PixelsArriveInTheSourceDevicesSpace) {
         << LastBoxText();
     EXPECT_EQ(CmsImageXformSlot, 0u) << "freed when the open ends";
   }
+}
+
+/* An indexed file keeps its pixels and gets its palette converted. */
+TEST_F(OpenXformTest, AnIndexedFileGetsItsPaletteConverted) {
+  Picture("p.ppm", 40, 30);
+  std::string want = Write("p16.tif", "gamma", "Other Monitor", true);
+  std::string name = Dos(Path("p16.tif"));
+  short doc = FileOpenByName(main_, OPEN_ROAD_DOC, name.c_str());
+  ASSERT_GT(doc, 0) << LastBoxText();
+  LPDOCRECORD d = DocLock(doc);
+  ASSERT_NE(d, nullptr);
+  PALETTEENTRY entries[16]{};
+  ASSERT_GE(GetPaletteEntries(d->palette, 0, 16, entries), 16u);
+  DocUnlock(doc);
+  DocClose(doc);
+  std::string got;
+  for (const PALETTEENTRY &e : entries)
+    got += {(char)e.peRed, (char)e.peGreen, (char)e.peBlue};
+  EXPECT_LE(LargestDifference(got, want), 1);
+  EXPECT_NE(got, Write("plain16.tif", "none", "", true)) << "the palette changed";
 }
 
 /* A file cut short fails after its first rows went through the read
