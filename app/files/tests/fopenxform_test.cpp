@@ -169,6 +169,30 @@ TEST_F(OpenXformTest, PixelsArriveInTheSourceDevicesSpace) {
   }
 }
 
+/* A source chosen for the next file overrides the file's own device and
+ * serves that file only; a file of another format drops it. */
+TEST_F(OpenXformTest, ASourceChosenForTheNextFileServesOnce) {
+  Picture("p.ppm", 21, 13);
+  std::string plain = Write("plain.tif", "none", "");
+  Write("gamma.tif", "gamma", "Other Monitor");
+  const struct {
+    const char *file;
+    std::string want;
+  } cases[] = {{"gamma.tif", plain}, {"plain.bmp", plain}};
+  RunPython("from PIL import Image\nImage.open('" + Path("p.ppm") + "').save('" + Path("plain.bmp") +
+            "')\nprint('ok')\n");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    CmsDeviceSlots.oneShot = 0; /* device 0, its scanner side */
+    std::string name = Dos(Path(c.file));
+    short doc = FileOpenByName(main_, OPEN_ROAD_DOC, name.c_str());
+    ASSERT_GT(doc, 0) << LastBoxText();
+    EXPECT_EQ(Pixels(doc), c.want);
+    DocClose(doc);
+    EXPECT_EQ(CmsDeviceSlots.oneShot, CMS_NO_DEVICE);
+  }
+}
+
 /* An indexed file keeps its pixels and gets its palette converted. */
 TEST_F(OpenXformTest, AnIndexedFileGetsItsPaletteConverted) {
   Picture("p.ppm", 40, 30);
