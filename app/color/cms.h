@@ -170,16 +170,24 @@ short CmsGetOutputXformData(HGLOBAL FAR *data, DWORD FAR *size, LPSTR deviceName
 KCMSTATUS CmsFindDeviceXform(short record, KCMXFORM FAR *xform);
 void CmsEvaluateRowsInPlace(KCMXFORM xform, LPBYTE rows, WORD pixels, WORD count);
 /* One call of the file-read call-back: rows[i] is row firstRow + i of
- * width pixels; height and bottomUp tell which band ends the file. */
+ * width pixels from column x; height and bottomUp tell which band ends the
+ * file. */
 struct CmsReadBand {
   LPBYTE FAR *rows;
   WORD count, firstRow, width, bytesPerPixel, height;
   BOOL bottomUp;
+  WORD x;
 };
-/* RGB rows through the image transform: 1 when the band was only gathered
- * (nothing to write now), 0 when the band describes rows to write: a
- * converted batch, or the rows as they were without a transform, for other
- * than 3 bytes per pixel, or when the buffers cannot be had (then freed). */
+/* What CmsTransformReadRows leaves to the caller. */
+#define CMS_ROWS_WRITE 0  /* write the rows the band now describes */
+#define CMS_ROWS_KEPT 1   /* gathered: nothing to write now */
+#define CMS_ROWS_AGAIN 2  /* write the band (earlier rows), then call again with the original band */
+/* RGB rows through the image transform. The band describes rows to write:
+ * a converted batch, or the rows as they were without a transform, for
+ * other than 3 bytes per pixel, or when the buffers cannot be had (then
+ * freed). Gathered rows that a band does not continue come back first
+ * (CMS_ROWS_AGAIN); a band of no rows, at the end of the read, takes the
+ * rows still gathered. */
 short CmsTransformReadRows(CmsReadBand *band);
 /* Frees the read buffers; after every open. */
 void CmsFreeReadBuffers(void);

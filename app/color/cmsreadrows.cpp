@@ -3,7 +3,9 @@
  * row order whichever way the file runs (top-down bands are appended,
  * bottom-up bands are put in front), converted there in one evaluation
  * and handed back as one batch; a row pointer block describes the batch.
- * Every row is converted exactly once. */
+ * Rows that a band does not continue (another column or width, a gap) are
+ * handed back before the band, and the read's end takes the rest, so
+ * every row is converted and written exactly once. */
 #include "cms.h"
 
 #include <cstring>
@@ -19,10 +21,11 @@ struct ReadBuffers {
   LPBYTE FAR *pointers;
   WORD rowBytes, capacity;  /* bytes of a row, rows the pixel block holds */
   WORD count, first, slot;  /* rows gathered, the lowest, its slot */
+  WORD x, width;            /* the gathered rows' column and width */
 };
 ReadBuffers gRead;
 
-BOOL Allocate(WORD rowBytes) {
+BOOL Allocate(void) {
   gRead.pixelBlock = GlobalAlloc(GMEM_MOVEABLE, kBlockBytes);
   gRead.pointerBlock = GlobalAlloc(GMEM_MOVEABLE, kBlockBytes);
   gRead.pixels = gRead.pixelBlock ? (LPBYTE)GlobalLock(gRead.pixelBlock) : nullptr;
@@ -31,16 +34,23 @@ BOOL Allocate(WORD rowBytes) {
     CmsFreeReadBuffers();
     return FALSE;
   }
-  gRead.rowBytes = rowBytes;
-  /* Half the pointer rows: a gathered batch and one band always fit. */
-  WORD rows = (WORD)(kBlockBytes / rowBytes);
-  gRead.capacity = rows < kPointerRows / 2 ? rows : kPointerRows / 2;
   return TRUE;
 }
 
-BOOL Adjacent(const CmsReadBand *band) {
-  if (!gRead.count)
-    return TRUE;
+/* With nothing gathered the block takes rows of the band's width. */
+void SetWidth(const CmsReadBand *band) {
+  gRead.x = band->x, gRead.width = band->width;
+  DWORD rowBytes = 3UL * band->width;
+  gRead.rowBytes = (WORD)rowBytes;
+  /* Half the pointer rows: a gathered batch and one band always fit; a
+   * row wider than the block is never gathered. */
+  DWORD rows = rowBytes > kBlockBytes ? 0 : kBlockBytes / rowBytes;
+  gRead.capacity = (WORD)(rows < kPointerRows / 2 ? rows : kPointerRows / 2);
+}
+
+BOOL Joins(const CmsReadBand *band) {
+  if (band->x != gRead.x || band->width != gRead.width)
+    return FALSE;
   return band->bottomUp ? (DWORD)band->firstRow + band->count == gRead.first
                         : band->firstRow == (DWORD)gRead.first + gRead.count;
 }
@@ -56,9 +66,9 @@ void Gather(const CmsReadBand *band) {
 }
 
 /* The gathered rows converted; their pointers from index 0 on. */
-void ConvertGathered(const CmsReadBand *band) {
+void ConvertGathered(void) {
   LPBYTE at = gRead.pixels + (DWORD)gRead.slot * gRead.rowBytes;
-  CmsEvaluateRowsInPlace(CmsImageXformSlot, at, band->width, gRead.count);
+  CmsEvaluateRowsInPlace(CmsImageXformSlot, at, gRead.width, gRead.count);
   for (WORD i = 0; i < gRead.count; i++)
     gRead.pointers[i] = at + (DWORD)i * gRead.rowBytes;
 }
@@ -73,34 +83,52 @@ BOOL EndsFile(const CmsReadBand *band) {
 }
 
 /* The band becomes the batch of count rows from first. */
-short HandOn(CmsReadBand *band, WORD first, WORD count) {
+void HandOn(CmsReadBand *band, WORD first, WORD count) {
   band->rows = gRead.pointers, band->firstRow = first, band->count = count;
+  band->x = gRead.x, band->width = gRead.width;
   gRead.count = 0;
-  return 0;
+}
+
+/* The gathered rows converted and handed on in place of the band. */
+short Flush(CmsReadBand *band, short result) {
+  if (!gRead.count) {
+    band->count = 0;
+    return CMS_ROWS_WRITE;
+  }
+  ConvertGathered();
+  HandOn(band, gRead.first, gRead.count);
+  return result;
 }
 
 }  // namespace
 
 short CmsTransformReadRows(CmsReadBand *band) {
-  if (!CmsImageXformSlot || band->bytesPerPixel != 3 || !band->count || !band->width)
-    return 0;
-  WORD rowBytes = (WORD)(3 * band->width);
-  if (!gRead.pixels && !Allocate(rowBytes))
-    return 0;
-  BOOL fits = rowBytes == gRead.rowBytes && gRead.count + band->count <= gRead.capacity;
-  if (fits && Adjacent(band)) {
+  if (!CmsImageXformSlot)
+    return CMS_ROWS_WRITE;
+  if (!band->count)
+    return Flush(band, CMS_ROWS_WRITE);
+  if (band->bytesPerPixel != 3 || !band->width)
+    return CMS_ROWS_WRITE;
+  if (!gRead.pixels && !Allocate())
+    return CMS_ROWS_WRITE;
+  if (gRead.count && (!Joins(band) || gRead.count + band->count > kPointerRows))
+    return Flush(band, CMS_ROWS_AGAIN);
+  if (!gRead.count)
+    SetWidth(band);
+  if (gRead.count + band->count <= gRead.capacity) {
     Gather(band);
     if (!EndsFile(band) && gRead.count + band->count <= gRead.capacity)
-      return 1;
-    ConvertGathered(band);
-    return HandOn(band, gRead.first, gRead.count);
+      return CMS_ROWS_KEPT;
+    ConvertGathered();
+    HandOn(band, gRead.first, gRead.count);
+    return CMS_ROWS_WRITE;
   }
   /* The band does not fit: converted where the reader keeps it and handed
-   * on, behind the gathered rows when it continues them. */
+   * on, behind the gathered rows it continues. */
   ConvertInPlace(band);
-  if (!gRead.count || !Adjacent(band) || rowBytes != gRead.rowBytes || gRead.count + band->count > kPointerRows)
-    return 0;
-  ConvertGathered(band);
+  if (!gRead.count)
+    return CMS_ROWS_WRITE;
+  ConvertGathered();
   WORD first = band->bottomUp ? band->firstRow : gRead.first, total = (WORD)(gRead.count + band->count);
   if (band->bottomUp) {
     for (WORD i = gRead.count; i-- > 0;)
@@ -111,7 +139,8 @@ short CmsTransformReadRows(CmsReadBand *band) {
     for (WORD i = 0; i < band->count; i++)
       gRead.pointers[gRead.count + i] = band->rows[i];
   }
-  return HandOn(band, first, total);
+  HandOn(band, first, total);
+  return CMS_ROWS_WRITE;
 }
 
 void CmsFreeReadBuffers(void) {

@@ -79,6 +79,12 @@ HFILE FileOpenNormalized(LPCSTR path, OFSTRUCT *record, UINT mode);
 /* Activates the new view (0: the active one); a view that progressive
  * display drew whole is marked painted. */
 void FileFinishOpenWindow(HWND view);
+/* Chooses the image transform for a file about to be read as a document
+ * of the type; an indexed document's palette (also the FileData's) may be
+ * replaced by its converted copy. */
+void FileChooseImageXform(LPCSTR path, HGLOBAL fileData, short docType, HPALETTE *palette);
+/* Deactivates and frees the image transform. */
+void FileFreeImageXform(void);
 
 LRESULT FileRestoreCommand(HWND owner);
 LRESULT NewImageCreate(HWND owner);

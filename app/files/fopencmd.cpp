@@ -7,6 +7,7 @@
 
 #include "appstate.h"
 #include "bufstore.h"
+#include "cms.h"
 #include "doc.h"
 #include "fhost.h"
 #include "filedata.h"
@@ -248,6 +249,8 @@ short FileOpenCommand(HWND owner, short road, LPCSTR path) {
 
   HWND view = 0;
   short doc = FileOpenFromFile(full, &open, &view);
+  FileFreeImageXform();
+  CmsFreeReadBuffers();
   if (doc < 0) {
     if (doc == OPEN_ERR_CANCELLED)
       FileOpenCancelled = TRUE;

@@ -2,7 +2,8 @@
  * the plug-in host. The buffers get the file's size, or the crop's; the
  * view window (on the roads that have one) is made before the read so
  * that progressive display can draw into it; the plug-in hands its rows to
- * FNCALLBACKREAD with the open's read record. A failure frees what was
+ * FNCALLBACKREAD with the open's read record, RGB rows through the image
+ * transform chosen for the file. A failure frees what was
  * made, except a window, which the caller closes with its document. */
 #include "fopen.h"
 
@@ -166,6 +167,8 @@ short FileOpenFromFile(LPCSTR path, const OPENCONTEXT *open, HWND *window) {
   short type = r.maskOnly ? DOC_GRAY : FioTypeToDocType(facts.image.Type);
   r.bits = DocTypeBits(type);
   float res = (float)facts.image.XResolution * kResolutionUnit;
+  if (!r.maskOnly)
+    FileChooseImageXform(r.path, fileData, type, &facts.image.Palette);
 
   r.crop = open->mode == OPEN_MODE_CROP;
   if (r.crop && !ClampCrop(&r, open))
@@ -203,6 +206,7 @@ short FileOpenFromFile(LPCSTR path, const OPENCONTEXT *open, HWND *window) {
   }
   r.showRows = FileProgressiveBegin(*window, r.bits, facts.rowOrder == 1 ? PROG_BOTTOMUP : PROG_TOPDOWN) &&
                *window && FileProgressiveRunning();
+  r.bottomUp = facts.rowOrder == 1;
   r.canvas = *window ? (HWND)ViewGetInfo(*window, 7) : 0;
 
   SetCursor(LoadCursor(0, IDC_WAIT));
@@ -226,6 +230,8 @@ short FileOpenFromFile(LPCSTR path, const OPENCONTEXT *open, HWND *window) {
     r.request.Channels |= FIO_CH_MASK;
   KXERRSETERRSTRING(0, 0, 0, 0, "");
   short result = FioReadFile(fileData, &r.request, FNCALLBACKREAD);
+  if (result == 1)
+    result = FileReadFlush(&r);
   CloseCursors(&r);
   ProgressEnd(TRUE);
   result = ReadResult(result);

@@ -20,7 +20,12 @@ struct OpenReadRecord {
   BOOL readMask;         /* the mask channel goes to the mask buffer */
   BOOL maskOnly;         /* the colour rows too go to the mask buffer */
   BOOL showRows;         /* progressive display takes the rows */
+  BOOL bottomUp;         /* the file's rows come last row first */
   ROWCURSOR image, mask; /* id -1 when not open */
   LONG progress;         /* pixels counted so far */
   char path[260];        /* for the messages */
 };
+
+/* At the end of a read: the rows the colour read buffers still hold,
+ * written; 1, or the call-back's failure (0, -1 for Esc). */
+short FileReadFlush(OpenReadRecord *r);

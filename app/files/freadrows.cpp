@@ -3,10 +3,14 @@
  * each piece inside its rectangle, for 1-bit images to the exact column;
  * 5-6-5 rows are widened to 24 bits; every row steps the progress meter,
  * and rows as wide as the image (or the crop) go to progressive display.
+ * RGB rows of an open with an image transform pass through the colour
+ * read buffers first, which may keep them and hand them back later as a
+ * converted batch.
  * A piece that does not lie inside the image is refused with the host's
  * own message rather than written. */
 #include "fopen.h"
 
+#include "cms.h"
 #include "fhost.h"
 #include "freadctx.h"
 #include "kmisc.h"
@@ -50,23 +54,10 @@ void PutRow(LPBYTE dst, const BYTE FAR *src, short bytesPerPixel, bool widen, lo
     std::memcpy(dst + at * bytesPerPixel, src + from * bytesPerPixel, (size_t)(n * bytesPerPixel));
 }
 
-} // namespace
-
-short CALLBACK FNCALLBACKREAD(LPFILEREQUEST request, WORD x, WORD firstRow, WORD width, WORD count,
-                              LPBYTE FAR *rows, WORD flags, short, DWORD channelMask) {
-  OpenReadRecord *r = (OpenReadRecord *)request;
-  if (!(flags & FIO_ROW_MAIN))
-    return 0;
-  bool maskRows = (channelMask & FIO_CH_MASK) != 0;
-  if (maskRows && !r->readMask)
-    return 1;
-  if (!rows || (long)x + width > r->imageWidth || (long)firstRow + count > r->imageHeight)
-    return Refuse(r, kDetailPiece, FIO_MSG_PARAM);
-  for (WORD i = 0; i < count; i++)
-    if (!rows[i])
-      return Refuse(r, kDetailPiece, FIO_MSG_PARAM);
-
-  bool toMask = maskRows || r->maskOnly;
+/* count rows from firstRow of a piece at column x, width pixels wide, to
+ * their buffer. */
+short WriteRows(OpenReadRecord *r, bool toMask, WORD x, WORD firstRow, WORD width, WORD count,
+                LPBYTE FAR *rows) {
   ROWCURSOR *cursor = toMask ? &r->mask : &r->image;
   short bytesPerPixel = toMask ? 1 : r->hiColor ? 3 : (short)(r->bits / 8);
   bool widen = !toMask && r->hiColor;
@@ -99,4 +90,47 @@ short CALLBACK FNCALLBACKREAD(LPFILEREQUEST request, WORD x, WORD firstRow, WORD
       return -1;
   }
   return 1;
+}
+
+/* Colour rows through the read buffers: written as they hand them back,
+ * earlier gathered rows before the band when it does not continue them. */
+short TransformRows(OpenReadRecord *r, CmsReadBand band) {
+  for (;;) {
+    CmsReadBand batch = band;
+    short kept = CmsTransformReadRows(&batch);
+    if (kept == CMS_ROWS_KEPT)
+      return 1;
+    short written = batch.count ? WriteRows(r, false, batch.x, batch.firstRow, batch.width, batch.count, batch.rows) : 1;
+    if (written != 1 || kept != CMS_ROWS_AGAIN)
+      return written;
+  }
+}
+
+bool Transforms(const OpenReadRecord *r) { return CmsImageXformSlot && !r->maskOnly && !r->hiColor && r->bits == 24; }
+
+} // namespace
+
+short CALLBACK FNCALLBACKREAD(LPFILEREQUEST request, WORD x, WORD firstRow, WORD width, WORD count,
+                              LPBYTE FAR *rows, WORD flags, short, DWORD channelMask) {
+  OpenReadRecord *r = (OpenReadRecord *)request;
+  if (!(flags & FIO_ROW_MAIN))
+    return 0;
+  bool maskRows = (channelMask & FIO_CH_MASK) != 0;
+  if (maskRows && !r->readMask)
+    return 1;
+  if (!rows || (long)x + width > r->imageWidth || (long)firstRow + count > r->imageHeight)
+    return Refuse(r, kDetailPiece, FIO_MSG_PARAM);
+  for (WORD i = 0; i < count; i++)
+    if (!rows[i])
+      return Refuse(r, kDetailPiece, FIO_MSG_PARAM);
+  bool toMask = maskRows || r->maskOnly;
+  if (!toMask && Transforms(r))
+    return TransformRows(r, CmsReadBand{rows, count, firstRow, width, 3, (WORD)r->imageHeight, r->bottomUp, x});
+  return WriteRows(r, toMask, x, firstRow, width, count, rows);
+}
+
+short FileReadFlush(OpenReadRecord *r) {
+  if (!Transforms(r))
+    return 1;
+  return TransformRows(r, CmsReadBand{nullptr, 0, 0, 0, 3, (WORD)r->imageHeight, r->bottomUp, 0});
 }

@@ -53,6 +53,44 @@ a, b = (Image.open(p) for p in sys.argv[1:3])
 sys.exit(0 if a.mode == b.mode == "RGB" and a.size == b.size and a.tobytes() == b.tobytes() else 1)
 PY
   ;;
+foreign)
+  # A TIFF that names another monitor and carries its profile (sRGB with
+  # gamma 2.6 curves) opens converted to sRGB: the saved pixels are
+  # Pillow's ImageCms conversion of the file's within 1 level.
+  dos="c:$(pwd | tr / '\\\\')"
+  sed "s|WORK\\\\|$(printf '%s' "$dos" | sed 's/\\/\\\\/g')\\\\|" "$here/foreign.lvp" > foreign.lvp
+  /usr/bin/convert -size 300x200 -seed 29 plasma:fractal -depth 8 -type TrueColor plasma.ppm ||
+    fail "ImageMagick's convert is needed"
+  /usr/bin/python3 - plasma.ppm foreign.tif want.ppm <<'PY' || fail "Pillow is needed"
+import io, struct, sys
+from PIL import Image, ImageCms, TiffImagePlugin
+img = Image.open(sys.argv[1]).convert('RGB')
+srgb = ImageCms.ImageCmsProfile(ImageCms.createProfile('sRGB'))
+data = bytearray(srgb.tobytes())
+for i in range(struct.unpack('>I', data[128:132])[0]):
+    at = 132 + 12 * i
+    sig, off, size = struct.unpack('>4sII', data[at:at + 12])
+    if sig in (b'rTRC', b'gTRC', b'bTRC'):
+        data[off:off + 14] = b'curv' + bytes(4) + struct.pack('>IH', 1, 0x0299)
+        data[at + 8:at + 12] = struct.pack('>I', 14)
+data[84:100] = bytes(16)
+ifd = TiffImagePlugin.ImageFileDirectory_v2()
+ifd[34391] = bytes(data); ifd.tagtype[34391] = 1
+ifd[34392] = 'Other Monitor'; ifd.tagtype[34392] = 2
+img.save(sys.argv[2], tiffinfo=ifd)
+ImageCms.profileToProfile(img, ImageCms.ImageCmsProfile(io.BytesIO(bytes(data))), srgb).save(sys.argv[3])
+PY
+  "$lvplay" --home "$home" foreign.lvp -- "$lumivex" -K "$work/foreign.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
+  for f in opened saved; do [ -s "$f.png" ] || fail "no $f.png"; done
+  /usr/bin/python3 - want.ppm again.tif <<'PY' || fail "again.tif is not the converted file"
+import sys
+from PIL import Image, ImageChops
+a, b = (Image.open(p).convert('RGB') for p in sys.argv[1:3])
+most = max(hi for lo, hi in ImageChops.difference(a, b).getextrema()) if a.size == b.size else 256
+print('largest difference', most)
+sys.exit(0 if most <= 1 else 1)
+PY
+  ;;
 *)
   fail "no such case"
   ;;
