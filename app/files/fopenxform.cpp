@@ -21,7 +21,6 @@ namespace {
 
 constexpr UINT IDS_NOPROFILE = 5630, IDS_COMPOSING = 5631;
 constexpr WORD kDeviceTextBytes = 400;
-constexpr LONG kComposeTotal = 100;
 
 /* The path's extension is ext (three letters, any case). */
 bool HasExtension(LPCSTR path, LPCSTR ext) {
