@@ -24,7 +24,7 @@
 namespace {
 
 const int kRuns = 7;
-const double kTarget = 10.0; /* per cent the plug-in may add to the codec */
+const double kTarget = 5.0; /* per cent the plug-in may add to the codec */
 
 using bench::Clock;
 using bench::Median;
@@ -81,6 +81,12 @@ double CodecRun(bool compress, std::vector<unsigned char> &bgr, int width, int h
   b.bandWidth = 65535;
   b.bandHeight = 16;
   gStreamPos = 0;
+  /* a new picture each run, as the host's is: the last run's memory is
+   * given back first, so that both sides pay for fresh pages */
+  if (!compress) {
+    bgr.clear();
+    bgr.shrink_to_fit();
+  }
   auto start = Clock::now();
   if (!compress)
     bgr.assign((size_t)width * height * 3, 0);

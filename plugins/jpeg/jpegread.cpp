@@ -2,6 +2,7 @@
  * its tail, and FILEREAD runs the codec's bands into the host's call-back. */
 #include "jpeg.h"
 
+#include "kmrows.h"
 #include "pixrows.h"
 #include "plugfile.h"
 #include "plugpal.h"
@@ -33,6 +34,17 @@ void SetResolution(LPFILEDATA fd, const JpegParams &p) {
   }
   fd->Image.XResolution = (LONG)x;
   fd->Image.YResolution = (LONG)y;
+}
+
+/* The codec gives B, G, R; the host takes R, G, B. The swap runs in place
+ * on each row while the band is still in cache, by the vector kernel where
+ * the processor has one. */
+void SwapBandRB(LPBYTE FAR *rows, WORD count, WORD width) {
+  for (WORD i = 0; i < count; i++)
+    if (KmRowVec.swapRb24)
+      KmRowVec.swapRb24(rows[i], rows[i], width);
+    else
+      PixSwapRB24(rows[i], width);
 }
 
 HGLOBAL ProbeFail(WORD detail, WORD id) {
@@ -150,8 +162,7 @@ short KFJPEGFILEREAD(HFILE file, LPCSTR, HGLOBAL fileData, LPFILEREQUEST request
       break;
     }
     if (bpp == 3)
-      for (WORD i = 0; i < h; i++)
-        PixSwapRB24(rows[i], w);
+      SwapBandRB(rows, h, w);
     WORD flags = rect[0] == 0 && rect[1] == 0 ? FIO_ROW_MAIN | FIO_ROW_FIRST : FIO_ROW_MAIN;
     if (rect[3] + 1ul >= height && rect[2] + 1ul >= width)
       flags |= FIO_ROW_LAST;
