@@ -24,7 +24,8 @@
 namespace {
 
 const int kRuns = 7;
-const double kTarget = 10.0; /* per cent the plug-in may add to the codec */
+/* per cent the plug-in may add to the codec's time */
+const double kReadTarget = 5.0, kWriteTarget = 10.0;
 
 using bench::Clock;
 using bench::Median;
@@ -81,6 +82,12 @@ double CodecRun(bool compress, std::vector<unsigned char> &bgr, int width, int h
   b.bandWidth = 65535;
   b.bandHeight = 16;
   gStreamPos = 0;
+  /* a new picture each run, as the host's is: the last run's memory is
+   * given back first, so that both sides pay for fresh pages */
+  if (!compress) {
+    bgr.clear();
+    bgr.shrink_to_fit();
+  }
   auto start = Clock::now();
   if (!compress)
     bgr.assign((size_t)width * height * 3, 0);
@@ -121,10 +128,10 @@ double PluginWrite(const std::vector<FioFormat> &formats, size_t jpg, const FioI
   return ok ? t : -1;
 }
 
-void Report(const char *what, double codec, double plugin, double fio, const char *tool, double theirs) {
+void Report(const char *what, double target, double codec, double plugin, double fio, const char *tool, double theirs) {
   double added = 100.0 * (plugin - codec) / codec;
   std::printf("  %s: codec %.3f s, plug-in %.3f s (adds %+.1f%%, target <= %.0f%%: %s)\n", what, codec, plugin, added,
-              kTarget, added <= kTarget ? "met" : "missed");
+              target, added <= target ? "met" : "missed");
   std::printf("  %*s  fio %.3f s, %s %.3f s, ratio %.2f; plug-in against %s %.2f\n", (int)std::strlen(what), "", fio,
               tool, theirs, fio / theirs, tool, plugin / theirs);
 }
@@ -194,8 +201,8 @@ int main(int argc, char **argv) {
     }
   std::printf("JPEG plug-in, %d x %d RGB, quality 75, 2x2 sampling, median of %d runs\n", image.width, image.height,
               kRuns);
-  Report("read ", Median(t[0]), Median(t[1]), Median(t[2]), "djpeg", Median(t[3]));
-  Report("write", Median(t[4]), Median(t[5]), Median(t[6]), "cjpeg", Median(t[7]));
+  Report("read ", kReadTarget, Median(t[0]), Median(t[1]), Median(t[2]), "djpeg", Median(t[3]));
+  Report("write", kWriteTarget, Median(t[4]), Median(t[5]), Median(t[6]), "cjpeg", Median(t[7]));
   struct rusage self, children;
   getrusage(RUSAGE_SELF, &self);
   getrusage(RUSAGE_CHILDREN, &children);

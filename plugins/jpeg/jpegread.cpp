@@ -2,6 +2,7 @@
  * its tail, and FILEREAD runs the codec's bands into the host's call-back. */
 #include "jpeg.h"
 
+#include "kmrows.h"
 #include "pixrows.h"
 #include "plugfile.h"
 #include "plugpal.h"
@@ -33,6 +34,18 @@ void SetResolution(LPFILEDATA fd, const JpegParams &p) {
   }
   fd->Image.XResolution = (LONG)x;
   fd->Image.YResolution = (LONG)y;
+}
+
+/* The codec gives B, G, R; the host takes R, G, B. Each row is swapped
+ * from the codec's band into the host's while it is still in cache, by
+ * the vector kernel where the processor has one (from one buffer into
+ * another: in place, its stores and the loads that follow them overlap). */
+void SwapBandRB(LPBYTE FAR *to, LPBYTE FAR *from, WORD count, WORD width) {
+  for (WORD i = 0; i < count; i++)
+    if (KmRowVec.swapRb24)
+      KmRowVec.swapRb24(to[i], from[i], width);
+    else
+      PixCopySwapRB24(from[i], to[i], width);
 }
 
 HGLOBAL ProbeFail(WORD detail, WORD id) {
@@ -119,21 +132,27 @@ short KFJPEGFILEREAD(HFILE file, LPCSTR, HGLOBAL fileData, LPFILEREQUEST request
   default: result = JpegReport(JPEG_MOD_READ, 6, 3, PLUG_MSG_NOWRITETYPE); break;
   }
   WORD bandWidth = gJpegParams.bandWidth, bandHeight = gJpegParams.bandHeight;
-  HGLOBAL hPointers = 0, blocks = 0;
-  LPBYTE FAR *rows = nullptr;
+  /* rows go to the host; the codec decodes into decoded, a band of its
+   * own when the swap needs one */
+  HGLOBAL hPointers = 0, blocks = 0, swapBlocks = 0;
+  LPBYTE FAR *rows = nullptr, FAR *decoded = nullptr;
   if (result == 1) {
-    hPointers = GlobalAlloc(GHND, ((DWORD)bandHeight + 1) * sizeof(LPBYTE));
+    hPointers = GlobalAlloc(GHND, ((DWORD)bandHeight + 1) * 2 * sizeof(LPBYTE));
     rows = hPointers ? (LPBYTE FAR *)GlobalLock(hPointers) : nullptr;
     if (!rows)
       result = JpegReport(JPEG_MOD_READ, 6, 4, PLUG_MSG_NOGLOBALMEM);
+    else
+      decoded = bpp == 3 ? rows + bandHeight + 1 : rows;
   }
   if (result == 1 && (blocks = JpegRowBlocksAlloc(bandWidth, bandHeight, bpp, rows)) == 0)
+    result = JpegReport(JPEG_MOD_READ, 6, 5, PLUG_MSG_NOGLOBALMEM);
+  if (result == 1 && bpp == 3 && (swapBlocks = JpegRowBlocksAlloc(bandWidth, bandHeight, bpp, decoded)) == 0)
     result = JpegReport(JPEG_MOD_READ, 6, 5, PLUG_MSG_NOGLOBALMEM);
   bool cmyk = type == FIO_CMYK;
   bool finished = false;
   while (result == 1) {
     WORD rect[4];
-    status = APPJEPDECOMPRESSBUFF(rows, rect);
+    status = APPJEPDECOMPRESSBUFF(decoded, rect);
     if (status != JEP_OK) {
       /* the codec ends its own session after an error */
       finished = true;
@@ -150,8 +169,7 @@ short KFJPEGFILEREAD(HFILE file, LPCSTR, HGLOBAL fileData, LPFILEREQUEST request
       break;
     }
     if (bpp == 3)
-      for (WORD i = 0; i < h; i++)
-        PixSwapRB24(rows[i], w);
+      SwapBandRB(rows, decoded, h, w);
     WORD flags = rect[0] == 0 && rect[1] == 0 ? FIO_ROW_MAIN | FIO_ROW_FIRST : FIO_ROW_MAIN;
     if (rect[3] + 1ul >= height && rect[2] + 1ul >= width)
       flags |= FIO_ROW_LAST;
@@ -163,6 +181,7 @@ short KFJPEGFILEREAD(HFILE file, LPCSTR, HGLOBAL fileData, LPFILEREQUEST request
   }
   if (!finished)
     APPJEPABORT();
+  JpegRowBlocksFree(swapBlocks);
   JpegRowBlocksFree(blocks);
   if (hPointers) {
     GlobalUnlock(hPointers);

@@ -1,8 +1,11 @@
 /* The plug-in against the independent tools: files of cjpeg and
  * ImageMagick read close to djpeg's decode, and what we write decodes
  * through djpeg without warnings (CMYK through Pillow) and shows its
- * sampling and density. */
+ * sampling and density; the rows handed to the host are the codec's
+ * pixels byte for byte. */
 #include "fiohost.h"
+#include "jpeg.h"
+#include "kmrows.h"
 #include "netpbm.h"
 #include "jepapi.h"
 #include "plugpal.h"
@@ -11,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -311,6 +316,126 @@ TEST(JpegRead, CutCopiesAreReported) {
   std::string dir = ScratchDir("jpeg_cut");
   ASSERT_EQ(RunTool({"convert", "-size", "23x9", "-seed", "3", "plasma:", "-depth", "8", "jpg:" + dir + "/in.jpg"}).status, 0);
   ExpectCutCopiesReported(dir + "/in.jpg", 20);
+}
+
+/* ---- the plug-in's rows against the codec's own ---- */
+
+std::string gStream;
+size_t gStreamPos;
+
+short FAR PASCAL StreamGet(LPBYTE FAR *buffer, DWORD pos, LPWORD count, LPWORD endFlag) {
+  if (pos != JEP_POS_CURRENT)
+    gStreamPos = pos < gStream.size() ? pos : gStream.size();
+  size_t n = std::min<size_t>(*count, gStream.size() - gStreamPos);
+  *buffer = (LPBYTE)gStream.data() + gStreamPos;
+  *count = (WORD)n;
+  *endFlag = 0;
+  gStreamPos += n;
+  return 0;
+}
+
+/* The codec's decode of a whole file in bands of 16 rows, its pixels as it
+ * gives them (B, G, R or gray), row after row. */
+std::string CodecPixels(const std::string &file, WORD *bpp) {
+  gStream = file;
+  gStreamPos = 0;
+  JpegParams b;
+  APPJEPSETDEFAULTDECOMPRESS(&b);
+  b.getProc = JepFarRef(StreamGet);
+  b.bandWidth = 0xFFFF;
+  b.bandHeight = 16;
+  if (APPJEPDECOMPRESSBUFFINIT(&b) != JEP_OK)
+    return "";
+  *bpp = b.pixelLayout == 1 ? 1 : 3;
+  std::string out((size_t)b.width * b.height * *bpp, '\0');
+  std::vector<BYTE> band((size_t)b.bandWidth * b.bandHeight * *bpp);
+  std::vector<LPBYTE> rows(b.bandHeight);
+  for (WORD i = 0; i < b.bandHeight; i++)
+    rows[i] = band.data() + (size_t)i * b.bandWidth * *bpp;
+  for (;;) {
+    WORD rect[4];
+    if (APPJEPDECOMPRESSBUFF(rows.data(), rect) != JEP_OK)
+      return "";
+    if (rect[2] < rect[0])
+      return out;
+    for (WORD y = rect[1]; y <= rect[3]; y++)
+      memcpy(&out[((size_t)y * b.width + rect[0]) * *bpp], rows[y - rect[1]], (size_t)(rect[2] - rect[0] + 1) * *bpp);
+  }
+}
+
+struct Taken {
+  WORD width = 0, bpp = 1;
+  std::string pixels;
+} *gTaken;
+
+short CALLBACK TakeRows(LPFILEREQUEST, WORD x, WORD top, WORD width, WORD count, LPBYTE FAR *rows, WORD, short,
+                        DWORD) {
+  for (WORD i = 0; i < count; i++)
+    memcpy(&gTaken->pixels[((size_t)(top + i) * gTaken->width + x) * gTaken->bpp], rows[i], (size_t)width * gTaken->bpp);
+  return 1;
+}
+
+/* Every pixel the plug-in hands the host is the codec's, red and blue
+ * swapped, on widths around the vector steps and the MCU sizes, every
+ * sampling and gray; and still close to djpeg's decode. */
+TEST(JpegRead, RowsAreTheCodecsPixelsInHostOrder) {
+  if (!NeedTool("convert") || !NeedTool("cjpeg") || !NeedTool("djpeg"))
+    return;
+  std::string dir = ScratchDir("jpeg_rows");
+  std::string in = dir + "/in.jpg", src = dir + "/src.ppm", gray = dir + "/src.pgm";
+  struct Case {
+    WORD width;
+    const char *sampling; /* nullptr: a gray file */
+  } cases[] = {{1, "2x2"},  {2, "2x1"},  {3, "1x1"},   {7, "2x2"},   {8, nullptr}, {11, "2x2"},
+               {15, "2x1"}, {16, "1x1"}, {17, "2x2"},  {31, nullptr}, {33, "2x2"}, {35, "2x1"},
+               {64, "1x1"}, {97, "2x2"}, {1001, "2x1"}, {8191, "2x2"}, {8191, nullptr}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " " + (c.sampling ? c.sampling : "gray"));
+    std::string size = std::to_string(c.width) + "x37";
+    ASSERT_EQ(RunTool({"convert", "-size", size, "-seed", "5", "gradient:red-blue", "-attenuate", "0.5", "+noise",
+                       "Gaussian", "-depth", "8", src})
+                  .status,
+              0);
+    if (!c.sampling) {
+      ASSERT_EQ(RunTool({"convert", src, "-colorspace", "gray", "-depth", "8", gray}).status, 0);
+    }
+    std::vector<std::string> make = {"cjpeg", "-quality", "85"};
+    if (c.sampling)
+      make.insert(make.end(), {"-sample", c.sampling});
+    make.insert(make.end(), {"-outfile", in, c.sampling ? src : gray});
+    ASSERT_EQ(RunTool(make).status, 0);
+    WORD bpp = 0;
+    std::string codec = CodecPixels(ReadBytes(in), &bpp);
+    ASSERT_EQ(codec.size(), (size_t)c.width * 37 * (c.sampling ? 3 : 1));
+    for (size_t i = 0; bpp == 3 && i < codec.size(); i += 3)
+      std::swap(codec[i], codec[i + 2]);
+
+    HFILE f = _lopen(in.c_str(), READ);
+    ASSERT_NE(f, HFILE_ERROR);
+    HGLOBAL probe = KFJPEGGETFILEDATA(f, in.c_str(), 0, "");
+    ASSERT_NE(probe, (HGLOBAL)0);
+    Taken taken;
+    gTaken = &taken;
+    taken.width = c.width;
+    taken.bpp = bpp;
+    /* the swap at every level of the row kernels, the plain loop first */
+    for (int level = KM_ROWS_SCALAR; level <= KM_ROWS_AVX2; level++) {
+      SCOPED_TRACE("row kernels at level " + std::to_string(KmRowsUseLevel(level)));
+      taken.pixels.assign(codec.size(), '\0');
+      FILEREQUEST request = {};
+      EXPECT_EQ(KFJPEGFILEREAD(f, in.c_str(), probe, &request, TakeRows, 0), 1);
+      EXPECT_TRUE(taken.pixels == codec);
+    }
+    KmRowsUseLevel(KM_ROWS_AVX2);
+    GlobalFree(probe);
+    _lclose(f);
+
+    RunResult d = RunTool({"djpeg", "-dct", "int", "-nosmooth", "-outfile", dir + "/djpeg.pnm", in});
+    ASSERT_EQ(d.status, 0) << d.err;
+    Closeness k = Compare(taken.pixels, Samples(ReadBytes(dir + "/djpeg.pnm")));
+    EXPECT_LE(k.mean, 1.0);
+    EXPECT_LE(k.largest, 8);
+  }
 }
 
 } // namespace
