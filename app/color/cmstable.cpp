@@ -90,9 +90,15 @@ void Lookup(LPBYTE t, const BYTE FAR *p, BYTE out[3], BOOL smoother) {
 /* Rows share this: a pixel like the one before (by cell and black for
  * Faster, whole for Smoother) repeats its result. */
 void CmykRow(const BYTE FAR *cmyk, LPBYTE out, WORD count, BOOL bgr) {
-  LPBYTE t = TableBytes();
-  if (!t)
+  LPBYTE t = CmykTable.valid ? TableBytes() : nullptr;
+  if (!t) {
+    /* No table (the kit refused it): each ink darkens its channel with the
+     * black, so CMYK documents still show rather than leave rows unwritten. */
+    for (WORD i = 0; i < count; i++, cmyk += 4, out += 3)
+      for (int c = 0; c < 3; c++)
+        out[bgr ? 2 - c : c] = (BYTE)((cmyk[c] * cmyk[3] + 127) / 255);
     return;
+  }
   BOOL smoother = PrefsSettings.cmykPreview != 0;
   BYTE rgb[3] = {0, 0, 0};
   DWORD lastKey = 0;

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -162,6 +163,12 @@ TEST_F(CmsTest, KitErrorsLeaveNoTableAndNoStaleOutput) {
   EXPECT_FALSE(CmykTable.valid);
   EXPECT_FALSE(std::filesystem::exists(Tbl())) << "no file of a bad table";
   EXPECT_EQ(Shown().size(), 1u) << "the kit's text, once";
+  /* Without a table CMYK rows still show: no ink is white, full black is
+   * black, each ink darkens its own channel. */
+  const BYTE inks[12] = {255, 255, 255, 255, 0, 255, 255, 255, 128, 64, 255, 0};
+  BYTE shown[9] = {};
+  ColorCmykRowToRgb(inks, shown, 3);
+  EXPECT_EQ(std::vector<BYTE>(shown, shown + 9), (std::vector<BYTE>{255, 255, 255, 0, 255, 255, 0, 0, 0}));
   CmsDeviceSlots.cmyk = 0;
   EXPECT_EQ(CmsLoadCmykTable(FALSE), 1) << "the next call tries again";
   EXPECT_TRUE(std::filesystem::exists(Tbl()));
