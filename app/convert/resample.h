@@ -14,6 +14,8 @@
 
 #include <windows.h>
 
+#include "bufstore.h"
+
 /* Results the engines name. */
 #define RES_OK 1
 #define RES_ERR_NOMEM (-1)
@@ -55,6 +57,19 @@ short ResampleBest(short source, short dest, short sourceMask, DWORD typeAndMask
 short ResamplePixelBytes(short type);
 /* The progress text of the pending transform, or the override. */
 WORD ResampleProgressText(void);
+/* The rows an interpolating engine reads and writes: the destination's
+ * cursor, a window of rows high on the source, and with a mask the source
+ * mask's window and the destination mask's cursor. */
+typedef struct tagRESENDS {
+  ROWCURSOR out, maskOut;
+  ROWWINDOW in, maskIn;
+  bool open[4];  /* out, in, maskIn, maskOut */
+} RESENDS;
+/* Opens them in that order, stopping at the first failure (its code); the
+ * ones opened are closed by ResampleCloseEnds either way. */
+short ResampleOpenEnds(RESENDS *e, short source, short dest, short sourceMask, short destMask, BOOL masked,
+                       short rows);
+void ResampleCloseEnds(RESENDS *e);
 /* The meter of an engine, unless quiet; ResampleStep answers 1 on Esc. */
 void ResampleMeterBegin(WORD text, LONG total);
 short ResampleMeterStep(LONG position);

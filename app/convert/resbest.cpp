@@ -5,7 +5,6 @@
 
 #include "bufstore.h"
 #include "docrows.h"
-#include "standins.h"
 
 short ResampleBest(short source, short dest, short sourceMask, DWORD typeAndMask) {
   short type = (short)LOWORD(typeAndMask), destMask = (short)HIWORD(typeAndMask);
@@ -28,23 +27,10 @@ short ResampleBest(short source, short dest, short sourceMask, DWORD typeAndMask
   k.bytes = B;
   short W = BufGetInfo(source, 1);
   short dw = BufGetInfo(dest, 1), dh = BufGetInfo(dest, 2);
-  ROWCURSOR out, mOut;
-  ROWWINDOW in, mIn;
-  bool open[4] = {};
-  r = EditOpenViewRows(dest, 0, BUF_READWRITE, &out, 0);
-  open[0] = r >= 0;
-  if (r >= 0) {
-    r = BufOpenRect(source, 0, 4, BUF_READ, &in);
-    open[1] = r >= 0;
-  }
-  if (r >= 0 && masked) {
-    r = BufOpenRect(sourceMask, 0, 4, BUF_READ, &mIn);
-    open[2] = r >= 0;
-    if (r >= 0) {
-      r = BufOpenRows(destMask, 0, BUF_WRITEONLY, -1, &mOut);
-      open[3] = r >= 0;
-    }
-  }
+  RESENDS ends;
+  r = ResampleOpenEnds(&ends, source, dest, sourceMask, destMask, masked, 4);
+  ROWCURSOR &out = ends.out, &mOut = ends.maskOut;
+  ROWWINDOW &in = ends.in, &mIn = ends.maskIn;
   void (*gather)(short) = B == 3 ? ResampleGatherRgb : B == 4 ? ResampleGatherCmyk : ResampleGatherGray;
   if (r >= 0) {
     r = RES_OK;
@@ -101,14 +87,7 @@ short ResampleBest(short source, short dest, short sourceMask, DWORD typeAndMask
     }
     ResampleMeterEnd();
   }
-  if (open[3])
-    BufCloseRows(&mOut);
-  if (open[2])
-    BufCloseRect(&mIn);
-  if (open[1])
-    BufCloseRect(&in);
-  if (open[0])
-    BufCloseRows(&out);
+  ResampleCloseEnds(&ends);
   ResampleFreeMaps(xi, xf, yi, yf);
   return r;
 }

@@ -6,7 +6,6 @@
 #include "resample.h"
 
 #include "bufstore.h"
-#include "standins.h"
 
 namespace {
 
@@ -85,24 +84,11 @@ short ResampleGood(short source, short dest, short sourceMask, DWORD typeAndMask
   bool masked = sourceMask > 0 && destMask > 0;
   short W = BufGetInfo(source, 1);
   short dw = BufGetInfo(dest, 1), dh = BufGetInfo(dest, 2);
-  ROWCURSOR out, mOut;
-  ROWWINDOW in, mIn;
-  bool open[4] = {};
   DiffTables img{}, msk{};
-  r = EditOpenViewRows(dest, 0, BUF_READWRITE, &out, 0);
-  open[0] = r >= 0;
-  if (r >= 0) {
-    r = BufOpenRect(source, 0, 2, BUF_READ, &in);
-    open[1] = r >= 0;
-  }
-  if (r >= 0 && masked) {
-    r = BufOpenRect(sourceMask, 0, 2, BUF_READ, &mIn);
-    open[2] = r >= 0;
-    if (r >= 0) {
-      r = BufOpenRows(destMask, 0, BUF_WRITEONLY, -1, &mOut);
-      open[3] = r >= 0;
-    }
-  }
+  RESENDS ends;
+  r = ResampleOpenEnds(&ends, source, dest, sourceMask, destMask, masked, 2);
+  ROWCURSOR &out = ends.out, &mOut = ends.maskOut;
+  ROWWINDOW &in = ends.in, &mIn = ends.maskIn;
   if (r >= 0 && (!AllocDiffs(img, (DWORD)B * W) || (masked && !AllocDiffs(msk, (DWORD)W))))
     r = RES_ERR_NOMEM;
   if (r >= 0) {
@@ -159,14 +145,7 @@ short ResampleGood(short source, short dest, short sourceMask, DWORD typeAndMask
   }
   FreeDiffs(msk);
   FreeDiffs(img);
-  if (open[3])
-    BufCloseRows(&mOut);
-  if (open[2])
-    BufCloseRect(&mIn);
-  if (open[1])
-    BufCloseRect(&in);
-  if (open[0])
-    BufCloseRows(&out);
+  ResampleCloseEnds(&ends);
   ResampleFreeMaps(xi, xf, yi, yf);
   return r;
 }

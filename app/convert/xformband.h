@@ -5,6 +5,9 @@
 
 #include "xform.h"
 
+#include "bufstore.h"
+#include "docrows.h"
+
 typedef struct tagXFBAND {
   LPBYTE FAR *rows;      /* the source's row table of the band */
   LPBYTE FAR *maskRows;  /* the source mask's, or null */
@@ -61,3 +64,19 @@ template <class F> bool XformBandColumns(F yAt, short w, long low, long high, lo
 /* Pins refuse a uniform buffer: a paged copy of it, freed by the caller
  * (*copy 0 when the source itself can be pinned). */
 short XformPinnable(short source, short FAR *copy);
+
+/* Runs a banded engine, run(source), on a source it can pin: with a mask,
+ * the document's image in place of a pristine share of it, and a paged
+ * copy in place of a uniform buffer. */
+template <class F> short XformOnPinnableSource(short source, short sourceMask, F run) {
+  if (sourceMask > 0)
+    source = DocResolvePristineCopy(source);
+  short copy = 0;
+  source = XformPinnable(source, &copy);
+  if (source < 0)
+    return source;
+  short r = run(source);
+  if (copy > 0)
+    BufFree(copy);
+  return r;
+}

@@ -221,8 +221,6 @@ namespace {
 
 short Distort(short source, short dest, short sourceMask, DWORD typeAndMask) {
   short type = (short)LOWORD(typeAndMask), destMask = (short)HIWORD(typeAndMask);
-  if (sourceMask > 0)
-    source = DocResolvePristineCopy(source);
   DistortJob j{};
   j.kind = PrefsBlock.quality == RES_QUALITY_FAIR || type == 3 || type == 4 ? 1
            : PrefsBlock.quality == RES_QUALITY_GOOD                        ? 2
@@ -314,16 +312,7 @@ short Distort(short source, short dest, short sourceMask, DWORD typeAndMask) {
 
 } // namespace
 
-/* Pins need a paged source: a uniform one is rotated from a paged copy. */
 short XformDistort(short source, short dest, short sourceMask, DWORD typeAndMask) {
-  if (sourceMask > 0)
-    source = DocResolvePristineCopy(source);
-  short copy = 0;
-  source = XformPinnable(source, &copy);
-  if (source < 0)
-    return source;
-  short r = Distort(source, dest, sourceMask, typeAndMask);
-  if (copy > 0)
-    BufFree(copy);
-  return r;
+  return XformOnPinnableSource(source, sourceMask,
+                               [&](short pinnable) { return Distort(pinnable, dest, sourceMask, typeAndMask); });
 }

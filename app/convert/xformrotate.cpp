@@ -175,8 +175,6 @@ namespace {
 
 short RotateArbitrary(short dest, short source, short destMask, short sourceMask, short angle, short quality,
                            short, XFRECT FAR *extent) {
-  if (sourceMask > 0)
-    source = DocResolvePristineCopy(source);
   bool masks = sourceMask > 0 && destMask > 0;
   RotJob j{};
   j.W = BufGetInfo(dest, 1);
@@ -265,19 +263,11 @@ short RotateArbitrary(short dest, short source, short destMask, short sourceMask
 
 } // namespace
 
-/* Pins need a paged source: a uniform one is rotated from a paged copy. */
 short XformRotateArbitrary(short dest, short source, short destMask, short sourceMask, short angle, short quality,
                            short unused, XFRECT FAR *extent) {
-  if (sourceMask > 0)
-    source = DocResolvePristineCopy(source);
-  short copy = 0;
-  source = XformPinnable(source, &copy);
-  if (source < 0)
-    return source;
-  short r = RotateArbitrary(dest, source, destMask, sourceMask, angle, quality, unused, extent);
-  if (copy > 0)
-    BufFree(copy);
-  return r;
+  return XformOnPinnableSource(source, sourceMask, [&](short pinnable) {
+    return RotateArbitrary(dest, pinnable, destMask, sourceMask, angle, quality, unused, extent);
+  });
 }
 
 short XformPinnable(short source, short FAR *copy) {

@@ -159,8 +159,6 @@ namespace {
 short RotateBest(short dest, short source, short destMask, short sourceMask, short angle, short, short,
                       XFRECT FAR *extent) {
   bool masks = sourceMask > 0 && destMask > 0;
-  if (sourceMask > 0)
-    source = DocResolvePristineCopy(source);
   short r = ResampleKernelPrepare(source, masks ? sourceMask : 0);
   if (r != RES_OK)
     return r;
@@ -248,17 +246,9 @@ short RotateBest(short dest, short source, short destMask, short sourceMask, sho
 
 } // namespace
 
-/* Pins need a paged source: a uniform one is rotated from a paged copy. */
 short XformRotateBest(short dest, short source, short destMask, short sourceMask, short angle, short quality,
                       short unused, XFRECT FAR *extent) {
-  if (sourceMask > 0)
-    source = DocResolvePristineCopy(source);
-  short copy = 0;
-  source = XformPinnable(source, &copy);
-  if (source < 0)
-    return source;
-  short r = RotateBest(dest, source, destMask, sourceMask, angle, quality, unused, extent);
-  if (copy > 0)
-    BufFree(copy);
-  return r;
+  return XformOnPinnableSource(source, sourceMask, [&](short pinnable) {
+    return RotateBest(dest, pinnable, destMask, sourceMask, angle, quality, unused, extent);
+  });
 }

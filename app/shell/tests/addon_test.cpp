@@ -12,7 +12,7 @@
 #include "cmdline.h"
 #include "frame.h"
 #include "progstandins.h"
-#include "spectrumimage.h"
+#include "huebright.h"
 
 #include "docfixture.h"
 #include "undo.h"

@@ -1,6 +1,6 @@
 /* The hue and brightness spectrum of the colour pickers as an RGB image,
  * row by row through a row cursor. */
-#include "spectrumimage.h"
+#include "huebright.h"
 
 #include "bufstore.h"
 #include "rowhsb.h"
