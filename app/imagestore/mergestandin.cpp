@@ -77,7 +77,6 @@ void MergeSettingsInit(LPMERGESETTINGS s) {
 short MergeBeginRows(short doc, short firstRow, WORD mode, LPMERGEROWJOB job, short left, short width) {
   job->floatCursor.id = job->maskCursor.id = -1;
   job->displayCorrect = job->floatTableUsed = job->targetTableUsed = job->settingsPresent = FALSE;
-  job->forced = FALSE;
   job->state = MERGE_NOTHING;
   job->cursorMode = mode;
   job->floating = job->mask = 0;
