@@ -38,8 +38,8 @@ int RunEnd(const BYTE *m, int x, int width) {
 void MixRows(LPMERGEROWJOB job, const MergeSpan &s, int n, unsigned opacity) {
   for (int x = 0; x < s.width;) {
     if (s.modulate) {
-      unsigned a;
-      if (MergeModulate(job, s, x, &a) && a) {
+      unsigned a = s.m[x];
+      if (a && MergeModulate(job, s, x, &a) && a) {
         if (opacity < 100)
           a = MergeOpacity(opacity, a);
         for (int k = 0; k < n; k++)
