@@ -171,7 +171,15 @@ BOOL MergeTransparent(const BYTE *p, int n, const BYTE *table, WORD test) {
 }
 
 BOOL MergeSpanFull(const MergeSpan &s) {
-  for (int x = 0; x < s.width; x++)
+  /* Eight coverage bytes a step. */
+  int x = 0;
+  for (; x + 8 <= s.width; x += 8) {
+    unsigned long long w;
+    memcpy(&w, s.m + x, 8);
+    if (w != ~0ull)
+      return FALSE;
+  }
+  for (; x < s.width; x++)
     if (s.m[x] != 255)
       return FALSE;
   return TRUE;
