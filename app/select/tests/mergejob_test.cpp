@@ -4,6 +4,8 @@
 #include "mergefixture.h"
 
 #include "standins.h"
+#include "view.h"
+#include "viewwnd.h"
 
 #include <numeric>
 
@@ -221,6 +223,42 @@ TEST_F(MergeTest, ShowingNeverChangesTheImage) {
   EXPECT_EQ(ReadBuffer(d.image), image);
   EXPECT_EQ(DocMergeFloating(doc, 0), 2);
   EXPECT_EQ(ReadBuffer(d.image), want) << "the merge writes it for good";
+}
+
+} // namespace
+
+namespace {
+
+/* In the active view of the green channel, If Lighter compares the green
+ * bytes alone and writes green only, red and blue staying the image's. */
+TEST_F(MergeTest, ASingleChannelViewCompositesItsShownChannel) {
+  const std::vector<BYTE> t = {10, 100, 10, 200, 100, 200, 50, 60, 70}, f = {0, 150, 0, 255, 90, 255, 250, 250, 250};
+  short doc = FloatDoc(DOC_RGB, 3, 1, t, 0, 0, 3, 1, f, {255, 255, 0});
+  LPMERGESETTINGS s = Settings(doc);
+  s->mode = MERGE_IF_LIGHTER;
+  s->limitChannels = 2;
+  memset(s->replace, 0, sizeof s->replace);
+  s->replace[1] = 1;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.cbWndExtra = 2; /* the view record */
+  wc.lpszClassName = "MergeChannelView";
+  RegisterClass(&wc);
+  HWND view = CreateWindow("MergeChannelView", "view", WS_OVERLAPPED, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  ASSERT_GT(ViewAllocRecord(view), 0);
+  LPVIEWRECORD v = ViewLock(view);
+  ASSERT_NE(v, nullptr);
+  v->doc = doc;
+  v->channel = VIEW_CH_RED + 1;
+  ViewUnlock(view);
+  const HWND active = ViewWnd.active;
+  ViewWnd.active = view;
+  EXPECT_EQ(Shown(doc), (std::vector<BYTE>{10, 150, 10, 200, 100, 200, 50, 60, 70}))
+      << "the second pixel is lighter in RGB, yet its green is darker";
+  ViewWnd.active = active;
+  EXPECT_EQ(Shown(doc), (std::vector<BYTE>{10, 150, 10, 200, 90, 200, 50, 60, 70})) << "a composite view";
+  ViewFreeRecord(view);
+  DestroyWindow(view);
 }
 
 } // namespace
