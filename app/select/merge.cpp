@@ -329,7 +329,7 @@ short MergeEndRows(LPMERGEROWJOB job) {
   }
   if (job->maskCursor.id >= 0)
     BufCloseRows(&job->maskCursor);
-  if (opened && VmPasteInto.state != PASTEINTO_NONE)
+  if (job->floating > 0 && VmPasteInto.state != PASTEINTO_NONE)
     PasteIntoSync(job->image, job->floating, -1);
   job->floatCursor.id = job->maskCursor.id = -1;
   FreeBlock(&job->cmykBlock);
