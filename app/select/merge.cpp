@@ -223,7 +223,9 @@ short MergeBeginRows(short doc, short firstRow, WORD mode, LPMERGEROWJOB job, sh
   job->channel = -1;
   job->channelMask = 0;
   job->cursorMode = mode;
-  job->displayCorrect = ToneLutShown(doc) || MonitorShown();
+  /* Only shown rows are corrected: a pass that writes the composite back
+   * (DocMergeFloating) must store the pixels themselves. */
+  job->displayCorrect = !(mode & (BUF_READWRITE | BUF_WRITEONLY)) && (ToneLutShown(doc) || MonitorShown());
   job->floatTableUsed = job->targetTableUsed = job->settingsPresent = FALSE;
   job->state = MERGE_NOTHING;
   job->floating = job->mask = 0;

@@ -171,6 +171,17 @@ TEST_F(DisplayCorrection, AFloatingImageIsCorrectedAsItIsShown) {
   EXPECT_EQ(ReadBuffer(d.image), (std::vector<BYTE>{10, 20, 30}));
 }
 
+/* A merge that writes the composite into the image stores the pixels
+ * themselves, not their corrected look. */
+TEST_F(DisplayCorrection, AMergeStoresTheUncorrectedPixels) {
+  short doc = FloatDoc(DOC_GRAY, 3, 1, {10, 20, 30}, 1, 0, 2, 1, {100, 200}, {255, 0});
+  TuneLutDoc = doc;
+  EXPECT_EQ(DocMergeFloating(doc, 0), 2);
+  DOCRECORD d{};
+  DocCopyRecord(doc, &d);
+  EXPECT_EQ(ReadBuffer(d.image), (std::vector<BYTE>{10, 100, 30}));
+}
+
 TEST_F(MergeTest, UnreadableSettingsAreDroppedForTheDefaults) {
   short doc = FloatDoc(DOC_GRAY, 2, 1, {100, 100}, 0, 0, 2, 1, {200, 200}, {255, 128});
   HGLOBAL gone = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE, sizeof(MERGESETTINGS));
