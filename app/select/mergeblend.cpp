@@ -39,7 +39,7 @@ void MixRows(LPMERGEROWJOB job, const MergeSpan &s, int n, unsigned opacity) {
   for (int x = 0; x < s.width;) {
     if (s.modulate) {
       unsigned a = s.m[x];
-      if (a && MergeModulate(job, s, x, &a) && a) {
+      if (a && MergeModulate(job, x, &a) && a) {
         if (opacity < 100)
           a = MergeOpacity(opacity, a);
         for (int k = 0; k < n; k++)
@@ -90,28 +90,6 @@ BOOL Opaque(const Rules &r, const BYTE *t, const BYTE *f) {
 
 unsigned Luminance(const BYTE *p, int n) { return n == 1 ? p[0] : MergeLuminance(p); }
 
-/* Modes 3 to 5: the target with the floating pixel's hue, hue and
- * saturation, or brightness, into f. A one-byte pixel is a gray, which
- * keeps its value for hue and colour and takes f's for brightness. */
-void HsbReplace(WORD mode, const BYTE *t, LPBYTE f, int n) {
-  if (n == 1) {
-    if (mode != MERGE_BRIGHTNESS)
-      f[0] = t[0];
-    return;
-  }
-  HSBPIXEL th, fh;
-  RowRgbToHsb(&th, t, 1);
-  RowRgbToHsb(&fh, f, 1);
-  if (mode == MERGE_BRIGHTNESS)
-    th.bri = fh.bri;
-  else {
-    th.hue = fh.hue;
-    if (mode == MERGE_COLOR)
-      th.sat = fh.sat;
-  }
-  RowPixelHsbToRgb(f, &th);
-}
-
 /* One pixel of the general path at weight a (1 to 255). */
 void GeneralPixel(const Rules &r, LPBYTE target, const BYTE *floating, unsigned a) {
   const int n = r.n;
@@ -132,7 +110,7 @@ void GeneralPixel(const Rules &r, LPBYTE target, const BYTE *floating, unsigned 
   case MERGE_ALWAYS: break;
   case MERGE_HUE:
   case MERGE_COLOR:
-  case MERGE_BRIGHTNESS: HsbReplace(r.mode, t, f, n); break;
+  case MERGE_BRIGHTNESS: MergeHsbReplace(r.mode, t, f, n); break;
   case MERGE_ADDITIVE:
   case MERGE_SUBTRACTIVE:
     if (r.opacity < 100)
@@ -153,6 +131,27 @@ void GeneralPixel(const Rules &r, LPBYTE target, const BYTE *floating, unsigned 
 }
 
 } // namespace
+
+/* A one-byte pixel is a gray, which keeps its value for hue and colour and
+ * takes f's for brightness. */
+void MergeHsbReplace(WORD mode, const BYTE *t, LPBYTE f, int n) {
+  if (n == 1) {
+    if (mode != MERGE_BRIGHTNESS)
+      f[0] = t[0];
+    return;
+  }
+  HSBPIXEL th, fh;
+  RowRgbToHsb(&th, t, 1);
+  RowRgbToHsb(&fh, f, 1);
+  if (mode == MERGE_BRIGHTNESS)
+    th.bri = fh.bri;
+  else {
+    th.hue = fh.hue;
+    if (mode == MERGE_COLOR)
+      th.sat = fh.sat;
+  }
+  RowPixelHsbToRgb(f, &th);
+}
 
 BOOL MergeTransparent(const BYTE *p, int n, const BYTE *table, WORD test) {
   if (test == MERGE_TEST_LUMINANCE)
@@ -196,7 +195,7 @@ void MergeRowsIndexed(LPMERGEROWJOB job, const MergeSpan &s) {
   }
   for (int x = 0; x < s.width; x++) {
     unsigned a = s.m[x];
-    if (a && (!s.modulate || MergeModulate(job, s, x, &a)))
+    if (a && (!s.modulate || MergeModulate(job, x, &a)))
       s.t[x] = s.f[x];
   }
 }
@@ -205,7 +204,7 @@ void MergeRowsOneByte(LPMERGEROWJOB job, const MergeSpan &s) {
   const Rules r = RulesOf(job, 1, TRUE);
   for (int x = 0; x < s.width; x++) {
     unsigned a = s.m[x];
-    if (!a || (s.modulate && !MergeModulate(job, s, x, &a)) || !a)
+    if (!a || (s.modulate && !MergeModulate(job, x, &a)) || !a)
       continue;
     const unsigned t = s.t[x], f = s.f[x];
     if (!Opaque(r, s.t + x, s.f + x))
@@ -227,7 +226,7 @@ void MergeRowsGeneral(LPMERGEROWJOB job, const MergeSpan &s, int n, BOOL channel
   }
   for (int x = 0; x < s.width; x++) {
     unsigned a = s.m[x];
-    if (!a || (s.modulate && !MergeModulate(job, s, x, &a)) || !a)
+    if (!a || (s.modulate && !MergeModulate(job, x, &a)) || !a)
       continue;
     LPBYTE t = s.t + (size_t)x * n;
     const BYTE *f = s.f + (size_t)x * n;

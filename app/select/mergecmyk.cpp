@@ -9,7 +9,6 @@
 #include "mergeint.h"
 
 #include "cmstable.h"
-#include "rowhsb.h"
 
 #include <cstring>
 
@@ -26,22 +25,6 @@ BOOL Opaque(const MERGEROWJOB *job, const BYTE *t, const BYTE *f) {
   if (job->floatTableUsed && MergeTransparent(f, 4, s.floatTable, s.test))
     return FALSE;
   return !(job->targetTableUsed && MergeTransparent(t, 4, s.targetTable, s.test));
-}
-
-/* Modes 3 to 5: f takes the working colour of t with f's hue, hue and
- * saturation, or brightness. */
-void HsbReplace(WORD mode, const BYTE *t, LPBYTE f) {
-  HSBPIXEL th, fh;
-  RowRgbToHsb(&th, t, 1);
-  RowRgbToHsb(&fh, f, 1);
-  if (mode == MERGE_BRIGHTNESS)
-    th.bri = fh.bri;
-  else {
-    th.hue = fh.hue;
-    if (mode == MERGE_COLOR)
-      th.sat = fh.sat;
-  }
-  RowPixelHsbToRgb(f, &th);
 }
 
 /* Additive and Subtractive on ink amounts. */
@@ -96,7 +79,7 @@ BOOL Pixel(const MERGEROWJOB *job, LPBYTE target, const BYTE *floating, unsigned
         target[k] = MergeMix(f[k], t[k], a);
     return TRUE;
   }
-  HsbReplace(mode, tw, fw);
+  MergeHsbReplace(mode, tw, fw, 3);
   for (int k = 0; k < 3; k++)
     rgbOut[k] = written & (1u << k) ? MergeMix(fw[k], tw[k], a) : tw[k];
   return TRUE;
@@ -125,7 +108,7 @@ void MergeRowsCmyk(LPMERGEROWJOB job, const MergeSpan &s) {
   BOOL any = FALSE;
   for (int x = 0; x < s.width; x++) {
     unsigned a = s.m[x];
-    BOOL changed = a != 0 && (!s.modulate || MergeModulate(job, s, x, &a)) && a != 0 &&
+    BOOL changed = a != 0 && (!s.modulate || MergeModulate(job, x, &a)) && a != 0 &&
                    Pixel(job, s.t + 4 * x, s.f + 4 * x, a, hsb ? w.rgb + 3 * x : nullptr);
     if (hsb && !changed)
       w.flags[x] = 0;

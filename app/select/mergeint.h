@@ -25,9 +25,12 @@ inline BYTE MergeMix(unsigned f, unsigned t, unsigned a) {
 }
 
 BOOL MergeTransparent(const BYTE *pixel, int n, const BYTE *table, WORD test);
+/* Modes 3 to 5: f becomes the colour of t with f's hue, hue and
+ * saturation, or brightness (n 3, or 1 for a gray byte). */
+void MergeHsbReplace(WORD mode, const BYTE *t, LPBYTE f, int n);
 /* FALSE when the paste-into modulation hides the pixel at column x of the
  * span; else *a holds its (possibly reduced) coverage. */
-BOOL MergeModulate(LPMERGEROWJOB job, const MergeSpan &s, int x, unsigned *a);
+BOOL MergeModulate(LPMERGEROWJOB job, int x, unsigned *a);
 
 void MergeRowsFast(const MergeSpan &s, int n);
 BOOL MergeSpanFull(const MergeSpan &s);

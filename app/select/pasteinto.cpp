@@ -55,7 +55,7 @@ BOOL PasteIntoPixel(LPMERGEROWJOB job) {
   return TRUE;
 }
 
-BOOL MergeModulate(LPMERGEROWJOB job, const MergeSpan &, int x, unsigned *a) {
+BOOL MergeModulate(LPMERGEROWJOB job, int x, unsigned *a) {
   job->coverage = (short)*a;
   job->column = (short)(job->left + x);
   if (!PasteIntoPixel(job))
