@@ -6,6 +6,7 @@
 #include "insint.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -87,7 +88,7 @@ void PaintButton(HWND w) {
   BOOL pressed = W(w, BW_PRESSED), checked = W(w, BW_CHECKED);
   char text[256];
   GetWindowText(w, text, sizeof text);
-  HFONT font = (HFONT)(UINT_PTR)W(w, BW_FONT), ul = (HFONT)(UINT_PTR)W(w, BW_ULFONT);
+  HFONT font = (HFONT)(uintptr_t)W(w, BW_FONT), ul = (HFONT)(uintptr_t)W(w, BW_ULFONT);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, W(w, BW_ENABLED) ? RGB(0, 0, 0) : RGB(128, 128, 128));
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : 0;
@@ -156,7 +157,7 @@ void Press(HWND w, BOOL on) {
 }
 
 void MakeUnderline(HWND w, HFONT font) {
-  HFONT old = (HFONT)(UINT_PTR)W(w, BW_ULFONT);
+  HFONT old = (HFONT)(uintptr_t)W(w, BW_ULFONT);
   if (old)
     DeleteObject(old);
   LOGFONT lf{};
@@ -165,8 +166,8 @@ void MakeUnderline(HWND w, HFONT font) {
     lf.lfUnderline = 1;
     ul = CreateFontIndirect(&lf);
   }
-  SetW(w, BW_FONT, (WORD)(UINT_PTR)font);
-  SetW(w, BW_ULFONT, (WORD)(UINT_PTR)ul);
+  SetW(w, BW_FONT, (WORD)(uintptr_t)font);
+  SetW(w, BW_ULFONT, (WORD)(uintptr_t)ul);
 }
 
 } // namespace
@@ -289,7 +290,7 @@ extern "C" LRESULT CALLBACK F_STATICPROC(HWND w, UINT msg, WPARAM wParam, LPARAM
     HDC dc = BeginPaint(w, &ps);
     char text[256];
     GetWindowText(w, text, sizeof text);
-    HFONT font = (HFONT)(UINT_PTR)GetWindowWord(w, 0);
+    HFONT font = (HFONT)(uintptr_t)GetWindowWord(w, 0);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, IsWindowEnabled(w) ? RGB(0, 0, 0) : RGB(128, 128, 128));
     HGDIOBJ old = font ? SelectObject(dc, font) : 0;
@@ -330,7 +331,7 @@ extern "C" LRESULT CALLBACK F_GROUPBOXPROC(HWND w, UINT msg, WPARAM wParam, LPAR
     GetClientRect(w, &rc);
     char text[256];
     GetWindowText(w, text, sizeof text);
-    HFONT font = (HFONT)(UINT_PTR)GetWindowWord(w, 0);
+    HFONT font = (HFONT)(uintptr_t)GetWindowWord(w, 0);
     HGDIOBJ old = font ? SelectObject(dc, font) : 0;
     SIZE sz{};
     GetTextExtentPoint(dc, "Ag", 2, &sz);

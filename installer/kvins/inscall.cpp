@@ -114,9 +114,9 @@ int InsCall(void) {
   kindsWritten[count] = 0;
   InsLog("  Loading %s... ", library);
   HINSTANCE lib = LoadLibrary(library);
-  if ((UINT_PTR)lib < 32) {
+  if ((uintptr_t)lib < 32) {
     char code[8];
-    std::snprintf(code, sizeof code, "%u", (unsigned)(UINT_PTR)lib);
+    std::snprintf(code, sizeof code, "%u", (unsigned)(uintptr_t)lib);
     return ErrReport(Ins.main, ERRK_SOURCE, TRUE, INSMSG_LOADMOD, code);
   }
   InsLog("OK.\r\n");

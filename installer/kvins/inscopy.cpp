@@ -9,6 +9,7 @@
 #include <lzexpand.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -394,7 +395,7 @@ int InsCopy(void) {
     if (!known)
       return Fail(INSERR_LABEL);
     if (Ins.billCount < INS_MAXBILL)
-      std::snprintf(Ins.billboards[Ins.billCount++], 32, "%s", Ins.raw);
+      lstrcpyn(Ins.billboards[Ins.billCount++], Ins.raw, 32);
   }
   int section = kind == TK_WORD ? InsFindSection(raw) : -1;
   int fileRec = kind == TK_WORD && section < 0 ? InsFindFileRec(raw) : -1;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -28,7 +29,7 @@ int NextLineY(void) {
 HWND MakeControl(LPCSTR cls, DWORD style, int x, int y, int cx, int cy, int id, LPCSTR text) {
   if (!Ins.main)
     return 0;
-  HWND w = CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, Ins.main, (HMENU)(UINT_PTR)id,
+  HWND w = CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, Ins.main, (HMENU)(uintptr_t)id,
                         Ins.instance, nullptr);
   if (!w) {
     ErrReport(Ins.main, ERRK_FATAL, TRUE, INSMSG_CONTROL, cls);
@@ -162,7 +163,7 @@ int InquireSelection(BOOL sizesForm) {
   if (sizesForm) {
     if (InsReadToken(TM_REQ | TM_VALUE) == TK_ERROR)
       return 0;
-    std::snprintf(Ins.unitText, sizeof Ins.unitText, "%s", Ins.tok);
+    lstrcpyn(Ins.unitText, Ins.tok, sizeof Ins.unitText);
     if (InsReadToken(TM_REQ | TM_RAW) == TK_ERROR)
       return 0;
   }
@@ -478,7 +479,8 @@ int InsPause(void) {
     SendMessage(Ins.controls[0].wnd, EM_SETSEL, 0, MAKELONG(0, -1));
   InvalidateRect(Ins.main, nullptr, TRUE);
   SendMessage(Ins.main, DM_SETDEFID, (WPARAM)which, 0);
-  SetFocus(GetDlgItem(Ins.main, which));
+  SetFocus(Ins.controlCount && Ins.controls[0].wnd && (Ins.controls[0].kind & CTL_TEXT) ? Ins.controls[0].wnd
+                                                                                        : GetDlgItem(Ins.main, which));
   return 0;
 }
 

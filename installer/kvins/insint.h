@@ -7,6 +7,8 @@
 
 #include <dos.h>
 
+#include <cstdint>
+
 /* Token kinds and the modes callers combine. */
 enum { TK_ERROR = -1, TK_END = 0, TK_TEXT, TK_WORD, TK_OP, TK_NUMBER };
 enum { TM_REQ = 1, TM_VALUE = 2, TM_NUMBER = 4, TM_RAW = 8, TM_OP = 16, TM_INDEX = 32 };
@@ -87,7 +89,7 @@ int InsEdit(void);
 int InsRegister(void);
 int InsNew(void);
 void InsGroupsEnd(void);
-LRESULT CALLBACK DDEWNDPROC(HWND, UINT, WPARAM, LPARAM);
+extern "C" LRESULT CALLBACK DDEWNDPROC(HWND, UINT, WPARAM, LPARAM);
 BOOL InsDdeInit(HINSTANCE instance);
 
 /* Screens (insscreen.cpp). */

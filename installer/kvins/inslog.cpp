@@ -125,7 +125,7 @@ void InsLog(const char *format, ...) {
 }
 
 void InsLogStart(void) {
-  char dir[260];
+  char dir[200];
   if (!InsRunDirectory(dir, sizeof dir)) {
     ErrReport(Ins.main, ERRK_PLAIN, FALSE, INSSTR_LOGFAIL);
     return;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 int InsPromptButton;
 
@@ -75,11 +76,13 @@ void Paint(HWND wnd) {
 }
 
 void OnCommand(HWND wnd, int id, HWND ctl, int code) {
-  if (id >= IDC_SCRIPT && id < IDC_SCRIPT + INS_MAXCTL) {
+  if (id >= IDC_SCRIPT && id < (int)IDC_SCRIPT + (int)INS_MAXCTL) {
     InsControlNotify(id - IDC_SCRIPT, code);
     return;
   }
   (void)ctl;
+  if (code != BN_CLICKED)
+    return;
   if (Ins.waiting && (id == IDOK || id == IDCANCEL || id == IDYES || id == IDNO)) {
     if (id == IDCANCEL) {
       InsAbortQuestion();
@@ -135,9 +138,6 @@ void OnDestroy(void) {
       DeleteObject(*o);
     *o = 0;
   }
-  for (InsTable *t : {&Ins.lines, &Ins.labels, &Ins.pool, &Ins.strVars, &Ins.numVars, &Ins.files, &Ins.sections,
-                      &Ins.disks, &Ins.runs, &Ins.runText, &Ins.blockSizes})
-    InsTableFree(t);
   /* A temporary copy goes with its task; its directory when nothing else
    * (a log) is left in it. */
   if (Ins.handOver[0])
@@ -149,6 +149,9 @@ void OnDestroy(void) {
       dir[n - 1] = 0;
     DosRemoveDir(dir);
   }
+  for (InsTable *t : {&Ins.lines, &Ins.labels, &Ins.pool, &Ins.strVars, &Ins.numVars, &Ins.files, &Ins.sections,
+                      &Ins.disks, &Ins.runs, &Ins.runText, &Ins.blockSizes})
+    InsTableFree(t);
   Ins.main = 0;
   PostQuitMessage(0);
 }
@@ -170,7 +173,7 @@ BOOL MakeCopy(HWND dlg) {
     _lclose(i2);
   neededKb = (int)(infSize / 1024 + 1 + _llseek(in, 0, SEEK_END) / 1024 + 1);
   _llseek(in, 0, SEEK_SET);
-  char dir[260];
+  char dir[200];
   if (!InsRunDirectory(dir, sizeof dir)) {
     _lclose(in);
     return ErrReport(dlg, ERRK_PLAIN, TRUE, INSMSG_WRITE, "~kvins.tmp");
@@ -400,6 +403,12 @@ extern "C" LRESULT CALLBACK MAINWNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARA
   case WM_PAINT:
     Paint(wnd);
     return 0;
+  case WM_ERASEBKGND: {
+    RECT r;
+    GetClientRect(wnd, &r);
+    FillRect((HDC)wParam, &r, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
+    return 1;
+  }
   case WM_COMMAND:
     OnCommand(wnd, (int)wParam, (HWND)LOWORD(lParam), HIWORD(lParam));
     return 0;
@@ -574,7 +583,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, in
   GetModuleFileName(instance, self, sizeof self);
   if (self[1] == ':' && InsDriveRemovable(self[0])) {
     if (DialogBox(instance, MAKEINTRESOURCE(IDD_LOADING), 0, (DLGPROC)LOADMSGPROC) == 1 && !startCancelled) {
-      char line[800];
+      char line[1100];
       std::snprintf(line, sizeof line, "%s %s %s %s", copyPath, copyPath, startedDir, cmdLineKept);
       UINT r = WinExec(line, SW_SHOWNORMAL);
       if (r < 32) {
@@ -590,8 +599,8 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, in
     ++options;
   if (*options && *options != '-' && *options != '/') {
     std::snprintf(Ins.handOver, sizeof Ins.handOver, "%s", options);
-    /* the options follow the hand-over's three words */
-    for (int words = 0; words < 3 && *options; ++words) {
+    /* the options follow the hand-over's two words */
+    for (int words = 0; words < 2 && *options; ++words) {
       while (*options && *options != ' ')
         ++options;
       while (*options == ' ')

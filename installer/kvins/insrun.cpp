@@ -132,8 +132,6 @@ namespace {
 
 int Fail(int id) { return ErrReport(Ins.main, ERRK_SOURCE, TRUE, id); }
 
-BOOL Contains(const char *set, char c) { return c && std::strchr(set, c) != nullptr; }
-
 /* The string functions: the result in out (128 bytes); 0 after an error. */
 int StringFunction(const char *fn, char *out) {
   char s[128], t[128];

@@ -129,7 +129,7 @@ int ScriptLoad(const char *name, BOOL main) {
 }
 
 int ScriptWriteState(void) {
-  char dir[260];
+  char dir[200];
   InsRunDirectory(dir, sizeof dir);
   std::snprintf(Ins.stateFile, sizeof Ins.stateFile, "%s~kvscrpt.tmp", dir);
   DosSetFileAttributes(Ins.stateFile, 0);

@@ -112,7 +112,9 @@ enum {
   IDM_ABOUT = 5000,
   IDC_SCRIPT = 2000
 };
-#define WM_INSRUNNEXT (WM_USER + 1)
+/* Run the next line. WM_USER + 1 is DM_SETDEFID in the dialog class the
+ * main window has, so the message is one past the dialog messages. */
+#define WM_INSRUNNEXT (WM_USER + 101)
 
 /* A growable table: a movable global block kept locked while in use. */
 typedef struct tagInsTable {

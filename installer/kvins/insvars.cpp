@@ -55,7 +55,7 @@ BOOL InsSetPredefined(void) {
   for (int i = 0; i < VAR_PREDEFINED; ++i)
     if (InsAddVar(names[i]) != i)
       return FALSE;
-  char win[260], sys[260], value[260];
+  char win[260], sys[260], value[280];
   GetWindowsDirectory(win, sizeof win);
   InsAddSlash(win, sizeof win);
   if (win[1] != ':')
@@ -72,11 +72,12 @@ BOOL InsSetPredefined(void) {
   }
   std::snprintf(value, sizeof value, "%sWIN.INI", InsVarValue(VAR_WINDIR));
   InsSetVar(VAR_WININI, value);
-  /* The hand-over line of a temporary copy: the copy's path twice, the
-   * directory it was started from, then the first command line. */
+  /* The hand-over line of a temporary copy (its command line after the
+   * program's own path): the copy's path, the directory it was started
+   * from, then the first command line. */
   char src[260] = "";
   if (Ins.handOver[0]) {
-    char words[3][260] = {"", "", ""};
+    char words[2][260] = {"", ""};
     const char *p = Ins.handOver;
     for (auto &w : words) {
       while (*p == ' ')
@@ -86,8 +87,8 @@ BOOL InsSetPredefined(void) {
         w[n++] = *p++;
       w[n] = 0;
     }
-    InsSetVar(VAR_SELFNAME, words[1]);
-    std::snprintf(src, sizeof src, "%s", words[2]);
+    InsSetVar(VAR_SELFNAME, words[0]);
+    std::snprintf(src, sizeof src, "%s", words[1]);
   } else {
     GetModuleFileName(Ins.instance, src, sizeof src);
     char *cut = std::strrchr(src, '\\');
