@@ -124,7 +124,12 @@ void InsShowButtons(int which);
 BOOL InsRegisterControls(HINSTANCE instance);
 void InsUnregisterControls(void);
 
-/* The main window (insmain.cpp). */
+/* The state and the main window (insmain.cpp). */
+BOOL InsStateInit(HINSTANCE instance);
+void InsStateFree(void);
+BOOL InsCreateMainWindow(HINSTANCE instance);
+void InsMeasureScreen(void);
+void InsCentreWindow(HWND wnd);
 void InsAbortQuestion(void);
 void InsPumpMessages(void);
 void InsSetProgress(int percent);

@@ -149,9 +149,7 @@ void OnDestroy(void) {
       dir[n - 1] = 0;
     DosRemoveDir(dir);
   }
-  for (InsTable *t : {&Ins.lines, &Ins.labels, &Ins.pool, &Ins.strVars, &Ins.numVars, &Ins.files, &Ins.sections,
-                      &Ins.disks, &Ins.runs, &Ins.runText, &Ins.blockSizes})
-    InsTableFree(t);
+  InsStateFree();
   Ins.main = 0;
   PostQuitMessage(0);
 }
@@ -466,9 +464,7 @@ extern "C" LRESULT CALLBACK MAINWNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARA
   return DefDlgProc(wnd, msg, wParam, lParam);
 }
 
-namespace {
-
-BOOL CreateMain(HINSTANCE instance) {
+BOOL InsCreateMainWindow(HINSTANCE instance) {
   WNDCLASS wc{};
   wc.lpfnWndProc = MAINWNDPROC;
   wc.cbWndExtra = DLGWINDOWEXTRA;
@@ -504,7 +500,7 @@ BOOL CreateMain(HINSTANCE instance) {
   return TRUE;
 }
 
-void MeasureScreen(void) {
+void InsMeasureScreen(void) {
   HDC dc = GetDC(Ins.main);
   HFONT dlgFont = (HFONT)SendMessage(Ins.main, WM_GETFONT, 0, 0);
   HGDIOBJ old = dlgFont ? SelectObject(dc, dlgFont) : 0;
@@ -528,6 +524,8 @@ void MeasureScreen(void) {
   Ins.dbcs = InsString(INSSTR_DBCS, dbcs, sizeof dbcs) == 2 && IsDBCSLeadByte((BYTE)dbcs[0]);
 }
 
+namespace {
+
 BOOL TablesInit(void) {
   return InsTableInit(&Ins.strVars, sizeof(InsStrVar), 16, 16) && InsTableInit(&Ins.numVars, sizeof(InsNumVar), 16, 16) &&
          InsTableInit(&Ins.files, sizeof(InsFile), 64, 8) && InsTableInit(&Ins.sections, sizeof(InsSection), 8, 8) &&
@@ -538,6 +536,12 @@ BOOL TablesInit(void) {
 }
 
 } // namespace
+
+void InsStateFree(void) {
+  for (InsTable *t : {&Ins.lines, &Ins.labels, &Ins.pool, &Ins.strVars, &Ins.numVars, &Ins.files, &Ins.sections,
+                      &Ins.disks, &Ins.runs, &Ins.runText, &Ins.blockSizes})
+    InsTableFree(t);
+}
 
 BOOL InsStateInit(HINSTANCE instance) {
   Ins.instance = instance;
@@ -620,9 +624,9 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, in
     InsLogStart();
     InsLog("--------- Run time information ---------\r\n");
   }
-  if (!CreateMain(instance))
+  if (!InsCreateMainWindow(instance))
     return 0;
-  MeasureScreen();
+  InsMeasureScreen();
   ShowWindow(Ins.main, SW_SHOWNORMAL);
   UpdateWindow(Ins.main);
   if (ScriptLoad("install", TRUE))

@@ -133,14 +133,15 @@ namespace {
 int Fail(int id) { return ErrReport(Ins.main, ERRK_SOURCE, TRUE, id); }
 
 /* The string functions: the result in out (128 bytes); 0 after an error. */
-int StringFunction(const char *fn, char *out) {
-  char s[128], t[128];
+int StringFunction(const char *name, char *out) {
+  char fn[16], s[128], t[128];
+  lstrcpyn(fn, name, sizeof fn);
   if (InsReadToken(TM_REQ | TM_VALUE) == TK_ERROR)
     return 0;
   std::strcpy(s, Ins.tok);
   if (std::strcmp(fn, "STRLWR") == 0 || std::strcmp(fn, "STRUPR") == 0) {
     std::strcpy(out, s);
-    fn[4] == 'L' ? AnsiLower(out) : AnsiUpper(out);
+    fn[3] == 'L' ? AnsiLower(out) : AnsiUpper(out);
     return 1;
   }
   if (std::strcmp(fn, "STRNCPY") == 0) {
