@@ -271,7 +271,7 @@ int InsCopyFile(const char *source, BOOL progress, int fileRec, const char *dest
     LZClose(s.h);
     return got == -2 ? 0 : ErrReport(Ins.main, ERRK_FATAL, TRUE, INSMSG_READ, s.path);
   }
-  BOOL package = got == 40 && std::memcmp(head, kSignature, 13) == 0;
+  BOOL package = got >= 24 && std::memcmp(head, kSignature, 13) == 0;
   char baseName[260], expanded[260];
   InsFilePart(s.path, baseName, sizeof baseName);
   if (package) {
@@ -284,7 +284,7 @@ int InsCopyFile(const char *source, BOOL progress, int fileRec, const char *dest
     AnsiLower(a);
     AnsiLower(b);
     size_t na = std::strlen(a), nb = std::strlen(b);
-    if (na && na == nb && std::strncmp(a, b, na - 1) == 0) {
+    if (got == 40 && na && na == nb && std::strncmp(a, b, na - 1) == 0) {
       std::strcpy(expanded, stored);
     } else {
       InsExpandName(baseName, expanded, sizeof expanded);
