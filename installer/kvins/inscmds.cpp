@@ -273,10 +273,10 @@ int ChainCmd(void) { return InsChain(); }
 
 int InsRename(const char *from, const char *to, BOOL delExist) {
   char a[128], b[128];
+  /* The names keep their case: the drives' file systems tell cases apart,
+   * and an upper-cased name would be a new file beside the old one. */
   std::snprintf(a, sizeof a, "%s", from);
   std::snprintf(b, sizeof b, "%s", to);
-  AnsiUpper(a);
-  AnsiUpper(b);
   AnsiToOem(a, a);
   AnsiToOem(b, b);
   DosSetFileAttributes(b, 0);
