@@ -1,10 +1,13 @@
 /* CALL, EXECUTE and EXIT. CALL runs a procedure of a platform library
  * only when its parameter list is known, so that no procedure is handed
- * arguments it does not take: KINSAUX's from its table below, another
+ * arguments it does not take: KINSAUX's from its own declarations, another
  * library's from the table it exports as INSCALLTABLE (records of name and
  * kinds, "t" a text of 128 bytes, "n" a 16-bit number, ended by a record
- * without a name). The arguments written must match in number and kind. */
+ * without a name; such procedures take only texts, or one number, and
+ * return int). The arguments written must match in number and kind. */
 #include "insint.h"
+
+#include <kinsaux.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,24 +15,44 @@
 
 namespace {
 
-const InsCallParam kKinsaux[] = {
-    {"WEP", "n"},
-    {"KAXMODIFYCONFIGFILE", "ttt"},
-    {"KAXMODIFYALBUMFILE", "ttt"},
-    {"KAXISFILETOOOLD", "ttt"},
-    {"KAXUPDATEINI", "tt"},
-    {"KAXADDSLASH", "t"},
-    {"KAXDELSLASH", "t"},
-    {"KAXGETOTHERDRIVER", "tttt"},
-    {"KAXCOPYOTHERDRIVER", "ttttttttttttt"},
-    {"KAXWRITEINIORDINAL", "tttt"},
-    {"KAXFINDFIRST", "tt"},
-    {"KAXFINDNEXT", "t"},
-    {"KAXSPLITPATHNAME", "ttt"},
-    {"KAXGETSCREENWIDTH", "t"},
-    {"KAXGETWINFLAGS", "tt"},
-    {"KAXLSTRCMPI00", "ttt"},
-    {nullptr, nullptr}};
+/* A call of one procedure through its own type: texts are the arguments'
+ * 128-byte values, numbers their 16-bit values. */
+typedef void (*Invoker)(FARPROC proc, char **t, const short *n);
+
+template <typename F> F As(FARPROC p) { return reinterpret_cast<F>(reinterpret_cast<void *>(p)); }
+
+/* KINSAUX's procedures, typed by its own declarations. */
+const struct KinsauxEntry {
+  const char *proc, *kinds;
+  Invoker call;
+} kKinsaux[] = {
+    {"WEP", "n", [](FARPROC p, char **, const short *n) { As<decltype(&WEP)>(p)(n[0]); }},
+    {"KAXMODIFYCONFIGFILE", "ttt", [](FARPROC p, char **t, const short *) { As<decltype(&KAXMODIFYCONFIGFILE)>(p)(t[0], t[1], t[2]); }},
+    {"KAXMODIFYALBUMFILE", "ttt", [](FARPROC p, char **t, const short *) { As<decltype(&KAXMODIFYALBUMFILE)>(p)(t[0], t[1], t[2]); }},
+    {"KAXISFILETOOOLD", "ttt", [](FARPROC p, char **t, const short *) { As<decltype(&KAXISFILETOOOLD)>(p)(t[0], t[1], t[2]); }},
+    {"KAXUPDATEINI", "tt", [](FARPROC p, char **t, const short *) { As<decltype(&KAXUPDATEINI)>(p)(t[0], t[1]); }},
+    {"KAXADDSLASH", "t", [](FARPROC p, char **t, const short *) { As<decltype(&KAXADDSLASH)>(p)(t[0]); }},
+    {"KAXDELSLASH", "t", [](FARPROC p, char **t, const short *) { As<decltype(&KAXDELSLASH)>(p)(t[0]); }},
+    {"KAXGETOTHERDRIVER", "tttt", [](FARPROC p, char **t, const short *) { As<decltype(&KAXGETOTHERDRIVER)>(p)(t[0], t[1], t[2], t[3]); }},
+    {"KAXCOPYOTHERDRIVER", "ttttttttttttt",
+     [](FARPROC p, char **t, const short *) {
+       As<decltype(&KAXCOPYOTHERDRIVER)>(p)(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11], t[12]);
+     }},
+    {"KAXWRITEINIORDINAL", "tttt", [](FARPROC p, char **t, const short *) { As<decltype(&KAXWRITEINIORDINAL)>(p)(t[0], t[1], t[2], t[3]); }},
+    {"KAXFINDFIRST", "tt", [](FARPROC p, char **t, const short *) { As<decltype(&KAXFINDFIRST)>(p)(t[0], t[1]); }},
+    {"KAXFINDNEXT", "t", [](FARPROC p, char **t, const short *) { As<decltype(&KAXFINDNEXT)>(p)(t[0]); }},
+    {"KAXSPLITPATHNAME", "ttt", [](FARPROC p, char **t, const short *) { As<decltype(&KAXSPLITPATHNAME)>(p)(t[0], t[1], t[2]); }},
+    {"KAXGETSCREENWIDTH", "t", [](FARPROC p, char **t, const short *) { As<decltype(&KAXGETSCREENWIDTH)>(p)(t[0]); }},
+    {"KAXGETWINFLAGS", "tt", [](FARPROC p, char **t, const short *) { As<decltype(&KAXGETWINFLAGS)>(p)(t[0], t[1]); }},
+    {"KAXLSTRCMPI00", "ttt", [](FARPROC p, char **t, const short *) { As<decltype(&KAXLSTRCMPI00)>(p)(t[0], t[1], t[2]); }},
+};
+
+const KinsauxEntry *KinsauxProc(const char *proc) {
+  for (const KinsauxEntry &e : kKinsaux)
+    if (std::strcmp(e.proc, proc) == 0)
+      return &e;
+  return nullptr;
+}
 
 typedef const InsCallParam *(WINAPI *CallTableProc)(void);
 
@@ -66,7 +89,8 @@ template <size_t... N> BOOL DispatchTexts(FARPROC proc, char **args, size_t n, s
 } // namespace
 
 int InsCallKnownList(const char *library, const char *proc, const char **kinds) {
-  *kinds = IsKinsaux(library) ? KindsOf(kKinsaux, proc) : nullptr;
+  const KinsauxEntry *e = IsKinsaux(library) ? KinsauxProc(proc) : nullptr;
+  *kinds = e ? e->kinds : nullptr;
   return *kinds != nullptr;
 }
 
@@ -122,19 +146,24 @@ int InsCall(void) {
   InsLog("OK.\r\n");
   FARPROC entry = GetProcAddress(lib, proc);
   const char *kinds = nullptr;
-  if (!InsCallKnownList(library, proc, &kinds)) {
+  const KinsauxEntry *known = IsKinsaux(library) ? KinsauxProc(proc) : nullptr;
+  if (known) {
+    kinds = known->kinds;
+  } else {
     FARPROC tableProc = GetProcAddress(lib, "INSCALLTABLE");
     if (tableProc)
       kinds = KindsOf(reinterpret_cast<CallTableProc>(reinterpret_cast<void *>(tableProc))(), proc);
   }
   BOOL allTexts = kinds && kinds[std::strspn(kinds, "t")] == 0;
   BOOL oneNumber = kinds && std::strcmp(kinds, "n") == 0;
-  if (!entry || !kinds || std::strcmp(kinds, kindsWritten) != 0 || !(allTexts || oneNumber)) {
+  if (!entry || !kinds || std::strcmp(kinds, kindsWritten) != 0 || !(known || allTexts || oneNumber)) {
     FreeLibrary(lib);
     return ErrReport(Ins.main, ERRK_PLAIN, TRUE, INSMSG_PROCADDR);
   }
   InsLog("  Calling %s... ", proc);
-  if (oneNumber)
+  if (known)
+    known->call(entry, texts, numbers);
+  else if (oneNumber)
     reinterpret_cast<int(WINAPI *)(short)>(reinterpret_cast<void *>(entry))(numbers[0]);
   else
     DispatchTexts(entry, texts, (size_t)count, std::make_index_sequence<17>{});
