@@ -44,24 +44,35 @@ int DrawCaption(HDC dc, int x, int y, const char *text, HFONT font, HFONT ul, BO
   }
   plain[n] = 0;
   int cx = x;
-  auto piece = [&](const char *s, int len, HFONT f) {
+  auto piece = [&](const char *s, int len, HFONT f, BOOL underline) {
     if (len <= 0)
       return;
     HGDIOBJ old = f ? SelectObject(dc, f) : 0;
     SIZE sz{};
     GetTextExtentPoint(dc, s, len, &sz);
-    if (draw)
+    if (draw) {
       TextOut(dc, cx, y, s, len);
+      if (underline) { /* the mnemonic's line, whatever the font draws */
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        HPEN pen = CreatePen(PS_SOLID, 1, GetTextColor(dc));
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        MoveTo(dc, cx, y + tm.tmAscent + 1);
+        LineTo(dc, cx + sz.cx, y + tm.tmAscent + 1);
+        SelectObject(dc, oldPen);
+        DeleteObject(pen);
+      }
+    }
     cx += sz.cx;
     if (old)
       SelectObject(dc, old);
   };
   if (mnemonic < 0) {
-    piece(plain, n, font);
+    piece(plain, n, font, FALSE);
   } else {
-    piece(plain, mnemonic, font);
-    piece(plain + mnemonic, 1, ul ? ul : font);
-    piece(plain + mnemonic + 1, n - mnemonic - 1, font);
+    piece(plain, mnemonic, font, FALSE);
+    piece(plain + mnemonic, 1, ul ? ul : font, TRUE);
+    piece(plain + mnemonic + 1, n - mnemonic - 1, font, FALSE);
   }
   return cx - x;
 }

@@ -8,6 +8,7 @@
 
 #include "internal/dospath.h"
 #include "internal/module.h"
+#include "lvtest/desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,11 @@ protected:
     Ins.skipIf = Ins.skipSwitch = FALSE;
     if (!Compile(source) || !ScriptLoad("install", TRUE))
       return false;
+    if (Ins.main) { /* the window runs the lines, as in the program */
+      PostMessage(Ins.main, WM_INSRUNNEXT, 0, 0);
+      lvt::RunUntilIdle();
+      return true;
+    }
     while (!Ins.ended && InsRunLine(nullptr)) {
     }
     return true;
