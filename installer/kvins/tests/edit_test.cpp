@@ -4,6 +4,8 @@
  * check and the directory and file commands. */
 #include "insfixture.h"
 
+#include <dde.h>
+
 namespace {
 
 class EditTest : public InsTest {
@@ -172,6 +174,57 @@ TEST_F(InsTest, DirectoryAndFileCommands) {
     if (e.path().filename() == "B.TXT" || e.path().filename() == "b.txt")
       renamed = ReadFile(e.path().string()) == "a";
   EXPECT_TRUE(renamed);
+}
+
+} // namespace
+
+namespace {
+
+/* A Program Manager that answers the initiation and then only logs the
+ * commands it is sent, acknowledging none. */
+std::vector<std::string> &Executed() {
+  static std::vector<std::string> v;
+  return v;
+}
+
+LRESULT CALLBACK SilentServer(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_DDE_INITIATE) {
+    SendMessage((HWND)wParam, WM_DDE_ACK, (WPARAM)w, MAKELONG(GlobalAddAtom("PROGMAN"), GlobalAddAtom("PROGMAN")));
+    return 0;
+  }
+  if (msg == WM_DDE_EXECUTE) {
+    HGLOBAL block = (HGLOBAL)HIWORD(lParam);
+    Executed().push_back((const char *)GlobalLock(block));
+    GlobalUnlock(block);
+    return 0;
+  }
+  return DefWindowProc(w, msg, wParam, lParam);
+}
+
+TEST_F(InsTest, GroupNamesAreQuotedAndTheWaitForAnAnswerEnds) {
+  ASSERT_TRUE(InsDdeInit(KvinsTestInstance()));
+  WNDCLASS wc{};
+  wc.lpfnWndProc = SilentServer;
+  wc.hInstance = KvinsTestInstance();
+  wc.lpszClassName = "SilentProgman";
+  ASSERT_TRUE(RegisterClass(&wc));
+  HWND server = CreateWindow("SilentProgman", "Program Manager", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0, 0,
+                             KvinsTestInstance(), nullptr);
+  ASSERT_TRUE(server);
+  ASSERT_TRUE(Run("NEW GROUP \"Bad `\" name\"\n"
+                  "NEW GROUP \"Tools, (new)\"\n"
+                  "AFTER = \"went on\"\n"));
+  EXPECT_EQ(Var("AFTER"), "went on");
+  ASSERT_GE(Executed().size(), 2u);
+  EXPECT_EQ(Executed()[0], "[CreateGroup(\"Tools, (new)\")]");
+  EXPECT_EQ(Executed()[1], "[ShowGroup(\"Tools, (new)\",1)]");
+  /* No acknowledgement: after the bound each command failed with 5017,
+   * which is no fatal error; the name with a quote was refused. */
+  ASSERT_FALSE(Boxes().empty());
+  for (const std::string &b : Boxes())
+    EXPECT_EQ(b, "Invoke PROGMAN.EXE fail, create group fail");
+  EXPECT_EQ(Executed().size(), 2u);
+  DestroyWindow(server);
 }
 
 } // namespace

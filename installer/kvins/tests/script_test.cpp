@@ -125,3 +125,28 @@ TEST_F(InsTest, ChainFaults) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InsTest, TheRunsFilesLiveInADirectoryOnlyTheUserEnters) {
+  char run[260];
+  ASSERT_TRUE(InsRunDirectory(run, sizeof run));
+  std::string linux = lv::DosToLinux(run);
+  auto perms = std::filesystem::status(linux).permissions();
+  EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(Compile("A = \"x\"\n", "second.inf"));
+  ASSERT_TRUE(Run("CHAIN \"second\" ON \"Disk 2\"\n"));
+  /* The state file is the user's own, and a name already taken (a link
+   * planted there) is not written through. */
+  EXPECT_TRUE(DosIsOwnFile(Ins.stateFile));
+  std::string state = lv::DosToLinux(Ins.stateFile);
+  std::filesystem::remove(state);
+  std::filesystem::create_symlink(dir + "victim", state);
+  Ins.chained = FALSE;
+  Boxes().clear();
+  EXPECT_EQ(ScriptWriteState(), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir + "victim"));
+  EXPECT_TRUE(DosIsOwnFile(Ins.stateFile));
+}
+
+} // namespace
