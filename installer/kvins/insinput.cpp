@@ -128,7 +128,7 @@ int AddGroups(HWND list, const char *defaultName) {
       WORD at = (WORD)(head[22] | (head[23] << 8));
       if (at >= 24 && at < size && _llseek(f, at, SEEK_SET) == at) {
         UINT got = _lread(f, name, 128);
-        if (got == HFILE_ERROR)
+        if (got == (UINT)HFILE_ERROR)
           got = 0;
         name[got] = 0;
         if (std::strlen(name) == got && got == 128)

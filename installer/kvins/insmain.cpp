@@ -191,7 +191,7 @@ BOOL MakeCopy(HWND dlg) {
   BOOL ok = TRUE;
   for (;;) {
     UINT got = _lread(in, Ins.copyBuf, 16384);
-    if (got == HFILE_ERROR) {
+    if (got == (UINT)HFILE_ERROR) {
       ok = ErrReport(dlg, ERRK_PLAIN, TRUE, INSMSG_READ, self);
       break;
     }

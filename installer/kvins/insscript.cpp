@@ -67,11 +67,11 @@ BOOL WriteTable(HFILE f, const InsTable *t) {
     return FALSE;
   if (!t->count)
     return TRUE;
-  UINT bytes = (UINT)t->count * t->size;
-  BYTE *copy = new BYTE[bytes];
-  std::memcpy(copy, t->ptr, bytes);
-  InsScramble(copy, bytes);
-  BOOL ok = _lwrite(f, copy, bytes) == bytes;
+  LONG bytes = (LONG)t->count * t->size;
+  BYTE *copy = new BYTE[(size_t)bytes];
+  std::memcpy(copy, t->ptr, (size_t)bytes);
+  InsScramble(copy, (size_t)bytes);
+  BOOL ok = _hwrite(f, copy, bytes) == bytes;
   delete[] copy;
   return ok;
 }
