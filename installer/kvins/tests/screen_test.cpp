@@ -6,6 +6,8 @@
 
 #include "lvtest/desktop.h"
 
+#include <cstring>
+
 namespace {
 
 class ScreenTest : public InsTest {
@@ -187,6 +189,50 @@ TEST_F(ScreenTest, ADirectoryFieldWantsAFullPath) {
   SetWindowText(Ins.controls[0].wnd, "  C:\\APP");
   EXPECT_TRUE(InsCollectValues(IDOK));
   EXPECT_EQ(Var("TARGETDIR"), "C:\\APP\\");
+}
+
+} // namespace
+
+namespace {
+
+std::string GroupFile(const std::string &name, unsigned nameAt, size_t size) {
+  std::string g(std::max(size, (size_t)nameAt + name.size() + 1), '\0');
+  std::memcpy(g.data(), "PMCC", 4);
+  g[22] = (char)(nameAt & 255);
+  g[23] = (char)(nameAt >> 8);
+  if (nameAt + name.size() < g.size())
+    std::memcpy(g.data() + nameAt, name.data(), name.size());
+  return g.substr(0, size ? size : g.size());
+}
+
+TEST_F(ScreenTest, GroupsComeFromGroupFilesWhoseNamesFit) {
+  std::string win = lv::DosToLinux(InsVarValue(VAR_WINDIR));
+  WriteFile(dir + "good.grp", GroupFile("Games", 30, 0));
+  WriteFile(dir + "main.grp", GroupFile("Main", 40, 0));
+  WriteFile(dir + "past.grp", GroupFile("Past", 500, 60));
+  WriteFile(dir + "long.grp", GroupFile(std::string(128, 'L'), 30, 0).substr(0, 30 + 128));
+  WriteFile(win + "/PROGMAN.INI", "[Groups]\r\nGroup1=" + dos + "good.grp\r\nGroup2=" + dos + "past.grp\r\nGroup3=" +
+                                      dos + "none.grp\r\nGroup4=" + dos + "long.grp\r\nGroup5=" + dos + "main.grp\r\n");
+  ASSERT_TRUE(Show("INQUIRE SELECTION LISTBOX OF GROUPS \"Main\" INTO G\n"));
+  EXPECT_TRUE(Boxes().empty()) << LastBox();
+  HWND list = Ins.controls[0].wnd;
+  ASSERT_TRUE(list);
+  std::vector<std::string> items;
+  for (int i = 0, n = (int)SendMessage(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
+    char text[256];
+    SendMessage(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+    items.push_back(text);
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"Main", "Games"}));
+  ASSERT_TRUE(InsCollectValues(IDOK));
+  EXPECT_EQ(Var("G"), "Main");
+}
+
+TEST_F(ScreenTest, ShowListsTheFixedDrives) {
+  ASSERT_TRUE(Show("SHOW THE DRIVES D 1 \"Not enough space\"\n"));
+  EXPECT_TRUE(Boxes().empty()) << LastBox();
+  ASSERT_TRUE(InsCollectValues(IDOK));
+  EXPECT_EQ(Var("D"), "C:");
 }
 
 } // namespace
