@@ -5,6 +5,7 @@
  * progress with its billboards. */
 #include "insfixture.h"
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -35,10 +36,12 @@ std::string Codes(const std::vector<std::pair<int, int>> &codes) {
   return out;
 }
 
+/* Decodes into a buffer of exactly outLen bytes, so that the sanitizers
+ * see any write past it. */
 int Decode(const std::string &in, std::string *out, int outLen) {
-  out->assign((size_t)outLen + 16, '\0');
-  int r = InsLzwDecode((const BYTE *)in.data(), (int)in.size(), (BYTE *)out->data(), outLen);
-  out->resize((size_t)outLen);
+  std::unique_ptr<BYTE[]> buf(new BYTE[(size_t)outLen]);
+  int r = InsLzwDecode((const BYTE *)in.data(), (int)in.size(), buf.get(), outLen);
+  out->assign((const char *)buf.get(), (size_t)outLen);
   return r;
 }
 
@@ -240,6 +243,42 @@ TEST_F(InsTest, ASectionOfNoSizeWithAnEmptyFirstFileShowsAHundredPercent) {
   EXPECT_TRUE(Boxes().empty()) << LastBox();
   EXPECT_EQ(Var("DONE"), "yes");
   EXPECT_TRUE(std::filesystem::exists(dir + "dest/empty.txt"));
+}
+
+} // namespace
+
+namespace {
+
+/* Bad input never crashes: damaged scripts load or are refused, and
+ * random LZW streams decode or are refused, always within their buffers. */
+TEST_F(InsTest, RandomDamageIsRefusedOrReadWithinBounds) {
+  ASSERT_TRUE(Compile("A = \"one\"\nlabel:\nIF A == \"one\" GOTO label\nDISPLAY \"x\"\n"));
+  const std::string good = ReadFile(dir + "install.inf");
+  std::mt19937 g(44);
+  for (int round = 0; round < 400; ++round) {
+    std::string bad = good;
+    for (int k = 0, n = 1 + (int)(g() % 4); k < n; ++k)
+      bad[8 + g() % (bad.size() - 8)] = (char)(g() & 255);
+    if (g() % 4 == 0)
+      bad.resize(8 + g() % (bad.size() - 8));
+    Boxes().clear();
+    if (ScriptLoadBuffer((const BYTE *)bad.data(), (long)bad.size(), "x")) {
+      for (int i = 0; i < Ins.lines.count; ++i)
+        ASSERT_LT(INS_AT(Ins.lines, InsLine, i)->offset, Ins.pool.count);
+      ASSERT_EQ(Ins.pool.ptr[Ins.pool.count - 1], 0);
+    } else {
+      ASSERT_EQ(Boxes().size(), 1u);
+    }
+  }
+  for (int round = 0; round < 2000; ++round) {
+    std::string in = Random(1 + g() % 3000, (unsigned)round);
+    in[0] = (char)0x80; /* the clear code first, as every block begins */
+    in[1] &= 0x7F;
+    std::string out;
+    int len = 1 + (int)(g() % 16384);
+    int r = Decode(in, &out, len);
+    ASSERT_TRUE(r == 1 || r == -1);
+  }
 }
 
 } // namespace
