@@ -150,3 +150,30 @@ TEST_F(InsTest, TheRunsFilesLiveInADirectoryOnlyTheUserEnters) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InsTest, TheCompilerListsItsScriptsAndNamesTheLineOfAFault) {
+  const std::string tool = std::string(LV_BIN_DIR) + "/inscomp ";
+  WriteFile(dir + "s.src", "; a comment\n\nstart:\n  TITLE \"Setup\"  \nGOTO start\n");
+  ASSERT_EQ(Tool(tool + dir + "s.src " + dir + "s.inf"), 0);
+  std::string listed;
+  ASSERT_EQ(Tool(tool + "--list " + dir + "s.inf", &listed), 0);
+  EXPECT_EQ(listed, "    4: TITLE \"Setup\"\n    5: GOTO start\nlabel start at 3\n");
+  const struct {
+    const char *source, *reason;
+  } cases[] = {
+      {"A = \"x\"\nB = \"open\n", "line 2: no closing quote\n"},
+      {"A = \"x\"\n\nGOSUB nowhere\n", "line 3: unknown label \"nowhere\"\n"},
+      {"twice:\ntwice:\n", "line 2: label \"twice\" defined twice\n"},
+      {"LONELY\n", "line 1: \"LONELY\" is neither a command nor an assignment\n"},
+  };
+  for (const auto &c : cases) {
+    WriteFile(dir + "bad.src", c.source);
+    std::string err;
+    EXPECT_EQ(Tool(tool + dir + "bad.src " + dir + "bad.inf 2>&1", &err), 1) << c.source;
+    EXPECT_EQ(err, c.reason);
+  }
+}
+
+} // namespace
