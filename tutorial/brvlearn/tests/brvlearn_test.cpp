@@ -148,12 +148,12 @@ TEST_F(Brvlearn, ScalesOfTheMeasuringDialog) {
     BrvScalesOf(c.width, c.height, &x, &y);
     EXPECT_EQ(BrvScalesSuit(x, y), c.suit) << c.width << "x" << c.height;
   }
-  /* Measured once, by the dialog itself, at the first placement. */
+  /* Measured once, by the dialog itself, at the first placement: the
+   * desktop's standard screen and fonts suit the demonstrations. */
   Brv.scaleX = Brv.scaleY = 0;
   HWND help = Make("MS_WINTOPIC_SECONDARY", "Help", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   EXPECT_NE(BRVDLGPROC(0, 1), (HWND)-1);
-  EXPECT_GT(Brv.scaleX, 0.5f);
-  EXPECT_GT(Brv.scaleY, 0.5f);
+  EXPECT_TRUE(BrvScalesSuit(Brv.scaleX, Brv.scaleY)) << Brv.scaleX << " " << Brv.scaleY;
   DestroyWindow(help);
 }
 
