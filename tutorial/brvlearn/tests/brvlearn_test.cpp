@@ -319,16 +319,20 @@ TEST_F(Brvlearn, PreferencesShowAndSaveTheSpeed) {
       WritePrivateProfileString("ProKey", "BeepAnimatedActions", c.beep, "PKWTUTOR.INI");
     }
     int checked = -1, soundOn = -1;
+    bool answered = false;
     gDialogTurn = [&](HWND dlg) {
+      if (answered)
+        return;
+      answered = true;
       checked = 0;
       for (int id = 111; id <= 113; ++id)
         if (IsDlgButtonChecked(dlg, id))
           checked = id;
       soundOn = IsDlgButtonChecked(dlg, 114);
-      gDialogTurn = nullptr;
       PostMessage(dlg, WM_COMMAND, c.press, 0);
     };
     LRNOPTIONS(owner);
+    gDialogTurn = nullptr;
     EXPECT_EQ(checked, c.checked) << (c.speed ? c.speed : "none");
     EXPECT_EQ(soundOn, c.beep && *c.beep == '0' ? 0 : 1);
     EXPECT_EQ(Profile("ProKey", "MouseSpeed", "PKWTUTOR.INI"), c.press == IDOK && c.checked ? c.saved : (c.speed ? c.speed : ""));
