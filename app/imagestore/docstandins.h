@@ -5,8 +5,7 @@
  * with the issue named in each heading:
  *   "The compositor and the Edit menu: ..."    MergeSettingsInit, MergeBeginRows,
  *                                              MergeComposeRow, MergeEndRows
- *                                              (mergestandin.cpp), FloatCommit,
- *                                              FloatCommitAndRepaint
+ *                                              (mergestandin.cpp)
  *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
  *                                              WandSetLastSelection, WandForgetLastSelection,
  *                                              WandHasResult, WandRerunning
@@ -28,12 +27,6 @@
 
 #include <windows.h>
 
-
-/* Floating images: merged into the image (DocMergeFloating mode 1),
- * floatingLifted cleared; flag 2 then drops the selection, 1 forgets the
- * floating image, 4 stamps it and keeps it floating. */
-short FloatCommit(short doc, WORD flags);
-short FloatCommitAndRepaint(HWND view, WORD flags);
 
 /* A move of the selection into another document is pending; cancels it. */
 extern BOOL SelMovePending;
@@ -61,8 +54,6 @@ HPALETTE ConvMakeFixedPalette(short type, short entries);
 
 /* What the stand-ins were asked, for tests. */
 struct DocStandinRecord {
-  short lastCommitDoc;   /* FloatCommit */
-  WORD lastCommitFlags;
   short lastCloneDoc;    /* CloneStopForImage */
   BOOL wandExists;       /* WandSetLastSelection */
   BOOL wandReleased;

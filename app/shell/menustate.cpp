@@ -10,6 +10,7 @@
 #include "bufstore.h"
 #include "filesettings.h"
 #include "msgbox.h"
+#include "edit.h"
 #include "standins.h"
 #include "undo.h"
 #include "view.h"

@@ -193,13 +193,6 @@ void ScanTwainCloseSession(void) {
 
 /* selection, masks and editing */
 
-LRESULT EditOnCommand(HWND, WORD id, LPARAM) {
-  StandinNote("EditOnCommand");
-  if (id == UNDO_ITEM)
-    DocUndoSwap();
-  return 0;
-}
-
 LRESULT SelOnCommand(HWND, WORD) {
   StandinNote("SelOnCommand");
   return 0;

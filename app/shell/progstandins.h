@@ -70,10 +70,7 @@ BOOL ScanTwainFilterMessage(HWND, MSG *);
 void ScanCloseHelperWindow(void);
 void ScanTwainCloseSession(void);
 
-/* selection, masks and editing (select; "Selection core: ...", "The
- * compositor and the Edit menu: ...") */
-/* Undo (8208) exchanges the undo record's saved state; the rest does nothing */
-LRESULT EditOnCommand(HWND, WORD, LPARAM);
+/* selection, masks and editing (select; "Selection core: ...") */
 LRESULT SelOnCommand(HWND, WORD);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
