@@ -23,8 +23,6 @@ const IdRange kNotBuilt[] = {
     {4384, 4448},   /* Effects */
     {4897, 4903},   /* Convert To */
     {5120, 5149},   /* Split To, Combine By, Channel */
-    {8259, 8259},   /* Merge Control */
-    {8273, 8273},   /* Fill */
     {12304, 12432}, /* Select */
     {16400, 16512}, /* Tune */
     {24592, 24592}, /* Add View */

@@ -442,11 +442,6 @@ LRESULT ColorTableDialog(void) {
   return 0;
 }
 
-LRESULT CALLBACK WNDPROCTEMP(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCTEMP");
-  return DefWindowProc(h, m, w, l);
-}
-
 /* printing */
 
 void PrintDetectPrinter(void) {

@@ -137,7 +137,6 @@ void PickFreeFieldImages(void);
 short ColorCreateSwatchWindow(HWND);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
 LRESULT ColorTableDialog(void);
-LRESULT CALLBACK WNDPROCTEMP(HWND h, UINT m, WPARAM w, LPARAM l);
 
 /* printing (print; "Printing: the print core, ...") */
 void PrintDetectPrinter(void);
