@@ -1,0 +1,225 @@
+/* Edit > Duplicate: a new window "Untitled - n" holding the composite,
+ * a green-channel view duplicated as a gray document of that channel, an
+ * indexed document with its palette copied and one without refused; and
+ * Merge Control's edge cases: the defaults, the forced channels, the
+ * opacity and channel checks, Cancel after Preview. */
+#include "editfixture.h"
+
+#include "files.h"
+#include "mergedlg.h"
+
+#include <functional>
+
+namespace {
+
+class DupTest : public EditTest {
+protected:
+  static inline std::function<void(HWND)> answer;
+  static inline std::string caption;
+  static void Hook(HWND dialog) {
+    if (WindowText(dialog) != caption)
+      return;
+    if (!answer) {
+      ADD_FAILURE() << "the dialog stayed open: " << LastBoxText();
+      PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    auto a = answer;
+    answer = nullptr;
+    a(dialog);
+  }
+  void SetUp() override {
+    EditTest::SetUp();
+    DialogHook = Hook;
+    FileTitleCounter = 0;
+  }
+  void TearDown() override {
+    answer = nullptr;
+    EditTest::TearDown();
+  }
+  static HWND Active(void) { return ViewActiveWindow(); }
+};
+
+TEST_F(DupTest, TheCopyHoldsTheCompositeInANewWindow) {
+  std::vector<BYTE> px = Picture(14, 10, 3);
+  HWND view = Open(DOC_RGB, 14, 10, px);
+  Select(view, 3, 2, 4, 4);
+  short floating = BufCreate(24, 4, 4, 1, 4, 0);
+  const BYTE red[3] = {255, 0, 0};
+  BufFill(floating, red);
+  LPDOCRECORD d = DocLock(Doc(view));
+  d->floating = floating, d->floatingLifted = 1;
+  DocUnlock(Doc(view));
+  EditOnCommand(frame_, 8274, 0);
+  HWND copy = Active();
+  ASSERT_NE(copy, view);
+  EXPECT_EQ(WindowText(copy).rfind("Untitled - 1", 0), 0u) << WindowText(copy);
+  std::vector<BYTE> want = px;
+  Paste(want, 14, 3, 3, 2, 4, std::vector<BYTE>(48, 0));
+  for (int y = 2; y < 6; y++)
+    for (int x = 3; x < 7; x++)
+      want[((size_t)y * 14 + x) * 3] = 255;
+  EXPECT_EQ(Image(copy), want);
+  EXPECT_EQ(Image(view), px) << "the original keeps its image under the floating one";
+  EXPECT_EQ(Rec(view).floating, floating);
+}
+
+TEST_F(DupTest, AGreenChannelViewBecomesAGrayDocument) {
+  std::vector<BYTE> px = Picture(9, 6, 3);
+  HWND view = Open(DOC_RGB, 9, 6, px);
+  ViewSetChannel(view, VIEW_CH_RED + 1);
+  EditOnCommand(frame_, 8274, 0);
+  HWND copy = Active();
+  ASSERT_NE(copy, view);
+  EXPECT_EQ(Rec(copy).type, DOC_GRAY);
+  std::vector<BYTE> green;
+  for (size_t i = 1; i < px.size(); i += 3)
+    green.push_back(px[i]);
+  EXPECT_EQ(Image(copy), green);
+}
+
+TEST_F(DupTest, AnIndexedDocumentNeedsItsPalette) {
+  HWND view = Open(DOC_INDEXED, 4, 4, std::vector<BYTE>(16, 3));
+  LPDOCRECORD d = DocLock(Doc(view));
+  HPALETTE own = d->palette;
+  d->palette = 0;
+  DocUnlock(Doc(view));
+  EXPECT_EQ(DuplicateMakeDocument(Doc(view), 0), -53);
+  if (own)
+    DeleteObject(own);
+  struct {
+    WORD version, count;
+    PALETTEENTRY e[4];
+  } log{0x300, 4, {{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}, {10, 11, 12, 0}}};
+  DocSetPalette(Doc(view), CreatePalette((LOGPALETTE *)&log));
+  short made = DuplicateMakeDocument(Doc(view), 0);
+  ASSERT_GT(made, 0);
+  HPALETTE copy = (HPALETTE)DocGetAttr(made, 15);
+  ASSERT_NE(copy, 0);
+  EXPECT_NE(copy, (HPALETTE)DocGetAttr(Doc(view), 15));
+  PALETTEENTRY e[4];
+  ASSERT_EQ(GetPaletteEntries(copy, 0, 4, e), 4u);
+  EXPECT_EQ(e[3].peRed, 10);
+  EXPECT_EQ(e[3].peBlue, 12);
+  DocClose(made);
+}
+
+class MergeDialogTest : public DupTest {
+protected:
+  /* A floating selection on an RGB image. */
+  HWND Floating(short type = DOC_RGB) {
+    HWND view = Open(type, 12, 8, Picture(12, 8, Bytes(type)));
+    Select(view, 2, 2, 5, 4);
+    LPDOCRECORD d = DocLock(Doc(view));
+    d->floating = BufShareRect(d->image, 0, 2, 2, 5, 4);
+    d->floatingLifted = 1;
+    DocUnlock(Doc(view));
+    caption = "Merge Control";
+    return view;
+  }
+  static MERGESETTINGS Settings(HWND view) {
+    MERGESETTINGS s{};
+    HGLOBAL h = Rec(view).mergeSettings;
+    if (h) {
+      s = *(LPMERGESETTINGS)GlobalLock(h);
+      GlobalUnlock(h);
+    }
+    return s;
+  }
+};
+
+TEST_F(MergeDialogTest, OkWithoutChangesStoresSpotSettingsThatHideNothing) {
+  HWND view = Floating();
+  answer = [](HWND dialog) {
+    EXPECT_EQ(SendDlgItemMessage(dialog, 82, CB_GETCURSEL, 0, 0), 2) << "Always";
+    EXPECT_EQ(SendDlgItemMessage(dialog, 82, CB_GETCOUNT, 0, 0), 8);
+    EXPECT_EQ(GetDlgItemInt(dialog, 543, nullptr, FALSE), 100u);
+    for (int id = 201; id <= 203; id++)
+      EXPECT_TRUE(IsDlgButtonChecked(dialog, id)) << id;
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 557))) << "the option area stays collapsed";
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  };
+  EditOnCommand(frame_, 8259, 0);
+  MERGESETTINGS s = Settings(view);
+  EXPECT_EQ(s.test, 0x8000);
+  EXPECT_EQ(s.floatTable[0], 0) << "no spot colours";
+  EXPECT_EQ(s.targetTable[0], 0);
+  EXPECT_EQ(s.mode, 2);
+  EXPECT_EQ(s.opacity, 100);
+}
+
+TEST_F(MergeDialogTest, OtherModesForceTheChannelsAndAlwaysFreesThem) {
+  HWND view = Floating();
+  answer = [](HWND dialog) {
+    SendDlgItemMessage(dialog, 82, CB_SETCURSEL, 1, 0);
+    SendMessage(dialog, WM_COMMAND, 82, MAKELONG(GetDlgItem(dialog, 82), CBN_SELCHANGE));
+    EXPECT_TRUE(IsDlgButtonChecked(dialog, 203));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 203)));
+    SendDlgItemMessage(dialog, 82, CB_SETCURSEL, 2, 0);
+    SendMessage(dialog, WM_COMMAND, 82, MAKELONG(GetDlgItem(dialog, 82), CBN_SELCHANGE));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 203)));
+    SendMessage(dialog, WM_COMMAND, 203, 0);
+    EXPECT_FALSE(IsDlgButtonChecked(dialog, 203));
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  };
+  EditOnCommand(frame_, 8259, 0);
+  MERGESETTINGS s = Settings(view);
+  EXPECT_EQ(s.replace[0], 1);
+  EXPECT_EQ(s.replace[1], 1);
+  EXPECT_EQ(s.replace[2], 0);
+  EXPECT_EQ(s.limitChannels, 1);
+}
+
+TEST_F(MergeDialogTest, BadOpacityAndNoChannelKeepTheDialogOpen) {
+  Floating();
+  answer = [](HWND dialog) {
+    const struct {
+      const char *opacity;
+      const char *box;
+    } cases[] = {
+        {"0", "The value must be within range (1..100). [M004]"},
+        {"101", "The value must be within range (1..100). [M004]"},
+        {"12.5", "Invalid number. [I003]"},
+    };
+    for (const auto &c : cases) {
+      SetDlgItemText(dialog, 543, c.opacity);
+      Shown().clear();
+      SendMessage(dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_EQ(LastBoxText(), c.box) << c.opacity;
+    }
+    SetDlgItemText(dialog, 543, "50");
+    for (int id = 201; id <= 203; id++)
+      SendMessage(dialog, WM_COMMAND, (WPARAM)id, 0);
+    Shown().clear();
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(LastBoxText(), "Select one or more color channels and try again. [N015]");
+    PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  EditOnCommand(frame_, 8259, 0);
+}
+
+TEST_F(MergeDialogTest, PreviewThenCancelLeavesTheFormerSettings) {
+  HWND view = Floating();
+  answer = [](HWND dialog) {
+    SendDlgItemMessage(dialog, 82, CB_SETCURSEL, 0, 0);
+    SendMessage(dialog, WM_COMMAND, 82, MAKELONG(GetDlgItem(dialog, 82), CBN_SELCHANGE));
+    SetDlgItemText(dialog, 543, "40");
+    SendMessage(dialog, WM_COMMAND, 544, 0);
+    PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  EditOnCommand(frame_, 8259, 0);
+  EXPECT_EQ(Rec(view).mergeSettings, 0) << "none before, none after";
+}
+
+TEST_F(MergeDialogTest, AGrayDocumentListsThreeModesAndNoChannels) {
+  Floating(DOC_GRAY);
+  answer = [](HWND dialog) {
+    EXPECT_EQ(SendDlgItemMessage(dialog, 82, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 201)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 550))) << "the swatches paint hatched";
+    PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  EditOnCommand(frame_, 8259, 0);
+}
+
+} // namespace
