@@ -217,6 +217,33 @@ duplicate)
   play dup dup "" CurTool=0 B1=30 B2=160 B3=70
   same dup/dup.tif flipped -lr 200 100 240 200
   ;;
+merge)
+  play merge merge "" CurTool=0 B1=30 B2=160 B3=70
+  [ -s merge/merge.png ] || fail "no merge.png"
+  /usr/bin/convert sel.tif -depth 8 sel.ppm
+  pamcut -left 200 -top 100 -width 240 -height 200 sel.ppm | pnmflip -lr > part.ppm
+  /usr/bin/python3 - merge/out.tif <<'PY' || fail "the merge does not follow the compositor's formulas"
+import sys
+from PIL import Image
+# Always at opacity 70 over full coverage, R and G written, B kept:
+# a = (70 x 255 + 50) / 100; byte = (f a + t (256 - a) + 128) >> 8.
+orig = Image.open("sel.tif").convert("RGB")
+part = Image.open("part.ppm").convert("RGB")
+got = Image.open(sys.argv[1]).convert("RGB")
+a = (70 * 255 + 50) // 100
+want = orig.copy()
+for y in range(200):
+    for x in range(240):
+        f, t = part.getpixel((x, y)), orig.getpixel((200 + x, 100 + y))
+        want.putpixel((200 + x, 100 + y), tuple((f[k] * a + t[k] * (256 - a) + 128) >> 8 if k < 2 else t[k]
+                                               for k in range(3)))
+bad = [(x, y) for y in range(480) for x in range(640) if got.getpixel((x, y)) != want.getpixel((x, y))]
+assert not bad, "%d pixels differ, the first at %s" % (len(bad), bad[0])
+print("merge: Always at 70 % with B kept, as computed")
+PY
+  play mergecancel mergecancel "" CurTool=0 B1=30 B2=160 B3=70
+  same mergecancel/out.tif flipped -lr 200 100 240 200
+  ;;
 restore)
   play restore restore "" CurTool=0 B1=30 B2=160 B3=70
   [ -s restore/restore.png ] || fail "no restore.png"
