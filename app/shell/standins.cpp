@@ -55,10 +55,6 @@ BOOL SelMarqueeShown(void) { return StandinMenu.marqueeShown; }
 
 BOOL SelPreserveImage(void) { return StandinMenu.preserveImage; }
 
-short ClipAvailable(short) { return StandinMenu.clipAvailable; }
-
-short ClipImageType(void) { return StandinMenu.clipType; }
-
 void OleUpdateFileMenu(void) { StandinMenu.oleMenuCalls++; }
 
 short PluginGetKind(WORD id) {
@@ -82,7 +78,6 @@ WORD PluginNextCommand(void) {
 void StandinMenuReset(void) {
   StandinMenu = StandinMenuRecord{};
   StandinMenu.marqueeShown = TRUE;
-  StandinMenu.clipType = 1;
 }
 
 /* The modal dialog runner's and the user-interface helpers' stand-ins. */
@@ -165,8 +160,6 @@ WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header) {
 }
 
 BOOL ClipWindowsHasImage(void) { return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP); }
-
-short ClipRecordImageSize(short *, short *) { return 0; }
 
 /* What opening and File > New call; see standins.h. */
 short TuneDialogOpen;

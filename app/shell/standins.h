@@ -29,7 +29,6 @@ void StandinReset(void);
  * that own them land:
  *   SelMarqueeShown, SelPreserveImage
  *                                   the selection's program-wide switches (select)
- *   ClipAvailable, ClipImageType    the program's own clipboard (files)
  *   OleUpdateFileMenu               the OLE server (files)
  *   PluginGetKind, PluginModeMask,
  *   PluginNextCommand               the Photoshop plug-in table (adjust)
@@ -38,10 +37,6 @@ void StandinReset(void);
 /* Marquees are shown (Select > Hide/Show Marquee); Preserve Image is on. */
 BOOL SelMarqueeShown(void);
 BOOL SelPreserveImage(void);
-/* 1 when the clipboard in use holds an image (entry -1: the active one);
- * the DocType of the program's own clipboard image. */
-short ClipAvailable(short entry);
-short ClipImageType(void);
 /* Sets the File menu's Save, Save As and Exit texts for the current
  * document. */
 void OleUpdateFileMenu(void);
@@ -57,8 +52,6 @@ WORD PluginNextCommand(void);
 struct StandinMenuRecord {
   BOOL marqueeShown;        /* what SelMarqueeShown answers */
   BOOL preserveImage;       /* what SelPreserveImage answers */
-  short clipAvailable;      /* what ClipAvailable answers */
-  short clipType;           /* what ClipImageType answers */
   struct {
     WORD id;
     short kind;
@@ -118,8 +111,7 @@ void StatusStandinReset(void);
  *     PrinterResX                300 pixels per inch
  *   "Clipboards, paste and the OLE server":
  *     ClipDibPaletteSize         the colour table's bytes of a DIB header
- *     ClipWindowsHasImage        a DIB or a bitmap on the clipboard
- *     ClipRecordImageSize        the program's own clipboard holds nothing */
+ *     ClipWindowsHasImage        a DIB or a bitmap on the clipboard */
 /* The selected printer's horizontal resolution. */
 short PrinterResX(void);
 /* Bytes of the colour table behind a DIB header: 3 an entry after a
@@ -127,8 +119,6 @@ short PrinterResX(void);
  * 256 for 1, 4 and 8 bits, none above. */
 WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header);
 BOOL ClipWindowsHasImage(void);
-/* The size of the program's own clipboard image; 0 when it holds none. */
-short ClipRecordImageSize(short *width, short *height);
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
