@@ -482,3 +482,12 @@ short EditOpenViewRows(short image, short firstRow, WORD mode, ROWCURSOR FAR *cu
 short FillMakeColorImage(short, short image, short, DWORD size) {
   return FillMakeBackgroundImage(image, FALSE, (short)HIWORD(size), (short)LOWORD(size));
 }
+
+/* Tone's preview tables (see standins.h). */
+HGLOBAL WorkLut;
+BOOL TunePreviewActive;
+short TuneLutDoc;
+
+/* The monitor transform of the views (see standins.h). */
+BOOL CmsPaintToMonitor;
+void CmsRowToMonitor(LPBYTE, WORD) {}

@@ -257,3 +257,19 @@ short EditOpenViewRows(short image, short firstRow, WORD mode, struct tagROWCURS
  * filled with the background colour (flag 1) or the foreground; the
  * stand-in fills both with white. */
 short FillMakeColorImage(short background, short image, short unused, DWORD size);
+
+/* "Tone: the tune core, histograms, look-up tables, live preview and the
+ * adjustment-dialog framework":
+ *   WorkLut, TunePreviewActive, TuneLutDoc   no tables until tone lands */
+/* The working look-up tables (256 bytes a channel), whether the redraw
+ * preview shows them and the document they were made for. */
+extern HGLOBAL WorkLut;
+extern BOOL TunePreviewActive;
+extern short TuneLutDoc;
+
+/* "Colour choosers, palette windows, monitor gamma and soft proof":
+ *   CmsPaintToMonitor, CmsRowToMonitor      views not painted through it */
+/* Views are painted through the monitor transform. */
+extern BOOL CmsPaintToMonitor;
+/* One RGB row in place through the monitor transform; unchanged. */
+void CmsRowToMonitor(LPBYTE row, WORD count);
