@@ -11,7 +11,7 @@
 #include "color.h"
 #include "disp.h"
 #include "doc.h"
-#include "standins.h"
+#include "edit.h"
 
 #include <cstring>
 

@@ -11,6 +11,7 @@
 #include "clip.h"
 #include "filesettings.h"
 #include "msgbox.h"
+#include "edit.h"
 #include "standins.h"
 #include "undo.h"
 #include "view.h"

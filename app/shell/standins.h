@@ -27,16 +27,14 @@ void StandinReset(void);
 
 /* Stand-ins that the menu state (menustate.cpp) reads, until the areas
  * that own them land:
- *   SelMarqueeShown, SelPreserveImage
- *                                   the selection's program-wide switches (select)
+ *   SelMarqueeShown                 the selection's marquee switch (select)
  *   OleUpdateFileMenu               the OLE server (files)
  *   PluginGetKind, PluginModeMask,
  *   PluginNextCommand               the Photoshop plug-in table (adjust)
  */
 
-/* Marquees are shown (Select > Hide/Show Marquee); Preserve Image is on. */
+/* Marquees are shown (Select > Hide/Show Marquee). */
 BOOL SelMarqueeShown(void);
-BOOL SelPreserveImage(void);
 /* Sets the File menu's Save, Save As and Exit texts for the current
  * document. */
 void OleUpdateFileMenu(void);
@@ -51,7 +49,6 @@ WORD PluginNextCommand(void);
 #define STANDIN_PLUGINS 4
 struct StandinMenuRecord {
   BOOL marqueeShown;        /* what SelMarqueeShown answers */
-  BOOL preserveImage;       /* what SelPreserveImage answers */
   struct {
     WORD id;
     short kind;
@@ -123,7 +120,6 @@ BOOL ClipWindowsHasImage(void);
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
  *   SelDrawHandleFrame           "Selection core: masks, marquee, ..."
- *   FillMakeBackgroundImage      "The compositor and the Edit menu: ..."
  *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
  *                                Convert To, ..."
  *   TuneDialogOpen               "Tone: the tune core, ..."
@@ -131,10 +127,6 @@ BOOL ClipWindowsHasImage(void);
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
 /* The crop tool's handle frame round the selection of the view. */
 void SelDrawHandleFrame(HWND view);
-/* Fills the image with the background colour (in place) or answers a new
- * image of its depth and that size so filled; the stand-in's background
- * is white (every byte 0xFF, also white for 1-bit and CMYK images). */
-short FillMakeBackgroundImage(short image, BOOL inPlace, short width, short height);
 /* The 16-colour system palette. */
 HPALETTE ConvMakeSystem16Palette(void);
 /* 1 while a tone-correction dialog is open: progressive display stays off. */
@@ -145,12 +137,6 @@ extern short AutoBatchFlag;
 short AutoProcessNewDoc(void);
 /* The words above as at program start. */
 void OpenStandinReset(void);
-
-/* Until "The compositor and the Edit menu: ...": makes the buffer the
- * active document's floating image (when it has one) or image as an
- * undoable step under the label, and repaints the active view. The
- * caller has begun the undoable operation. */
-short EditReplaceImage(short buffer, WORD label);
 
 /* Until "Scanning over SANE, ...": the kind (-1 none, 0 the program's own
  * driver, 1 TWAIN) and name of the chosen scanner; the own driver's help
@@ -246,18 +232,6 @@ void LutBuildGamma(double exponent, LPBYTE out);
 extern short PrintMode;
 extern BOOL PrintCmykFourPages;
 
-/* "The compositor and the Edit menu: fill, merge control, flip, duplicate,
- * restore": a row cursor on the image for the channel the view shows; the
- * stand-in knows no view and opens whole pixels, 1-bit rows widened. */
-struct tagROWCURSOR;
-short EditOpenViewRows(short image, short firstRow, WORD mode, struct tagROWCURSOR FAR *cursor, HWND view);
-
-/* "The compositor and the Edit menu: fill, merge control, flip, duplicate,
- * restore": a new image like image of the size height | width << 16,
- * filled with the background colour (flag 1) or the foreground; the
- * stand-in fills both with white. */
-short FillMakeColorImage(short background, short image, short unused, DWORD size);
-
 /* "Tone: the tune core, histograms, look-up tables, live preview and the
  * adjustment-dialog framework":
  *   WorkLut, TunePreviewActive, TuneLutDoc   no tables until tone lands */
@@ -273,3 +247,33 @@ extern short TuneLutDoc;
 extern BOOL CmsPaintToMonitor;
 /* One RGB row in place through the monitor transform; unchanged. */
 void CmsRowToMonitor(LPBYTE row, WORD count);
+/* What the Edit menu calls in areas of later issues, each under its issue:
+ *   "Interactive transforms, size commands, Convert To, palettes and
+ *   channels":
+ *     XformEnlargeCommand, XformShiftCommand, XformRotateByDegree,
+ *     XformBeginFreeRotate, XformResizeCommand, XformBeginFreeResize,
+ *     XformBeginSkew, XformBeginPerspective, XformBeginDistort,
+ *     XformResampleCommand, XformResolutionCommand, XformBeginLevel
+ *                                  each notes its command and does nothing
+ *   "Lasso, floating selections, moving, the wand and the Select dialogs":
+ *     FloatMakeFromSelection       the selection's pixels shared into the
+ *                                  floating image, floating flag set */
+short XformEnlargeCommand(void);
+short XformShiftCommand(void);
+short XformRotateByDegree(WORD command);
+short XformBeginFreeRotate(void);
+short XformResizeCommand(void);
+short XformBeginFreeResize(void);
+short XformBeginSkew(void);
+short XformBeginPerspective(void);
+short XformBeginDistort(void);
+short XformResampleCommand(void);
+short XformResolutionCommand(void);
+short XformBeginLevel(WORD command);
+short FloatMakeFromSelection(HWND view);
+struct EditStandinRecord {
+  WORD lastXform;  /* the command of the last geometry stand-in called */
+  int xformCalls;
+  int floatMakes;  /* FloatMakeFromSelection calls */
+};
+extern EditStandinRecord EditStandins;
