@@ -20,3 +20,12 @@ short ClipFullMask(short width, short height);
 /* The type and size a clipboard file's header gives, without reading its
  * rows; 1, or 0 when it is no clipboard file. */
 short ClipFilePeek(LPCSTR path, short *type, short *width, short *height);
+
+/* Set while a paste reads the Windows clipboard: only then does a bitmap
+ * without palette ask whether to go on. */
+extern BOOL ClipPastingFromWindows;
+/* A view window for a document made from content, "Untitled - n" by the
+ * title counter, which it advances; 0 when it cannot be made. */
+HWND ClipOpenUntitledView(short doc);
+/* The clipboard's choice ([UI] CT): the program's own clipboard is in use. */
+BOOL ClipOwnInUse(void);

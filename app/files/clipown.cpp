@@ -8,7 +8,7 @@
 #include "bufstore.h"
 #include "disp.h"
 #include "doc.h"
-#include "filesettings.h"
+#include "edit.h"
 #include "inipaths.h"
 
 #include <dos.h>
@@ -125,6 +125,8 @@ short ClipFullMask(short width, short height) {
   return id;
 }
 
+BOOL ClipOwnInUse(void) { return EditFlags.clipChoice != 0; }
+
 short ClipRecordFree(CLIPRECORD *record, BOOL clearEntry) {
   if (!record)
     return -52;
@@ -202,7 +204,7 @@ short ClipEntryGet(short entry, LPSTR out, short size) {
 }
 
 short ClipAvailable(short entry) {
-  if (entry != 0 && FileSettings.clipTarget == 0)
+  if (entry != 0 && !ClipOwnInUse())
     return ClipWindowsHasImage() ? 1 : 0;
   if (ClipBoard.mask > 0 || Availability == kExists)
     return 1;
@@ -236,7 +238,7 @@ static short OwnDescription(short *type, short *width, short *height) {
 
 short ClipImageType(void) {
   short type = 0, width, height;
-  if (FileSettings.clipTarget == 0 || OwnDescription(&type, &width, &height) != 1)
+  if (!ClipOwnInUse() || OwnDescription(&type, &width, &height) != 1)
     return 0;
   return type;
 }

@@ -9,7 +9,7 @@
 #include "bufstore.h"
 #include "doc.h"
 #include "docfixture.h"
-#include "filesettings.h"
+#include "edit.h"
 #include "shellfixture.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ protected:
     ShellTest::SetUp();
     docs_.emplace();
     UsePrivate("");
-    FileSettings.clipTarget = 1;
+    EditFlags.clipChoice = 1;
   }
   void TearDown() override {
     ClipRecordFree(&ClipBoard, FALSE);
