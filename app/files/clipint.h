@@ -29,3 +29,13 @@ extern BOOL ClipPastingFromWindows;
 HWND ClipOpenUntitledView(short doc);
 /* The clipboard's choice ([UI] CT): the program's own clipboard is in use. */
 BOOL ClipOwnInUse(void);
+
+/* A packed DIB of size bytes as a new image buffer: its DocType, the
+ * palette of an indexed type and the resolution in dots per inch; marked16
+ * takes an 8-bit DIB as 16 colours. The buffer id or an error: -68 not a
+ * Windows bitmap, -13 compressed, of another depth or not fitting its
+ * block, -35 and -36 too wide or too tall. */
+short ClipDibRead(const BYTE FAR *dib, DWORD size, BOOL marked16, short *type, HPALETTE *palette, short *resolution);
+/* An image of the type as a packed DIB (moveable block, one spare row);
+ * 0 when it cannot be made. */
+HGLOBAL ClipDibWrite(short image, short type, HPALETTE palette, short resolution);

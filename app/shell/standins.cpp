@@ -143,22 +143,6 @@ void StatusStandinReset(void) {
 
 short PrinterResX(void) { return 300; }
 
-WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header) {
-  if (!header)
-    return 0;
-  if (header->biSize == sizeof(BITMAPCOREHEADER)) {
-    const BITMAPCOREHEADER *core = (const BITMAPCOREHEADER *)header;
-    return core->bcBitCount <= 8 ? (WORD)(3 * (1 << core->bcBitCount)) : (WORD)0;
-  }
-  DWORD entries = header->biClrUsed;
-  if (!entries && header->biBitCount <= 8)
-    entries = 1UL << header->biBitCount;
-  if (header->biBitCount > 8 && !header->biClrUsed)
-    entries = 0;
-  return entries > 256 ? (WORD)1024 : (WORD)(4 * entries);
-}
-
-BOOL ClipWindowsHasImage(void) { return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP); }
 
 /* What opening and File > New call; see standins.h. */
 short TuneDialogOpen;

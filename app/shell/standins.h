@@ -105,17 +105,9 @@ void StatusStandinReset(void);
 /* Calls of the Open and New Image dialogs into areas of later issues,
  * each under its issue:
  *   "Printing: the print core, ...":
- *     PrinterResX                300 pixels per inch
- *   "Clipboards, paste and the OLE server":
- *     ClipDibPaletteSize         the colour table's bytes of a DIB header
- *     ClipWindowsHasImage        a DIB or a bitmap on the clipboard */
+ *     PrinterResX                300 pixels per inch */
 /* The selected printer's horizontal resolution. */
 short PrinterResX(void);
-/* Bytes of the colour table behind a DIB header: 3 an entry after a
- * 12-byte core header, else 4; biClrUsed entries when set, else 2, 16 or
- * 256 for 1, 4 and 8 bits, none above. */
-WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header);
-BOOL ClipWindowsHasImage(void);
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
