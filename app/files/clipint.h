@@ -39,3 +39,5 @@ short ClipDibRead(const BYTE FAR *dib, DWORD size, BOOL marked16, short *type, H
 /* An image of the type as a packed DIB (moveable block, one spare row);
  * 0 when it cannot be made. */
 HGLOBAL ClipDibWrite(short image, short type, HPALETTE palette, short resolution);
+/* The Clipboard Content dialog is open: loads also fill its record. */
+extern BOOL ClipContentOpen;
