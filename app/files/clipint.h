@@ -41,3 +41,10 @@ short ClipDibRead(const BYTE FAR *dib, DWORD size, BOOL marked16, short *type, H
 HGLOBAL ClipDibWrite(short image, short type, HPALETTE palette, short resolution);
 /* The Clipboard Content dialog is open: loads also fill its record. */
 extern BOOL ClipContentOpen;
+/* "Clipboard Format" ticked in the Load and in the Save dialog. */
+extern BOOL ClipLoadFormatTicked, ClipSaveFormatTicked;
+/* The content a dialog shows, and whether the pattern dialog runs. */
+extern CLIPRECORD ClipShown;
+extern BOOL ClipPatternDialogOpen;
+/* A loaded record becomes the shown one and the preview is rebuilt. */
+void ClipDialogReplaceShown(CLIPRECORD *record);

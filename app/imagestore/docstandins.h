@@ -13,7 +13,6 @@
  *                                              PalUpdateTitle
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
- *   "Clipboards, paste and the OLE server"     ClipPreviewDialog, ClipPreviewView
  */
 #pragma once
 
@@ -64,10 +63,6 @@ void PalRefreshWindow(void);
 /* Until "Colour core and the colour kit on LittleCMS": the Color Palette
  * window's title with its view's zoom ratio. */
 void PalUpdateTitle(void);
-
-/* Until "Clipboards, paste and the OLE server": the clipboard preview
- * dialog and the view inside it, 0 while none is open. */
-extern HWND ClipPreviewDialog, ClipPreviewView;
 
 
 /* What the tool event dispatcher calls, each until the issue named:

@@ -85,19 +85,7 @@ ShellUiStandinRecord ShellUiStandins;
 
 void ShellUiStandinReset(void) { ShellUiStandins = ShellUiStandinRecord{}; }
 
-namespace {
 
-short FileDialogCalled(int which, DLGPROC hook) {
-  ShellUiStandins.fileDialog[which]++;
-  ShellUiStandins.lastHook = hook;
-  return 0;
-}
-
-} // namespace
-
-short ClipLoadDialog(HWND, DLGPROC hook) { return FileDialogCalled(2, hook); }
-
-short ClipSaveDialog(HWND, DLGPROC hook) { return FileDialogCalled(3, hook); }
 
 
 short ToolGetCurrent(void) { return ShellUiStandins.tool; }

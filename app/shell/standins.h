@@ -64,13 +64,9 @@ void StandinMenuReset(void);
 
 /* The modal dialog runner's and the user-interface helpers' calls into
  * areas not built yet, each under the name of the area that replaces it:
- *   ClipLoadDialog,
- *   ClipSaveDialog              the clipboard file dialogs (files)
  *   ToolGetCurrent,
  *   ToolClientToImage           the tool slots (paint)
  * None opens a window; each records what it was asked. */
-short ClipLoadDialog(HWND owner, DLGPROC hook);
-short ClipSaveDialog(HWND owner, DLGPROC hook);
 /* The current tool slot (1 to 25; 1 to 9 the selection tools). */
 short ToolGetCurrent(void);
 /* A canvas point of a view or its canvas in image coordinates; 0 and
@@ -78,8 +74,6 @@ short ToolGetCurrent(void);
 short ToolClientToImage(HWND view, POINT canvas, POINT *image);
 
 struct ShellUiStandinRecord {
-  int fileDialog[4];    /* calls of ClipLoadDialog at 2, ClipSaveDialog */
-  DLGPROC lastHook;     /* the hook the last file dialog was given */
   short tool;           /* what ToolGetCurrent answers */
 };
 extern ShellUiStandinRecord ShellUiStandins;
