@@ -27,7 +27,6 @@ void DocStandinReset(void) {
   ToolStandinCursors[0] = ToolStandinCursors[1] = 0;
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
-  ClipPreviewDialog = ClipPreviewView = 0;
   PalOwnMode = FALSE;
   PadStandins = PadStandinRecord{};
 }
@@ -75,9 +74,6 @@ void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }
 
 /* Until "Colour core and the colour kit on LittleCMS". */
 void PalUpdateTitle(void) { StandinNote("PalUpdateTitle"); }
-
-/* Until "Clipboards, paste and the OLE server". */
-HWND ClipPreviewDialog, ClipPreviewView;
 
 /* Until "Painting: tool slots and palette, ...". */
 DispatchStandinRecord DispatchStandins;

@@ -3,9 +3,6 @@
  * and the result its callers rely on, opens no window, counts its calls
  * (StandinCalls) and records what it was asked in DocStandins. They go
  * with the issue named in each heading:
- *   "The compositor and the Edit menu: ..."    MergeSettingsInit, MergeBeginRows,
- *                                              MergeComposeRow, MergeEndRows
- *                                              (mergestandin.cpp)
  *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
  *                                              WandSetLastSelection, WandForgetLastSelection,
  *                                              WandHasResult, WandRerunning
@@ -16,7 +13,6 @@
  *                                              PalUpdateTitle
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
- *   "Clipboards, paste and the OLE server"     ClipPreviewDialog, ClipPreviewView
  */
 #pragma once
 
@@ -67,10 +63,6 @@ void PalRefreshWindow(void);
 /* Until "Colour core and the colour kit on LittleCMS": the Color Palette
  * window's title with its view's zoom ratio. */
 void PalUpdateTitle(void);
-
-/* Until "Clipboards, paste and the OLE server": the clipboard preview
- * dialog and the view inside it, 0 while none is open. */
-extern HWND ClipPreviewDialog, ClipPreviewView;
 
 
 /* What the tool event dispatcher calls, each until the issue named:

@@ -8,6 +8,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "bufstore.h"
+#include "clip.h"
 #include "filesettings.h"
 #include "msgbox.h"
 #include "edit.h"

@@ -54,10 +54,6 @@ StandinMenuRecord StandinMenu;
 BOOL SelMarqueeShown(void) { return StandinMenu.marqueeShown; }
 
 
-short ClipAvailable(short) { return StandinMenu.clipAvailable; }
-
-short ClipImageType(void) { return StandinMenu.clipType; }
-
 void OleUpdateFileMenu(void) { StandinMenu.oleMenuCalls++; }
 
 short PluginGetKind(WORD id) {
@@ -81,7 +77,6 @@ WORD PluginNextCommand(void) {
 void StandinMenuReset(void) {
   StandinMenu = StandinMenuRecord{};
   StandinMenu.marqueeShown = TRUE;
-  StandinMenu.clipType = 1;
 }
 
 /* The modal dialog runner's and the user-interface helpers' stand-ins. */
@@ -90,19 +85,7 @@ ShellUiStandinRecord ShellUiStandins;
 
 void ShellUiStandinReset(void) { ShellUiStandins = ShellUiStandinRecord{}; }
 
-namespace {
 
-short FileDialogCalled(int which, DLGPROC hook) {
-  ShellUiStandins.fileDialog[which]++;
-  ShellUiStandins.lastHook = hook;
-  return 0;
-}
-
-} // namespace
-
-short ClipLoadDialog(HWND, DLGPROC hook) { return FileDialogCalled(2, hook); }
-
-short ClipSaveDialog(HWND, DLGPROC hook) { return FileDialogCalled(3, hook); }
 
 
 short ToolGetCurrent(void) { return ShellUiStandins.tool; }
@@ -148,24 +131,6 @@ void StatusStandinReset(void) {
 
 short PrinterResX(void) { return 300; }
 
-WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header) {
-  if (!header)
-    return 0;
-  if (header->biSize == sizeof(BITMAPCOREHEADER)) {
-    const BITMAPCOREHEADER *core = (const BITMAPCOREHEADER *)header;
-    return core->bcBitCount <= 8 ? (WORD)(3 * (1 << core->bcBitCount)) : (WORD)0;
-  }
-  DWORD entries = header->biClrUsed;
-  if (!entries && header->biBitCount <= 8)
-    entries = 1UL << header->biBitCount;
-  if (header->biBitCount > 8 && !header->biClrUsed)
-    entries = 0;
-  return entries > 256 ? (WORD)1024 : (WORD)(4 * entries);
-}
-
-BOOL ClipWindowsHasImage(void) { return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP); }
-
-short ClipRecordImageSize(short *, short *) { return 0; }
 
 /* What opening and File > New call; see standins.h. */
 short TuneDialogOpen;
@@ -471,3 +436,12 @@ short FloatMakeFromSelection(HWND view) {
   DocUnlock(doc);
   return r < 0 ? r : 1;
 }
+
+/* Tone's preview tables (see standins.h). */
+HGLOBAL WorkLut;
+BOOL TunePreviewActive;
+short TuneLutDoc;
+
+/* The monitor transform of the views (see standins.h). */
+BOOL CmsPaintToMonitor;
+void CmsRowToMonitor(LPBYTE, WORD) {}

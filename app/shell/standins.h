@@ -28,7 +28,6 @@ void StandinReset(void);
 /* Stand-ins that the menu state (menustate.cpp) reads, until the areas
  * that own them land:
  *   SelMarqueeShown                 the selection's marquee switch (select)
- *   ClipAvailable, ClipImageType    the program's own clipboard (files)
  *   OleUpdateFileMenu               the OLE server (files)
  *   PluginGetKind, PluginModeMask,
  *   PluginNextCommand               the Photoshop plug-in table (adjust)
@@ -36,10 +35,6 @@ void StandinReset(void);
 
 /* Marquees are shown (Select > Hide/Show Marquee). */
 BOOL SelMarqueeShown(void);
-/* 1 when the clipboard in use holds an image (entry -1: the active one);
- * the DocType of the program's own clipboard image. */
-short ClipAvailable(short entry);
-short ClipImageType(void);
 /* Sets the File menu's Save, Save As and Exit texts for the current
  * document. */
 void OleUpdateFileMenu(void);
@@ -54,8 +49,6 @@ WORD PluginNextCommand(void);
 #define STANDIN_PLUGINS 4
 struct StandinMenuRecord {
   BOOL marqueeShown;        /* what SelMarqueeShown answers */
-  short clipAvailable;      /* what ClipAvailable answers */
-  short clipType;           /* what ClipImageType answers */
   struct {
     WORD id;
     short kind;
@@ -71,13 +64,9 @@ void StandinMenuReset(void);
 
 /* The modal dialog runner's and the user-interface helpers' calls into
  * areas not built yet, each under the name of the area that replaces it:
- *   ClipLoadDialog,
- *   ClipSaveDialog              the clipboard file dialogs (files)
  *   ToolGetCurrent,
  *   ToolClientToImage           the tool slots (paint)
  * None opens a window; each records what it was asked. */
-short ClipLoadDialog(HWND owner, DLGPROC hook);
-short ClipSaveDialog(HWND owner, DLGPROC hook);
 /* The current tool slot (1 to 25; 1 to 9 the selection tools). */
 short ToolGetCurrent(void);
 /* A canvas point of a view or its canvas in image coordinates; 0 and
@@ -85,8 +74,6 @@ short ToolGetCurrent(void);
 short ToolClientToImage(HWND view, POINT canvas, POINT *image);
 
 struct ShellUiStandinRecord {
-  int fileDialog[4];    /* calls of ClipLoadDialog at 2, ClipSaveDialog */
-  DLGPROC lastHook;     /* the hook the last file dialog was given */
   short tool;           /* what ToolGetCurrent answers */
 };
 extern ShellUiStandinRecord ShellUiStandins;
@@ -112,20 +99,9 @@ void StatusStandinReset(void);
 /* Calls of the Open and New Image dialogs into areas of later issues,
  * each under its issue:
  *   "Printing: the print core, ...":
- *     PrinterResX                300 pixels per inch
- *   "Clipboards, paste and the OLE server":
- *     ClipDibPaletteSize         the colour table's bytes of a DIB header
- *     ClipWindowsHasImage        a DIB or a bitmap on the clipboard
- *     ClipRecordImageSize        the program's own clipboard holds nothing */
+ *     PrinterResX                300 pixels per inch */
 /* The selected printer's horizontal resolution. */
 short PrinterResX(void);
-/* Bytes of the colour table behind a DIB header: 3 an entry after a
- * 12-byte core header, else 4; biClrUsed entries when set, else 2, 16 or
- * 256 for 1, 4 and 8 bits, none above. */
-WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header);
-BOOL ClipWindowsHasImage(void);
-/* The size of the program's own clipboard image; 0 when it holds none. */
-short ClipRecordImageSize(short *width, short *height);
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
@@ -242,6 +218,21 @@ void LutBuildGamma(double exponent, LPBYTE out);
 extern short PrintMode;
 extern BOOL PrintCmykFourPages;
 
+/* "Tone: the tune core, histograms, look-up tables, live preview and the
+ * adjustment-dialog framework":
+ *   WorkLut, TunePreviewActive, TuneLutDoc   no tables until tone lands */
+/* The working look-up tables (256 bytes a channel), whether the redraw
+ * preview shows them and the document they were made for. */
+extern HGLOBAL WorkLut;
+extern BOOL TunePreviewActive;
+extern short TuneLutDoc;
+
+/* "Colour choosers, palette windows, monitor gamma and soft proof":
+ *   CmsPaintToMonitor, CmsRowToMonitor      views not painted through it */
+/* Views are painted through the monitor transform. */
+extern BOOL CmsPaintToMonitor;
+/* One RGB row in place through the monitor transform; unchanged. */
+void CmsRowToMonitor(LPBYTE row, WORD count);
 /* What the Edit menu calls in areas of later issues, each under its issue:
  *   "Interactive transforms, size commands, Convert To, palettes and
  *   channels":
