@@ -217,6 +217,23 @@ duplicate)
   play dup dup "" CurTool=0 B1=30 B2=160 B3=70
   same dup/dup.tif flipped -lr 200 100 240 200
   ;;
+fill)
+  play fill fill "" CurTool=0 B1=30 B2=160 B3=70
+  /usr/bin/python3 - fill/out.tif <<'PY' || fail "the fill does not blend at a = 128"
+import sys
+from PIL import Image
+orig = Image.open("sel.tif").convert("RGB")
+got = Image.open(sys.argv[1]).convert("RGB")
+want = orig.copy()
+for y in range(40, 200):
+    for x in range(460, 620):
+        t = orig.getpixel((x, y))
+        want.putpixel((x, y), tuple((f * 128 + t[k] * 128 + 128) >> 8 for k, f in enumerate((250, 20, 20))))
+bad = [(x, y) for y in range(480) for x in range(640) if got.getpixel((x, y)) != want.getpixel((x, y))]
+assert not bad, "%d pixels differ, the first at %s" % (len(bad), bad[0])
+print("fill: (250, 20, 20) at opacity 50 on (460, 40)-(619, 199)")
+PY
+  ;;
 merge)
   play merge merge "" CurTool=0 B1=30 B2=160 B3=70
   [ -s merge/merge.png ] || fail "no merge.png"

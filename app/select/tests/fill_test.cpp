@@ -109,8 +109,9 @@ TEST_F(FillTest, CmykPercentagesBecomeInkBytes) {
 }
 
 /* Opacity 50 without a selection fills through a temporary whole-image
- * selection that is gone afterwards, with nothing of it left behind; with
- * undo on the step is exact both ways. */
+ * selection that is gone afterwards, with nothing of it left behind: each
+ * byte is (f x 128 + t x 128 + 128) >> 8 (a = 128). With undo on the step
+ * is exact both ways. */
 TEST_F(FillTest, ABlendedFillWithoutSelectionUsesATemporarySelection) {
   for (bool undo : {true, false}) {
     SCOPED_TRACE(undo);
@@ -123,9 +124,9 @@ TEST_F(FillTest, ABlendedFillWithoutSelectionUsesATemporarySelection) {
     FillState.remembered.opacity = 50;
     answer = [](HWND dialog) { PostMessage(dialog, WM_COMMAND, IDOK, 0); };
     EXPECT_EQ(EditOnCommand(frame_, CMD_FILL, 0), 1);
+    const BYTE blended = (BYTE)((250 * 128 + 40 * 128 + 128) >> 8);
     std::vector<BYTE> filled = Image(view);
-    EXPECT_NE(filled, px);
-    EXPECT_EQ(filled, std::vector<BYTE>(px.size(), filled[0]));
+    EXPECT_EQ(filled, std::vector<BYTE>(px.size(), blended));
     DOCRECORD d = Rec(view);
     EXPECT_EQ(d.selKind, 0);
     EXPECT_LE(d.mask, 0);
