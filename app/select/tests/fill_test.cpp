@@ -4,6 +4,7 @@
  * the Fill Color dialog's checks. */
 #include "editfixture.h"
 
+#include "clip.h"
 #include "dlgfixture.h"
 
 #include <functional>
@@ -142,6 +143,39 @@ TEST_F(FillTest, ABlendedFillWithoutSelectionUsesATemporarySelection) {
     }
     Close(view);
   }
+}
+
+/* The aligned pattern lines up with the image origin: a selection at
+ * x = 10 starts at column 2 of an 8-pixel pattern (and at row 1 of a
+ * 2-row one for y = 1); the non-aligned one at the pattern's corner. */
+TEST_F(FillTest, PatternsTileAlignedToTheImageOrToTheSelection) {
+  HWND view = Open(DOC_GRAY, 24, 6, std::vector<BYTE>(144, 0));
+  std::vector<BYTE> tile(16);
+  for (int i = 0; i < 16; i++)
+    tile[i] = (BYTE)(10 + i * 7);
+  short pattern = BufCreate(8, 8, 2, 1, 4, 0);
+  Write(pattern, tile);
+  ClipPattern = CLIPRECORD{0, SEL_KIND_RECT, 0, 0, DOC_GRAY, 8, 2, 72, pattern, 0};
+  for (short choice : {105, 106}) {
+    SCOPED_TRACE(choice);
+    Select(view, 10, 1, 12, 4);
+    FILLSETTINGS s = FillState.remembered;
+    s.choice = choice;
+    s.type = DOC_GRAY;
+    s.hasSelection = 1;
+    ASSERT_EQ(FillApply(&s, FALSE), 1);
+    std::vector<BYTE> got = Read(Rec(view).floating), want;
+    int sx = choice == 105 ? 2 : 0, sy = choice == 105 ? 1 : 0;
+    for (int y = 0; y < 4; y++)
+      for (int x = 0; x < 12; x++)
+        want.push_back(tile[((sy + y) % 2) * 8 + (sx + x) % 8]);
+    EXPECT_EQ(got, want);
+    LPDOCRECORD d = DocLock(Doc(view));
+    SelForgetWords(d, TRUE);
+    DocUnlock(Doc(view));
+  }
+  ClipPattern = CLIPRECORD{};
+  BufFree(pattern);
 }
 
 TEST_F(FillTest, TheDialogRefusesAnRgbValueAbove255) {
