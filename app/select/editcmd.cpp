@@ -210,7 +210,7 @@ LRESULT Geometry(HWND frame, HWND view, WORD id, const DOCRECORD &d, bool kept, 
 }
 
 /* The rows that need an image window. */
-LRESULT WithImage(HWND frame, WORD id, LPARAM lParam) {
+LRESULT WithImage(HWND frame, WORD id) {
   HWND view = ViewActiveWindow();
   if (!view)
     return 0;
@@ -240,7 +240,6 @@ LRESULT WithImage(HWND frame, WORD id, LPARAM lParam) {
     d.floating = r;
     EditFlags.madeByCommand = TRUE;
   }
-  (void)lParam;
   switch (id) {
   case CMD_CLEAR:
     if (kept)
@@ -351,5 +350,5 @@ LRESULT EditOnCommand(HWND frame, WORD id, LPARAM lParam) {
     DocUndoSwap();
     return 0;
   }
-  return WithImage(frame, id, lParam);
+  return WithImage(frame, id);
 }

@@ -42,11 +42,11 @@ short PrepareUndo(HWND view, WORD label, bool saveImage) {
   return 1;
 }
 
-void Failed(HWND view, short code) {
+/* A failed command drops the step it prepared and shows its error. */
+void Failed(short code) {
   if (UndoRec.state != UNDO_DISABLED)
     DocUndoSetState(UNDO_OP_BEGIN);
   ErrShowCode(AppFrameWindow, code, 0, 0);
-  (void)view;
 }
 
 /* The owners' shared part. */
@@ -107,7 +107,7 @@ short EditMakeFloating(HWND view) {
   if (r > 0)
     r = FloatMakeFromSelection(view);
   if (r < 0) {
-    Failed(view, r);
+    Failed(r);
     return r;
   }
   if (!EditFlags.preserveImage) {
@@ -123,7 +123,7 @@ short EditStampFloating(HWND view) {
     r = 0;
   if (r <= 0) {
     if (r < 0)
-      Failed(view, r);
+      Failed(r);
     else if (UndoRec.state != UNDO_DISABLED)
       DocUndoSetState(UNDO_OP_BEGIN);
     return r;
