@@ -33,7 +33,7 @@ enum : int {
   ID_FG = 101, ID_BG = 102, ID_BLACK = 103, ID_WHITE = 104, ID_PATTERN = 105, ID_PATTERNSEL = 106,
   ID_RGB = 107, ID_CMYK = 108, ID_GRAY = 109, ID_INDEX = 110,
   ID_R = 123, ID_G = 124, ID_B = 125, ID_GRAYEDIT = 132, ID_INDEXRANGE = 141, ID_INDEXEDIT = 142,
-  ID_C = 164, ID_K = 167, ID_PICKER = 172, ID_CURRENT = 171,
+  ID_C = 164, ID_K = 167, ID_PICKER = 172, ID_CUSTOM = 170, ID_CURRENT = 171,
   ID_MODE = 150, ID_MODELABEL = 151, ID_OPACITYLABEL = 152, ID_OPACITY = 543, ID_SPIN = 546, ID_PREVIEW = 544,
   ID_SWATCHBLACK = 561, ID_SWATCHWHITE = 562,
 };
@@ -208,6 +208,7 @@ void Preview(HWND dialog) {
 
 BOOL Init(HWND dialog) {
   Work = FillState.remembered;
+  ColorWellSetList(GetDlgItem(dialog, ID_CUSTOM), COLOR_CUSTOM_COUNT, 0, ColorState.custom);
   Setting = TRUE;
   InitModes(dialog);
   FillDialogShowType(dialog);
@@ -494,7 +495,7 @@ BOOL CALLBACK FillDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case ID_CURRENT: {
       WORD style;
       DWORD color;
-      if (ColorWellGet(GetDlgItem(dialog, ID_CURRENT), &style, &color) > 0 && color != Work.color)
+      if (ColorWellGet(GetDlgItem(dialog, (int)wParam), &style, &color) > 0 && color != Work.color)
         TakeColor(dialog, color);
       return TRUE;
     }
