@@ -211,6 +211,47 @@ TEST_F(MergeDialogTest, PreviewThenCancelLeavesTheFormerSettings) {
   EXPECT_EQ(Rec(view).mergeSettings, 0) << "none before, none after";
 }
 
+TEST_F(MergeDialogTest, ASecondConfirmationReplacesTheKeptTables) {
+  HWND view = Floating();
+  auto ok = [](HWND dialog) { PostMessage(dialog, WM_COMMAND, IDOK, 0); };
+  answer = ok;
+  EditOnCommand(frame_, 8259, 0);
+  DOCRECORD first = Rec(view);
+  ASSERT_NE(first.selBlockA, 0) << "spot kind keeps the range tables";
+  ASSERT_NE(first.selBlockB, 0);
+  answer = ok;
+  EditOnCommand(frame_, 8259, 0);
+  DOCRECORD second = Rec(view);
+  EXPECT_NE(second.selBlockA, 0);
+  EXPECT_NE(second.mergeSettings, 0);
+  EXPECT_NE(second.mergeSettings, first.mergeSettings) << "the working copy became the settings";
+}
+
+/* A range-kind CMYK record's tables are reversed for the dialog and back
+ * at the commit: they survive opening and OK unchanged. */
+TEST_F(MergeDialogTest, ACmykRangeRecordSurvivesOpeningAndOk) {
+  HWND view = Floating(DOC_CMYK);
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(MERGESETTINGS));
+  LPMERGESETTINGS m = (LPMERGESETTINGS)GlobalLock(h);
+  MergeSettingsInit(m);
+  m->test = 1;
+  for (int i = 0; i < 256; i++) {
+    m->floatTable[i] = (BYTE)(i % 3 == 0 ? 2 : 0);
+    m->targetTable[i] = (BYTE)(i > 200 ? 1 : 0);
+  }
+  MERGESETTINGS before = *m;
+  GlobalUnlock(h);
+  LPDOCRECORD d = DocLock(Doc(view));
+  d->mergeSettings = h;
+  DocUnlock(Doc(view));
+  answer = [](HWND dialog) { PostMessage(dialog, WM_COMMAND, IDOK, 0); };
+  EditOnCommand(frame_, 8259, 0);
+  MERGESETTINGS after = Settings(view);
+  EXPECT_NE(after.test, 0x8000) << "still the range kind";
+  EXPECT_EQ(memcmp(after.floatTable, before.floatTable, 256), 0);
+  EXPECT_EQ(memcmp(after.targetTable, before.targetTable, 256), 0);
+}
+
 TEST_F(MergeDialogTest, AGrayDocumentListsThreeModesAndNoChannels) {
   Floating(DOC_GRAY);
   answer = [](HWND dialog) {
