@@ -10,10 +10,12 @@
 
 #include "color.h"
 #include "docrows.h"
+#include "files.h"
 #include "geomfixture.h"
 #include "select.h"
 #include "viewfixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,5 +158,35 @@ protected:
       for (BYTE &b : out.px)
         b = b ? 0 : 1;
     return out.px;
+  }
+};
+
+/* A view test whose modal dialog of the caption is answered once by
+ * answer; a posted command ends it (the modal loop waits for a message),
+ * and one still open after its answer is cancelled as a failure. */
+class EditDialogTest : public EditTest {
+protected:
+  static inline std::function<void(HWND)> answer;
+  static inline std::string caption;
+  static void Hook(HWND dialog) {
+    if (WindowText(dialog) != caption)
+      return;
+    if (!answer) {
+      ADD_FAILURE() << "the dialog stayed open: " << LastBoxText();
+      PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    auto a = answer;
+    answer = nullptr;
+    a(dialog);
+  }
+  void SetUp() override {
+    EditTest::SetUp();
+    DialogHook = Hook;
+    FileTitleCounter = 0;
+  }
+  void TearDown() override {
+    answer = nullptr;
+    EditTest::TearDown();
   }
 };
