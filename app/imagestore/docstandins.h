@@ -3,7 +3,6 @@
  * and the result its callers rely on, opens no window, counts its calls
  * (StandinCalls) and records what it was asked in DocStandins. They go
  * with the issue named in each heading:
- *   "The compositor and the Edit menu: ..."    FloatCommit, FloatCommitAndRepaint
  *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
  *                                              WandSetLastSelection, WandForgetLastSelection,
  *                                              WandHasResult, WandRerunning
@@ -14,7 +13,6 @@
  *                                              PalUpdateTitle
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
- *   "Clipboards, paste and the OLE server"     ClipPreviewDialog, ClipPreviewView
  */
 #pragma once
 
@@ -25,12 +23,6 @@
 
 #include <windows.h>
 
-
-/* Floating images: merged into the image (DocMergeFloating mode 1),
- * floatingLifted cleared; flag 2 then drops the selection, 1 forgets the
- * floating image, 4 stamps it and keeps it floating. */
-short FloatCommit(short doc, WORD flags);
-short FloatCommitAndRepaint(HWND view, WORD flags);
 
 /* A move of the selection into another document is pending; cancels it. */
 extern BOOL SelMovePending;
@@ -58,8 +50,6 @@ HPALETTE ConvMakeFixedPalette(short type, short entries);
 
 /* What the stand-ins were asked, for tests. */
 struct DocStandinRecord {
-  short lastCommitDoc;   /* FloatCommit */
-  WORD lastCommitFlags;
   short lastCloneDoc;    /* CloneStopForImage */
   BOOL wandExists;       /* WandSetLastSelection */
   BOOL wandReleased;
@@ -73,10 +63,6 @@ void PalRefreshWindow(void);
 /* Until "Colour core and the colour kit on LittleCMS": the Color Palette
  * window's title with its view's zoom ratio. */
 void PalUpdateTitle(void);
-
-/* Until "Clipboards, paste and the OLE server": the clipboard preview
- * dialog and the view inside it, 0 while none is open. */
-extern HWND ClipPreviewDialog, ClipPreviewView;
 
 
 /* What the tool event dispatcher calls, each until the issue named:

@@ -3,6 +3,7 @@
  * first; which commands leave a tool's pending work alone; Close All. */
 #include "frame.h"
 
+#include "edit.h"
 #include "addon.h"
 #include "appinit.h"
 #include "help.h"
@@ -11,6 +12,7 @@
 #include "docstandins.h"
 #include "memguard.h"
 #include "msgbox.h"
+#include "clip.h"
 #include "progstandins.h"
 #include "viewactive.h"
 
@@ -162,7 +164,7 @@ short CmdKeepsToolState(UINT message, WORD id) {
 short CmdPrepareTools(WORD id) {
   ViewSyncChannelMerge(WM_COMMAND, id);
   if (ClipPasteIntoRunning()) {
-    short r = ClipEndPasteInto();
+    short r = ClipEndPasteInto(WM_COMMAND, id);
     if (r < 0) {
       ErrShowCode(AppFrameWindow, r, 0, 0);
       return 0;

@@ -16,6 +16,7 @@
 #include "fsaveas.h"
 #include "memguard.h"
 #include "msgbox.h"
+#include "clip.h"
 #include "standins.h"
 #include "status.h"
 #include "uisettings.h"

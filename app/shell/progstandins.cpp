@@ -110,51 +110,6 @@ void IacChangeDirectory(void) {
   StandinNote("IacChangeDirectory");
 }
 
-void ClipRecordFree(void) {
-  StandinNote("ClipRecordFree");
-}
-
-BOOL ClipPasteIntoRunning(void) {
-  StandinNote("ClipPasteIntoRunning");
-  return FALSE;
-}
-
-short ClipEndPasteInto(void) {
-  StandinNote("ClipEndPasteInto");
-  return 1;
-}
-
-BOOL ClipAskSavePattern(void) {
-  StandinNote("ClipAskSavePattern");
-  return TRUE;
-}
-
-BOOL ClipAskSaveClipboard(void) {
-  StandinNote("ClipAskSaveClipboard");
-  return TRUE;
-}
-
-BOOL ClipOwnsWindowsClipboard(void) {
-  StandinNote("ClipOwnsWindowsClipboard");
-  return FALSE;
-}
-
-void ClipRenderAllFormats(HWND) {
-  StandinNote("ClipRenderAllFormats");
-}
-
-void ClipCloseDocument(void) {
-  StandinNote("ClipCloseDocument");
-}
-
-void ClipRenderFormat(HWND, WPARAM) {
-  StandinNote("ClipRenderFormat");
-}
-
-void ClipDestroyWindowsData(void) {
-  StandinNote("ClipDestroyWindowsData");
-}
-
 LRESULT ScanAcquireCommand(HWND) {
   StandinNote("ScanAcquireCommand");
   return 0;
@@ -192,13 +147,6 @@ void ScanTwainCloseSession(void) {
 }
 
 /* selection, masks and editing */
-
-LRESULT EditOnCommand(HWND, WORD id, LPARAM) {
-  StandinNote("EditOnCommand");
-  if (id == UNDO_ITEM)
-    DocUndoSwap();
-  return 0;
-}
 
 LRESULT SelOnCommand(HWND, WORD) {
   StandinNote("SelOnCommand");
@@ -492,11 +440,6 @@ void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM) {
 LRESULT ColorTableDialog(void) {
   StandinNote("ColorTableDialog");
   return 0;
-}
-
-LRESULT CALLBACK WNDPROCTEMP(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCTEMP");
-  return DefWindowProc(h, m, w, l);
 }
 
 /* printing */

@@ -51,16 +51,6 @@ BOOL CompanionFromOwnTask(HWND);
 /* 1 when the file exists in the program directory */
 short IacProgramExists(LPCSTR name);
 void IacChangeDirectory(void);
-void ClipRecordFree(void);
-BOOL ClipPasteIntoRunning(void);
-short ClipEndPasteInto(void);
-BOOL ClipAskSavePattern(void);
-BOOL ClipAskSaveClipboard(void);
-BOOL ClipOwnsWindowsClipboard(void);
-void ClipRenderAllFormats(HWND);
-void ClipCloseDocument(void);
-void ClipRenderFormat(HWND, WPARAM);
-void ClipDestroyWindowsData(void);
 LRESULT ScanAcquireCommand(HWND);
 LRESULT ScanSelectScannerCommand(HWND);
 LRESULT ScanPostProcessAcquired(HWND, LPARAM);
@@ -70,10 +60,7 @@ BOOL ScanTwainFilterMessage(HWND, MSG *);
 void ScanCloseHelperWindow(void);
 void ScanTwainCloseSession(void);
 
-/* selection, masks and editing (select; "Selection core: ...", "The
- * compositor and the Edit menu: ...") */
-/* Undo (8208) exchanges the undo record's saved state; the rest does nothing */
-LRESULT EditOnCommand(HWND, WORD, LPARAM);
+/* selection, masks and editing (select; "Selection core: ...") */
 LRESULT SelOnCommand(HWND, WORD);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
@@ -150,7 +137,6 @@ void PickFreeFieldImages(void);
 short ColorCreateSwatchWindow(HWND);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
 LRESULT ColorTableDialog(void);
-LRESULT CALLBACK WNDPROCTEMP(HWND h, UINT m, WPARAM w, LPARAM l);
 
 /* printing (print; "Printing: the print core, ...") */
 void PrintDetectPrinter(void);

@@ -247,20 +247,24 @@ BOOL CALLBACK EndAtInit(HWND dialog, UINT message, WPARAM, LPARAM) {
   return TRUE;
 }
 
+/* The same for the system's file dialogs, which end by their Cancel. */
+BOOL CALLBACK CancelAtInit(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG)
+    return FALSE;
+  gSaveAsSeen++;
+  PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
+}
+
 TEST_F(DlgRunTest, SpecialIdsStartTheFileDialogsThroughTheCommonProcedure) {
   TestDocs docs;
   const short doc = docs.Make(DOC_GRAY);
   ViewWnd.active = docs.Window(doc);
-  const struct {
-    int id;
-    int which;
-  } cases[] = {{DLG_CLIPLOAD, 2}, {DLG_CLIPSAVE, 3}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.id);
-    ShellUiStandins.lastHook = nullptr;
-    EXPECT_EQ(DlgRunModalEx(AppInstance, c.id, 0, nullptr, 0), 0);
-    EXPECT_EQ(ShellUiStandins.fileDialog[c.which], 1);
-    EXPECT_EQ(ShellUiStandins.lastHook, DlgSubclassInstance());
+  for (int id : {DLG_CLIPLOAD, DLG_CLIPSAVE}) {
+    SCOPED_TRACE(id);
+    gSaveAsSeen = 0;
+    EXPECT_EQ(DlgRunModalEx(AppInstance, id, 0, CancelAtInit, 0), 0);
+    EXPECT_EQ(gSaveAsSeen, 1) << "the clipboard's file dialog reaches the caller's procedure";
     EXPECT_EQ(ModalDepth, 0);
   }
   gSaveAsSeen = 0;
