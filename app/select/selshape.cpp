@@ -20,6 +20,7 @@
 #include "progstandins.h"
 #include "standins.h"
 #include "status.h"
+#include "stroke.h"
 
 #include <cstdlib>
 

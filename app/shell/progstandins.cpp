@@ -207,11 +207,6 @@ LRESULT SelOnCommand(HWND, WORD) {
 
 /* painting tools */
 
-short BrushEngineInit(void) {
-  StandinNote("BrushEngineInit");
-  return 1;
-}
-
 /* The shape selection tools take slots 0, 2 and 4 (tools 1, 3 and 5);
  * the current tool and their options come from [UI]. */
 void ToolSlotsPrepare(HWND) {

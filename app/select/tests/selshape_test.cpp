@@ -10,6 +10,7 @@
 
 #include "standins.h"
 #include "zoom.h"
+#include "stroke.h"
 
 #include <algorithm>
 #include <cstdlib>
