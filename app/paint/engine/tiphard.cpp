@@ -58,7 +58,15 @@ LONG BrushIntSqrtInteger(LONG a) {
       break;
     b += c;
   }
-  return (LONG)(b - 1);
+  /* The iteration ends one off near squares (1 gives 0, 15 gives 4): the
+   * result is brought to the truncated root that the coprocessor path
+   * gives. */
+  long long r = b - 1;
+  while (r > 0 && r * r > a)
+    r--;
+  while ((r + 1) * (r + 1) <= a)
+    r++;
+  return (LONG)r;
 }
 
 LONG BrushIntSqrt(LONG a) {
