@@ -16,14 +16,12 @@
 DocStandinRecord DocStandins;
 BOOL SelMovePending;
 BOOL WandHasResult, WandRerunning;
-short StrokeDoc;
 BOOL TextUpdatable;
 HWND ColorPaletteView;
 
 void DocStandinReset(void) {
   DocStandins = DocStandinRecord{};
   SelMovePending = WandHasResult = WandRerunning = FALSE;
-  StrokeDoc = 0;
   ToolStandinCursors[0] = ToolStandinCursors[1] = 0;
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
@@ -100,11 +98,6 @@ void WandSetLastSelection(BOOL exists, BOOL release) {
 }
 
 void WandForgetLastSelection(void) { WandSetLastSelection(FALSE, TRUE); }
-
-void StrokeFreeBuffers(void) {
-  StandinNote("StrokeFreeBuffers");
-  StrokeDoc = 0;
-}
 
 void CloneStopForImage(short doc) {
   StandinNote("CloneStopForImage");

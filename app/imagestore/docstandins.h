@@ -10,7 +10,6 @@
  *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
  *                                              WandSetLastSelection, WandForgetLastSelection,
  *                                              WandHasResult, WandRerunning
- *   "Painting: tool slots and palette, ..."    StrokeFreeBuffers, StrokeDoc
  *   "The tool ribbon and the brush tools: ..." CloneStopForImage
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
  *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
@@ -44,9 +43,6 @@ void WandSetLastSelection(BOOL exists, BOOL release);
 /* The same as (FALSE, TRUE). */
 void WandForgetLastSelection(void);
 
-/* The paint engine's stroke and the document it belongs to (0 none). */
-extern short StrokeDoc;
-void StrokeFreeBuffers(void);
 /* The clone tool lets go of the document when it is its source. */
 void CloneStopForImage(short doc);
 /* Placed text can still be updated. */

@@ -17,6 +17,7 @@
 #include "view.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "stroke.h"
 
 ZoomMagnifierRec ZoomMagnifier = {0, 0, {0, 0}, ZOOM_ACTUAL, 1, 160, 120};
 

@@ -18,6 +18,7 @@
 #include "view.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "stroke.h"
 
 BOOL ToolKeyShift, ToolKeyCtrl, ToolKeySpace;
 

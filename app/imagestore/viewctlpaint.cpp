@@ -20,6 +20,7 @@
 #include "uihelpers.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "stroke.h"
 
 #include <initializer_list>
 

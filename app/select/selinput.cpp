@@ -20,6 +20,7 @@
 #include "progstandins.h"
 #include "standins.h"
 #include "status.h"
+#include "stroke.h"
 
 SELINPUT SelInput = {0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, FALSE, FALSE, FALSE, 0, FALSE, {0, 0}};
 

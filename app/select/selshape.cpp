@@ -21,6 +21,7 @@
 #include "standins.h"
 #include "toolopts.h"
 #include "status.h"
+#include "stroke.h"
 
 #include <cstdlib>
 

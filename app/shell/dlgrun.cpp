@@ -22,6 +22,7 @@
 #include "view.h"
 #include "viewwnd.h"
 #include "select.h"
+#include "stroke.h"
 
 ModalSlotRec ModalSlot[DLG_SLOTS];
 short ModalCurrentSlot;

@@ -208,11 +208,6 @@ LRESULT SelOnCommand(HWND, WORD) {
 
 /* painting tools */
 
-short BrushEngineInit(void) {
-  StandinNote("BrushEngineInit");
-  return 1;
-}
-
 /* The shape selection tools take slots 0, 2 and 4 (tools 1, 3 and 5);
  * [UI] CurClass 0 with CurTool 0, 2 or 4 makes one of them current. */
 void ToolSlotsPrepare(HWND) {

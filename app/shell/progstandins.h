@@ -77,7 +77,6 @@ LRESULT EditOnCommand(HWND, WORD, LPARAM);
 LRESULT SelOnCommand(HWND, WORD);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
-short BrushEngineInit(void);
 void ToolSlotsPrepare(HWND);
 short RibbonCreate(HWND, BOOL);
 void RibbonShow(void);

@@ -108,31 +108,6 @@ short ClipSaveDialog(HWND, DLGPROC hook) { return FileDialogCalled(3, hook); }
 
 short ToolGetCurrent(void) { return ShellUiStandins.tool; }
 
-/* The scroll position is added, then the zoom undone, each clamped to
- * -32760..32760. */
-short ToolClientToImage(HWND view, POINT canvas, POINT *image) {
-  image->x = 0;
-  image->y = 0;
-  HWND owner = ToolViewOf(view);
-  LPVIEWRECORD v = owner ? ViewLock(owner) : nullptr;
-  if (!v)
-    return 0;
-  const long scroll[2] = {v->scrollX, v->scrollY}, at[2] = {canvas.x, canvas.y};
-  const short mode = v->zoomMode, factor = v->zoomFactor < 1 ? (short)1 : v->zoomFactor;
-  ViewUnlock(owner);
-  if (ViewGetInfo(owner, 4) <= 0)
-    return 0;
-  long xy[2];
-  for (int k = 0; k < 2; k++) {
-    long c = at[k] + scroll[k];
-    c = c < -32760 ? -32760 : c > 32760 ? 32760 : c;
-    c = mode == ZOOM_MAGNIFY ? c / factor : mode == ZOOM_REDUCE ? c * factor : c;
-    xy[k] = c < -32760 ? -32760 : c > 32760 ? 32760 : c;
-  }
-  image->x = (int)xy[0];
-  image->y = (int)xy[1];
-  return 1;
-}
 
 
 /* The status bar's neighbours (see standins.h). */
@@ -414,3 +389,17 @@ short EditOpenViewRows(short image, short firstRow, WORD mode, ROWCURSOR FAR *cu
 short FillMakeColorImage(short, short image, short, DWORD size) {
   return FillMakeBackgroundImage(image, FALSE, (short)HIWORD(size), (short)LOWORD(size));
 }
+
+/* The brush tools' pointer read-out (see standins.h). */
+int EyedropStandinReads;
+
+short EyedropReadViewPixel(HWND, POINT, LPBYTE) {
+  EyedropStandinReads++;
+  return 0;
+}
+
+void EyedropShowColorStatus(HWND, POINT, const BYTE FAR *) {}
+
+/* Until the tool slots keep it: the current tool's custom brush shape
+ * (paint.h), none. */
+short ToolShapeImage;

@@ -76,16 +76,12 @@ void StandinMenuReset(void);
  * areas not built yet, each under the name of the area that replaces it:
  *   ClipLoadDialog,
  *   ClipSaveDialog              the clipboard file dialogs (files)
- *   ToolGetCurrent,
- *   ToolClientToImage           the tool slots (paint)
+ *   ToolGetCurrent              the tool slots (paint)
  * None opens a window; each records what it was asked. */
 short ClipLoadDialog(HWND owner, DLGPROC hook);
 short ClipSaveDialog(HWND owner, DLGPROC hook);
 /* The current tool slot (1 to 25; 1 to 9 the selection tools). */
 short ToolGetCurrent(void);
-/* A canvas point of a view or its canvas in image coordinates; 0 and
- * (0, 0) without an image. */
-short ToolClientToImage(HWND view, POINT canvas, POINT *image);
 
 struct ShellUiStandinRecord {
   int fileDialog[4];    /* calls of ClipLoadDialog at 2, ClipSaveDialog */
@@ -247,3 +243,13 @@ short EditOpenViewRows(short image, short firstRow, WORD mode, struct tagROWCURS
  * filled with the background colour (flag 1) or the foreground; the
  * stand-in fills both with white. */
 short FillMakeColorImage(short background, short image, short unused, DWORD size);
+
+/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
+ * spray can, smudge, eraser, retouch and clone tools, eyedropper":
+ *   EyedropReadViewPixel, EyedropShowColorStatus  the pointer read-out
+ * of the brush tools; the stand-ins read nothing and count their calls. */
+/* The pixel of the view under an image point; 1, or 0 outside. */
+short EyedropReadViewPixel(HWND view, POINT image, LPBYTE pixel);
+/* The pixel's colour and position in the status bar. */
+void EyedropShowColorStatus(HWND view, POINT image, const BYTE FAR *pixel);
+extern int EyedropStandinReads;

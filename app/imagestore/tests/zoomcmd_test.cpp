@@ -21,6 +21,7 @@
 #include "zoom.h"
 #include "zoomcmd.h"
 #include "../../res/resource.h"
+#include "stroke.h"
 
 #include <kvui.h>
 #include <lvtest/desktop.h>

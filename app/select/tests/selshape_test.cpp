@@ -11,6 +11,7 @@
 #include "standins.h"
 #include "toolopts.h"
 #include "zoom.h"
+#include "stroke.h"
 
 #include <algorithm>
 #include <cstdlib>
