@@ -22,7 +22,6 @@ HWND ColorPaletteView;
 void DocStandinReset(void) {
   DocStandins = DocStandinRecord{};
   SelMovePending = WandHasResult = WandRerunning = FALSE;
-  ToolStandinCursors[0] = ToolStandinCursors[1] = 0;
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
   ClipPreviewDialog = ClipPreviewView = 0;
@@ -121,25 +120,6 @@ HWND ClipPreviewDialog, ClipPreviewView;
 /* Until "Painting: tool slots and palette, ...". */
 DispatchStandinRecord DispatchStandins;
 
-TOOLMOUSEPROC ToolSlotMouseProc(short tool) {
-  return tool >= 0 && tool < DISPATCH_STANDIN_TOOLS ? DispatchStandins.handler[tool] : nullptr;
-}
-
-BOOL ToolSlotKeysInDrag(short tool) {
-  return tool >= 0 && tool < DISPATCH_STANDIN_TOOLS && DispatchStandins.keysInDrag[tool];
-}
-
-short ToolSelect(short toolClass, short tool, short FAR *prevClass, short FAR *prevTool) {
-  StandinNote("ToolSelect");
-  DispatchStandins.selects++;
-  if (prevClass)
-    *prevClass = DispatchStandins.toolClass;
-  if (prevTool)
-    *prevTool = ShellUiStandins.tool;
-  DispatchStandins.toolClass = toolClass;
-  ShellUiStandins.tool = tool;
-  return tool;
-}
 
 /* Until "Selection core: masks, marquee, ...". */
 BOOL SelMarqueeOnly;
@@ -164,27 +144,12 @@ short XformToolInput(HWND, UINT, WPARAM, LPARAM, LONG) {
 
 void DispatchStandinReset(void) {
   DispatchStandins = DispatchStandinRecord{};
-  DispatchStandins.handler[TOOL_ZOOM] = ZoomToolMouse;
-  DispatchStandins.handler[TOOL_HAND] = HandToolMouse;
   SelMarqueeOnly = FALSE;
 }
 
 /* Until "Painting: tool slots and palette, ...". */
 void CloneUpdateTimer(void) { StandinNote("CloneUpdateTimer"); }
 
-WORD ToolStandinCursors[2];
-
-WORD ToolCursorId(short) {
-  StandinNote("ToolCursorId");
-  return ToolStandinCursors[0];
-}
-
-WORD ToolAltCursorId(short) {
-  StandinNote("ToolAltCursorId");
-  return ToolStandinCursors[1];
-}
-
-BOOL ToolPreciseCursor;
 
 /* Until "Selection core: masks, marquee, ...". */
 BOOL SelPolygonDrag;

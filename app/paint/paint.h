@@ -110,6 +110,16 @@ extern BOOL ToolFieldsChecked;
 
 /* The current tool id. */
 short ToolGetCurrent(void);
+/* What the views' dispatcher asks of a tool's slot: its handler (null:
+ * the tool answers 0), whether keys reach it during a drag, the cursor id
+ * chosen with it and its own icon cursor (0 none: the arrow). The tool's
+ * icon is shown for the painting tools when ToolPreciseCursor is set
+ * ([UI] "ToolIcon"). */
+TOOLSLOTPROC ToolSlotMouseProc(short tool);
+BOOL ToolSlotKeysInDrag(short tool);
+WORD ToolCursorId(short tool);
+WORD ToolAltCursorId(short tool);
+extern BOOL ToolPreciseCursor;
 /* Slot 0..24 of a tool id among the first 25 working ids; -1 for none. */
 short ToolSlotOfId(short tool);
 /* The class 0..2 whose range holds a working index. */

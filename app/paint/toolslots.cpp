@@ -1,6 +1,26 @@
 /* The slot tables and the class tables of the tools, and the lookups of
- * a tool's slot and a working index's class. */
+ * a tool's slot and a working index's class. The handlers written for the
+ * views' own dispatch (selection shapes, hand, zoom) take the canvas point
+ * packed; they sit in the slots behind one-line adapters. */
 #include "paint.h"
+
+#include "select.h"
+#include "stroke.h"
+#include "zoomcmd.h"
+
+namespace {
+
+short CALLBACK SelShapeSlot(HWND paint, UINT message, WPARAM wParam, short x, short y, LONG image) {
+  return SelShapeToolMouse(paint, message, wParam, MAKELONG(x, y), image);
+}
+short CALLBACK HandSlot(HWND paint, UINT message, WPARAM wParam, short x, short y, LONG image) {
+  return HandToolMouse(paint, message, wParam, MAKELONG(x, y), image);
+}
+short CALLBACK ZoomSlot(HWND paint, UINT message, WPARAM wParam, short x, short y, LONG image) {
+  return ZoomToolMouse(paint, message, wParam, MAKELONG(x, y), image);
+}
+
+} // namespace
 
 const short ToolSlotIds[TOOL_SLOTS] = {1, 6, 3, 7, 5, 8, 19, 35, 36, 33, 49, 38, 39,
                                        50, 34, 37, 23, 51, 52, 53, 54, 55, 20, 17, 18};
@@ -40,4 +60,8 @@ short ToolClassOfSlot(short index) {
   return found;
 }
 
-TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS];
+TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, nullptr, SelShapeSlot, nullptr, SelShapeSlot,
+                                         nullptr, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
+                                         nullptr, nullptr, nullptr, nullptr, LineToolMouse,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, ZoomSlot};

@@ -3,6 +3,7 @@
  * point to the image, scrolling while a drag leaves the canvas, nudging
  * the pointer with the arrow keys, and the rubber-band rectangle that
  * other tools borrow. */
+#include "paint.h"
 #include "select.h"
 
 #include "marquee.h"

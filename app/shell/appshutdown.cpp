@@ -14,6 +14,8 @@
 #include "fhost.h"
 #include "fopendlg.h"
 #include "progstandins.h"
+#include "shapedb.h"
+#include "paint.h"
 #include "uihelpers.h"
 #include "status.h"
 
@@ -75,6 +77,9 @@ void AppShutdown(void) {
   DocUndoSetState(UNDO_OP_BEGIN);
   ClipRecordFree();
   VmCancelPasteInto();
+  if (ToolShapeImage > 0)
+    BufFree(ToolShapeImage);
+  ToolShapeImage = 0;
   ShapeFreeDatabase();
   if (AppIdentityTables) {
     HGLOBAL h = GlobalHandle(AppIdentityTables);

@@ -5,6 +5,7 @@
  * repaints, combo drop-downs closed when the dialog is clicked or moved,
  * the status hint across activation changes, idle strip writes) and then
  * calls the caller's procedure. */
+#include "paint.h"
 #include "dlgrun.h"
 
 #include "appinstance.h"

@@ -17,6 +17,7 @@
 #include "fopen.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "toolpal.h"
 #include "splash.h"
 #include "viewactive.h"
 #include "dlgutil.h"

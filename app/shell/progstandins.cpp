@@ -208,17 +208,6 @@ LRESULT SelOnCommand(HWND, WORD) {
 
 /* painting tools */
 
-/* The shape selection tools take slots 0, 2 and 4 (tools 1, 3 and 5);
- * [UI] CurClass 0 with CurTool 0, 2 or 4 makes one of them current. */
-void ToolSlotsPrepare(HWND) {
-  StandinNote("ToolSlotsPrepare");
-  for (short tool : {1, 3, 5})
-    DispatchStandins.handler[tool] = SelShapeToolMouse;
-  int tool = IniReadUiInt("CurTool", -1, -1, 24);
-  if (IniReadUiInt("CurClass", 0, -1, 100) == 0 && (tool == 0 || tool == 2 || tool == 4))
-    ShellUiStandins.tool = (short)(tool + 1);
-}
-
 short RibbonCreate(HWND, BOOL) {
   StandinNote("RibbonCreate");
   return 1;
@@ -245,21 +234,9 @@ void RibbonToggle(void) {
   StandinNote("RibbonToggle");
 }
 
-void ToolPaletteShow(void) {
-  StandinNote("ToolPaletteShow");
-}
 
-void ToolPaletteToggle(void) {
-  StandinNote("ToolPaletteToggle");
-}
 
-void ToolPaletteKeepVisible(void) {
-  StandinNote("ToolPaletteKeepVisible");
-}
 
-void ToolPaletteDestroy(void) {
-  StandinNote("ToolPaletteDestroy");
-}
 
 void ToolPaletteStepMarquee(void) {
   StandinNote("ToolPaletteStepMarquee");
@@ -292,14 +269,7 @@ void CropBeforeCommand(WORD) {
   StandinNote("CropBeforeCommand");
 }
 
-void ShapeFreeDatabase(void) {
-  StandinNote("ShapeFreeDatabase");
-}
 
-BOOL ShapeSaveDatabases(void) {
-  StandinNote("ShapeSaveDatabases");
-  return TRUE;
-}
 
 BOOL ToolAskSaveCustomClass(void) {
   StandinNote("ToolAskSaveCustomClass");
@@ -316,10 +286,6 @@ LRESULT EyedropPickAtCursor(short) {
   return 0;
 }
 
-LRESULT CALLBACK WNDPROCTOOLS(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCTOOLS");
-  return DefWindowProc(h, m, w, l);
-}
 
 /* tone correction, filters and plug-in modules */
 

@@ -77,7 +77,6 @@ LRESULT EditOnCommand(HWND, WORD, LPARAM);
 LRESULT SelOnCommand(HWND, WORD);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
-void ToolSlotsPrepare(HWND);
 short RibbonCreate(HWND, BOOL);
 void RibbonShow(void);
 void RibbonDestroy(void);
@@ -85,10 +84,6 @@ void RibbonDestroy(void);
 int RibbonShownHeight(void);
 void RibbonRefreshPage(void);
 void RibbonToggle(void);
-void ToolPaletteShow(void);
-void ToolPaletteToggle(void);
-void ToolPaletteKeepVisible(void);
-void ToolPaletteDestroy(void);
 void ToolPaletteStepMarquee(void);
 void ToolOnFloatClosed(WORD);
 /* tool 17, 18 or 19 is current */
@@ -97,12 +92,9 @@ BOOL StrokeHoldsBuffers(void);
 void TextFreeKeptImage(void);
 BOOL CropToolWorking(void);
 void CropBeforeCommand(WORD);
-void ShapeFreeDatabase(void);
-BOOL ShapeSaveDatabases(void);
 BOOL ToolAskSaveCustomClass(void);
 DLGPROC ToolCustomDialogProc(void);
 LRESULT EyedropPickAtCursor(short);
-LRESULT CALLBACK WNDPROCTOOLS(HWND h, UINT m, WPARAM w, LPARAM l);
 
 /* tone correction, filters and plug-in modules (adjust; "Tone: the tune
  * core, ...", "The plug-in module host: ...") */

@@ -106,7 +106,6 @@ short ClipLoadDialog(HWND, DLGPROC hook) { return FileDialogCalled(2, hook); }
 short ClipSaveDialog(HWND, DLGPROC hook) { return FileDialogCalled(3, hook); }
 
 
-short ToolGetCurrent(void) { return ShellUiStandins.tool; }
 
 
 
@@ -400,6 +399,28 @@ short EyedropReadViewPixel(HWND, POINT, LPBYTE) {
 
 void EyedropShowColorStatus(HWND, POINT, const BYTE FAR *) {}
 
-/* Until the tool slots keep it: the current tool's custom brush shape
- * (paint.h), none. */
-short ToolShapeImage;
+
+/* The Painting Options float, a pending crop frame and the colour
+ * palette's source buttons (see standins.h). */
+union ToolOptionRecord FAR *OptionsFloatRecord;
+BOOL OptionsFloatShown;
+
+void OptionsFloatShow(union ToolOptionRecord FAR *record) {
+  StandinNote("OptionsFloatShow");
+  OptionsFloatRecord = record;
+  OptionsFloatShown = TRUE;
+}
+
+void OptionsFloatHide(void) {
+  StandinNote("OptionsFloatHide");
+  OptionsFloatShown = FALSE;
+}
+
+void CropEndFrame(BOOL) { StandinNote("CropEndFrame"); }
+
+void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
+
+WORD SelPickCommand(short part) {
+  static const WORD commands[3] = {12304, 12320, 12336};
+  return part >= 0 && part < 3 ? commands[part] : (WORD)0;
+}

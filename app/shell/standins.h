@@ -76,17 +76,13 @@ void StandinMenuReset(void);
  * areas not built yet, each under the name of the area that replaces it:
  *   ClipLoadDialog,
  *   ClipSaveDialog              the clipboard file dialogs (files)
- *   ToolGetCurrent              the tool slots (paint)
  * None opens a window; each records what it was asked. */
 short ClipLoadDialog(HWND owner, DLGPROC hook);
 short ClipSaveDialog(HWND owner, DLGPROC hook);
-/* The current tool slot (1 to 25; 1 to 9 the selection tools). */
-short ToolGetCurrent(void);
 
 struct ShellUiStandinRecord {
   int fileDialog[4];    /* calls of ClipLoadDialog at 2, ClipSaveDialog */
   DLGPROC lastHook;     /* the hook the last file dialog was given */
-  short tool;           /* what ToolGetCurrent answers */
 };
 extern ShellUiStandinRecord ShellUiStandins;
 void ShellUiStandinReset(void);
@@ -253,3 +249,29 @@ short EyedropReadViewPixel(HWND view, POINT image, LPBYTE pixel);
 /* The pixel's colour and position in the status bar. */
 void EyedropShowColorStatus(HWND view, POINT image, const BYTE FAR *pixel);
 extern int EyedropStandinReads;
+
+/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
+ * spray can, smudge, eraser, retouch and clone tools, eyedropper":
+ *   OptionsFloatShow, OptionsFloatHide, OptionsFloatRecord, OptionsFloatShown
+ * the Painting Options float of the airbrush and spray can; the stand-ins
+ * only keep whether it is shown and the record it shows. */
+union ToolOptionRecord;
+extern union ToolOptionRecord FAR *OptionsFloatRecord;
+extern BOOL OptionsFloatShown;
+void OptionsFloatShow(union ToolOptionRecord FAR *record);
+void OptionsFloatHide(void);
+
+/* "Fills, gradients, text and crop": CropEndFrame ends a pending crop
+ * frame (its ribbon fields reset when asked); the stand-in counts calls. */
+void CropEndFrame(BOOL resetFields);
+
+/* "Colour choosers, palette windows, monitor gamma and soft proof":
+ * PalSyncSourceButtons brings the colour palette's source buttons up to
+ * date after a tool change; the stand-in counts calls. */
+void PalSyncSourceButtons(void);
+
+/* "Lasso, floating selections, moving, the wand and the Select dialogs":
+ * SelPickCommand answers the command of the tool palette's select strip
+ * part 0..2 (Select All 12304, None 12320, Inverse 12336); the stand-in
+ * does not check whether the command can be used now. */
+WORD SelPickCommand(short part);

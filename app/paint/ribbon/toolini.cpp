@@ -209,7 +209,7 @@ void ReadPainting(short slot) {
   ToolWacomFloatPos.x = (short)list.Next();
   ToolWacomFloatPos.y = (short)list.Next();
   ToolWacomWindow = (short)list.Next();
-  ToolIconCursor = (short)IniReadUiInt("ToolIcon", 0, -32768, 32767);
+  ToolPreciseCursor = IniReadUiInt("ToolIcon", 0, -32768, 32767) != 0;
 }
 
 /* The selection tools (ids 1, 6, 3, 7, 5) share the selection-wide keys. */
@@ -238,7 +238,7 @@ void SavePainting(short slot) {
   }
   long wacom[3] = {ToolWacomFloatPos.x, ToolWacomFloatPos.y, ToolWacomWindow};
   WriteList("WacomFloatPos", wacom, 3);
-  long icon = ToolIconCursor;
+  long icon = ToolPreciseCursor ? 1 : 0;
   WriteList("ToolIcon", &icon, 1);
 }
 

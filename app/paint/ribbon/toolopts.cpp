@@ -15,7 +15,7 @@ EyedropOptionsRec RibbonEyedropOptions;
 POINT ToolOptionsFloatPos;
 POINT ToolWacomFloatPos;
 short ToolWacomWindow;
-short ToolIconCursor;
+BOOL ToolPreciseCursor;
 short ToolColorPicker;
 
 ToolOptionRecord FAR *ToolOptionsOf(short tool) {

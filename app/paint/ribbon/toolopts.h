@@ -244,7 +244,6 @@ extern EyedropOptionsRec RibbonEyedropOptions;
 extern POINT ToolOptionsFloatPos;
 extern POINT ToolWacomFloatPos;
 extern short ToolWacomWindow;
-extern short ToolIconCursor;
 extern short ToolColorPicker;
 
 /* A painting tool's word: its start value and the range a value read

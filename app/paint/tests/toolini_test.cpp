@@ -128,11 +128,11 @@ TEST_F(ToolIniTest, ExtraKeysOfThePaintingTools) {
   EXPECT_EQ(ToolOptionsFloatPos.y, -40);
   EXPECT_EQ(ToolWacomFloatPos.y, 2);
   EXPECT_EQ(ToolWacomWindow, 1);
-  EXPECT_EQ(ToolIconCursor, 1);
+  EXPECT_EQ(ToolPreciseCursor, 1);
   Ini("Tool9=50\n");
   RibbonLoadToolSettings(TOOL_PAINTBRUSH);
   EXPECT_EQ(ToolWacomFloatPos.x, 0);
-  EXPECT_EQ(ToolIconCursor, 0);
+  EXPECT_EQ(ToolPreciseCursor, 0);
 }
 
 TEST_F(ToolIniTest, SelectionToolsAndSelectionWideKeys) {
@@ -223,7 +223,7 @@ TEST_F(ToolIniTest, SavingWritesTheListsAndTheirKeys) {
   Ini("");
   ToolOptions[OPT_SLOT_PAINTBRUSH]->brush.opacity = 60;
   ToolOptions[OPT_SLOT_PAINTBRUSH]->brush.shape = (short)(SHAPE_LOCKED | 5);
-  ToolIconCursor = 1;
+  ToolPreciseCursor = 1;
   ASSERT_EQ(RibbonSaveToolSettings(TOOL_PAINTBRUSH), 1);
   EXPECT_EQ(Key("Tool9"), "60,1,2,0,-32763,24,24,0,1,3,60,1,80,1,100");
   EXPECT_EQ(Key("WacomFloatPos"), "0,0,0");

@@ -3,6 +3,7 @@
  * nesting up to ten dialogs, the temporary-buffer flag, the special ids,
  * the colours, the F2 collapse and F5 to F8 docking; and the placement
  * and number-check helpers. */
+#include "paint.h"
 #include "shellfixture.h"
 
 #include "appstate.h"
@@ -503,7 +504,7 @@ TEST_F(DlgRunTest, TheMarqueeMovesBehindTheDialogAndTheToolCursorFollows) {
   ViewUnlock(view);
   ViewWnd.active = view;
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 1; });
-  ShellUiStandins.tool = 3;
+  ToolCurrent.tool = 3;
   SelSetRibbonMode(2);
   SelInput.effectiveMode = -1;
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selWidth = d.selHeight = 1; });
@@ -522,7 +523,7 @@ TEST_F(DlgRunTest, TheMarqueeMovesBehindTheDialogAndTheToolCursorFollows) {
 
   /* No selection, no timer; a tool that is not a selection tool, no cursor. */
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 0; });
-  ShellUiStandins.tool = 17;
+  ToolCurrent.tool = 17;
   SelInput.effectiveMode = 2;
   Run(kDlgFull, {[&](HWND d) {
     lvt::AdvanceClock(350);
