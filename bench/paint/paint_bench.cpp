@@ -29,6 +29,8 @@
 
 #include "internal/screen.h"
 
+#include <lvtest/desktop.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -216,6 +218,10 @@ bool RunZoom(HWND view, const char *prefix, short mode, short factor, bool warmU
   }
   HWND canvas = Canvas(view);
   const short image = ViewGetInfo(view, 4);
+  /* Nothing left to repaint or handle before the stroke. */
+  lvt::RunUntilIdle();
+  ViewWnd.partialPaint = FALSE;
+  UpdateWindow(canvas);
   StrokeFreeBuffers();
   Dabs.clear();
   /* Image points of the path; events carry their canvas points. */
