@@ -19,6 +19,7 @@
 #include "msgbox.h"
 #include "progstandins.h"
 #include "standins.h"
+#include "toolopts.h"
 #include "status.h"
 #include "stroke.h"
 

@@ -17,6 +17,7 @@
 #include "ruler.h"
 #include "uihelpers.h"
 #include "status.h"
+#include "toolini.h"
 #include "strslots.h"
 #include "uisettings.h"
 #include "viewctl.h"
@@ -128,6 +129,7 @@ short AppCreateFrame(HINSTANCE instance) {
   if (!ColorCreateSwatchWindow(frame) || !IniReadDirectories())
     return 0;
   ToolSlotsPrepare(frame);
+  RibbonLoadToolSettings(-1);
   if (!RibbonCreate(frame, UiSettings.showPanel))
     return 0;
   AppStatusWindow = CreateWindow(statusClass, "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 1, 1, frame,

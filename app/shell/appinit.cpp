@@ -24,6 +24,7 @@
 #include "smallheap.h"
 #include "status.h"
 #include "strslots.h"
+#include "toolopts.h"
 #include "uisettings.h"
 
 #include "bufstore.h"

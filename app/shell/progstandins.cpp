@@ -4,6 +4,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "frame.h"
+#include "inihelpers.h"
 #include "inipaths.h"
 #include "docstandins.h"
 #include "select.h"
@@ -208,12 +209,14 @@ LRESULT SelOnCommand(HWND, WORD) {
 /* painting tools */
 
 /* The shape selection tools take slots 0, 2 and 4 (tools 1, 3 and 5);
- * the current tool and their options come from [UI]. */
+ * [UI] CurClass 0 with CurTool 0, 2 or 4 makes one of them current. */
 void ToolSlotsPrepare(HWND) {
   StandinNote("ToolSlotsPrepare");
   for (short tool : {1, 3, 5})
     DispatchStandins.handler[tool] = SelShapeToolMouse;
-  ToolLoadSelectionSettings();
+  int tool = IniReadUiInt("CurTool", -1, -1, 24);
+  if (IniReadUiInt("CurClass", 0, -1, 100) == 0 && (tool == 0 || tool == 2 || tool == 4))
+    ShellUiStandins.tool = (short)(tool + 1);
 }
 
 short RibbonCreate(HWND, BOOL) {

@@ -185,26 +185,6 @@ extern BOOL ResampleQuick;
 extern BOOL SelDragInProgress;
 short SelStartMove(HWND canvas, UINT message, WPARAM keys, LPARAM lParam, LONG image);
 
-/* "Painting: tool slots and palette, tool settings, ...":
- *   RibbonRectOptions, RibbonEllipseOptions, RibbonLineOptions,
- *   RibbonDrawFromCenter, RibbonAntiAlias   the selection pages' options
- *   ToolLoadSelectionSettings               the current tool and those
- *                                           options from [UI] at start */
-struct SelShapeOptionsRec {
-  short constrain, fixed;
-  float width, height;  /* pixels */
-  float xRes, yRes;     /* of the width and height as entered */
-};
-struct SelLineOptionsRec {
-  short expand, fixed;
-  float length, res;
-};
-extern SelShapeOptionsRec RibbonRectOptions, RibbonEllipseOptions;
-extern SelLineOptionsRec RibbonLineOptions;
-extern short RibbonDrawFromCenter, RibbonAntiAlias;
-/* [UI] CurClass and CurTool (class 0: 0 rectangle, 2 ellipse, 4 line),
- * Tool0, Tool2, Tool4, SelectMode, DrawFromCenter and AntiAliasSelect. */
-void ToolLoadSelectionSettings(void);
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  *   PickRunChooser, PickState    the Windows colour dialog for every type
  *   CmsRowsToMonitor             rows shown unchanged */

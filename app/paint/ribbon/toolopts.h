@@ -186,7 +186,20 @@ extern const short ToolOptionCounts[25];
 /* The record of a tool id, null when it has none. */
 ToolOptionRecord FAR *ToolOptionsOf(short tool);
 
-/* The other tools' settings. */
+/* The other tools' settings. The rectangle and ellipse selection's and
+ * the line selection's, with the selection-wide keys. */
+struct SelShapeOptionsRec {
+  short constrain, fixed;  /* 0..1 */
+  float width, height;  /* fixed size in pixels 0..32000 */
+  float xRes, yRes;     /* of the width and height as entered */
+};
+struct SelLineOptionsRec {
+  short expand, fixed;
+  float length, res;
+};
+extern SelShapeOptionsRec RibbonRectOptions, RibbonEllipseOptions;
+extern SelLineOptionsRec RibbonLineOptions;
+extern short RibbonDrawFromCenter, RibbonAntiAlias;
 struct LassoOptionsRec {
   short snap;         /* Snap to Edge 0..1 */
   short distance;     /* 1..10 */

@@ -9,6 +9,7 @@
 #include "viewfixture.h"
 
 #include "standins.h"
+#include "toolopts.h"
 #include "zoom.h"
 #include "stroke.h"
 
