@@ -46,9 +46,11 @@ short StrokeSpacing(short w, short h) {
   return w >= 70 && h >= 70 ? 7 : 6;
 }
 
+/* Without yielding: a stroke's pump must not give its time away (an
+ * empty poll would otherwise sleep). */
 void StrokePumpMouse(HWND window) {
   MSG msg;
-  while (PeekMessage(&msg, window, WM_MOUSEMOVE, WM_MOUSEMOVE + 9, PM_REMOVE)) {
+  while (PeekMessage(&msg, window, WM_MOUSEMOVE, WM_MOUSEMOVE + 9, PM_REMOVE | PM_NOYIELD)) {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }

@@ -93,6 +93,10 @@ short PaintMove(HWND paint, POINT at) {
     StrokeFlush(0);
   } else if (StrokeDab(at)) {
     StrokeState.last = at;
+    /* No timer runs and button-up flushes nothing: the end dab of a line
+     * without spacing is flushed here, or it would never be shown. */
+    if (!StrokeState.interpolating)
+      StrokeFlush(0);
   }
   return 1;
 }
