@@ -6,8 +6,6 @@
                              and the selected custom tab 30
   select32.bmp, select24.bmp bitmaps 182 and 82, the All / None / Inverse strip
   cur18.cur ... cur43.cur    the painting tools' cursors
-  pb24.bin, cy24.bin         the 24 x 24 brush tip data: 255 inside the circle
-                             (x - 11.5)^2 + (y - 11.5)^2 <= 144, else 0
 
 Simple drawings: a light-grey button with a dark mark and the tool's letters.
 Needs Pillow (python3-pil). Run it after changing a picture; the files are
@@ -74,10 +72,6 @@ def cursor(n):
     ui.write_cursor(os.path.join(HERE, "cur%d.cur" % n), {p for p in body if ui.inside(p)}, holes & mark, (11, 11))
 
 
-def tip():
-    return bytes(255 if (x - 11.5) ** 2 + (y - 11.5) ** 2 <= 144 else 0 for y in range(24) for x in range(24))
-
-
 if __name__ == "__main__":
     save(strip(32), "tools32.bmp")
     save(strip(24), "tools24.bmp")
@@ -85,6 +79,3 @@ if __name__ == "__main__":
     save(select_strip(False), "select24.bmp")
     for n in (18, 19, 20, 21, 22, 23, 25, 26, 27, 28, 29, 30, 31, 43):
         cursor(n)
-    for name in ("pb24.bin", "cy24.bin"):
-        with open(os.path.join(HERE, name), "wb") as f:
-            f.write(tip())
