@@ -59,3 +59,6 @@ void ToolPaletteShow(void);
 void ToolPaletteToggle(void);
 void ToolPaletteKeepVisible(void);
 void ToolPaletteDestroy(void);
+/* From the idle loop every 200 ms: the selection tab's dashed square
+ * moves on while the active image has a selection. */
+void ToolPaletteStepMarquee(void);

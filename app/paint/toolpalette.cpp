@@ -4,6 +4,8 @@
 #include "toolpal.h"
 
 #include "appinstance.h"
+#include "doc.h"
+#include "dlgutil.h"
 #include "inihelpers.h"
 #include "inipaths.h"
 #include "msgbox.h"
@@ -11,6 +13,7 @@
 #include "prefsettings.h"
 #include "progstandins.h"
 #include "status.h"
+#include "viewwnd.h"
 
 HWND ToolPaletteWindow;
 ToolPaletteLayout ToolPalette;
@@ -25,6 +28,7 @@ constexpr int kSwatchId = 1;
 
 HBITMAP gIcons, gStrip;
 HWND gSwatch;
+short gMarqueePhase;
 
 short CurrentCount(void) { return ToolClassTable[ToolCurrent.toolClass].count; }
 
@@ -215,7 +219,50 @@ LRESULT OnMove(HWND window) {
   return 0;
 }
 
+BOOL ActiveImageHasSelection(void) {
+  short doc = ViewActiveDoc();
+  LPDOCRECORD d = doc > 0 ? DocLock(doc) : nullptr;
+  if (!d)
+    return FALSE;
+  BOOL has = d->selKind != 0;
+  DocUnlock(doc);
+  return has;
+}
+
+/* The dashed square on the selection tab, drawn with the pattern brush
+ * at the phase's origin (inverted while the selection class is shown). */
+void DrawMarquee(HWND window) {
+  const short s = ToolPalette.s, w = (short)(s / 2), x = (short)((s - w) / 2), y = (short)(x - 2);
+  static const WORD dashes[8] = {0xF0, 0xE1, 0xC3, 0x87, 0x0F, 0x1E, 0x3C, 0x78};
+  HBITMAP pattern = CreateBitmap(8, 8, 1, 1, dashes);
+  HBRUSH brush = pattern ? CreatePatternBrush(pattern) : 0;
+  if (!brush) {
+    if (pattern)
+      DeleteObject(pattern);
+    return;
+  }
+  HDC dc = GetDC(window);
+  SetBrushOrg(dc, gMarqueePhase, gMarqueePhase);
+  HGDIOBJ old = SelectObject(dc, brush);
+  const DWORD rop = ToolCurrent.toolClass == TOOL_CLASS_SELECTION ? 0x000F0001 : PATCOPY;
+  PatBlt(dc, x, y, w, 1, rop);
+  PatBlt(dc, x, y + w - 1, w, 1, rop);
+  PatBlt(dc, x, y, 1, w, rop);
+  PatBlt(dc, x + w - 1, y, 1, w, rop);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  DeleteObject(brush);
+  DeleteObject(pattern);
+}
+
 } // namespace
+
+void ToolPaletteStepMarquee(void) {
+  if (!ToolPaletteWindow || !IsWindowVisible(ToolPaletteWindow) || !ViewActiveWindow() || !ActiveImageHasSelection())
+    return;
+  gMarqueePhase = (short)((gMarqueePhase + 1) % 8);
+  DrawMarquee(ToolPaletteWindow);
+}
 
 void ToolPaletteClassClick(short cls) {
   if (cls < 0 || cls >= TOOL_CLASSES || cls == ToolCurrent.toolClass)
@@ -346,7 +393,10 @@ LRESULT CALLBACK WNDPROCTOOLS(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 0;
     }
     break;
-  case WM_MOUSEACTIVATE: BringWindowToTop(window); return MA_ACTIVATE;
+  case WM_MOUSEACTIVATE:
+    DlgCommitCombo();
+    BringWindowToTop(window);
+    return MA_ACTIVATE;
   case WM_MOVE: return OnMove(window);
   case WM_DESTROY:
     if (gIcons)

@@ -238,9 +238,6 @@ void RibbonToggle(void) {
 
 
 
-void ToolPaletteStepMarquee(void) {
-  StandinNote("ToolPaletteStepMarquee");
-}
 
 void ToolOnFloatClosed(WORD) {
   StandinNote("ToolOnFloatClosed");

@@ -84,7 +84,6 @@ void RibbonDestroy(void);
 int RibbonShownHeight(void);
 void RibbonRefreshPage(void);
 void RibbonToggle(void);
-void ToolPaletteStepMarquee(void);
 void ToolOnFloatClosed(WORD);
 /* tool 17, 18 or 19 is current */
 short ToolCurrentIsViewTool(void);
