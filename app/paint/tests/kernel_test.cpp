@@ -24,7 +24,8 @@ protected:
     for (int i = 0; i < 5 * 4; i++)
       w->color[i] = color[i % p];
     StrokeState.channel = channel;
-    RowRgbToHsb(&w->args.srcHsb, color, 1);
+    if (p >= 3)
+      RowRgbToHsb(&w->args.srcHsb, color, 1);
   }
   static std::vector<BYTE> Result(size_t n) { return std::vector<BYTE>(PaintWork()->image, PaintWork()->image + n); }
   static BYTE Mix(int c, int a, int o) { return (BYTE)((c * a + o * (255 - a)) / 255); }
