@@ -77,6 +77,30 @@ screens)
       fail "$s-bit screen: the tiles drawn during the stroke differ from the redrawn view"
   done
   ;;
+palette)
+  # Each tab and tool button of the tool palette clicked: the last tool
+  # clicked in each class is shown inverted, the first tool of the class
+  # not; the class and tool are saved at exit (custom class, index 5).
+  /usr/bin/convert -seed 11 -size 200x150 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  play palette palette img.tif ""
+  grep -q '^CurClass=3' palette/paint.ini || fail "CurClass not saved as 3"
+  grep -q '^CurTool=5' palette/paint.ini || fail "CurTool not saved as 5"
+  /usr/bin/python3 - palette <<'PY' || fail "the palette does not show the tools clicked"
+import sys
+from PIL import Image, ImageStat
+# Client area of the palette at (949, 117); buttons 32 pixels on a 33 grid
+# from y 186. The current button of each shot, then a button never current.
+cells = {"selection": (0, 3), "painting": (1, 3), "imaging": (1, 2), "custom": (1, 2)}
+for name, (col, row) in cells.items():
+    im = Image.open("%s/class-%s.png" % (sys.argv[1], name)).convert("L")
+    def mean(c, r):
+        x, y = 949 + 33 * c, 186 + 33 * r
+        return ImageStat.Stat(im.crop((x + 2, y + 2, x + 30, y + 30))).mean[0]
+    assert mean(col, row) < 100, (name, "current button not inverted", mean(col, row))
+    assert mean(0, 0) > 150, (name, "first button inverted", mean(0, 0))
+print("palette: each class shows its last tool clicked")
+PY
+  ;;
 *)
   fail "no such case"
   ;;
