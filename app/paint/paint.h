@@ -110,6 +110,8 @@ extern BOOL ToolFieldsChecked;
 
 /* The current tool id. */
 short ToolGetCurrent(void);
+/* 1 when the eyedropper, zoom or hand tool is current. */
+short ToolCurrentIsViewTool(void);
 /* What the views' dispatcher asks of a tool's slot: its handler (null:
  * the tool answers 0), whether keys reach it during a drag, the cursor id
  * chosen with it and its own icon cursor (0 none: the arrow). The tool's

@@ -7,6 +7,7 @@
 #include "paint.h"
 
 #include "inihelpers.h"
+#include "msgbox.h"
 #include "progstandins.h"
 #include "select.h"
 #include "shapedb.h"
@@ -97,6 +98,11 @@ void FloatShowFor(ToolOptionRecord FAR *rec) {
 } // namespace
 
 short ToolGetCurrent(void) { return ToolCurrent.tool; }
+
+short ToolCurrentIsViewTool(void) {
+  const short t = ToolCurrent.tool;
+  return t == TOOL_EYEDROPPER || t == TOOL_ZOOM || t == TOOL_HAND ? 1 : 0;
+}
 
 void ToolLoadSlot(void) {
   short slot = ClasslessSlot(ToolCurrent.tool);
@@ -196,7 +202,9 @@ void ToolApplyBrushSettings(BOOL load) {
   ToolOptionRecord FAR *rec = ToolOptionsOf(ToolCurrent.tool);
   if (b && load && rec) {
     ToolShapeCode = rec->w[b->codeWord];
-    ShapeStoreToolShape(ToolShapeSlot);
+    short stored = ShapeStoreToolShape(ToolShapeSlot);
+    if (stored < 0)
+      ErrShowCode(AppFrameWindow, stored, 0, 0);
     ToolShapeSlot = b->shapeSlot;
     ShapeLoadToolShape(ToolShapeSlot);
     if (b->hasFloat) {

@@ -243,10 +243,6 @@ void ToolOnFloatClosed(WORD) {
   StandinNote("ToolOnFloatClosed");
 }
 
-short ToolCurrentIsViewTool(void) {
-  StandinNote("ToolCurrentIsViewTool");
-  return 0;
-}
 
 BOOL StrokeHoldsBuffers(void) {
   StandinNote("StrokeHoldsBuffers");

@@ -85,8 +85,6 @@ int RibbonShownHeight(void);
 void RibbonRefreshPage(void);
 void RibbonToggle(void);
 void ToolOnFloatClosed(WORD);
-/* tool 17, 18 or 19 is current */
-short ToolCurrentIsViewTool(void);
 BOOL StrokeHoldsBuffers(void);
 void TextFreeKeptImage(void);
 BOOL CropToolWorking(void);
