@@ -147,7 +147,7 @@ void DispatchStandinReset(void) {
   SelMarqueeOnly = FALSE;
 }
 
-/* Until "Painting: tool slots and palette, ...". */
+/* Until "The tool ribbon and the brush tools: ..." (the clone tool). */
 void CloneUpdateTimer(void) { StandinNote("CloneUpdateTimer"); }
 
 

@@ -10,7 +10,7 @@
  *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
  *                                              WandSetLastSelection, WandForgetLastSelection,
  *                                              WandHasResult, WandRerunning
- *   "The tool ribbon and the brush tools: ..." CloneStopForImage
+ *   "The tool ribbon and the brush tools: ..." CloneStopForImage, CloneUpdateTimer
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
  *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle
@@ -106,8 +106,8 @@ struct DispatchStandinRecord {
 extern DispatchStandinRecord DispatchStandins;
 void DispatchStandinReset(void);
 
-/* Until "Painting: tool slots and palette, ...": the clone tool's source
- * marker timer follows the current tool. */
+/* Until "The tool ribbon and the brush tools: ..." (the clone tool): the
+ * clone tool's source marker timer follows the current tool. */
 void CloneUpdateTimer(void);
 
 

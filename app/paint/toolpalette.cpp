@@ -23,7 +23,6 @@ namespace {
 constexpr WORD kBitmapLarge = 183, kBitmapSmall = 83, kStripLarge = 182, kStripSmall = 82;
 constexpr WORD kHintPalette = 1180;
 constexpr WORD kStripHints[3] = {76, 75, 63};
-constexpr WORD kStripCommands[3] = {12304, 12320, 12336};
 constexpr int kSwatchId = 1;
 
 HBITMAP gIcons, gStrip;

@@ -10,6 +10,8 @@
 #include "toolopts.h"
 #include "toolpal.h"
 
+#include "internal/filetable.h"
+
 #include <vector>
 
 namespace {
@@ -122,6 +124,16 @@ TEST_F(ToolSelectTest, TheBrushShapeGoesBackIntoItsRecordOnTheNextChange) {
   BufGetSize(ToolShapeImage, &w, &h, nullptr);
   EXPECT_EQ(w, 3);
   EXPECT_EQ(h, 2);
+
+  /* A store that cannot be written keeps the old file and is shown; the
+   * tool change goes on. */
+  lv::FilesFailWritesAfter(0);
+  ToolSelect(-1, TOOL_PAINTBRUSH, nullptr, nullptr);
+  lv::FilesFailWritesAfter(-1);
+  EXPECT_EQ(ToolCurrent.tool, TOOL_PAINTBRUSH);
+  EXPECT_NE(LastBoxText().find("[D004]"), std::string::npos) << LastBoxText();
+  EXPECT_TRUE(Bytes(sys_) == file.substr(0, line) + Bytes(sys_).substr(line)) << "the header kept";
+  EXPECT_EQ(Bytes(sys_).substr(line, 10), file.substr(line, 10)) << "the line's record kept";
 }
 
 } // namespace
