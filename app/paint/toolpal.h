@@ -59,6 +59,9 @@ void ToolPaletteShow(void);
 void ToolPaletteToggle(void);
 void ToolPaletteKeepVisible(void);
 void ToolPaletteDestroy(void);
+/* A new icon size (from the preferences): the bitmaps, the layout and the
+ * swatch window follow; the window moves to (left, top) when asked. */
+void ToolPaletteSetIconSize(BOOL large, BOOL usePosition, short top, short left);
 /* From the idle loop every 200 ms: the selection tab's dashed square
  * moves on while the active image has a selection. */
 void ToolPaletteStepMarquee(void);

@@ -349,6 +349,21 @@ void ToolPaletteSaveLayout(void) {
   IniWriteInt(IniSectionUi, "ToolPosY", at.y);
 }
 
+void ToolPaletteSetIconSize(BOOL large, BOOL usePosition, short top, short left) {
+  const short s = large ? 32 : 24;
+  if (s == ToolPalette.s && !usePosition)
+    return;
+  ToolPalette.s = s;
+  LoadBitmaps();
+  ApplyLayout();
+  if (!ToolPaletteWindow)
+    return;
+  if (usePosition)
+    SetWindowPos(ToolPaletteWindow, 0, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(ToolPaletteWindow, nullptr, TRUE);
+  KeepVisible(ToolPaletteWindow);
+}
+
 void ToolPaletteShow(void) {
   if (ToolPaletteWindow) {
     ShowWindow(ToolPaletteWindow, SW_SHOWNA);

@@ -10,6 +10,7 @@
 #include "inihelpers.h"
 #include "inipaths.h"
 #include "paint.h"
+#include "prefsettings.h"
 #include "select.h"
 #include "seltools.h"
 #include "standins.h"
@@ -420,7 +421,7 @@ void ToolSaveSettings(short tool, BOOL selectionWide) {
     WriteList("Tool23", v, 2);
     char key[32];
     IniString(kColorPickerKey, key, sizeof key);
-    long picker = ToolColorPicker;
+    long picker = PrefsBlock.colorPicker;
     if (key[0])
       WriteList(key, &picker, 1);
     break;

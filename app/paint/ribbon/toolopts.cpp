@@ -16,7 +16,6 @@ POINT ToolOptionsFloatPos;
 POINT ToolWacomFloatPos;
 short ToolWacomWindow;
 BOOL ToolPreciseCursor;
-short ToolColorPicker;
 
 ToolOptionRecord FAR *ToolOptionsOf(short tool) {
   for (short slot = 0; slot < TOOL_SLOTS; slot++)

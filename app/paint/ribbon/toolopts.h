@@ -240,11 +240,10 @@ extern CropOptionsRec RibbonCropOptions;
 extern EyedropOptionsRec RibbonEyedropOptions;
 
 /* [UI] "OptionsFloatPos", "WacomFloatPos" (and the pressure-window flag),
- * "ToolIcon" and "ColorPicker". */
+ * "ToolIcon". */
 extern POINT ToolOptionsFloatPos;
 extern POINT ToolWacomFloatPos;
 extern short ToolWacomWindow;
-extern short ToolColorPicker;
 
 /* A painting tool's word: its start value and the range a value read
  * from its list must lie in (out of range: the start value). A shape

@@ -233,9 +233,10 @@ TEST_F(ToolIniTest, SavingWritesTheListsAndTheirKeys) {
   EXPECT_EQ(ToolOptions[OPT_SLOT_PAINTBRUSH]->brush.shape, (short)(SHAPE_LOCKED | 5));
 
   RibbonEyedropOptions = EyedropOptionsRec{2, 3};
+  PrefsBlock.colorPicker = 2;
   RibbonSaveToolSettings(TOOL_EYEDROPPER);
   EXPECT_EQ(Key("Tool23"), "2,3");
-  EXPECT_NE(Key("ColorPicker"), "<none>");
+  EXPECT_EQ(Key("ColorPicker"), "2");
 
   SelSetRibbonMode(2);
   RibbonAntiAlias = 1;

@@ -63,6 +63,19 @@ TEST(ToolPaletteLayout, HitTests) {
   EXPECT_EQ(ToolPaletteHitTest(&l, 6, POINT{33, l.stripTop}).value, 2);
 }
 
+TEST(ToolPaletteLayout, TheIconSizeFromThePreferences) {
+  ToolPaletteBuildClasses();
+  ToolCurrent = ToolCurrentRec{};
+  ToolCurrent.toolClass = TOOL_CLASS_IMAGING;
+  ToolPaletteSetIconSize(FALSE, FALSE, 0, 0);
+  EXPECT_EQ(ToolPalette.s, 24);
+  EXPECT_EQ(ToolPalette.rows, 3);
+  EXPECT_EQ(ToolPalette.width, 49);
+  ToolPaletteSetIconSize(TRUE, FALSE, 0, 0);
+  EXPECT_EQ(ToolPalette.s, 32);
+  EXPECT_EQ(ToolPalette.bottom3, 267);
+}
+
 TEST(ToolPaletteLayout, SavedCurrentTool) {
   struct Case {
     BOOL present;
