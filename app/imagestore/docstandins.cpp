@@ -16,15 +16,12 @@
 DocStandinRecord DocStandins;
 BOOL SelMovePending;
 BOOL WandHasResult, WandRerunning;
-short StrokeDoc;
 BOOL TextUpdatable;
 HWND ColorPaletteView;
 
 void DocStandinReset(void) {
   DocStandins = DocStandinRecord{};
   SelMovePending = WandHasResult = WandRerunning = FALSE;
-  StrokeDoc = 0;
-  ToolStandinCursors[0] = ToolStandinCursors[1] = 0;
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
   PalOwnMode = FALSE;
@@ -54,11 +51,6 @@ void WandSetLastSelection(BOOL exists, BOOL release) {
 
 void WandForgetLastSelection(void) { WandSetLastSelection(FALSE, TRUE); }
 
-void StrokeFreeBuffers(void) {
-  StandinNote("StrokeFreeBuffers");
-  StrokeDoc = 0;
-}
-
 void CloneStopForImage(short doc) {
   StandinNote("CloneStopForImage");
   DocStandins.lastCloneDoc = doc;
@@ -78,25 +70,6 @@ void PalUpdateTitle(void) { StandinNote("PalUpdateTitle"); }
 /* Until "Painting: tool slots and palette, ...". */
 DispatchStandinRecord DispatchStandins;
 
-TOOLMOUSEPROC ToolSlotMouseProc(short tool) {
-  return tool >= 0 && tool < DISPATCH_STANDIN_TOOLS ? DispatchStandins.handler[tool] : nullptr;
-}
-
-BOOL ToolSlotKeysInDrag(short tool) {
-  return tool >= 0 && tool < DISPATCH_STANDIN_TOOLS && DispatchStandins.keysInDrag[tool];
-}
-
-short ToolSelect(short toolClass, short tool, short FAR *prevClass, short FAR *prevTool) {
-  StandinNote("ToolSelect");
-  DispatchStandins.selects++;
-  if (prevClass)
-    *prevClass = DispatchStandins.toolClass;
-  if (prevTool)
-    *prevTool = ShellUiStandins.tool;
-  DispatchStandins.toolClass = toolClass;
-  ShellUiStandins.tool = tool;
-  return tool;
-}
 
 /* Until "Selection core: masks, marquee, ...". */
 BOOL SelMarqueeOnly;
@@ -121,27 +94,12 @@ short XformToolInput(HWND, UINT, WPARAM, LPARAM, LONG) {
 
 void DispatchStandinReset(void) {
   DispatchStandins = DispatchStandinRecord{};
-  DispatchStandins.handler[TOOL_ZOOM] = ZoomToolMouse;
-  DispatchStandins.handler[TOOL_HAND] = HandToolMouse;
   SelMarqueeOnly = FALSE;
 }
 
-/* Until "Painting: tool slots and palette, ...". */
+/* Until "The tool ribbon and the brush tools: ..." (the clone tool). */
 void CloneUpdateTimer(void) { StandinNote("CloneUpdateTimer"); }
 
-WORD ToolStandinCursors[2];
-
-WORD ToolCursorId(short) {
-  StandinNote("ToolCursorId");
-  return ToolStandinCursors[0];
-}
-
-WORD ToolAltCursorId(short) {
-  StandinNote("ToolAltCursorId");
-  return ToolStandinCursors[1];
-}
-
-BOOL ToolPreciseCursor;
 
 /* Until "Selection core: masks, marquee, ...". */
 BOOL SelPolygonDrag;

@@ -6,8 +6,7 @@
  *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
  *                                              WandSetLastSelection, WandForgetLastSelection,
  *                                              WandHasResult, WandRerunning
- *   "Painting: tool slots and palette, ..."    StrokeFreeBuffers, StrokeDoc
- *   "The tool ribbon and the brush tools: ..." CloneStopForImage
+ *   "The tool ribbon and the brush tools: ..." CloneStopForImage, CloneUpdateTimer
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
  *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle
@@ -33,9 +32,6 @@ void WandSetLastSelection(BOOL exists, BOOL release);
 /* The same as (FALSE, TRUE). */
 void WandForgetLastSelection(void);
 
-/* The paint engine's stroke and the document it belongs to (0 none). */
-extern short StrokeDoc;
-void StrokeFreeBuffers(void);
 /* The clone tool lets go of the document when it is its source. */
 void CloneStopForImage(short doc);
 /* Placed text can still be updated. */
@@ -66,20 +62,11 @@ void PalUpdateTitle(void);
 
 
 /* What the tool event dispatcher calls, each until the issue named:
- * "Painting: tool slots and palette, ..."    ToolSlotMouseProc, ToolSlotKeysInDrag,
- *                                            ToolSelect
  * "Selection core: masks, marquee, ..."      SelMoveBy, SelMarqueeOnly,
  *                                            SelKeysChangeMode
  * "Interactive transforms, size commands, Convert To, ..."
  *                                            XformToolInput */
 
-/* The mouse handler the slot of a tool names (null none); whether the
- * slot lets keys through during a drag. */
-TOOLMOUSEPROC ToolSlotMouseProc(short tool);
-BOOL ToolSlotKeysInDrag(short tool);
-/* Makes the tool current (its class found for -1), answering the
- * previous class and tool where asked; the tool id. */
-short ToolSelect(short toolClass, short tool, short FAR *prevClass, short FAR *prevTool);
 /* Moves the active view's selection (with the image under it when the
  * flag is set); a negative code after an error. */
 short SelMoveBy(short dx, short dy, BOOL withImage);
@@ -91,13 +78,7 @@ BOOL SelKeysChangeMode(void);
 short XformToolInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LONG image);
 
 #define DISPATCH_STANDIN_MOVES 16
-#define DISPATCH_STANDIN_TOOLS 64
 struct DispatchStandinRecord {
-  TOOLMOUSEPROC handler[DISPATCH_STANDIN_TOOLS]; /* ToolSlotMouseProc, by tool id; the
-                                                    zoom and hand tools' are the real ones */
-  BOOL keysInDrag[DISPATCH_STANDIN_TOOLS];
-  short toolClass;           /* the class ToolSelect made current */
-  int selects;               /* ToolSelect calls */
   struct {
     short dx, dy;
     BOOL withImage;
@@ -108,18 +89,10 @@ struct DispatchStandinRecord {
 extern DispatchStandinRecord DispatchStandins;
 void DispatchStandinReset(void);
 
-/* Until "Painting: tool slots and palette, ...": the clone tool's source
- * marker timer follows the current tool. */
+/* Until "The tool ribbon and the brush tools: ..." (the clone tool): the
+ * clone tool's source marker timer follows the current tool. */
 void CloneUpdateTimer(void);
 
-/* Until "Painting: tool slots and palette, ...": the cursor id chosen
- * with a tool (0 the arrow), its alternative precise cursor, and the
- * precise-cursor option. The stand-ins answer ToolStandinCursors, the
- * chosen and the alternative id (0 at first). */
-WORD ToolCursorId(short tool);
-WORD ToolAltCursorId(short tool);
-extern BOOL ToolPreciseCursor;
-extern WORD ToolStandinCursors[2];
 
 /* Until "Selection core: masks, marquee, ...": a polygon of the selection
  * tools is being dragged. */

@@ -12,6 +12,7 @@
 #include "memguard.h"
 #include "msgbox.h"
 #include "clip.h"
+#include "paint.h"
 #include "progstandins.h"
 #include "ruler.h"
 #include "status.h"
@@ -19,6 +20,7 @@
 #include "view.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "stroke.h"
 
 BOOL ToolKeyShift, ToolKeyCtrl, ToolKeySpace;
 
@@ -40,8 +42,8 @@ BOOL InPaintingRange(short tool) { return tool >= TOOL_PAINT_FIRST && tool <= TO
 BOOL IsSelectionTool(short tool) { return tool == 1 || tool == 3 || tool == 5 || tool == 6 || tool == 7; }
 
 short CallTool(const TOOLEVENT &e) {
-  TOOLMOUSEPROC proc = ToolSlotMouseProc(ToolGetCurrent());
-  return proc ? proc(e.window, e.message, e.wParam, e.lParam, e.image) : 0;
+  TOOLSLOTPROC proc = ToolSlotMouseProc(ToolGetCurrent());
+  return proc ? proc(e.window, e.message, e.wParam, (short)LOWORD(e.lParam), (short)HIWORD(e.lParam), e.image) : 0;
 }
 short CallXform(const TOOLEVENT &e) { return XformToolInput(e.window, e.message, e.wParam, e.lParam, e.image); }
 short CallXformOrTool(const TOOLEVENT &e) { return XformPending() ? CallXform(e) : CallTool(e); }

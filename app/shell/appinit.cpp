@@ -27,6 +27,7 @@
 #include "smallheap.h"
 #include "status.h"
 #include "strslots.h"
+#include "toolopts.h"
 #include "uisettings.h"
 
 #include "bufstore.h"

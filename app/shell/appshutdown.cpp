@@ -15,6 +15,8 @@
 #include "fopendlg.h"
 #include "clip.h"
 #include "progstandins.h"
+#include "shapedb.h"
+#include "paint.h"
 #include "uihelpers.h"
 #include "status.h"
 
@@ -76,6 +78,9 @@ void AppShutdown(void) {
   DocUndoSetState(UNDO_OP_BEGIN);
   ClipRecordFree(&ClipBoard, FALSE);
   VmCancelPasteInto();
+  if (ToolShapeImage > 0)
+    BufFree(ToolShapeImage);
+  ToolShapeImage = 0;
   ShapeFreeDatabase();
   if (AppIdentityTables) {
     HGLOBAL h = GlobalHandle(AppIdentityTables);

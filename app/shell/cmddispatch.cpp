@@ -1,6 +1,7 @@
 /* Routing of commands by their id ranges to the area that carries them
  * out, with the memory guard before and the tools' pending work ended
  * first; which commands leave a tool's pending work alone; Close All. */
+#include "paint.h"
 #include "frame.h"
 
 #include "edit.h"
@@ -21,6 +22,7 @@
 #include "viewwnd.h"
 #include "zoomcmd.h"
 #include "select.h"
+#include "stroke.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "progress.h"
 #include "clip.h"
 #include "progstandins.h"
+#include "shapedb.h"
+#include "toolpal.h"
 #include "uisettings.h"
 
 #include "undo.h"
@@ -28,8 +30,10 @@ constexpr UINT IDS_CLOSEWITHOUTSAVING = 643, IDS_KEEPCLIPBOARD = 493;
  * program's clipboard; FALSE when one was cancelled. */
 BOOL AskAboutOwnData(BOOL withSaveQuestions) {
   if (withSaveQuestions &&
-      (!ClipAskSavePattern() || !ShapeSaveDatabases() || !PalQuerySaveChanges(0, 0) || !ToolAskSaveCustomClass()))
+      (!ClipAskSavePattern() || ShapeSaveDatabases() || !PalQuerySaveChanges(0, 0) || !ToolAskSaveCustomClass()))
     return FALSE;
+  if (withSaveQuestions)
+    ToolPaletteSaveLayout();
   return ClipAskSaveClipboard(withSaveQuestions);
 }
 

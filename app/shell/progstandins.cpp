@@ -4,6 +4,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "frame.h"
+#include "inihelpers.h"
 #include "inipaths.h"
 #include "docstandins.h"
 #include "select.h"
@@ -155,20 +156,6 @@ LRESULT SelOnCommand(HWND, WORD) {
 
 /* painting tools */
 
-short BrushEngineInit(void) {
-  StandinNote("BrushEngineInit");
-  return 1;
-}
-
-/* The shape selection tools take slots 0, 2 and 4 (tools 1, 3 and 5);
- * the current tool and their options come from [UI]. */
-void ToolSlotsPrepare(HWND) {
-  StandinNote("ToolSlotsPrepare");
-  for (short tool : {1, 3, 5})
-    DispatchStandins.handler[tool] = SelShapeToolMouse;
-  ToolLoadSelectionSettings();
-}
-
 short RibbonCreate(HWND, BOOL) {
   StandinNote("RibbonCreate");
   return 1;
@@ -195,34 +182,15 @@ void RibbonToggle(void) {
   StandinNote("RibbonToggle");
 }
 
-void ToolPaletteShow(void) {
-  StandinNote("ToolPaletteShow");
-}
 
-void ToolPaletteToggle(void) {
-  StandinNote("ToolPaletteToggle");
-}
 
-void ToolPaletteKeepVisible(void) {
-  StandinNote("ToolPaletteKeepVisible");
-}
 
-void ToolPaletteDestroy(void) {
-  StandinNote("ToolPaletteDestroy");
-}
 
-void ToolPaletteStepMarquee(void) {
-  StandinNote("ToolPaletteStepMarquee");
-}
 
 void ToolOnFloatClosed(WORD) {
   StandinNote("ToolOnFloatClosed");
 }
 
-short ToolCurrentIsViewTool(void) {
-  StandinNote("ToolCurrentIsViewTool");
-  return 0;
-}
 
 BOOL StrokeHoldsBuffers(void) {
   StandinNote("StrokeHoldsBuffers");
@@ -242,14 +210,7 @@ void CropBeforeCommand(WORD) {
   StandinNote("CropBeforeCommand");
 }
 
-void ShapeFreeDatabase(void) {
-  StandinNote("ShapeFreeDatabase");
-}
 
-BOOL ShapeSaveDatabases(void) {
-  StandinNote("ShapeSaveDatabases");
-  return TRUE;
-}
 
 BOOL ToolAskSaveCustomClass(void) {
   StandinNote("ToolAskSaveCustomClass");
@@ -266,10 +227,6 @@ LRESULT EyedropPickAtCursor(short) {
   return 0;
 }
 
-LRESULT CALLBACK WNDPROCTOOLS(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCTOOLS");
-  return DefWindowProc(h, m, w, l);
-}
 
 /* tone correction, filters and plug-in modules */
 

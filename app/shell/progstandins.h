@@ -64,8 +64,6 @@ void ScanTwainCloseSession(void);
 LRESULT SelOnCommand(HWND, WORD);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
-short BrushEngineInit(void);
-void ToolSlotsPrepare(HWND);
 short RibbonCreate(HWND, BOOL);
 void RibbonShow(void);
 void RibbonDestroy(void);
@@ -73,24 +71,14 @@ void RibbonDestroy(void);
 int RibbonShownHeight(void);
 void RibbonRefreshPage(void);
 void RibbonToggle(void);
-void ToolPaletteShow(void);
-void ToolPaletteToggle(void);
-void ToolPaletteKeepVisible(void);
-void ToolPaletteDestroy(void);
-void ToolPaletteStepMarquee(void);
 void ToolOnFloatClosed(WORD);
-/* tool 17, 18 or 19 is current */
-short ToolCurrentIsViewTool(void);
 BOOL StrokeHoldsBuffers(void);
 void TextFreeKeptImage(void);
 BOOL CropToolWorking(void);
 void CropBeforeCommand(WORD);
-void ShapeFreeDatabase(void);
-BOOL ShapeSaveDatabases(void);
 BOOL ToolAskSaveCustomClass(void);
 DLGPROC ToolCustomDialogProc(void);
 LRESULT EyedropPickAtCursor(short);
-LRESULT CALLBACK WNDPROCTOOLS(HWND h, UINT m, WPARAM w, LPARAM l);
 
 /* tone correction, filters and plug-in modules (adjust; "Tone: the tune
  * core, ...", "The plug-in module host: ...") */

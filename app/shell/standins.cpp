@@ -79,44 +79,6 @@ void StandinMenuReset(void) {
   StandinMenu.marqueeShown = TRUE;
 }
 
-/* The modal dialog runner's and the user-interface helpers' stand-ins. */
-
-ShellUiStandinRecord ShellUiStandins;
-
-void ShellUiStandinReset(void) { ShellUiStandins = ShellUiStandinRecord{}; }
-
-
-
-
-short ToolGetCurrent(void) { return ShellUiStandins.tool; }
-
-/* The scroll position is added, then the zoom undone, each clamped to
- * -32760..32760. */
-short ToolClientToImage(HWND view, POINT canvas, POINT *image) {
-  image->x = 0;
-  image->y = 0;
-  HWND owner = ToolViewOf(view);
-  LPVIEWRECORD v = owner ? ViewLock(owner) : nullptr;
-  if (!v)
-    return 0;
-  const long scroll[2] = {v->scrollX, v->scrollY}, at[2] = {canvas.x, canvas.y};
-  const short mode = v->zoomMode, factor = v->zoomFactor < 1 ? (short)1 : v->zoomFactor;
-  ViewUnlock(owner);
-  if (ViewGetInfo(owner, 4) <= 0)
-    return 0;
-  long xy[2];
-  for (int k = 0; k < 2; k++) {
-    long c = at[k] + scroll[k];
-    c = c < -32760 ? -32760 : c > 32760 ? 32760 : c;
-    c = mode == ZOOM_MAGNIFY ? c / factor : mode == ZOOM_REDUCE ? c * factor : c;
-    xy[k] = c < -32760 ? -32760 : c > 32760 ? 32760 : c;
-  }
-  image->x = (int)xy[0];
-  image->y = (int)xy[1];
-  return 1;
-}
-
-
 /* The status bar's neighbours (see standins.h). */
 HWND ColorPaletteWindow;
 short SelFixedSizeReadout;
@@ -207,81 +169,6 @@ BOOL SelDragInProgress;
 short SelStartMove(HWND, UINT, WPARAM, LPARAM, LONG) {
   StandinNote("SelStartMove");
   return 1;
-}
-
-/* "Painting: tool slots and palette, tool settings, ...". */
-SelShapeOptionsRec RibbonRectOptions, RibbonEllipseOptions;
-SelLineOptionsRec RibbonLineOptions;
-short RibbonDrawFromCenter, RibbonAntiAlias;
-
-namespace {
-
-/* The next number of a saved list: non-digits skipped, a '-' negates,
- * missing numbers read 0; the position after it. */
-const char *NextNumber(const char *at, long *value) {
-  *value = 0;
-  while (*at && *at != '-' && (*at < '0' || *at > '9'))
-    at++;
-  BOOL negative = *at == '-';
-  if (negative)
-    at++;
-  long v = 0;
-  while (*at >= '0' && *at <= '9' && v < 100000000L)
-    v = v * 10 + (*at++ - '0');
-  while (*at >= '0' && *at <= '9')
-    at++;
-  if (*at)
-    at++;
-  *value = negative ? -v : v;
-  return at;
-}
-
-float Size(long v) { return (float)(v < 0 ? 0 : v > 32000 ? 32000 : v); }
-float Resolution(long v, float screen) { return v >= 1 && v <= 4800 ? (float)v : screen; }
-short Flag(long v) { return (short)(v == 0 || v == 1 ? v : 0); }
-
-void ReadShape(LPCSTR key, SelShapeOptionsRec &o) {
-  o = SelShapeOptionsRec{0, 0, 0, 0, (float)DocScreenResX, (float)DocScreenResY};
-  char text[121] = "";
-  if (IniReadUiString(key, text, sizeof text) <= 0)
-    return;
-  long v[6];
-  const char *at = text;
-  for (long &n : v)
-    at = NextNumber(at, &n);
-  o = SelShapeOptionsRec{Flag(v[0]), Flag(v[1]), Size(v[4]), Size(v[5]), Resolution(v[2], (float)DocScreenResX),
-                         Resolution(v[3], (float)DocScreenResY)};
-}
-
-} // namespace
-
-void ToolLoadSelectionSettings(void) {
-  char text[121] = "";
-  long v = 0;
-  ReadShape("Tool0", RibbonRectOptions);
-  ReadShape("Tool2", RibbonEllipseOptions);
-  RibbonLineOptions = SelLineOptionsRec{0, 0, 0, (float)DocScreenResX};
-  if (IniReadUiString("Tool4", text, sizeof text) > 0) {
-    long n[4];
-    const char *at = text;
-    for (long &k : n)
-      at = NextNumber(at, &k);
-    RibbonLineOptions = SelLineOptionsRec{Flag(n[0]), Flag(n[1]), Size(n[3]), Resolution(n[2], (float)DocScreenResX)};
-  }
-  auto key = [&](LPCSTR name, long missing, long outside, long high) {
-    if (IniReadUiString(name, text, sizeof text) <= 0)
-      return missing;
-    NextNumber(text, &v);
-    return v >= 0 && v <= high ? v : outside;
-  };
-  SelSetRibbonMode((short)key("SelectMode", 0, 0, 3));
-  RibbonDrawFromCenter = (short)key("DrawFromCenter", 0, 0, 1);
-  RibbonAntiAlias = (short)key("AntiAliasSelect", 0, 1, 1);
-  if (key("CurClass", 0, -1, 100) == 0) {
-    long tool = key("CurTool", -1, -1, 24);
-    if (tool == 0 || tool == 2 || tool == 4)
-      ShellUiStandins.tool = (short)(tool + 1);
-  }
 }
 
 /* Colour choosers and the monitor transform (see standins.h). */
@@ -445,3 +332,39 @@ short TuneLutDoc;
 /* The monitor transform of the views (see standins.h). */
 BOOL CmsPaintToMonitor;
 void CmsRowToMonitor(LPBYTE, WORD) {}
+
+/* The brush tools' pointer read-out (see standins.h). */
+int EyedropStandinReads;
+
+short EyedropReadViewPixel(HWND, POINT, LPBYTE) {
+  EyedropStandinReads++;
+  return 0;
+}
+
+void EyedropShowColorStatus(HWND, POINT, const BYTE FAR *) {}
+
+
+/* The Painting Options float, a pending crop frame and the colour
+ * palette's source buttons (see standins.h). */
+union ToolOptionRecord FAR *OptionsFloatRecord;
+BOOL OptionsFloatShown;
+
+void OptionsFloatShow(union ToolOptionRecord FAR *record) {
+  StandinNote("OptionsFloatShow");
+  OptionsFloatRecord = record;
+  OptionsFloatShown = TRUE;
+}
+
+void OptionsFloatHide(void) {
+  StandinNote("OptionsFloatHide");
+  OptionsFloatShown = FALSE;
+}
+
+void CropEndFrame(BOOL) { StandinNote("CropEndFrame"); }
+
+void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
+
+WORD SelPickCommand(short part) {
+  static const WORD commands[3] = {12304, 12320, 12336};
+  return part >= 0 && part < 3 ? commands[part] : (WORD)0;
+}

@@ -62,22 +62,6 @@ extern StandinMenuRecord StandinMenu;
  * marquees shown. */
 void StandinMenuReset(void);
 
-/* The modal dialog runner's and the user-interface helpers' calls into
- * areas not built yet, each under the name of the area that replaces it:
- *   ToolGetCurrent,
- *   ToolClientToImage           the tool slots (paint)
- * None opens a window; each records what it was asked. */
-/* The current tool slot (1 to 25; 1 to 9 the selection tools). */
-short ToolGetCurrent(void);
-/* A canvas point of a view or its canvas in image coordinates; 0 and
- * (0, 0) without an image. */
-short ToolClientToImage(HWND view, POINT canvas, POINT *image);
-
-struct ShellUiStandinRecord {
-  short tool;           /* what ToolGetCurrent answers */
-};
-extern ShellUiStandinRecord ShellUiStandins;
-void ShellUiStandinReset(void);
 
 /* The status bar's neighbours, until their areas land:
  *   ColorPaletteWindow                        the Color Palette window (color)
@@ -151,26 +135,6 @@ extern BOOL ResampleQuick;
 extern BOOL SelDragInProgress;
 short SelStartMove(HWND canvas, UINT message, WPARAM keys, LPARAM lParam, LONG image);
 
-/* "Painting: tool slots and palette, tool settings, ...":
- *   RibbonRectOptions, RibbonEllipseOptions, RibbonLineOptions,
- *   RibbonDrawFromCenter, RibbonAntiAlias   the selection pages' options
- *   ToolLoadSelectionSettings               the current tool and those
- *                                           options from [UI] at start */
-struct SelShapeOptionsRec {
-  short constrain, fixed;
-  float width, height;  /* pixels */
-  float xRes, yRes;     /* of the width and height as entered */
-};
-struct SelLineOptionsRec {
-  short expand, fixed;
-  float length, res;
-};
-extern SelShapeOptionsRec RibbonRectOptions, RibbonEllipseOptions;
-extern SelLineOptionsRec RibbonLineOptions;
-extern short RibbonDrawFromCenter, RibbonAntiAlias;
-/* [UI] CurClass and CurTool (class 0: 0 rectangle, 2 ellipse, 4 line),
- * Tool0, Tool2, Tool4, SelectMode, DrawFromCenter and AntiAliasSelect. */
-void ToolLoadSelectionSettings(void);
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  *   PickRunChooser, PickState    the Windows colour dialog for every type
  *   CmsRowsToMonitor             rows shown unchanged */
@@ -263,3 +227,39 @@ struct EditStandinRecord {
   int floatMakes;  /* FloatMakeFromSelection calls */
 };
 extern EditStandinRecord EditStandins;
+
+/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
+ * spray can, smudge, eraser, retouch and clone tools, eyedropper":
+ *   EyedropReadViewPixel, EyedropShowColorStatus  the pointer read-out
+ * of the brush tools; the stand-ins read nothing and count their calls. */
+/* The pixel of the view under an image point; 1, or 0 outside. */
+short EyedropReadViewPixel(HWND view, POINT image, LPBYTE pixel);
+/* The pixel's colour and position in the status bar. */
+void EyedropShowColorStatus(HWND view, POINT image, const BYTE FAR *pixel);
+extern int EyedropStandinReads;
+
+/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
+ * spray can, smudge, eraser, retouch and clone tools, eyedropper":
+ *   OptionsFloatShow, OptionsFloatHide, OptionsFloatRecord, OptionsFloatShown
+ * the Painting Options float of the airbrush and spray can; the stand-ins
+ * only keep whether it is shown and the record it shows. */
+union ToolOptionRecord;
+extern union ToolOptionRecord FAR *OptionsFloatRecord;
+extern BOOL OptionsFloatShown;
+void OptionsFloatShow(union ToolOptionRecord FAR *record);
+void OptionsFloatHide(void);
+
+/* "Fills, gradients, text and crop": CropEndFrame ends a pending crop
+ * frame (its ribbon fields reset when asked); the stand-in counts calls. */
+void CropEndFrame(BOOL resetFields);
+
+/* "Colour choosers, palette windows, monitor gamma and soft proof":
+ * PalSyncSourceButtons brings the colour palette's source buttons up to
+ * date after a tool change; the stand-in counts calls. */
+void PalSyncSourceButtons(void);
+
+/* "Lasso, floating selections, moving, the wand and the Select dialogs":
+ * SelPickCommand answers the command of the tool palette's select strip
+ * part 0..2 (Select All 12304, None 12320, Inverse 12336); the stand-in
+ * does not check whether the command can be used now. */
+WORD SelPickCommand(short part);

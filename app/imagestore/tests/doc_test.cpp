@@ -21,6 +21,7 @@
 
 #include "internal/handles.h"
 #include "viewwnd.h"
+#include "stroke.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,6 +3,7 @@
  * nesting up to ten dialogs, the temporary-buffer flag, the special ids,
  * the colours, the F2 collapse and F5 to F8 docking; and the placement
  * and number-check helpers. */
+#include "paint.h"
 #include "shellfixture.h"
 
 #include "appstate.h"
@@ -112,7 +113,6 @@ class DlgRunTest : public ShellTest {
 protected:
   void SetUp() override {
     ShellTest::SetUp();
-    ShellUiStandinReset();
     MsgSetStartupMode(FALSE);
     UiSettings.showStatus = 1;
     WNDCLASS wc{};
@@ -507,7 +507,7 @@ TEST_F(DlgRunTest, TheMarqueeMovesBehindTheDialogAndTheToolCursorFollows) {
   ViewUnlock(view);
   ViewWnd.active = view;
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 1; });
-  ShellUiStandins.tool = 3;
+  ToolCurrent.tool = 3;
   SelSetRibbonMode(2);
   SelInput.effectiveMode = -1;
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selWidth = d.selHeight = 1; });
@@ -526,7 +526,7 @@ TEST_F(DlgRunTest, TheMarqueeMovesBehindTheDialogAndTheToolCursorFollows) {
 
   /* No selection, no timer; a tool that is not a selection tool, no cursor. */
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 0; });
-  ShellUiStandins.tool = 17;
+  ToolCurrent.tool = 17;
   SelInput.effectiveMode = 2;
   Run(kDlgFull, {[&](HWND d) {
     lvt::AdvanceClock(350);
