@@ -13,7 +13,10 @@
 #include "kmrows.h"
 #include "rowops.h"
 #include "select.h"
+#include "docstandins.h"
 #include "view.h"
+#include "viewctl.h"
+#include "viewwnd.h"
 
 #include <cstring>
 
@@ -265,8 +268,12 @@ void StrokeFeedbackBegin(void) {
       if (views[i] != StrokeState.view && ViewGetChannel(views[i]) >= 0)
         return;
   }
-  if (type == DOC_GRAY && !channel && DocGetAttr(StrokeState.doc, 32) > 0)
-    return;
+  if (type == DOC_GRAY && !channel) {
+    const BOOL auxiliary = StrokeState.view == ViewPadWindow || StrokeState.view == ColorPaletteView;
+    if (DocGetAttr(StrokeState.doc, 32) > 0 ||
+        (auxiliary && DisplayClass == DISP_PALETTE && DocGetAttr(ViewActiveDoc(), 32) > 0))
+      return;
+  }
   if (ViewGetInfo(StrokeState.view, 8) != ZOOM_ACTUAL && ViewGetInfo(StrokeState.view, 9) > 1)
     return;
   POINT origin{0, 0};
