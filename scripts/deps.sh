@@ -13,6 +13,8 @@ packages=(
   ghostscript python3-pil libvips-tools libmagickcore-6.q16-6-extra
   # the MIME types of file extensions, for the associations mirrored to the desktop
   shared-mime-info
+  # the expand format's compressor and expander, the desktop entries' checker
+  mscompress desktop-file-utils
 )
 
 missing=()

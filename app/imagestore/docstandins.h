@@ -3,10 +3,7 @@
  * and the result its callers rely on, opens no window, counts its calls
  * (StandinCalls) and records what it was asked in DocStandins. They go
  * with the issue named in each heading:
- *   "The compositor and the Edit menu: ..."    MergeSettingsInit, MergeBeginRows,
- *                                              MergeComposeRow, MergeEndRows
- *                                              (mergestandin.cpp), FloatCommit,
- *                                              FloatCommitAndRepaint
+ *   "The compositor and the Edit menu: ..."    FloatCommit, FloatCommitAndRepaint
  *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
  *                                              WandSetLastSelection, WandForgetLastSelection,
  *                                              WandHasResult, WandRerunning

@@ -424,3 +424,12 @@ WORD SelPickCommand(short part) {
   static const WORD commands[3] = {12304, 12320, 12336};
   return part >= 0 && part < 3 ? commands[part] : (WORD)0;
 }
+
+/* Tone's preview tables (see standins.h). */
+HGLOBAL WorkLut;
+BOOL TunePreviewActive;
+short TuneLutDoc;
+
+/* The monitor transform of the views (see standins.h). */
+BOOL CmsPaintToMonitor;
+void CmsRowToMonitor(LPBYTE, WORD) {}

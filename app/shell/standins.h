@@ -275,3 +275,19 @@ void PalSyncSourceButtons(void);
  * part 0..2 (Select All 12304, None 12320, Inverse 12336); the stand-in
  * does not check whether the command can be used now. */
 WORD SelPickCommand(short part);
+
+/* "Tone: the tune core, histograms, look-up tables, live preview and the
+ * adjustment-dialog framework":
+ *   WorkLut, TunePreviewActive, TuneLutDoc   no tables until tone lands */
+/* The working look-up tables (256 bytes a channel), whether the redraw
+ * preview shows them and the document they were made for. */
+extern HGLOBAL WorkLut;
+extern BOOL TunePreviewActive;
+extern short TuneLutDoc;
+
+/* "Colour choosers, palette windows, monitor gamma and soft proof":
+ *   CmsPaintToMonitor, CmsRowToMonitor      views not painted through it */
+/* Views are painted through the monitor transform. */
+extern BOOL CmsPaintToMonitor;
+/* One RGB row in place through the monitor transform; unchanged. */
+void CmsRowToMonitor(LPBYTE row, WORD count);

@@ -91,6 +91,10 @@ WORD DosGetCurrentDir(BYTE drive, LPSTR dir);
 WORD DosGetDiskFree(BYTE drive, DOSDISKFREE FAR *free);
 /* Function 39h, make directory. DOSERR_ACCESS_DENIED when it exists. */
 WORD DosMakeDir(LPCSTR path);
+/* Makes a new directory private to the user (mode 0700) for a program's
+ * work files; a name already taken by any entry, a link included, answers
+ * DOSERR_FILE_EXISTS and touches nothing. */
+WORD DosMakePrivateDir(LPCSTR path);
 /* Function 3Ah, remove directory: DOSERR_ACCESS_DENIED when it is not
  * empty, DOSERR_CURRENT_DIRECTORY when it is the task's current directory
  * of its drive. */

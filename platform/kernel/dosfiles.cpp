@@ -102,6 +102,17 @@ WORD DosMakeDir(LPCSTR path) {
   return errno == ENOENT || errno == ENOTDIR ? DOSERR_PATH_NOT_FOUND : lv::DosErrorFromErrno(errno);
 }
 
+WORD DosMakePrivateDir(LPCSTR path) {
+  lv::Resolved r = lv::Resolve(path);
+  if (r.err)
+    return r.err;
+  if (mkdir(r.host.c_str(), 0700) == 0)
+    return 0;
+  if (errno == EEXIST)
+    return DOSERR_FILE_EXISTS;
+  return errno == ENOENT || errno == ENOTDIR ? DOSERR_PATH_NOT_FOUND : lv::DosErrorFromErrno(errno);
+}
+
 WORD DosRemoveDir(LPCSTR path) {
   lv::Resolved r = lv::Resolve(path);
   if (r.err)

@@ -50,7 +50,17 @@ std::string ProgramDir() {
   return DirOf(path);
 }
 
-/* The directories a bare name is looked for in, as Linux paths. */
+/* The platform's own directory: where this library lies, beside the
+ * platform's programs (PROGMAN.EXE among them). */
+std::string PlatformDir() {
+  Dl_info info;
+  if (!dladdr(reinterpret_cast<void *>(&PlatformDir), &info) || !info.dli_fname)
+    return "";
+  return DirOf(ResolvedPath(info.dli_fname));
+}
+
+/* The directories a bare name is looked for in, as Linux paths; the
+ * platform's directory comes last. */
 std::vector<std::string> SearchDirs() {
   std::vector<std::string> dirs;
   dirs.push_back(DosToLinux("."));
@@ -69,6 +79,7 @@ std::vector<std::string> SearchDirs() {
       p = e + 1;
     }
   }
+  dirs.push_back(PlatformDir());
   return dirs;
 }
 

@@ -82,7 +82,8 @@ ModuleFileKind ModuleFileKindOf(const std::string &linuxPath);
 /* Finds a module or program file as the old loader did. A name with a
  * drive or directory is taken as it is; a bare name is looked for in the
  * current directory, the Windows directory, the system directory, the
- * current task's program directory and the directories of PATH. A name
+ * current task's program directory, the directories of PATH and last the
+ * platform's own directory (where the kernel library lies). A name
  * without an extension gets defExt (".DLL", ".EXE"); with keepBare the bare
  * name is tried too after it. Answers the Linux path, or "" with *err set
  * to 2 (file not found) or 3 (path not found). */

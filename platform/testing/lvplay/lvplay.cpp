@@ -1,7 +1,7 @@
 /* lvplay: runs a real program on one headless desktop as a person would,
  * from a script.
  *
- *   lvplay [--screen WxHxD] [--home DIR] SCRIPT -- PROGRAM [ARGS...]
+ *   lvplay [--screen WxHxD] [--home DIR] [--in-place] SCRIPT -- PROGRAM [ARGS...]
  *
  * The desktop's screen is WxHxD, else LUMIVEX_SCREEN, else 1024x768x24;
  * its clock is the virtual one from 0. LUMIVEX_HOME is DIR (made when
@@ -11,8 +11,11 @@
  * of PROGRAM's folder and of its PLUG_IN2 are linked into HOME/bin anew at
  * each start (other files there are kept), and the module runs from there
  * as the first task, in lvplay's current directory, with ARGS joined as
- * the launcher joins them. The home's hand-off socket is served, so that a
- * program started with that home joins as a task.
+ * the launcher joins them; with --in-place nothing is linked and the module
+ * runs from PROGRAM's own folder (a program that looks at where it was
+ * started from, an installer on its disk, sees that folder). The home's
+ * hand-off socket is served, so that a program started with that home
+ * joins as a task.
  *
  * SCRIPT is read as it is played, so it may be a pipe; while lvplay waits
  * for a line the desktop runs and the clock stands. Each line runs the
@@ -102,13 +105,14 @@ enum Exit { kPassed = 0, kFailed = 1, kUsage = 2 };
 
 struct Options {
   std::string screen, home, script, program;
+  bool inPlace = false;
   std::vector<std::string> args;
 };
 
 int Usage(const char *why) {
   if (why)
     std::fprintf(stderr, "lvplay: %s\n", why);
-  std::fprintf(stderr, "usage: lvplay [--screen WxHxD] [--home DIR] SCRIPT -- PROGRAM [ARGS...]\n");
+  std::fprintf(stderr, "usage: lvplay [--screen WxHxD] [--home DIR] [--in-place] SCRIPT -- PROGRAM [ARGS...]\n");
   return kUsage;
 }
 
@@ -125,6 +129,8 @@ const char *ParseOptions(int argc, char **argv, Options *o) {
     std::string a = argv[i];
     if ((a == "--screen" || a == "--home") && i + 1 < argc) {
       (a == "--screen" ? o->screen : o->home) = argv[++i];
+    } else if (a == "--in-place") {
+      o->inPlace = true;
     } else if (a.size() > 1 && a[0] == '-') {
       return "unknown option";
     } else if (o->script.empty()) {
@@ -237,12 +243,13 @@ int main(int argc, char **argv) {
     setenv("LUMIVEX_SCREEN", "1024x768x24", 0);
   if (lv::DesktopOfHomeRuns())
     return Usage(("a desktop runs in " + home).c_str());
-  std::string linked = lvp::LinkProgramFiles(programDir, home);
+  std::string runDir = o.inPlace ? programDir : home + "/bin";
+  std::string linked = o.inPlace ? "" : lvp::LinkProgramFiles(programDir, home);
   /* The socket is served before the script opens, so that a writer that
    * got the pipe open may start programs into this desktop. */
   lv::DesktopEnsureIniFiles();
   if (linked.empty())
-    lv::ServeHandOffs(home + "/bin");
+    lv::ServeHandOffs(runDir);
   FILE *script = linked.empty() ? std::fopen(o.script.c_str(), "r") : nullptr;
   if (!script) {
     if (temporary)
@@ -270,7 +277,7 @@ int main(int argc, char **argv) {
     }
   });
   int err = 0;
-  lv::RunProgram(home + "/bin/" + module, lv::ProgramCommandLine(o.args), kShowNormal, &err);
+  lv::RunProgram(runDir + "/" + module, lv::ProgramCommandLine(o.args), kShowNormal, &err);
   ended = true;
   if (err) {
     std::fprintf(stderr, "lvplay: cannot start %s (error %d)\n", module.c_str(), err);

@@ -206,6 +206,24 @@ TEST(LvPlay, TheHomesBinLinksAreRenewedAndOtherFilesKept) {
   EXPECT_EQ(Slurp(home + "/bin/ENDSESS.TXT"), "ended");
 }
 
+/* In place, the module runs from the program's own folder: what it writes
+ * beside itself lands there, and the home gets no bin folder. */
+TEST(LvPlay, InPlaceRunsTheProgramFromItsOwnFolder) {
+  std::string dir = Scratch("inplace"), home = dir + "/home", disk = dir + "/disk";
+  mkdir(disk.c_str(), 0700);
+  for (const char *f : {"playtest", "PLAYTEST.EXE"}) {
+    std::string cmd = std::string("cp '" PLAYTEST_DIR "/") + f + "' '" + disk + "/'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::ofstream(dir + "/s.txt") << "wait\nexpect window \"Play Test\"\n";
+  int code = Wait(Start({LVPLAY, "--in-place", "--home", home, dir + "/s.txt", "--", disk + "/playtest"}, dir,
+                        dir + "/err.txt"));
+  EXPECT_EQ(code, 0) << Slurp(dir + "/err.txt");
+  EXPECT_EQ(Slurp(disk + "/ENDSESS.TXT"), "ended");
+  struct stat st;
+  EXPECT_NE(stat((home + "/bin").c_str(), &st), 0);
+}
+
 TEST(LvPlay, LauncherArgumentsTakeTheirDosForm) {
   std::string dir = Scratch("args");
   std::ofstream(dir + "/my photo.tif") << "x";
