@@ -254,7 +254,7 @@ void StrokeFeedbackBegin(void) {
   if (!StrokeTiles.exists || DisplayClass == DISP_COLOR8 || DisplayClass == DISP_VGA16 || DisplayClass == DISP_MONO)
     return;
   if (StrokeState.lifted) {
-    if (DocGetAttr(StrokeState.doc, 24) != 1 || (VmPasteInto.pending && VmPasteInto.image > 0))
+    if (DocGetAttr(StrokeState.doc, 24) != 1 || (VmPasteInto.state != PASTEINTO_NONE && VmPasteInto.doc == StrokeState.doc))
       return;
   }
   const short type = StrokeState.type;
