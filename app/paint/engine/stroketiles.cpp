@@ -13,7 +13,10 @@
 #include "kmrows.h"
 #include "rowops.h"
 #include "select.h"
+#include "docstandins.h"
 #include "view.h"
+#include "viewctl.h"
+#include "viewwnd.h"
 
 #include <cstring>
 
@@ -251,7 +254,7 @@ void StrokeFeedbackBegin(void) {
   if (!StrokeTiles.exists || DisplayClass == DISP_COLOR8 || DisplayClass == DISP_VGA16 || DisplayClass == DISP_MONO)
     return;
   if (StrokeState.lifted) {
-    if (DocGetAttr(StrokeState.doc, 24) != 1 || (VmPasteInto.pending && VmPasteInto.image > 0))
+    if (DocGetAttr(StrokeState.doc, 24) != 1 || (VmPasteInto.state != PASTEINTO_NONE && VmPasteInto.doc == StrokeState.doc))
       return;
   }
   const short type = StrokeState.type;
@@ -265,8 +268,12 @@ void StrokeFeedbackBegin(void) {
       if (views[i] != StrokeState.view && ViewGetChannel(views[i]) >= 0)
         return;
   }
-  if (type == DOC_GRAY && !channel && DocGetAttr(StrokeState.doc, 32) > 0)
-    return;
+  if (type == DOC_GRAY && !channel) {
+    const BOOL auxiliary = StrokeState.view == ViewPadWindow || StrokeState.view == ColorPaletteView;
+    if (DocGetAttr(StrokeState.doc, 32) > 0 ||
+        (auxiliary && DisplayClass == DISP_PALETTE && DocGetAttr(ViewActiveDoc(), 32) > 0))
+      return;
+  }
   if (ViewGetInfo(StrokeState.view, 8) != ZOOM_ACTUAL && ViewGetInfo(StrokeState.view, 9) > 1)
     return;
   POINT origin{0, 0};

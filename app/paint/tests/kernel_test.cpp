@@ -166,6 +166,25 @@ TEST_F(KernelTest, OneChannelOfRgb) {
   EXPECT_EQ(Result(15), want);
 }
 
+TEST_F(KernelTest, OneChannelTakesEveryModeAsAMixOfThatByte) {
+  /* Hue, additive and the others would read the neighbouring bytes as a
+   * pixel: on one channel they mix that byte like Always. */
+  const std::vector<BYTE> old = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const BYTE color[3] = {200, 200, 200};
+  for (short mode : {2, 3, 4, 5, 6, 7}) {
+    Prepare(3, mode, old, color, 0, 1);
+    PaintComposite();
+    std::vector<BYTE> want = old;
+    for (int i = 0; i < 5; i++)
+      if (kCover[i])
+        want[i * 3 + 1] = Mix(200, kCover[i], old[i * 3 + 1]);
+    EXPECT_EQ(Result(15), want) << "mode " << mode;
+  }
+  Prepare(3, 8, old, color, 0, 1);
+  PaintComposite();
+  EXPECT_EQ(Result(15), old);
+}
+
 TEST_F(KernelTest, SourceKernels) {
   PAINTWORKBLOCK *w = PaintWork();
   BYTE img[5] = {100, 100, 100, 100, 100}, src[5] = {50, 150, 50, 150, 50}, cov[5] = {255, 255, 0, 128, 255};
