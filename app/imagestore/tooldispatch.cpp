@@ -11,6 +11,7 @@
 #include "frame.h"
 #include "memguard.h"
 #include "msgbox.h"
+#include "clip.h"
 #include "progstandins.h"
 #include "ruler.h"
 #include "status.h"
@@ -138,7 +139,7 @@ short OnLeftDown(const TOOLEVENT &e) {
     return 0;
   ViewSyncChannelMerge(e.message, 0);
   if (ClipPasteIntoRunning()) {
-    short err = ClipEndPasteInto();
+    short err = ClipEndPasteInto(e.message, 0);
     if (err < 0)
       ErrShowCode(AppFrameWindow, err, 0, 0);
   }

@@ -13,6 +13,7 @@
 #include "color.h"
 #include "fhost.h"
 #include "fopendlg.h"
+#include "clip.h"
 #include "progstandins.h"
 #include "uihelpers.h"
 #include "status.h"
@@ -73,7 +74,7 @@ void AppShutdown(void) {
   PalFreeResources(TRUE);
   PickFreeFieldImages();
   DocUndoSetState(UNDO_OP_BEGIN);
-  ClipRecordFree();
+  ClipRecordFree(&ClipBoard, FALSE);
   VmCancelPasteInto();
   ShapeFreeDatabase();
   if (AppIdentityTables) {

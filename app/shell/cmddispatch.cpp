@@ -11,6 +11,7 @@
 #include "docstandins.h"
 #include "memguard.h"
 #include "msgbox.h"
+#include "clip.h"
 #include "progstandins.h"
 #include "viewactive.h"
 
@@ -162,7 +163,7 @@ short CmdKeepsToolState(UINT message, WORD id) {
 short CmdPrepareTools(WORD id) {
   ViewSyncChannelMerge(WM_COMMAND, id);
   if (ClipPasteIntoRunning()) {
-    short r = ClipEndPasteInto();
+    short r = ClipEndPasteInto(WM_COMMAND, id);
     if (r < 0) {
       ErrShowCode(AppFrameWindow, r, 0, 0);
       return 0;

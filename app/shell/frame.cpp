@@ -16,6 +16,7 @@
 #include "inisettings.h"
 #include "fopen.h"
 #include "msgbox.h"
+#include "clip.h"
 #include "progstandins.h"
 #include "splash.h"
 #include "viewactive.h"

@@ -11,6 +11,7 @@
 #include "lvhelp.h"
 #include "msgbox.h"
 #include "progress.h"
+#include "clip.h"
 #include "progstandins.h"
 #include "uisettings.h"
 
@@ -29,7 +30,7 @@ BOOL AskAboutOwnData(BOOL withSaveQuestions) {
   if (withSaveQuestions &&
       (!ClipAskSavePattern() || !ShapeSaveDatabases() || !PalQuerySaveChanges(0, 0) || !ToolAskSaveCustomClass()))
     return FALSE;
-  return ClipAskSaveClipboard();
+  return ClipAskSaveClipboard(withSaveQuestions);
 }
 
 void SaveFramePos(HWND frame) {

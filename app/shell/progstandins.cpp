@@ -110,51 +110,6 @@ void IacChangeDirectory(void) {
   StandinNote("IacChangeDirectory");
 }
 
-void ClipRecordFree(void) {
-  StandinNote("ClipRecordFree");
-}
-
-BOOL ClipPasteIntoRunning(void) {
-  StandinNote("ClipPasteIntoRunning");
-  return FALSE;
-}
-
-short ClipEndPasteInto(void) {
-  StandinNote("ClipEndPasteInto");
-  return 1;
-}
-
-BOOL ClipAskSavePattern(void) {
-  StandinNote("ClipAskSavePattern");
-  return TRUE;
-}
-
-BOOL ClipAskSaveClipboard(void) {
-  StandinNote("ClipAskSaveClipboard");
-  return TRUE;
-}
-
-BOOL ClipOwnsWindowsClipboard(void) {
-  StandinNote("ClipOwnsWindowsClipboard");
-  return FALSE;
-}
-
-void ClipRenderAllFormats(HWND) {
-  StandinNote("ClipRenderAllFormats");
-}
-
-void ClipCloseDocument(void) {
-  StandinNote("ClipCloseDocument");
-}
-
-void ClipRenderFormat(HWND, WPARAM) {
-  StandinNote("ClipRenderFormat");
-}
-
-void ClipDestroyWindowsData(void) {
-  StandinNote("ClipDestroyWindowsData");
-}
-
 LRESULT ScanAcquireCommand(HWND) {
   StandinNote("ScanAcquireCommand");
   return 0;

@@ -51,16 +51,6 @@ BOOL CompanionFromOwnTask(HWND);
 /* 1 when the file exists in the program directory */
 short IacProgramExists(LPCSTR name);
 void IacChangeDirectory(void);
-void ClipRecordFree(void);
-BOOL ClipPasteIntoRunning(void);
-short ClipEndPasteInto(void);
-BOOL ClipAskSavePattern(void);
-BOOL ClipAskSaveClipboard(void);
-BOOL ClipOwnsWindowsClipboard(void);
-void ClipRenderAllFormats(HWND);
-void ClipCloseDocument(void);
-void ClipRenderFormat(HWND, WPARAM);
-void ClipDestroyWindowsData(void);
 LRESULT ScanAcquireCommand(HWND);
 LRESULT ScanSelectScannerCommand(HWND);
 LRESULT ScanPostProcessAcquired(HWND, LPARAM);
