@@ -126,7 +126,9 @@ short ViewQuerySave(HWND view) {
     ViewTitleBase(view, title, sizeof title);
     answer = MsgBoxById(view, kAskSaveChannel, (LPARAM)(LPCSTR)title, 0);
   } else if (f.embedded) {
-    answer = MsgBoxById(view, kAskUpdate, (LPARAM)(LPCSTR)name, (LPARAM)(LPCSTR)OleContainerName(f.doc));
+    char client[OLE_CONTAINER_CHARS + 1];
+    OleGetContainerName(view, client);
+    answer = MsgBoxById(view, kAskUpdate, (LPARAM)(LPCSTR)name, (LPARAM)(LPCSTR)client);
   } else {
     answer = MsgBoxById(view, kAskSave, (LPARAM)(LPCSTR)name, 0);
   }

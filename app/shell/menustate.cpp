@@ -11,6 +11,7 @@
 #include "filesettings.h"
 #include "msgbox.h"
 #include "standins.h"
+#include "oleserver.h"
 #include "undo.h"
 #include "view.h"
 #include "viewwnd.h"

@@ -59,8 +59,6 @@ short ClipAvailable(short) { return StandinMenu.clipAvailable; }
 
 short ClipImageType(void) { return StandinMenu.clipType; }
 
-void OleUpdateFileMenu(void) { StandinMenu.oleMenuCalls++; }
-
 short PluginGetKind(WORD id) {
   for (short i = 0; i < StandinMenu.pluginCount && i < STANDIN_PLUGINS; i++)
     if (StandinMenu.plugins[i].id == id)

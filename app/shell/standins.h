@@ -30,7 +30,6 @@ void StandinReset(void);
  *   SelMarqueeShown, SelPreserveImage
  *                                   the selection's program-wide switches (select)
  *   ClipAvailable, ClipImageType    the program's own clipboard (files)
- *   OleUpdateFileMenu               the OLE server (files)
  *   PluginGetKind, PluginModeMask,
  *   PluginNextCommand               the Photoshop plug-in table (adjust)
  */
@@ -42,9 +41,6 @@ BOOL SelPreserveImage(void);
  * the DocType of the program's own clipboard image. */
 short ClipAvailable(short entry);
 short ClipImageType(void);
-/* Sets the File menu's Save, Save As and Exit texts for the current
- * document. */
-void OleUpdateFileMenu(void);
 /* The kind (1 filter, 2 acquire, 3 export) and supported-mode mask of
  * the plug-in entry of a command, -1 and 0 when none; the next plug-in
  * command id (the entries run from 0x7F00 up to it). */
@@ -65,7 +61,6 @@ struct StandinMenuRecord {
     WORD modeMask;
   } plugins[STANDIN_PLUGINS]; /* the plug-in table, ids from 0x7F00 */
   short pluginCount;
-  int oleMenuCalls;         /* OleUpdateFileMenu calls */
 };
 extern StandinMenuRecord StandinMenu;
 /* The menu stand-ins as at program start: no view, no clipboard image,
