@@ -5,6 +5,7 @@
 #include "viewwnd.h"
 
 #include "olesave.h"
+#include "oleserver.h"
 
 #include "appstate.h"
 #include "bufstore.h"
@@ -156,6 +157,7 @@ void ViewOnDestroy(HWND view) {
       XformCommitPending(WM_COMMAND, 4208);
     SelCancelPendingMove();
     MarqueeFreeTables();
+    OleRevokeDoc(view);
   }
   if (ViewUsesGrayDac(view) == 1)
     DispVgaDacLeave();
