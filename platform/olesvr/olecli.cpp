@@ -11,6 +11,7 @@
 
 #include <shellapi.h>
 
+#include <chrono>
 #include <cstring>
 #include <set>
 
@@ -18,7 +19,7 @@ namespace {
 
 using namespace ole;
 
-const DWORD kStartWaitMs = 10000;
+const auto kStartWait = std::chrono::seconds(10);
 const size_t kMaxName = 255;
 
 /* An object of the container; the first field makes it an LPOLEOBJECT. */
@@ -183,9 +184,10 @@ OLESTATUS FindServer(Object *o, LPCSTR file) {
   UINT started = WinExec(line.c_str(), SW_HIDE);
   if (started < 32)
     return OLE_ERROR_LAUNCH;
-  DWORD from = GetTickCount();
+  /* Real time: a desktop on a virtual clock must not wait for ever. */
+  auto until = std::chrono::steady_clock::now() + kStartWait;
   while (!(o->server = FindWindow(kServerClass, o->className.c_str()))) {
-    if (GetTickCount() - from >= kStartWaitMs || !GetModuleUsage((HINSTANCE)started))
+    if (std::chrono::steady_clock::now() >= until)
       return OLE_ERROR_LAUNCH;
     PumpOnce();
   }
@@ -280,7 +282,11 @@ int PASCAL LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   return 1;
 }
 
-int WEP(int) { return 1; }
+/* The class goes with the library, whose procedure it names. */
+int WEP(int) {
+  UnregisterClass(kClientClass, S().instance);
+  return 1;
+}
 
 OLESTATUS WINAPI OleRegisterClientDoc(LPCSTR className, LPCSTR document, LONG, LHCLIENTDOC FAR *out) {
   if (!out)

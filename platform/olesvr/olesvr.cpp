@@ -237,13 +237,10 @@ Doc *NewDoc(Server *s, const std::string &name) {
   return d;
 }
 
-/* Connects the client to the document's object for the item and gives
- * the server the client's names. */
+/* Connects the client to the document's object for the item. */
 OLESTATUS Connect(Doc *d, Request *r) {
   if (!d->app || !d->app->lpvtbl->GetObject)
     return OLE_ERROR_OBJECT;
-  if (!r->hostClient.empty() && d->app->lpvtbl->SetHostNames)
-    d->app->lpvtbl->SetHostNames(d->app, r->hostClient.c_str(), r->hostDocument.c_str());
   Conv *c = NewConv(d, r->client);
   OLESTATUS st = d->app->lpvtbl->GetObject(d->app, r->item.c_str(), &c->object, (LPOLECLIENT)c);
   if (st != OLE_OK || !c->object) {
@@ -320,6 +317,9 @@ OLESTATUS Start(Server *s, Request *r) {
   }
   if (!FindConv(r->conv))
     return OLE_ERROR_OBJECT;
+  /* The names once the object has its data, so that they reach its view. */
+  if (!r->hostClient.empty() && d->app->lpvtbl->SetHostNames)
+    d->app->lpvtbl->SetHostNames(d->app, r->hostClient.c_str(), r->hostDocument.c_str());
   if (r->op == Op::Link)
     r->got = Fetch(o);
   if (r->op == Op::Create || r->show)
@@ -428,7 +428,11 @@ int PASCAL LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   return 1;
 }
 
-int WEP(int) { return 1; }
+/* The class goes with the library, whose procedure it names. */
+int WEP(int) {
+  UnregisterClass(kServerClass, S().instance);
+  return 1;
+}
 
 OLESTATUS WINAPI OleRegisterServer(LPCSTR className, LPOLESERVER server, LHSERVER FAR *out, HINSTANCE,
                                    OLE_SERVER_USE) {

@@ -351,7 +351,7 @@ void OnCommand(WORD id) {
   case kRun:
     if (DialogBox(gInst, MAKEINTRESOURCE(kRunDialog), gMain, (DLGPROC)RunProc) == 1 && gRunLine[0]) {
       char line[300];
-      std::snprintf(line, sizeof line, "run %u", WinExec(gRunLine, SW_SHOWNORMAL));
+      std::snprintf(line, sizeof line, "run %u %s", WinExec(gRunLine, SW_SHOWNORMAL), gRunLine);
       Log(line);
     }
     break;
@@ -431,10 +431,10 @@ int PASCAL WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
   wc.hInstance = inst;
   wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
   wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.lpszClassName = "LvCont";
+  wc.lpszClassName = "LvContMain";
   wc.lpszMenuName = MAKEINTRESOURCE(1);
   RegisterClass(&wc);
-  gMain = CreateWindow("LvCont", kName, WS_OVERLAPPEDWINDOW, 40, 40, 480, 400, 0, 0, inst, nullptr);
+  gMain = CreateWindow("LvContMain", kName, WS_OVERLAPPEDWINDOW, 40, 40, 480, 400, 0, 0, inst, nullptr);
   if (!gMain)
     return 1;
   OleRegisterClientDoc("LvCont", "lvcont", 0, &gDoc);
