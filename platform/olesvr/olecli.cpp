@@ -135,6 +135,11 @@ bool RegisterWindowClass() {
   wc.hInstance = S().instance;
   wc.lpszClassName = kClientClass;
   done = RegisterClass(&wc) != 0;
+  /* A copy of this library that went with an ended program can leave its
+   * class behind, naming a procedure that is gone: this one replaces it. */
+  WNDCLASS old{};
+  if (!done && GetClassInfo(0, kClientClass, &old) && UnregisterClass(kClientClass, old.hInstance))
+    done = RegisterClass(&wc) != 0;
   return done;
 }
 
@@ -282,11 +287,7 @@ int PASCAL LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   return 1;
 }
 
-/* The class goes with the library, whose procedure it names. */
-int WEP(int) {
-  UnregisterClass(kClientClass, S().instance);
-  return 1;
-}
+int WEP(int) { return 1; }
 
 OLESTATUS WINAPI OleRegisterClientDoc(LPCSTR className, LPCSTR document, LONG, LHCLIENTDOC FAR *out) {
   if (!out)

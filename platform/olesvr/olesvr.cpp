@@ -416,6 +416,11 @@ bool RegisterWindowClass() {
   wc.hInstance = S().instance;
   wc.lpszClassName = kServerClass;
   done = RegisterClass(&wc) != 0;
+  /* A copy of this library that went with an ended program can leave its
+   * class behind, naming a procedure that is gone: this one replaces it. */
+  WNDCLASS old{};
+  if (!done && GetClassInfo(0, kServerClass, &old) && UnregisterClass(kServerClass, old.hInstance))
+    done = RegisterClass(&wc) != 0;
   return done;
 }
 
@@ -428,11 +433,7 @@ int PASCAL LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   return 1;
 }
 
-/* The class goes with the library, whose procedure it names. */
-int WEP(int) {
-  UnregisterClass(kServerClass, S().instance);
-  return 1;
-}
+int WEP(int) { return 1; }
 
 OLESTATUS WINAPI OleRegisterServer(LPCSTR className, LPOLESERVER server, LHSERVER FAR *out, HINSTANCE,
                                    OLE_SERVER_USE) {

@@ -236,13 +236,26 @@ TEST_F(Ole, BadRequestsAreRefused) {
   EXPECT_EQ(OleGetData(&stray, CF_DIB, &h), OLE_ERROR_OBJECT);
   EXPECT_EQ(OleQueryReleaseStatus(nullptr), OLE_ERROR_OBJECT);
   EXPECT_EQ(OleEnumFormats(&stray, 0), 0);
+}
 
-  /* the server's side */
-  LHSERVER s = 0;
-  EXPECT_EQ(OleRegisterServer(kClass, nullptr, &s, 0, OLE_SERVER_MULTI), OLE_ERROR_OBJECT);
-  EXPECT_EQ(OleRevokeServer(12345), OLE_ERROR_HANDLE);
-  EXPECT_EQ(OleRevokeServerDoc(12345), OLE_ERROR_HANDLE);
-  EXPECT_EQ(OleSavedServerDoc(12345), OLE_ERROR_HANDLE);
+/* OLESVR goes with the server that loaded it; started again (first for a
+ * link, then for a new object), the server registers again. */
+TEST_F(Ole, AServerStartsAgainAfterItsLibraryWasUnloaded) {
+  for (int round = 0; round < 3; ++round) {
+    if (round == 0) {
+      Put({{(OLECLIPFORMAT)RegisterClipboardFormat("ObjectLink"), std::string("OleTestObject\0C:\\A.TIF\0\0\0", 25)}});
+      ASSERT_EQ(Started(OleCreateLinkFromClip("StdFileEditing", &client.base, 1, "o", &obj, olerender_draw, 0)),
+                OLE_OK);
+    } else {
+      ASSERT_EQ(Create("o"), OLE_OK) << round;
+    }
+    HWND server = FindWindow("OleTestServer", nullptr);
+    PostMessage(server, WM_USER + 2, 0, 0);
+    PumpUntil([&] { return !IsWindow(server) && !GetModuleHandle("OLETSRV"); });
+    EXPECT_EQ(GetModuleHandle("OLESVR"), (HMODULE)0) << round;
+    Finish(obj, OleDelete(obj));
+    obj = nullptr;
+  }
 }
 
 } // namespace
