@@ -19,7 +19,6 @@
 namespace {
 
 const UINT kIdsProtocol = 5674;
-const int kDibHeader = 40;
 
 OLEOBJECTREC FAR *Obj(LPOLEOBJECT o) { return (OLEOBJECTREC FAR *)o; }
 

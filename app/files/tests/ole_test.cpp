@@ -415,6 +415,43 @@ TEST_F(OleTest, BusyServerAnswersEachCallbacksError) {
   EXPECT_EQ(OleServerTable.Execute(nullptr, 0), OLE_ERROR_COMMAND);
 }
 
+/* An embedded start keeps the frame hidden; showing the object shows it,
+ * else no one could edit the object. */
+TEST_F(OleTest, ShowingTheObjectShowsAHiddenFrame) {
+  HWND view = MakeView(DOC_GRAY, 10, 10);
+  ShowWindow(AppFrameWindow, SW_HIDE);
+  OLEOBJECTREC obj{};
+  obj.object.lpvtbl = &OleObjectTable;
+  obj.view = view;
+  EXPECT_EQ(OleObjectTable.DoVerb(&obj.object, 0, TRUE, FALSE), OLE_OK);
+  EXPECT_TRUE(IsWindowVisible(AppFrameWindow));
+  EXPECT_EQ(ViewActiveWindow(), view);
+}
+
+/* Save As of an embedded image asks with the client's names cut to fit;
+ * Cancel leaves everything as it was. */
+TEST_F(OleTest, SaveAsOfAnEmbeddedImageAsksWithNamesThatFit) {
+  HWND view = MakeView(DOC_GRAY, 10, 10);
+  OLEDOCREC FAR *rec = OleNewDocRecord();
+  rec->embedded = TRUE;
+  rec->view = view;
+  OleDocTable.SetHostNames(&rec->doc, std::string(300, 'c').c_str(), std::string(300, 'd').c_str());
+  LPDOCRECORD d = DocLock(ViewGetDocId(view));
+  d->oleDoc = rec;
+  DocUnlock(ViewGetDocId(view));
+  static std::string asked;
+  MsgShowOverride = [](HWND, LPCSTR text, LPCSTR, UINT) -> short {
+    asked = text;
+    return IDCANCEL;
+  };
+  EXPECT_EQ(OleSaveAsCommand(view), 0);
+  EXPECT_NE(asked.find(std::string(64, 'c') + "-" + std::string(64, 'd') + ". Do you want"), std::string::npos) << asked;
+  EXPECT_EQ(asked.find(std::string(65, 'c')), std::string::npos);
+  char client[OLE_CONTAINER_CHARS + 1];
+  EXPECT_EQ(OleGetContainerName(view, client), 1) << "still embedded";
+  OleFreeDocRecord(rec);
+}
+
 /* A container on a task of its own embeds an image, then stops answering
  * its messages: the exit still ends. */
 TEST_F(OleTest, AClientThatNeverLetsGoCannotHoldTheExit) {
