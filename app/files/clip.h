@@ -103,6 +103,11 @@ short ClipPasteAsNewDocument(void);
 BOOL ClipPasteIntoRunning(void);
 short ClipEndPasteInto(UINT message, WORD command);
 
+/* The current selection rectangle (x, y, x + width - 1, y + height - 1)
+ * and the marquee from a rectangle or from the document's selection. */
+void ClipSetSelectionRect(HWND view, short left, short top, short width, short height);
+void ClipSelectionFromDoc(HWND view);
+
 /* Dialogs. */
 short ClipShowContentCommand(WORD command);
 short ClipLoadSaveCommand(WORD command);

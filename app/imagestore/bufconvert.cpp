@@ -194,9 +194,9 @@ PASTEINTO VmPasteInto;
 WORD VmCurrentCommand;
 
 void VmCancelPasteInto(void) {
-  if (VmPasteInto.cursorOpen)
+  if (VmPasteInto.state == PASTEINTO_ROW_OPEN)
     BufCloseRows(&VmPasteInto.cursor);
-  short mask = VmPasteInto.maskCopy;
+  short mask = VmPasteInto.mask;
   VmPasteInto = PASTEINTO{};
   if (mask > 0)
     BufFree(mask);
@@ -204,8 +204,8 @@ void VmCancelPasteInto(void) {
 
 short VmCancelPasteIntoFor(short id) {
   const WORD kUndo = 8208;
-  if (!VmPasteInto.pending || VmCurrentCommand == kUndo || id <= 0 ||
-      (id != VmPasteInto.image && id != VmPasteInto.pasted))
+  if (VmPasteInto.state == PASTEINTO_NONE || VmCurrentCommand == kUndo || id <= 0 ||
+      (id != VmPasteInto.image && id != VmPasteInto.floating))
     return 0;
   VmCancelPasteInto();
   return 1;

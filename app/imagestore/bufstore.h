@@ -336,18 +336,24 @@ short BufCropCentered(short id, short width, short height);
 extern BOOL RenderFrameHandles;
 void RenderXorFrame(HWND hwnd, HDC hdc, const RECT FAR *rect);
 
-/* The paste-into operation of Paste Inside and Outside: its cursor, its
- * copy of the selection mask and its buffers, ended when one of them is
- * freed. */
+/* The Paste Inside or Outside session: the floating image pasted into (or
+ * around) the selection is shown through a kept copy of the selection
+ * mask; ended when one of its buffers is freed. */
+#define PASTEINTO_NONE 0
+#define PASTEINTO_READY 1
+#define PASTEINTO_ROW_OPEN 2
 typedef struct tagPASTEINTO {
-  BOOL pending;
-  short image;         /* the document's image */
-  short pasted;        /* the pasted image */
-  short maskCopy;      /* kept copy of the selection mask, 0 none */
-  BOOL cursorOpen;
-  ROWCURSOR cursor;
-  WORD flags;
-  WORD state;
+  short state;         /* PASTEINTO_... */
+  short doc;
+  short image;         /* the image it applies to */
+  short floating;      /* the pasted floating image it applies to */
+  short mask;          /* kept copy of the selection mask, 0 none */
+  short x, y;          /* the kept selection rectangle */
+  short width, height;
+  short outside;       /* 0 Paste Inside, 1 Paste Outside */
+  ROWCURSOR cursor;    /* on the kept mask while a row is open */
+  LPBYTE row;          /* the current kept mask row */
+  HWND view;
 } PASTEINTO;
 extern PASTEINTO VmPasteInto;
 /* The command being carried out (8208 is Undo). */

@@ -34,7 +34,9 @@ short DocRowsOpen(short doc, short firstRow, short left, short width, BOOL write
   short r = MergeBeginRows(doc, firstRow, mode, &reader->job, left, width);
   if (r < 0)
     return r;
-  BOOL something = r != 0 || reader->job.forced;
+  /* 1 also when only display correction applies: every row then passes
+   * through the job. */
+  BOOL something = r != 0;
   WORD cursorMode = mode;
   if (something && !write)
     cursorMode |= BUF_ROWS_PRIVATE;
@@ -47,7 +49,7 @@ short DocRowsOpen(short doc, short firstRow, short left, short width, BOOL write
     return r;
   }
   reader->row = firstRow;
-  reader->skip = floating <= 0 && !reader->job.forced;
+  reader->skip = floating <= 0 && !something;
   return r;
 }
 

@@ -39,7 +39,9 @@ static_assert(offsetof(MERGESETTINGS, madeFor) == 518);
 #define MERGE_RUNNING 2
 #define MERGE_FINISHED 3
 
-/* One merge of the floating image over a band of rows; caller-owned. */
+/* One merge of the floating image over a band of rows; caller-owned. Its
+ * work blocks, coverage and column are its own, so two jobs can be open at
+ * once (the tinted overlay reader opens one per document). */
 typedef struct tagMERGEROWJOB {
   ROWCURSOR floatCursor;
   ROWCURSOR maskCursor;
@@ -63,7 +65,11 @@ typedef struct tagMERGEROWJOB {
   BOOL settingsPresent;
   WORD channelMask;
   short state;         /* MERGE_... */
-  BOOL forced;         /* every row passes through the job */
+  HGLOBAL cmykBlock;   /* modes 3 to 5 of CMYK: RGB row, target copy, flag row */
+  HGLOBAL channelBlock; /* single-channel view: target and floating channel rows */
+  short channel;       /* the shown channel the channel rows hold */
+  short coverage;      /* coverage of the pixel being composited */
+  short column;        /* its image column */
 } MERGEROWJOB, FAR *LPMERGEROWJOB;
 
 /* A composite row reader; caller-owned. The overlay fields are used only

@@ -41,52 +41,6 @@ struct ResetAtStart {
 } gResetAtStart;
 } // namespace
 
-short FloatCommit(short doc, WORD flags) {
-  StandinNote("FloatCommit");
-  DocStandins.lastCommitDoc = doc;
-  DocStandins.lastCommitFlags = flags;
-  LPDOCRECORD d = DocLock(doc);
-  if (!d)
-    return DOC_ERR_INVALID;
-  BOOL floating = d->floating > 0;
-  DocUnlock(doc);
-  if (!floating)
-    return 1;
-  short r = DocMergeFloating(doc, 1);
-  if (r < 1)
-    return r < 0 ? r : 0;
-  if ((d = DocLock(doc)) != nullptr) {
-    d->floatingLifted = 0;
-    if ((flags & 1) && !(flags & 2)) {
-      if (UndoRec.state == UNDO_DISABLED && d->floating > 0)
-        BufFree(d->floating);
-      d->floating = -1;
-    }
-    DocUnlock(doc);
-  }
-  if (flags & 2)
-    DocDropFloating(doc);
-  return r;
-}
-
-short FloatCommitAndRepaint(HWND view, WORD flags) {
-  if (!IsWindow(view))
-    return 0;
-  short doc = ViewGetDocId(view);
-  if (DocGetAttr(doc, 23) <= 0)
-    return 1;
-  if (FloatCommit(doc, flags) <= 0)
-    return 0;
-  if (!(flags & 0x8000)) {
-    HWND canvas = (HWND)ViewGetInfo(view, 7);
-    if (canvas > 0) {
-      InvalidateRect(canvas, nullptr, FALSE);
-      UpdateWindow(canvas);
-    }
-  }
-  return 1;
-}
-
 void SelCancelPendingMove(void) {
   StandinNote("SelCancelPendingMove");
   SelMovePending = FALSE;

@@ -3,10 +3,6 @@
  * and the result its callers rely on, opens no window, counts its calls
  * (StandinCalls) and records what it was asked in DocStandins. They go
  * with the issue named in each heading:
- *   "The compositor and the Edit menu: ..."    MergeSettingsInit, MergeBeginRows,
- *                                              MergeComposeRow, MergeEndRows
- *                                              (mergestandin.cpp), FloatCommit,
- *                                              FloatCommitAndRepaint
  *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
  *                                              WandSetLastSelection, WandForgetLastSelection,
  *                                              WandHasResult, WandRerunning
@@ -28,12 +24,6 @@
 
 #include <windows.h>
 
-
-/* Floating images: merged into the image (DocMergeFloating mode 1),
- * floatingLifted cleared; flag 2 then drops the selection, 1 forgets the
- * floating image, 4 stamps it and keeps it floating. */
-short FloatCommit(short doc, WORD flags);
-short FloatCommitAndRepaint(HWND view, WORD flags);
 
 /* A move of the selection into another document is pending; cancels it. */
 extern BOOL SelMovePending;
@@ -61,8 +51,6 @@ HPALETTE ConvMakeFixedPalette(short type, short entries);
 
 /* What the stand-ins were asked, for tests. */
 struct DocStandinRecord {
-  short lastCommitDoc;   /* FloatCommit */
-  WORD lastCommitFlags;
   short lastCloneDoc;    /* CloneStopForImage */
   BOOL wandExists;       /* WandSetLastSelection */
   BOOL wandReleased;

@@ -5,6 +5,7 @@
  * and whose release commits the shape by the mode chosen at the press. */
 #include "select.h"
 
+#include "edit.h"
 #include "marquee.h"
 #include "seltools.h"
 

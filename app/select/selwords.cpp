@@ -5,6 +5,7 @@
  * selection-edit undo step and are only forgotten here. */
 #include "select.h"
 
+#include "edit.h"
 #include "bufstore.h"
 #include "doc.h"
 #include "docstandins.h"

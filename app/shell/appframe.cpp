@@ -4,6 +4,7 @@
 #include "appinit.h"
 
 #include "appinstance.h"
+#include "mergedlg.h"
 #include "appstate.h"
 #include "color.h"
 #include "colorsettings.h"

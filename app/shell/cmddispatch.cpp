@@ -3,6 +3,7 @@
  * first; which commands leave a tool's pending work alone; Close All. */
 #include "frame.h"
 
+#include "edit.h"
 #include "addon.h"
 #include "appinit.h"
 #include "help.h"

@@ -120,13 +120,6 @@ void ScanTwainCloseSession(void) {
 
 /* selection, masks and editing */
 
-LRESULT EditOnCommand(HWND, WORD id, LPARAM) {
-  StandinNote("EditOnCommand");
-  if (id == UNDO_ITEM)
-    DocUndoSwap();
-  return 0;
-}
-
 LRESULT SelOnCommand(HWND, WORD) {
   StandinNote("SelOnCommand");
   return 0;
@@ -419,11 +412,6 @@ void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM) {
 LRESULT ColorTableDialog(void) {
   StandinNote("ColorTableDialog");
   return 0;
-}
-
-LRESULT CALLBACK WNDPROCTEMP(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCTEMP");
-  return DefWindowProc(h, m, w, l);
 }
 
 /* printing */

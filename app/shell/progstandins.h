@@ -56,10 +56,7 @@ BOOL ScanTwainFilterMessage(HWND, MSG *);
 void ScanCloseHelperWindow(void);
 void ScanTwainCloseSession(void);
 
-/* selection, masks and editing (select; "Selection core: ...", "The
- * compositor and the Edit menu: ...") */
-/* Undo (8208) exchanges the undo record's saved state; the rest does nothing */
-LRESULT EditOnCommand(HWND, WORD, LPARAM);
+/* selection, masks and editing (select; "Selection core: ...") */
 LRESULT SelOnCommand(HWND, WORD);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
@@ -136,7 +133,6 @@ void PickFreeFieldImages(void);
 short ColorCreateSwatchWindow(HWND);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
 LRESULT ColorTableDialog(void);
-LRESULT CALLBACK WNDPROCTEMP(HWND h, UINT m, WPARAM w, LPARAM l);
 
 /* printing (print; "Printing: the print core, ...") */
 void PrintDetectPrinter(void);

@@ -53,11 +53,6 @@ StandinMenuRecord StandinMenu;
 
 BOOL SelMarqueeShown(void) { return StandinMenu.marqueeShown; }
 
-BOOL SelPreserveImage(void) { return StandinMenu.preserveImage; }
-
-short ClipAvailable(short) { return StandinMenu.clipAvailable; }
-
-short ClipImageType(void) { return StandinMenu.clipType; }
 
 short PluginGetKind(WORD id) {
   for (short i = 0; i < StandinMenu.pluginCount && i < STANDIN_PLUGINS; i++)
@@ -80,7 +75,6 @@ WORD PluginNextCommand(void) {
 void StandinMenuReset(void) {
   StandinMenu = StandinMenuRecord{};
   StandinMenu.marqueeShown = TRUE;
-  StandinMenu.clipType = 1;
 }
 
 /* The modal dialog runner's and the user-interface helpers' stand-ins. */
@@ -147,24 +141,6 @@ void StatusStandinReset(void) {
 
 short PrinterResX(void) { return 300; }
 
-WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header) {
-  if (!header)
-    return 0;
-  if (header->biSize == sizeof(BITMAPCOREHEADER)) {
-    const BITMAPCOREHEADER *core = (const BITMAPCOREHEADER *)header;
-    return core->bcBitCount <= 8 ? (WORD)(3 * (1 << core->bcBitCount)) : (WORD)0;
-  }
-  DWORD entries = header->biClrUsed;
-  if (!entries && header->biBitCount <= 8)
-    entries = 1UL << header->biBitCount;
-  if (header->biBitCount > 8 && !header->biClrUsed)
-    entries = 0;
-  return entries > 256 ? (WORD)1024 : (WORD)(4 * entries);
-}
-
-BOOL ClipWindowsHasImage(void) { return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP); }
-
-short ClipRecordImageSize(short *, short *) { return 0; }
 
 /* What opening and File > New call; see standins.h. */
 short TuneDialogOpen;
@@ -175,57 +151,11 @@ void OpenStandinReset(void) {
   AutoBatchFlag = 0;
 }
 
-short FillMakeBackgroundImage(short image, BOOL inPlace, short width, short height) {
-  const BYTE white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-  if (inPlace)
-    return BufFill(image, white) > 0 ? image : (short)-52;
-  short made = BufCreate(BufGetInfo(image, 0), width, height, 1, 4, 0);
-  if (made > 0)
-    BufFill(made, white);
-  return made;
-}
-
 void SelDrawHandleFrame(HWND) {}
 
 HPALETTE ConvMakeSystem16Palette(void) { return ConvMakeFixedPalette(5, 16); }
 
 short AutoProcessNewDoc(void) { return 0; }
-
-short EditReplaceImage(short buffer, WORD label) {
-  HWND view = ViewActiveWindow();
-  short doc = view ? ViewGetDocId(view) : 0;
-  LPDOCRECORD d = DocLock(doc);
-  if (!d)
-    return DOC_ERR_INVALID;
-  RECT sel;
-  const RECT *area = nullptr;
-  short replaced;
-  if (d->floating > 0) {
-    replaced = d->floating;
-    d->floating = buffer;
-    SetRect(&sel, d->selX, d->selY, d->selX + d->selWidth - 1, d->selY + d->selHeight - 1);
-    area = &sel;
-  } else {
-    replaced = d->image;
-    d->image = buffer;
-  }
-  short image = d->image;
-  DocUnlock(doc);
-  if (UndoRec.state == UNDO_DISABLED) {
-    BufFree(replaced);
-  } else {
-    UndoRec.docId = doc;
-    UndoRec.state = UNDO_AVAILABLE;
-    UndoRec.label = label;
-    UndoRec.kind = UNDO_KIND_BUFFER;
-    UndoRec.saved = replaced;
-    DocUndoUpdateMenu(doc, AppFrameWindow ? GetMenu(AppFrameWindow) : 0, UNDO_ITEM);
-  }
-  WORD modified = 1;
-  BufTag(image, 1, &modified);
-  ViewInvalidateDocRect(view, TRUE, FALSE, area, FALSE);
-  return 1;
-}
 
 char ScanDriverHelpPath[260];
 
@@ -477,13 +407,51 @@ void LutBuildGamma(double exponent, LPBYTE out) {
 short PrintMode;
 BOOL PrintCmykFourPages;
 
-/* The Edit menu's row cursor (see standins.h). */
-short EditOpenViewRows(short image, short firstRow, WORD mode, ROWCURSOR FAR *cursor, HWND) {
-  WORD widen = BufGetInfo(image, 0) == 1 ? BUF_ROWS_WIDEN : 0;
-  return BufOpenRows(image, firstRow, (WORD)(mode | widen), -1, cursor);
+/* Geometry commands of the Edit menu and Make Floating (see standins.h). */
+EditStandinRecord EditStandins;
+
+static short NoteXform(WORD command) {
+  EditStandins.lastXform = command;
+  EditStandins.xformCalls++;
+  return 1;
 }
 
-/* A new image of one colour (see standins.h). */
-short FillMakeColorImage(short, short image, short, DWORD size) {
-  return FillMakeBackgroundImage(image, FALSE, (short)HIWORD(size), (short)LOWORD(size));
+short XformEnlargeCommand(void) { return NoteXform(8214); }
+short XformShiftCommand(void) { return NoteXform(8277); }
+short XformRotateByDegree(WORD command) { return NoteXform(command); }
+short XformBeginFreeRotate(void) { return NoteXform(8292); }
+short XformResizeCommand(void) { return NoteXform(8293); }
+short XformBeginFreeResize(void) { return NoteXform(8294); }
+short XformBeginSkew(void) { return NoteXform(8295); }
+short XformBeginPerspective(void) { return NoteXform(8296); }
+short XformBeginDistort(void) { return NoteXform(8297); }
+short XformResampleCommand(void) { return NoteXform(8298); }
+short XformResolutionCommand(void) { return NoteXform(8304); }
+short XformBeginLevel(WORD command) { return NoteXform(command); }
+
+short FloatMakeFromSelection(HWND view) {
+  EditStandins.floatMakes++;
+  short doc = ViewGetDocId(view);
+  LPDOCRECORD d = DocLock(doc);
+  if (!d)
+    return DOC_ERR_INVALID;
+  short r = 1;
+  if (d->mask > 0 && d->floating <= 0) {
+    r = BufShareRect(d->image, 0, d->selX, d->selY, d->selWidth, d->selHeight);
+    if (r > 0)
+      d->floating = r;
+  }
+  if (r > 0 && d->floating > 0)
+    d->floatingLifted = 1;
+  DocUnlock(doc);
+  return r < 0 ? r : 1;
 }
+
+/* Tone's preview tables (see standins.h). */
+HGLOBAL WorkLut;
+BOOL TunePreviewActive;
+short TuneLutDoc;
+
+/* The monitor transform of the views (see standins.h). */
+BOOL CmsPaintToMonitor;
+void CmsRowToMonitor(LPBYTE, WORD) {}

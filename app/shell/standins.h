@@ -27,20 +27,13 @@ void StandinReset(void);
 
 /* Stand-ins that the menu state (menustate.cpp) reads, until the areas
  * that own them land:
- *   SelMarqueeShown, SelPreserveImage
- *                                   the selection's program-wide switches (select)
- *   ClipAvailable, ClipImageType    the program's own clipboard (files)
+ *   SelMarqueeShown                 the selection's marquee switch (select)
  *   PluginGetKind, PluginModeMask,
  *   PluginNextCommand               the Photoshop plug-in table (adjust)
  */
 
-/* Marquees are shown (Select > Hide/Show Marquee); Preserve Image is on. */
+/* Marquees are shown (Select > Hide/Show Marquee). */
 BOOL SelMarqueeShown(void);
-BOOL SelPreserveImage(void);
-/* 1 when the clipboard in use holds an image (entry -1: the active one);
- * the DocType of the program's own clipboard image. */
-short ClipAvailable(short entry);
-short ClipImageType(void);
 /* The kind (1 filter, 2 acquire, 3 export) and supported-mode mask of
  * the plug-in entry of a command, -1 and 0 when none; the next plug-in
  * command id (the entries run from 0x7F00 up to it). */
@@ -52,9 +45,6 @@ WORD PluginNextCommand(void);
 #define STANDIN_PLUGINS 4
 struct StandinMenuRecord {
   BOOL marqueeShown;        /* what SelMarqueeShown answers */
-  BOOL preserveImage;       /* what SelPreserveImage answers */
-  short clipAvailable;      /* what ClipAvailable answers */
-  short clipType;           /* what ClipImageType answers */
   struct {
     WORD id;
     short kind;
@@ -110,25 +100,13 @@ void StatusStandinReset(void);
 /* Calls of the Open and New Image dialogs into areas of later issues,
  * each under its issue:
  *   "Printing: the print core, ...":
- *     PrinterResX                300 pixels per inch
- *   "Clipboards, paste and the OLE server":
- *     ClipDibPaletteSize         the colour table's bytes of a DIB header
- *     ClipWindowsHasImage        a DIB or a bitmap on the clipboard
- *     ClipRecordImageSize        the program's own clipboard holds nothing */
+ *     PrinterResX                300 pixels per inch */
 /* The selected printer's horizontal resolution. */
 short PrinterResX(void);
-/* Bytes of the colour table behind a DIB header: 3 an entry after a
- * 12-byte core header, else 4; biClrUsed entries when set, else 2, 16 or
- * 256 for 1, 4 and 8 bits, none above. */
-WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header);
-BOOL ClipWindowsHasImage(void);
-/* The size of the program's own clipboard image; 0 when it holds none. */
-short ClipRecordImageSize(short *width, short *height);
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
  *   SelDrawHandleFrame           "Selection core: masks, marquee, ..."
- *   FillMakeBackgroundImage      "The compositor and the Edit menu: ..."
  *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
  *                                Convert To, ..."
  *   TuneDialogOpen               "Tone: the tune core, ..."
@@ -136,10 +114,6 @@ short ClipRecordImageSize(short *width, short *height);
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
 /* The crop tool's handle frame round the selection of the view. */
 void SelDrawHandleFrame(HWND view);
-/* Fills the image with the background colour (in place) or answers a new
- * image of its depth and that size so filled; the stand-in's background
- * is white (every byte 0xFF, also white for 1-bit and CMYK images). */
-short FillMakeBackgroundImage(short image, BOOL inPlace, short width, short height);
 /* The 16-colour system palette. */
 HPALETTE ConvMakeSystem16Palette(void);
 /* 1 while a tone-correction dialog is open: progressive display stays off. */
@@ -150,12 +124,6 @@ extern short AutoBatchFlag;
 short AutoProcessNewDoc(void);
 /* The words above as at program start. */
 void OpenStandinReset(void);
-
-/* Until "The compositor and the Edit menu: ...": makes the buffer the
- * active document's floating image (when it has one) or image as an
- * undoable step under the label, and repaints the active view. The
- * caller has begun the undoable operation. */
-short EditReplaceImage(short buffer, WORD label);
 
 /* Until "Scanning over SANE, ...": the kind (-1 none, 0 the program's own
  * driver, 1 TWAIN) and name of the chosen scanner; the own driver's help
@@ -251,14 +219,48 @@ void LutBuildGamma(double exponent, LPBYTE out);
 extern short PrintMode;
 extern BOOL PrintCmykFourPages;
 
-/* "The compositor and the Edit menu: fill, merge control, flip, duplicate,
- * restore": a row cursor on the image for the channel the view shows; the
- * stand-in knows no view and opens whole pixels, 1-bit rows widened. */
-struct tagROWCURSOR;
-short EditOpenViewRows(short image, short firstRow, WORD mode, struct tagROWCURSOR FAR *cursor, HWND view);
+/* "Tone: the tune core, histograms, look-up tables, live preview and the
+ * adjustment-dialog framework":
+ *   WorkLut, TunePreviewActive, TuneLutDoc   no tables until tone lands */
+/* The working look-up tables (256 bytes a channel), whether the redraw
+ * preview shows them and the document they were made for. */
+extern HGLOBAL WorkLut;
+extern BOOL TunePreviewActive;
+extern short TuneLutDoc;
 
-/* "The compositor and the Edit menu: fill, merge control, flip, duplicate,
- * restore": a new image like image of the size height | width << 16,
- * filled with the background colour (flag 1) or the foreground; the
- * stand-in fills both with white. */
-short FillMakeColorImage(short background, short image, short unused, DWORD size);
+/* "Colour choosers, palette windows, monitor gamma and soft proof":
+ *   CmsPaintToMonitor, CmsRowToMonitor      views not painted through it */
+/* Views are painted through the monitor transform. */
+extern BOOL CmsPaintToMonitor;
+/* One RGB row in place through the monitor transform; unchanged. */
+void CmsRowToMonitor(LPBYTE row, WORD count);
+/* What the Edit menu calls in areas of later issues, each under its issue:
+ *   "Interactive transforms, size commands, Convert To, palettes and
+ *   channels":
+ *     XformEnlargeCommand, XformShiftCommand, XformRotateByDegree,
+ *     XformBeginFreeRotate, XformResizeCommand, XformBeginFreeResize,
+ *     XformBeginSkew, XformBeginPerspective, XformBeginDistort,
+ *     XformResampleCommand, XformResolutionCommand, XformBeginLevel
+ *                                  each notes its command and does nothing
+ *   "Lasso, floating selections, moving, the wand and the Select dialogs":
+ *     FloatMakeFromSelection       the selection's pixels shared into the
+ *                                  floating image, floating flag set */
+short XformEnlargeCommand(void);
+short XformShiftCommand(void);
+short XformRotateByDegree(WORD command);
+short XformBeginFreeRotate(void);
+short XformResizeCommand(void);
+short XformBeginFreeResize(void);
+short XformBeginSkew(void);
+short XformBeginPerspective(void);
+short XformBeginDistort(void);
+short XformResampleCommand(void);
+short XformResolutionCommand(void);
+short XformBeginLevel(WORD command);
+short FloatMakeFromSelection(HWND view);
+struct EditStandinRecord {
+  WORD lastXform;  /* the command of the last geometry stand-in called */
+  int xformCalls;
+  int floatMakes;  /* FloatMakeFromSelection calls */
+};
+extern EditStandinRecord EditStandins;

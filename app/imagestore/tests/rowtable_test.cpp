@@ -320,17 +320,16 @@ TEST_F(Services, PasteIntoEndsWithItsBuffers) {
   short image = BufCreate(8, 10, 10, 1, 4, BUF_CREATE_ZERO);
   short mask = BufCreate(8, 10, 10, 1, 4, BUF_CREATE_ZERO);
   short unrelated = BufCreate(8, 10, 10, 1, 4, BUF_CREATE_ZERO);
-  VmPasteInto.pending = TRUE;
   VmPasteInto.image = image;
-  VmPasteInto.maskCopy = mask;
-  ASSERT_EQ(BufOpenRows(image, 0, BUF_READ, -1, &VmPasteInto.cursor), 1);
-  VmPasteInto.cursorOpen = TRUE;
+  VmPasteInto.mask = mask;
+  ASSERT_EQ(BufOpenRows(mask, 0, BUF_READ, -1, &VmPasteInto.cursor), 1);
+  VmPasteInto.state = PASTEINTO_ROW_OPEN;
   EXPECT_EQ(VmCancelPasteIntoFor(unrelated), 0);
   VmCurrentCommand = 8208;
   EXPECT_EQ(VmCancelPasteIntoFor(image), 0) << "not during Undo";
   VmCurrentCommand = 0;
   EXPECT_EQ(BufFree(image), 1);
-  EXPECT_FALSE(VmPasteInto.pending);
+  EXPECT_EQ(VmPasteInto.state, PASTEINTO_NONE);
   EXPECT_LT(BufGetInfo(mask, 0), 0) << "its mask copy is freed";
 }
 
