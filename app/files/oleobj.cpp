@@ -62,7 +62,7 @@ HGLOBAL RenderDib(OLEOBJECTREC FAR *obj, short doc, HPALETTE palette) {
       t->palette = palette;
       DocUnlock(temp);
     }
-  HGLOBAL dib = ClipMakeDibHandle(obj->view, temp);
+  HGLOBAL dib = ClipMakeDibHandle(0, temp);
   if (LPDOCRECORD t = DocLock(temp)) {
     t->palette = 0; /* the palette stays the document's */
     DocUnlock(temp);
