@@ -15,6 +15,7 @@
 #include "progstandins.h"
 #include "shapedb.h"
 #include "toolpal.h"
+#include "oleserver.h"
 #include "uisettings.h"
 
 #include "undo.h"
