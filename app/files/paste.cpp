@@ -14,6 +14,7 @@
 #include "msgbox.h"
 #include "select.h"
 #include "standins.h"
+#include "stroke.h"
 #include "undo.h"
 #include "view.h"
 #include "viewactive.h"

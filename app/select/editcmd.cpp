@@ -13,6 +13,7 @@
 #include "memguard.h"
 #include "msgbox.h"
 #include "select.h"
+#include "paint.h"
 #include "standins.h"
 #include "uihooks.h"
 #include "view.h"
@@ -45,8 +46,6 @@ enum : WORD {
 
 constexpr UINT IDS_PARTIALEDIT = 557;
 constexpr UINT IDS_DISTORTLINE = 3967;
-/* The move tool's slot and the Preserve Image box of its ribbon. */
-constexpr short TOOL_MOVE = 8;
 
 /* Commands that run without an image (step 4 of the dispatcher). */
 bool RunsAtOnce(WORD id) {
