@@ -149,12 +149,6 @@ BOOL SelPolygonDrag;
 /* Until "Geometry engines: ...". */
 void ResampleFreeKernelTables(void) { StandinNote("ResampleFreeKernelTables"); }
 
-/* Until "Clipboards, paste and the OLE server". */
-LPCSTR OleContainerName(short) {
-  StandinNote("OleContainerName");
-  return "";
-}
-
 /* Until "Painting: tool slots and palette, ..." and "Colour core and the
  * colour kit ...": what the image-view controls and the Practice Pad call. */
 BOOL PalOwnMode;

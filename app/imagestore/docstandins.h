@@ -129,9 +129,6 @@ extern BOOL SelPolygonDrag;
  * when it exists. */
 void ResampleFreeKernelTables(void);
 
-/* Until "Clipboards, paste and the OLE server": the name of the container
- * of an embedded document ("" for none). */
-LPCSTR OleContainerName(short doc);
 
 /* What the image-view controls and the Practice Pad call, each until the
  * issue named:

@@ -13,6 +13,7 @@
 #include "progress.h"
 #include "clip.h"
 #include "progstandins.h"
+#include "oleserver.h"
 #include "uisettings.h"
 
 #include "undo.h"

@@ -13,6 +13,7 @@
 #include "msgbox.h"
 #include "edit.h"
 #include "standins.h"
+#include "oleserver.h"
 #include "undo.h"
 #include "view.h"
 #include "viewwnd.h"

@@ -49,34 +49,6 @@ int StandinCalls(LPCSTR name) {
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
 
-/* Of the server's start only the class keys: the class with its name
- * and its shell open and print commands naming the program file, each
- * key removed again when its value cannot be set. */
-short OleServerStart(void) {
-  StandinNote("OleServerStart");
-  char name[32], title[32], path[260], value[300], key[64];
-  if (LoadString(AppInstance, 5670, name, sizeof name) <= 0 || LoadString(AppInstance, 5671, title, sizeof title) <= 0 ||
-      GetModuleFileName(AppInstance, path, sizeof path) <= 0)
-    return 1;
-  OemToAnsi(path, path);
-  const struct {
-    LPCSTR key, format;
-  } keys[] = {{"%s", nullptr}, {"%s\\shell\\print\\command", "%s /p %%1"}, {"%s\\shell\\open\\command", "%s %%1"}};
-  for (const auto &k : keys) {
-    wsprintf(key, k.key, (LPSTR)name);
-    if (k.format)
-      wsprintf(value, k.format, (LPSTR)path);
-    LPCSTR text = k.format ? value : title;
-    if (RegSetValue(HKEY_CLASSES_ROOT, key, REG_SZ, text, (DWORD)lstrlen(text)) != ERROR_SUCCESS)
-      RegDeleteKey(HKEY_CLASSES_ROOT, key);
-  }
-  return 1;
-}
-
-void OleServerStop(void) {
-  StandinNote("OleServerStop");
-}
-
 short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LRESULT *result) {
   StandinNote("IacDispatchCommand");
   if (IacServeRows(frame, id, lParam, result))

@@ -39,10 +39,6 @@ short IacServeRows(HWND frame, WORD id, LPARAM lParam, LRESULT *result);
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",
  * "Clipboards, paste and the OLE server", "Scanning over SANE, ...") */
-/* 1, with AppEmbeddedStart set for an embedded start; writes the
- * class keys of the registration database */
-short OleServerStart(void);
-void OleServerStop(void);
 /* partner commands: 1 when handled, its result in *result */
 short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LRESULT *result);
 void IacOnImportResult(HGLOBAL, BOOL);

@@ -54,8 +54,6 @@ StandinMenuRecord StandinMenu;
 BOOL SelMarqueeShown(void) { return StandinMenu.marqueeShown; }
 
 
-void OleUpdateFileMenu(void) { StandinMenu.oleMenuCalls++; }
-
 short PluginGetKind(WORD id) {
   for (short i = 0; i < StandinMenu.pluginCount && i < STANDIN_PLUGINS; i++)
     if (StandinMenu.plugins[i].id == id)

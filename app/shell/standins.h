@@ -28,16 +28,12 @@ void StandinReset(void);
 /* Stand-ins that the menu state (menustate.cpp) reads, until the areas
  * that own them land:
  *   SelMarqueeShown                 the selection's marquee switch (select)
- *   OleUpdateFileMenu               the OLE server (files)
  *   PluginGetKind, PluginModeMask,
  *   PluginNextCommand               the Photoshop plug-in table (adjust)
  */
 
 /* Marquees are shown (Select > Hide/Show Marquee). */
 BOOL SelMarqueeShown(void);
-/* Sets the File menu's Save, Save As and Exit texts for the current
- * document. */
-void OleUpdateFileMenu(void);
 /* The kind (1 filter, 2 acquire, 3 export) and supported-mode mask of
  * the plug-in entry of a command, -1 and 0 when none; the next plug-in
  * command id (the entries run from 0x7F00 up to it). */
@@ -55,7 +51,6 @@ struct StandinMenuRecord {
     WORD modeMask;
   } plugins[STANDIN_PLUGINS]; /* the plug-in table, ids from 0x7F00 */
   short pluginCount;
-  int oleMenuCalls;         /* OleUpdateFileMenu calls */
 };
 extern StandinMenuRecord StandinMenu;
 /* The menu stand-ins as at program start: no view, no clipboard image,
