@@ -389,6 +389,19 @@ short ClipNewDocumentFromWindows(void) {
   }
   if (palette)
     DocSetPalette(doc, palette);
+  /* The new image comes selected whole, so that Copy and Cut can take it. */
+  short width = BufGetInfo(image, 1), height = BufGetInfo(image, 2), mask = ClipFullMask(width, height);
+  LPDOCRECORD d = mask > 0 ? DocLock(doc) : nullptr;
+  if (d) {
+    d->mask = mask;
+    d->selKind = 1;
+    d->selX = d->selY = 0;
+    d->selWidth = width;
+    d->selHeight = height;
+    DocUnlock(doc);
+  } else if (mask > 0) {
+    BufFree(mask);
+  }
   if (!ClipOpenUntitledView(doc)) {
     DocClose(doc);
     return kErrNoWindow;

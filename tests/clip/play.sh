@@ -5,6 +5,9 @@
 #   new document, kept at exit (Yes); the next run pastes it, saves it with
 #   its mask and answers No at exit: the saved pixels and mask are the
 #   Targa's and [ZWIMAGE] C1 is blank, its file gone.
+#   win24: the desktop's clipboard between the test container lvcont and
+#   the editor: a BMP put on it pastes as a new document equal to it, and
+#   the editor's Copy, kept at exit, gives the container the same DIB.
 #   play.sh CASE LVPLAY LUMIVEX OUTDIR
 set -euo pipefail
 case_=$1 lvplay=$2 lumivex=$3 out=$4
@@ -17,12 +20,15 @@ cd "$work"
 fail() { echo "$case_: $*" >&2; exit 1; }
 dos() { echo "c:$1" | tr / '\\'; }
 
-# play HOME SCREEN SCRIPT: SCRIPT.lvp in HOME, whose private INI file the
-# home's KORVA.INI names; HOME\ in the script names that folder.
+# play HOME SCREEN SCRIPT [PROGRAM ARGS...]: SCRIPT.lvp in HOME, whose
+# private INI file the home's KORVA.INI names; HOME\ in the script names
+# that folder. The program is the editor unless given.
 play() {
   local home=$1 screen=$2 script=$3
+  shift 3
+  [ $# -gt 0 ] || set -- "$lumivex" -K
   sed -e "s|HOME\\\\|$(dos "$home/" | sed 's/\\/\\\\/g')|" "$here/$script.lvp" > "$home/$script.lvp"
-  (cd "$home" && "$lvplay" --screen "$screen" --home "$home" "$script.lvp" -- "$lumivex" -K) 2> "$home/err-$script.txt" ||
+  (cd "$home" && "$lvplay" --screen "$screen" --home "$home" "$script.lvp" -- "$@") 2> "$home/err-$script.txt" ||
     fail "$script: script failed: $(cat "$home/err-$script.txt")"
 }
 
@@ -72,8 +78,25 @@ print("out.tif: the Targa's mask, its pixels where fully selected")
 PY
 }
 
+win() {
+  local screen=$1 home="$work/home"
+  mkdir -p "$home/windows"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/clip.ini")" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nCT=0\r\n' > "$home/clip.ini"
+  /usr/bin/convert -seed 5 -size 120x90 plasma: -depth 8 -type truecolor -compress none "bmp3:$home/in.bmp" ||
+    fail "ImageMagick's convert is needed"
+  play "$home" "$screen" win "$(dirname "$lumivex")/lvcont"
+  for f in pasted.tif got.bmp; do
+    [ -s "$home/$f" ] || fail "$f was not written"
+    n=$(/usr/bin/compare -metric AE "$home/in.bmp" "$home/$f" null: 2>&1) || true
+    [ "$n" = 0 ] || fail "$f differs from in.bmp in $n pixels"
+    echo "$f equals in.bmp"
+  done
+}
+
 case "$case_" in
 own24) own 1024x768x24 ;;
+win24) win 1024x768x24 ;;
 own8) own 1024x768x8 ;;
 *) fail "no such case" ;;
 esac
