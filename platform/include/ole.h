@@ -135,8 +135,9 @@ typedef struct _OLECLIENT {
 /* OLESVR. */
 OLESTATUS WINAPI OleRegisterServer(LPCSTR className, LPOLESERVER server, LHSERVER FAR *out, HINSTANCE instance,
                                    OLE_SERVER_USE use);
-/* Closes every document; OLE_WAIT_FOR_RELEASE, and the server's Release
- * callback follows once every client has let go. */
+/* Closes every document: OLE_OK with the server's Release callback made
+ * when no client is connected, else OLE_WAIT_FOR_RELEASE and the callback
+ * follows once every client has let go. */
 OLESTATUS WINAPI OleRevokeServer(LHSERVER server);
 OLESTATUS WINAPI OleBlockServer(LHSERVER server);
 OLESTATUS WINAPI OleUnblockServer(LHSERVER server, BOOL FAR *more);

@@ -166,9 +166,13 @@ void DropConv(Conv *c) {
   delete c;
 }
 
+void Check(Server *s);
+
+/* The check runs from the server's queue, out of the callback that asked
+ * for it; when the queue is full it runs at once. */
 void ScheduleCheck(Server *s) {
-  if (s && IsWindow(s->wnd))
-    PostMessage(s->wnd, kMsgCheck, 0, 0);
+  if (s && IsWindow(s->wnd) && !PostMessage(s->wnd, kMsgCheck, 0, 0))
+    Check(s);
 }
 
 /* Tells each client of the document that it ends; true when one still
@@ -465,13 +469,19 @@ OLESTATUS WINAPI OleRevokeServer(LHSERVER h) {
     return OLE_ERROR_HANDLE;
   s->revoked = true;
   SetWindowText(s->wnd, "");
+  bool waiting = false;
   for (auto &[dh, d] : S().docs)
     if (d->server == h) {
       d->revoked = true;
-      EndConversations(d);
+      waiting = EndConversations(d) || waiting;
     }
-  ScheduleCheck(s);
-  return OLE_WAIT_FOR_RELEASE;
+  if (waiting) {
+    ScheduleCheck(s);
+    return OLE_WAIT_FOR_RELEASE;
+  }
+  /* No client to wait for: released now. */
+  Check(s);
+  return OLE_OK;
 }
 
 OLESTATUS WINAPI OleBlockServer(LHSERVER h) { return FindServer(h) ? OLE_OK : OLE_ERROR_HANDLE; }

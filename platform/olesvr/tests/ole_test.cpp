@@ -172,6 +172,17 @@ TEST_F(Ole, SavedAndClosedReachTheClientOnItsTask) {
   EXPECT_EQ(client.heard.back(), OLE_CLOSED);
 }
 
+/* Without clients the server is released at once, even when its queue
+ * is too full for a message to itself. */
+TEST_F(Ole, ARevokedServerWithoutClientsIsReleasedAtOnce) {
+  ASSERT_EQ(Create("o"), OLE_OK);
+  EXPECT_EQ(Finish(obj, OleClose(obj)), OLE_OK);
+  PumpUntil([] { return Seen().find("release") != std::string::npos; });
+  HWND server = FindWindow("OleTestServer", nullptr);
+  EXPECT_EQ(SendMessage(server, WM_USER + 3, 0, 0), OLE_OK);
+  EXPECT_EQ(FindWindow("LvOleServer", kClass), (HWND)0) << "released and gone";
+}
+
 TEST_F(Ole, CloseEndsTheDocument) {
   ASSERT_EQ(Create("o"), OLE_OK);
   EXPECT_EQ(Finish(obj, OleClose(obj)), OLE_OK);

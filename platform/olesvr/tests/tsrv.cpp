@@ -4,7 +4,8 @@
  * with red and its DIB a 2 x 2 image. Its frame window (class
  * "OleTestServer", hidden until an object is shown) tells the tests what
  * it saw in its title; WM_USER + 1 changes the data and reports every
- * document saved, WM_USER + 2 revokes the server. */
+ * document saved, WM_USER + 2 revokes the server, WM_USER + 3 fills its
+ * queue first. */
 #include <ole.h>
 
 #include <cstring>
@@ -209,6 +210,16 @@ LRESULT CALLBACK FrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       return OleRevokeServer(h);
     }
     return 0;
+  case WM_USER + 3: { /* the same with its queue full */
+    while (PostMessage(w, WM_NULL, 0, 0)) {
+    }
+    LRESULT r = SendMessage(w, WM_USER + 2, 0, 0);
+    MSG m;
+    while (PeekMessage(&m, w, WM_NULL, WM_NULL, PM_REMOVE)) {
+    }
+    PostMessage(w, WM_CLOSE, 0, 0); /* the release's own was refused */
+    return r;
+  }
   case WM_DESTROY:
     PostQuitMessage(0);
     return 0;
