@@ -139,6 +139,8 @@ short ClipConvertForPaste(short targetType, CLIPRECORD *record) {
 short ClipMakeDocument(CLIPRECORD *record, BOOL copy, BOOL blank) {
   short image, mask;
   HPALETTE palette;
+  if (copy && record == &ClipBoard && record->image <= 0 && (image = ClipGetImage(1, record)) < 0)
+    return image;
   if (copy) {
     image = ClipConvertForPaste(record->type, record);
     mask = image > 0 && record->mask > 0 ? BufCopy(0, record->mask, 0) : 0;

@@ -198,7 +198,8 @@ HGLOBAL ClipDibWrite(short image, short type, HPALETTE palette, short resolution
   WORD bits = type == DOC_BW ? 1 : (type == DOC_RGB || type == DOC_CMYK) && !toFixed ? 24 : 8;
   DWORD rowBytes = RowBytes(width, bits), table = bits == 24 ? 0 : bits == 1 ? 8 : 1024;
   DWORD total = sizeof(BITMAPINFOHEADER) + table + rowBytes * ((DWORD)height + 1);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, total);
+  /* Shared: the block outlives the program on the clipboard. */
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, total);
   LPBYTE p = block ? static_cast<LPBYTE>(GlobalLock(block)) : nullptr;
   HGLOBAL scratchBlock = GlobalAlloc(GMEM_MOVEABLE, (DWORD)width * 3 + 4);
   LPBYTE rgb = scratchBlock ? static_cast<LPBYTE>(GlobalLock(scratchBlock)) : nullptr;

@@ -43,6 +43,20 @@ constexpr UINT IDS_OWNPATTERN = 125, IDS_WINDOWSPATTERN = 134;
 /* The preview: its document, the dialog's mode, what the dialog started
  * with, and the Windows clipboard to be emptied at the end. */
 short PreviewDoc;
+
+/* The preview stands in for the active view while its marquee is built
+ * and drawn. */
+struct AsActiveView {
+  HWND saved;
+  explicit AsActiveView(HWND view) : saved(ViewWnd.active) { ViewWnd.active = view; }
+  ~AsActiveView() { ViewWnd.active = saved; }
+};
+void PaintAnts(HWND canvas, short whole) {
+  if (!ClipContentOpen || !ClipPreviewView)
+    return;
+  AsActiveView standIn(ClipPreviewView);
+  MarqueePaint(canvas, 0, whole);
+}
 CLIPRECORD Starting;
 BOOL EmptyWindowsAtEnd;
 char ChosenPath[260];
@@ -57,12 +71,11 @@ LRESULT CALLBACK WNDPROCPAINTCLIPBOARD(HWND hwnd, UINT message, WPARAM wParam, L
     return 0;
   case WM_PAINT:
     ViewPaintScrolled(hwnd, VIEW_PAINT_CANVAS);
-    if (ClipContentOpen)
-      MarqueePaint(hwnd, 0, 1);
+    PaintAnts(hwnd, 1);
     return 0;
   case WM_TIMER:
-    if (ClipContentOpen && wParam == kAntsTimer)
-      MarqueePaint(hwnd, 0, 0);
+    if (wParam == kAntsTimer)
+      PaintAnts(hwnd, 0);
     return 0;
   default:
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -162,9 +175,12 @@ short PreviewCreate(CLIPRECORD *record, HWND dialog) {
   if (doc <= 0)
     return doc;
   PreviewDoc = doc;
+  /* Control 26 only marks the place; the preview covers it. */
+  HWND area = GetDlgItem(dialog, kItemArea);
   RECT r;
-  GetWindowRect(GetDlgItem(dialog, kItemArea), &r);
+  GetWindowRect(area, &r);
   MapWindowPoints(0, dialog, (POINT *)&r, 2);
+  ShowWindow(area, SW_HIDE);
   ClipPreviewView = CreateWindow(kFrameClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER, r.left + 1,
                                  r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2, dialog, (HMENU)1, AppInstance,
                                  nullptr);
@@ -172,6 +188,7 @@ short PreviewCreate(CLIPRECORD *record, HWND dialog) {
     PreviewClose(record);
     return kErrNoWindow;
   }
+  AsActiveView standIn(ClipPreviewView);
   ClipSelectionFromDoc(ClipPreviewView);
   return 1;
 }

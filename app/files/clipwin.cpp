@@ -11,7 +11,9 @@
 #include "doc.h"
 #include "docrows.h"
 #include "frame.h"
+#include "kfio.h"
 #include "msgbox.h"
+#include "oleserver.h"
 #include "view.h"
 #include "viewwnd.h"
 
@@ -21,6 +23,7 @@ namespace {
 
 constexpr short kErrMemory = -1, kErrNoWindow = -64, kErrIncompatible = -92;
 constexpr WORD kRenderMode = 773;
+constexpr DWORD kPathBlockBytes = 546;
 constexpr UINT IDS_NOPALETTE = 632;
 
 /* The clipboard document and what was rendered of it. */
@@ -29,8 +32,10 @@ struct WindowsClip {
   HGLOBAL dib;
   HPALETTE palette;
   HBITMAP bitmap;
-  BOOL gaveDib, gavePalette, gaveBitmap;
+  HGLOBAL native;
+  BOOL gaveDib, gavePalette, gaveBitmap, gaveNative;
   BOOL withPalette; /* CF_PALETTE was announced */
+  BOOL withNative;  /* the OLE formats were announced */
 };
 WindowsClip Win;
 
@@ -49,10 +54,13 @@ void ForgetRendered(void) {
     DeleteObject(Win.palette);
   if (Win.bitmap && !Win.gaveBitmap)
     DeleteObject(Win.bitmap);
+  if (Win.native && !Win.gaveNative)
+    GlobalFree(Win.native);
   Win.dib = 0;
   Win.palette = 0;
   Win.bitmap = 0;
-  Win.gaveDib = Win.gavePalette = Win.gaveBitmap = FALSE;
+  Win.native = 0;
+  Win.gaveDib = Win.gavePalette = Win.gaveBitmap = Win.gaveNative = FALSE;
 }
 
 /* A DIB of the bitmap with its palette: 1, 4 or 8 bits kept, else 24. */
@@ -121,9 +129,25 @@ short ReadBitmap(HBITMAP bitmap, HPALETTE palette, short *resolution, short *typ
   return r;
 }
 
+/* A new path block (a FileData with only its path) of the source's file. */
+HGLOBAL PathBlock(HGLOBAL fileData) {
+  LPFILEDATA from = fileData ? (LPFILEDATA)GlobalLock(fileData) : nullptr;
+  if (!from)
+    return 0;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kPathBlockBytes);
+  LPFILEDATA to = block ? (LPFILEDATA)GlobalLock(block) : nullptr;
+  if (to) {
+    lstrcpyn(to->Path, from->Path, sizeof to->Path);
+    GlobalUnlock(block);
+  }
+  GlobalUnlock(fileData);
+  return block;
+}
+
 } // namespace
 
-short ClipCopyToWindows(short doc, short image, WORD, short, short, short, short, short channel) {
+short ClipCopyToWindows(short doc, short image, WORD command, short x, short y, short width, short height,
+                        short channel) {
   DOCRECORD d{};
   if (!DocCopyRecord(doc, &d) || image <= 0)
     return kErrMemory;
@@ -134,26 +158,49 @@ short ClipCopyToWindows(short doc, short image, WORD, short, short, short, short
   HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
   short type = channel >= 0 ? DOC_GRAY : d.type;
   HPALETTE palette = channel < 0 && d.palette ? DispDuplicatePalette(d.palette) : 0;
-  short made = channel < 0 && d.palette && !palette ? kErrMemory : DocCreate(image, d.xRes, d.xRes, 0, type);
+  HGLOBAL path = channel < 0 && d.fileData ? PathBlock(d.fileData) : 0;
+  bool failed = (channel < 0 && d.palette && !palette) || (channel < 0 && d.fileData && !path);
+  short made = failed ? kErrMemory : DocCreate(image, d.xRes, d.xRes, 0, type);
   SetCursor(old);
   if (made <= 0) {
     if (palette)
       DeleteObject(palette);
+    if (path)
+      GlobalFree(path);
     return kErrMemory;
   }
   if (palette)
     DocSetPalette(made, palette);
+  if (LPDOCRECORD m = path ? DocLock(made) : nullptr) {
+    m->fileData = path;
+    DocUnlock(made);
+  }
   ForgetRendered();
   Win.doc = made;
   Win.withPalette = type != DOC_BW && !((type == DOC_RGB || type == DOC_CMYK) && DisplayClass != DISP_PALETTE);
-  if (!OpenClipboard(AppFrameWindow)) {
+  Win.withNative = OleFormatNative != 0;
+  DWORD size = MAKELONG(height, width);
+  HGLOBAL owner = Win.withNative ? OleMakeLinkData(path, x, y, size) : 0;
+  HGLOBAL object = Win.withNative && path && command == CMD_CLIP_COPY ? OleMakeLinkData(path, x, y, size) : 0;
+  if ((Win.withNative && !owner) || (path && command == CMD_CLIP_COPY && Win.withNative && !object) ||
+      !OpenClipboard(AppFrameWindow)) {
+    if (owner)
+      GlobalFree(owner);
+    if (object)
+      GlobalFree(object);
     ClipCloseDocument();
     return kErrMemory;
+  }
+  if (Win.withNative) {
+    SetClipboardData(OleFormatNative, 0);
+    SetClipboardData(OleFormatOwnerLink, owner);
   }
   SetClipboardData(CF_DIB, 0);
   SetClipboardData(CF_BITMAP, 0);
   if (Win.withPalette)
     SetClipboardData(CF_PALETTE, 0);
+  if (object)
+    SetClipboardData(OleFormatObjectLink, object);
   CloseClipboard();
   return 1;
 }
@@ -225,6 +272,11 @@ void ClipRenderFormat(HWND, WPARAM format) {
     Win.gaveDib = SetClipboardData(CF_DIB, Win.dib) == Win.dib;
   } else if (format == CF_PALETTE && Win.palette && !Win.gavePalette) {
     Win.gavePalette = SetClipboardData(CF_PALETTE, Win.palette) == Win.palette;
+  } else if (Win.withNative && format == OleFormatNative && !Win.gaveNative) {
+    if (!Win.native)
+      Win.native = OleRenderNative(Win.doc);
+    if (Win.native)
+      Win.gaveNative = SetClipboardData(OleFormatNative, Win.native) == Win.native;
   } else if (format == CF_BITMAP && !Win.gaveBitmap) {
     if (!Win.bitmap)
       Win.bitmap = ClipDibToBitmap(Win.dib, Win.palette);
@@ -240,6 +292,8 @@ void ClipRenderAllFormats(HWND frame) {
     SendMessage(frame, WM_RENDERFORMAT, CF_DIB, 0);
   if (Win.withPalette && !Win.gavePalette)
     SendMessage(frame, WM_RENDERFORMAT, CF_PALETTE, 0);
+  if (Win.withNative && !Win.gaveNative)
+    SendMessage(frame, WM_RENDERFORMAT, OleFormatNative, 0);
 }
 
 void ClipDestroyWindowsData(void) { ClipCloseDocument(); }
@@ -335,6 +389,19 @@ short ClipNewDocumentFromWindows(void) {
   }
   if (palette)
     DocSetPalette(doc, palette);
+  /* The new image comes selected whole, so that Copy and Cut can take it. */
+  short width = BufGetInfo(image, 1), height = BufGetInfo(image, 2), mask = ClipFullMask(width, height);
+  LPDOCRECORD d = mask > 0 ? DocLock(doc) : nullptr;
+  if (d) {
+    d->mask = mask;
+    d->selKind = 1;
+    d->selX = d->selY = 0;
+    d->selWidth = width;
+    d->selHeight = height;
+    DocUnlock(doc);
+  } else if (mask > 0) {
+    BufFree(mask);
+  }
   if (!ClipOpenUntitledView(doc)) {
     DocClose(doc);
     return kErrNoWindow;

@@ -67,6 +67,10 @@ short ClipPasteCommand(HWND view, short, WORD command) {
   DOCRECORD d;
   if (doc <= 0 || !DocCopyRecord(doc, &d))
     return kErrInvalid;
+  /* Content kept from an earlier run is read before its type is used. */
+  short loaded = ClipBoard.image > 0 ? 1 : ClipGetImage(1, &ClipBoard);
+  if (loaded < 0)
+    return loaded;
   if (Indexed(d.type) && Indexed(ClipBoard.type) && ClipBoard.palette && !SamePalette(d.palette, ClipBoard.palette) &&
       !MsgAskYes(AppFrameWindow, IDS_PALETTEDIFFERS, 0, 0))
     return 0;

@@ -11,6 +11,8 @@
 #include "docfixture.h"
 #include "docrows.h"
 #include "edit.h"
+#include "kfio.h"
+#include "oleserver.h"
 #include "shellfixture.h"
 
 #include <gtest/gtest.h>
@@ -428,6 +430,49 @@ TEST_F(ClipDibOutTest, PastingOwnContentKeepsItsType) {
   EXPECT_EQ(r.type, DOC_INDEXED);
   EXPECT_EQ(Rgb(r.image, r.type, r.palette), rgb);
   ClipRecordFree(&r, FALSE);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClipDibOutTest, CopyOfAFileOffersLinksAndCutOnlyTheOwner) {
+  OleFormatNative = (OLECLIPFORMAT)RegisterClipboardFormat("Native");
+  OleFormatOwnerLink = (OLECLIPFORMAT)RegisterClipboardFormat("OwnerLink");
+  OleFormatObjectLink = (OLECLIPFORMAT)RegisterClipboardFormat("ObjectLink");
+  DisplayClass = DISP_TRUECOLOR;
+  for (WORD command : {CMD_CLIP_COPY, CMD_CLIP_CUT}) {
+    SCOPED_TRACE(command);
+    std::vector<BYTE> rgb;
+    short doc = Document(DOC_GRAY, 8, 8, &rgb);
+    HGLOBAL fileData = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 542);
+    lstrcpy(((LPFILEDATA)GlobalLock(fileData))->Path, "C:\\PICS\\A.TIF");
+    GlobalUnlock(fileData);
+    DOCRECORD d{};
+    if (LPDOCRECORD p = DocLock(doc)) {
+      p->fileData = fileData;
+      d = *p;
+      DocUnlock(doc);
+    }
+    ASSERT_EQ(ClipCopyToWindows(doc, BufCopy(0, d.image, 0), command, 2, 3, 4, 5, -1), 1);
+    std::vector<UINT> want = {OleFormatNative, OleFormatOwnerLink, CF_DIB, CF_BITMAP, CF_PALETTE};
+    if (command == CMD_CLIP_COPY)
+      want.push_back(OleFormatObjectLink);
+    EXPECT_EQ(Formats(), want);
+    ASSERT_TRUE(OpenClipboard(frame_));
+    HGLOBAL link = (HGLOBAL)GetClipboardData(OleFormatOwnerLink);
+    ASSERT_NE(link, (HGLOBAL)0);
+    const char *p = (const char *)GlobalLock(link);
+    std::string path = p + strlen(p) + 1, item = p + strlen(p) + 1 + path.size() + 1;
+    GlobalUnlock(link);
+    CloseClipboard();
+    EXPECT_EQ(path, "C:\\PICS\\A.TIF");
+    EXPECT_EQ(item, "2 3 4 5");
+    ASSERT_TRUE(OpenClipboard(frame_));
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  OleFormatNative = OleFormatOwnerLink = OleFormatObjectLink = 0;
 }
 
 } // namespace

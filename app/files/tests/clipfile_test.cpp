@@ -459,3 +459,35 @@ TEST_F(ClipFileTest, DefinePatternLeavesTheClipboardEntryAlone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClipFileTest, AFailedCopyKeepsTheEarlierContent) {
+  ClipBoard = Content(DOC_GRAY);
+  const short earlier = ClipBoard.image;
+  short doc = docs_->Make(DOC_RGB, 20, 10);
+  HWND view = CreateWindow("STATIC", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  docs_->Bind(view, doc);
+  /* No selection, then a selection over an image that cannot be shared. */
+  EXPECT_EQ(ClipCopySelection(view), -52);
+  EXPECT_EQ(ClipBoard.image, earlier);
+  short image = 0;
+  if (LPDOCRECORD d = DocLock(doc)) {
+    d->mask = Pattern(8, 20, 10, 1);
+    d->selKind = 1;
+    d->selWidth = 20;
+    d->selHeight = 10;
+    image = d->image;
+    d->image = 30000;
+    DocUnlock(doc);
+  }
+  EXPECT_LT(ClipCopySelection(view), 0);
+  EXPECT_EQ(ClipBoard.image, earlier);
+  EXPECT_EQ(BufGetInfo(earlier, 1), 37);
+  if (LPDOCRECORD d = DocLock(doc)) {
+    d->image = image;
+    DocUnlock(doc);
+  }
+}
+
+} // namespace

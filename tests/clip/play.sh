@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The clipboards' demonstrations, one per case, played through lvplay.
+#   own24, own8: a 32-bit Targa with a radial alpha (Pillow) loaded into
+#   the program's own clipboard, shown by Clipboard Content, pasted as a
+#   new document, kept at exit (Yes); the next run pastes it, saves it with
+#   its mask and answers No at exit: the saved pixels and mask are the
+#   Targa's and [ZWIMAGE] C1 is blank, its file gone.
+#   win24: the desktop's clipboard between the test container lvcont and
+#   the editor: a BMP put on it pastes as a new document equal to it, and
+#   the editor's Copy, kept at exit, gives the container the same DIB.
+#   play.sh CASE LVPLAY LUMIVEX OUTDIR
+set -euo pipefail
+case_=$1 lvplay=$2 lumivex=$3 out=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work="$out/$case_"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+fail() { echo "$case_: $*" >&2; exit 1; }
+dos() { echo "c:$1" | tr / '\\'; }
+
+# play HOME SCREEN SCRIPT [PROGRAM ARGS...]: SCRIPT.lvp in HOME, whose
+# private INI file the home's KORVA.INI names; HOME\ in the script names
+# that folder. The program is the editor unless given.
+play() {
+  local home=$1 screen=$2 script=$3
+  shift 3
+  [ $# -gt 0 ] || set -- "$lumivex" -K
+  sed -e "s|HOME\\\\|$(dos "$home/" | sed 's/\\/\\\\/g')|" "$here/$script.lvp" > "$home/$script.lvp"
+  (cd "$home" && "$lvplay" --screen "$screen" --home "$home" "$script.lvp" -- "$@") 2> "$home/err-$script.txt" ||
+    fail "$script: script failed: $(cat "$home/err-$script.txt")"
+}
+
+own() {
+  local screen=$1 home="$work/home"
+  mkdir -p "$home/windows"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/clip.ini")" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nCT=1\r\n' > "$home/clip.ini"
+  /usr/bin/python3 - "$home/radial.tga" <<'PY' || fail "Pillow is needed"
+import sys
+from PIL import Image
+w, h = 160, 120
+im = Image.new("RGBA", (w, h))
+for y in range(h):
+    for x in range(w):
+        d = ((x - w / 2) ** 2 + (y - h / 2) ** 2) ** 0.5
+        a = max(0, min(255, int(255 * (1 - d / 70))))
+        im.putpixel((x, y), (x * 255 // w, y * 255 // h, 128, a))
+im.save(sys.argv[1])
+PY
+  play "$home" "$screen" own1
+  kept=$(tr -d '\r' < "$home/clip.ini" | sed -n 's/^C1=//p')
+  [ -n "$kept" ] || fail "C1 is blank after Exit with Yes"
+  keptlinux=$(echo "$kept" | sed -e 's|^[Cc]:||' -e 's|\\|/|g')
+  [ -s "$keptlinux" ] || [ -s "$(ls -d "$home"/windows/* | grep -i "$(basename "$keptlinux")" | head -1)" ] ||
+    fail "C1 names no file: $kept"
+  echo "kept: $kept"
+  play "$home" "$screen" own2
+  kept2=$(tr -d '\r' < "$home/clip.ini" | sed -n 's/^C1=//p')
+  [ -z "$kept2" ] || fail "C1 is not blank after the next run: $kept2"
+  ls "$home/windows" | grep -qi '^~BUD' && fail "the clipboard file is still there"
+  [ -s "$home/out.tif" ] || fail "out.tif was not saved"
+  /usr/bin/python3 - "$home/radial.tga" "$home/out.tif" <<'PY' || fail "the saved image is not the Targa"
+import sys
+from PIL import Image, ImageChops
+a = Image.open(sys.argv[1]).convert("RGBA")
+# The content is the selected part: the rectangle round the alpha.
+a = a.crop(a.getchannel("A").getbbox())
+b = Image.open(sys.argv[2])
+assert b.mode == "RGBA", b.mode
+assert a.size == b.size, (a.size, b.size)
+assert ImageChops.difference(a.getchannel("A"), b.getchannel("A")).getbbox() is None, "the mask differs"
+full = a.getchannel("A").point(lambda v: 255 if v == 255 else 0)
+d = ImageChops.difference(a.convert("RGB"), b.convert("RGB")).convert("L").point(lambda v: 255 if v else 0)
+assert ImageChops.darker(d, full).getbbox() is None, "pixels differ where the mask is full"
+print("out.tif: the Targa's mask, its pixels where fully selected")
+PY
+}
+
+win() {
+  local screen=$1 home="$work/home"
+  mkdir -p "$home/windows"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/clip.ini")" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nCT=0\r\n' > "$home/clip.ini"
+  /usr/bin/convert -seed 5 -size 120x90 plasma: -depth 8 -type truecolor -compress none "bmp3:$home/in.bmp" ||
+    fail "ImageMagick's convert is needed"
+  play "$home" "$screen" win "$(dirname "$lumivex")/lvcont"
+  for f in pasted.tif got.bmp; do
+    [ -s "$home/$f" ] || fail "$f was not written"
+    n=$(/usr/bin/compare -metric AE "$home/in.bmp" "$home/$f" null: 2>&1) || true
+    [ "$n" = 0 ] || fail "$f differs from in.bmp in $n pixels"
+    echo "$f equals in.bmp"
+  done
+}
+
+case "$case_" in
+own24) own 1024x768x24 ;;
+win24) win 1024x768x24 ;;
+own8) own 1024x768x8 ;;
+*) fail "no such case" ;;
+esac
+echo "$case_: passed"
