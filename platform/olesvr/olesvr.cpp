@@ -56,8 +56,10 @@ struct State {
 };
 
 State &S() {
-  static State *s = new State; /* lives as long as the desktop */
-  return *s;
+  /* A library's own object: a loose block would be lost when the library
+   * is unloaded. */
+  static State s;
+  return s;
 }
 
 Server *FindServer(LHSERVER h) {

@@ -6,6 +6,7 @@
 #include "bufstore.h"
 #include "docfixture.h"
 #include "msgbox.h"
+#include "oleserver.h"
 #include "prefsettings.h"
 #include "renderband.h"
 #include "progstandins.h"
@@ -192,7 +193,9 @@ TEST_F(ViewWndTest, TheSaveQuestions) {
       v->channel = c.channel;
       ViewUnlock(view);
     }
-    static int ole;
+    /* An embedded document of a client that gave no name. */
+    static OLEDOCREC ole{};
+    ole.embedded = TRUE;
     if (c.embedded)
       TestDocs::Edit(doc, [](DOCRECORD &d) { d.oleDoc = &ole; });
     MarkModified(view);
