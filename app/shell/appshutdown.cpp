@@ -25,6 +25,7 @@
 #include "lvhelp.h"
 #include "msgbox.h"
 #include "smallheap.h"
+#include "plugin.h"
 
 namespace {
 

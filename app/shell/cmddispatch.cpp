@@ -19,6 +19,7 @@
 #include "viewwnd.h"
 #include "zoomcmd.h"
 #include "select.h"
+#include "plugin.h"
 
 namespace {
 

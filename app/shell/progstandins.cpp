@@ -348,11 +348,6 @@ LRESULT FilterRunCommand(HWND, WORD) {
   return 0;
 }
 
-short PluginFindCommand(WORD) {
-  StandinNote("PluginFindCommand");
-  return -1;
-}
-
 void PluginShowAbout(WORD) {
   StandinNote("PluginShowAbout");
 }
@@ -362,10 +357,6 @@ LRESULT PluginInvoke(HWND, short) {
   return 0;
 }
 
-
-void PluginFreeTable(void) {
-  StandinNote("PluginFreeTable");
-}
 
 /* image conversion and geometry */
 

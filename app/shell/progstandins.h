@@ -112,11 +112,8 @@ short TuneLoadOutputRange(void);
 void TuneSaveOutputRange(void);
 void PreviewSaveSettings(void);
 LRESULT FilterRunCommand(HWND, WORD);
-/* the plug-in entry of a command, -1 none */
-short PluginFindCommand(WORD);
 void PluginShowAbout(WORD);
 LRESULT PluginInvoke(HWND, short);
-void PluginFreeTable(void);
 
 /* image conversion and geometry (convert; "Geometry engines: ...",
  * "Interactive transforms, size commands, Convert To, ...") */

@@ -61,24 +61,6 @@ short ClipImageType(void) { return StandinMenu.clipType; }
 
 void OleUpdateFileMenu(void) { StandinMenu.oleMenuCalls++; }
 
-short PluginGetKind(WORD id) {
-  for (short i = 0; i < StandinMenu.pluginCount && i < STANDIN_PLUGINS; i++)
-    if (StandinMenu.plugins[i].id == id)
-      return StandinMenu.plugins[i].kind;
-  return -1;
-}
-
-WORD PluginModeMask(WORD id) {
-  for (short i = 0; i < StandinMenu.pluginCount && i < STANDIN_PLUGINS; i++)
-    if (StandinMenu.plugins[i].id == id)
-      return StandinMenu.plugins[i].modeMask;
-  return 0;
-}
-
-WORD PluginNextCommand(void) {
-  return (WORD)(0x7F00 + (StandinMenu.pluginCount < STANDIN_PLUGINS ? StandinMenu.pluginCount : STANDIN_PLUGINS));
-}
-
 void StandinMenuReset(void) {
   StandinMenu = StandinMenuRecord{};
   StandinMenu.marqueeShown = TRUE;

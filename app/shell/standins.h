@@ -31,8 +31,6 @@ void StandinReset(void);
  *                                   the selection's program-wide switches (select)
  *   ClipAvailable, ClipImageType    the program's own clipboard (files)
  *   OleUpdateFileMenu               the OLE server (files)
- *   PluginGetKind, PluginModeMask,
- *   PluginNextCommand               the Photoshop plug-in table (adjust)
  */
 
 /* Marquees are shown (Select > Hide/Show Marquee); Preserve Image is on. */
@@ -45,26 +43,12 @@ short ClipImageType(void);
 /* Sets the File menu's Save, Save As and Exit texts for the current
  * document. */
 void OleUpdateFileMenu(void);
-/* The kind (1 filter, 2 acquire, 3 export) and supported-mode mask of
- * the plug-in entry of a command, -1 and 0 when none; the next plug-in
- * command id (the entries run from 0x7F00 up to it). */
-short PluginGetKind(WORD id);
-WORD PluginModeMask(WORD id);
-WORD PluginNextCommand(void);
-
 /* What the menu state's stand-ins answer and were asked, for tests. */
-#define STANDIN_PLUGINS 4
 struct StandinMenuRecord {
   BOOL marqueeShown;        /* what SelMarqueeShown answers */
   BOOL preserveImage;       /* what SelPreserveImage answers */
   short clipAvailable;      /* what ClipAvailable answers */
   short clipType;           /* what ClipImageType answers */
-  struct {
-    WORD id;
-    short kind;
-    WORD modeMask;
-  } plugins[STANDIN_PLUGINS]; /* the plug-in table, ids from 0x7F00 */
-  short pluginCount;
   int oleMenuCalls;         /* OleUpdateFileMenu calls */
 };
 extern StandinMenuRecord StandinMenu;
