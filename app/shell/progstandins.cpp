@@ -323,7 +323,7 @@ LRESULT CALLBACK WNDPROCTOOLS(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProc(h, m, w, l);
 }
 
-/* tone correction, filters and plug-in modules */
+/* tone correction and filters */
 
 LRESULT TuneRunCommand(HWND, WORD) {
   StandinNote("TuneRunCommand");
@@ -347,16 +347,6 @@ LRESULT FilterRunCommand(HWND, WORD) {
   StandinNote("FilterRunCommand");
   return 0;
 }
-
-void PluginShowAbout(WORD) {
-  StandinNote("PluginShowAbout");
-}
-
-LRESULT PluginInvoke(HWND, short) {
-  StandinNote("PluginInvoke");
-  return 0;
-}
-
 
 /* image conversion and geometry */
 

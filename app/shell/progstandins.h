@@ -105,15 +105,12 @@ DLGPROC ToolCustomDialogProc(void);
 LRESULT EyedropPickAtCursor(short);
 LRESULT CALLBACK WNDPROCTOOLS(HWND h, UINT m, WPARAM w, LPARAM l);
 
-/* tone correction, filters and plug-in modules (adjust; "Tone: the tune
- * core, ...", "The plug-in module host: ...") */
+/* tone correction and filters (adjust; "Tone: the tune core, ...") */
 LRESULT TuneRunCommand(HWND, WORD);
 short TuneLoadOutputRange(void);
 void TuneSaveOutputRange(void);
 void PreviewSaveSettings(void);
 LRESULT FilterRunCommand(HWND, WORD);
-void PluginShowAbout(WORD);
-LRESULT PluginInvoke(HWND, short);
 
 /* image conversion and geometry (convert; "Geometry engines: ...",
  * "Interactive transforms, size commands, Convert To, ...") */

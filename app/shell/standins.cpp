@@ -480,3 +480,18 @@ short TuneLutDoc;
 /* The monitor transform of the views (see standins.h). */
 BOOL CmsPaintToMonitor;
 void CmsRowToMonitor(LPBYTE, WORD) {}
+
+/* The plug-in hosts (see standins.h). */
+StandinPluginHostRecord StandinPluginHost;
+short PluginRunFilter(StandinPluginEntry) {
+  StandinPluginHost.lastKind = 1;
+  return StandinPluginHost.result;
+}
+short PluginRunAcquire(StandinPluginEntry) {
+  StandinPluginHost.lastKind = 2;
+  return StandinPluginHost.result;
+}
+short PluginRunExport(StandinPluginEntry) {
+  StandinPluginHost.lastKind = 3;
+  return StandinPluginHost.result;
+}

@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <stdint.h>
+
 /* A numbered debug trace; recorded only. */
 void DbgTrace(short code);
 /* 1 when the file opens for writing; else message 3993 naming it and 0. */
@@ -267,3 +269,20 @@ extern short TuneLutDoc;
 extern BOOL CmsPaintToMonitor;
 /* One RGB row in place through the monitor transform; unchanged. */
 void CmsRowToMonitor(LPBYTE row, WORD count);
+
+/* "The plug-in module host: module discovery, menus, invocation, and the
+ * filter, acquire and export hosts":
+ *   PluginRunFilter, PluginRunAcquire,
+ *   PluginRunExport                         the three hosts, not yet run */
+/* Runs a filter, acquire or export module through its entry point; the
+ * module's result, else the host's. Until the hosts land they call nothing
+ * and answer StandinPluginHost.result. */
+typedef void (*StandinPluginEntry)(short selector, void *record, int32_t *data, short *result);
+short PluginRunFilter(StandinPluginEntry entry);
+short PluginRunAcquire(StandinPluginEntry entry);
+short PluginRunExport(StandinPluginEntry entry);
+struct StandinPluginHostRecord {
+  short result;   /* what the hosts answer */
+  short lastKind; /* 1 filter, 2 acquire, 3 export: the last host asked */
+};
+extern StandinPluginHostRecord StandinPluginHost;

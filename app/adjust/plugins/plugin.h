@@ -79,3 +79,25 @@ void PluginFreeTable(void);
 void PluginFreeSaved(DWORD value);
 /* A new run's menus: the separators are put again. */
 void PluginMenuReset(void);
+
+/* Running a module: the entry being run (its saved value updated by the
+ * host), the program word handed as platform data, the result cell of
+ * every call and the abort flag TESTABORT sets. ModuleBusy (the shell's)
+ * is set around every call of an entry point. */
+extern PLUGINENTRY PluginCurrent;
+extern HWND PluginPlatformWord;
+extern short PluginModuleResult;
+extern BOOL PluginAbortFlag;
+
+/* Runs table entry index and reports its errors; the frame's result. */
+LRESULT PluginInvoke(HWND frame, short index);
+/* The module's own About box; 0 without table or entry, else 1. */
+short PluginShowAbout(WORD id);
+/* The program code of an invocation's result (the module's codes of the
+ * published interface and the host's own); others stay as they are. */
+short PluginMapResult(short result);
+/* The published image mode of a DocType and back; -1 for others. */
+short PluginModeFromDocType(short type);
+short PluginDocTypeFromMode(short mode);
+/* The host procedure handed to modules; does nothing. */
+void PluginHostProc(void);
