@@ -57,6 +57,7 @@ LONG CountFiles(const PLUGINBLOCK *pool) {
 }
 
 void ScanFiles(PLUGINBLOCK *table, PLUGINBLOCK *pool) {
+  LONG done = 0;
   for (int n = 0; n < PLUG_DIRS; n++) {
     WORD dir = DirOffset(pool, n);
     if (!dir)
@@ -65,7 +66,7 @@ void ScanFiles(PLUGINBLOCK *table, PLUGINBLOCK *pool) {
     Pattern(pool, dir, pattern);
     DOSFINDDATA find;
     for (BOOL more = NextFile(TRUE, pattern, &find); more; more = NextFile(FALSE, pattern, &find)) {
-      if (ProgressStep(0))
+      if (ProgressStep(++done))
         break;
       if (PluginParseModule(find.name, dir, table, pool) != PLUG_NOTMODULE)
         continue;

@@ -5,6 +5,8 @@
  * command id, and an independent lister of the fixtures' resources. */
 #include "plugfixture.h"
 
+#include "internal/input.h"
+
 namespace {
 
 /* Every header and resource defect is skipped without a message; a good
@@ -102,6 +104,43 @@ TEST_F(PluginScanTest, ListerAgreesWithWhatWasAsked) {
     }
     EXPECT_EQ(got, want) << out;
   }
+}
+
+/* wrestool, where present, finds the same resources at the same places
+ * as the lister (resources with integer ids; named types included). */
+TEST_F(PluginScanTest, WrestoolAgreesWithTheLister) {
+  if (std::system("command -v wrestool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no wrestool";
+  std::string path = dir_ + "/W.8BF";
+  MakeNe(path, {"menu:int:1:Invert", "info:int:1:14:Tests", "menu:_8BAM:2:Acquire", "info:PIMI:2:8:",
+                "raw:0x8010:7:other", "menu:_8BEM:3:Export", "--shift", "5"});
+  std::vector<std::string> wres, lister;
+  std::stringstream w(Output("wrestool -l " + Quote(path)));
+  for (std::string line; std::getline(w, line);) {
+    char type[32] = "", name[32] = "";
+    unsigned offset = 0, size = 0;
+    size_t bracket = line.find('[');
+    size_t at = line.find("offset=");
+    if (bracket != std::string::npos && at != std::string::npos)
+      line = line.substr(0, bracket + 1) + line.substr(at);
+    if (std::sscanf(line.c_str(), "--type=%31s --name=%31s [offset=0x%x size=%u]", type, name, &offset, &size) == 4) {
+      std::string t = type;
+      if (t[0] == '\'')
+        t = t.substr(1, t.size() - 2);
+      else
+        t = "#" + t;
+      wres.push_back(t + " #" + name + " " + std::to_string(offset) + " " + std::to_string(size));
+    }
+  }
+  std::stringstream l(Output("python3 " + Quote(LV_NELIST) + " " + Quote(path)));
+  for (std::string line; std::getline(l, line);) {
+    std::stringstream fields(line);
+    std::string type, id, offset, size;
+    fields >> type >> id >> offset >> size;
+    lister.push_back(type + " " + id + " " + offset + " " + size);
+  }
+  EXPECT_EQ(wres.size(), 6u);
+  EXPECT_EQ(wres, lister);
 }
 
 /* A cut anywhere in a good module never crashes and registers nothing,
@@ -216,6 +255,38 @@ TEST_F(PluginScanTest, TheLastIdIs7FFF) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].id, PLUGIN_LAST_COMMAND);
   EXPECT_EQ(PluginCommandNext, PLUGIN_LAST_COMMAND + 1);
+}
+
+/* Esc at the meter skips the rest of the scan, directory by directory. */
+TEST_F(PluginScanTest, EscSkipsTheRestOfTheScan) {
+  Start("");
+  std::string second = home_ + "/plug2";
+  std::filesystem::create_directories(second);
+  MakeNe(dir_ + "/A.8BF", {"menu:int:1:A", "info:int:1:8:Cat"});
+  MakeNe(second + "/B.8BF", {"menu:int:1:B", "info:int:1:8:Cat"});
+  Put(WinDir() + "/KORVA.INI", "[PLUG IN]\nPLUGINDIR0=" + Dos(dir_) + "\nPLUGINDIR1=" + Dos(second) + "\n");
+  WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+  lv::InputKey(VK_ESCAPE, true, 0);
+  lv::InputKey(VK_ESCAPE, false, 0);
+  PluginScanDirectories();
+  EXPECT_EQ(PluginTable, 0);
+  EXPECT_EQ(GetMenuItemCount(Effects()), 4);
+  PluginScanDirectories();
+  EXPECT_EQ(Entries().size(), 2u) << "without Esc both directories";
+}
+
+/* Ten slots fill the first block to its end: the table grows first, so
+ * the zero id behind the last entry stays inside it. */
+TEST_F(PluginScanTest, TheTableAlwaysEndsWithAZeroId) {
+  std::vector<std::string> args;
+  for (int n = 1; n <= 10; n++) {
+    args.push_back("menu:int:" + std::to_string(n) + ":Item " + std::to_string(n));
+    args.push_back("info:int:" + std::to_string(n) + ":8:Cat");
+  }
+  MakeNe(dir_ + "/TEN.8BF", args);
+  StartWithDir();
+  ASSERT_EQ(Entries().size(), 10u);
+  EXPECT_GE(GlobalSize(PluginTable), 11u * sizeof(PLUGINENTRY));
 }
 
 /* The blocks stop at 65,531 bytes; the table keeps room for its end. */
