@@ -1,8 +1,9 @@
 /* The call-backs a running module calls: TESTABORT (Esc stops the run),
  * UPDATEPROGRESS (the meter), PROCESSEVENT (nothing) and DISPLAYPIXELS
- * (draws a rectangle of the module's pixel map). The pixel map comes from
- * the module: the rectangle must lie inside its bounds and the map be
- * interleaved with rows long enough, else nothing is read. */
+ * (draws a rectangle of the module's pixel map at its own size). The
+ * pixel map comes from the module: the rectangle must lie inside its
+ * bounds and the map be interleaved with rows reaching the rectangle's
+ * right edge, else nothing is read. */
 #include "plugin.h"
 
 #include "progress.h"
@@ -45,12 +46,14 @@ int16_t DISPLAYPIXELS(const PSPIXELMAP *map, const PSRECT32 *rect, int32_t dstRo
   static const int32_t kPixelBytes[] = {0, 1, 1, 3, 4};
   int64_t width = (int64_t)rect->right - rect->left, rows = (int64_t)rect->bottom - rect->top;
   int32_t pixel = kPixelBytes[map->imageMode];
-  int64_t rowNeed = pixel ? width * pixel : (width + 7) / 8;
   const PSRECT32 &b = map->bounds;
+  /* Each row is read from the bounds' left edge to the rectangle's right. */
+  int64_t reach = (int64_t)rect->right - b.left;
+  int64_t rowNeed = pixel ? reach * pixel : (reach + 7) / 8;
   BOOL inside = rect->top >= b.top && rect->left >= b.left && rect->bottom <= b.bottom && rect->right <= b.right;
   BOOL interleaved = (pixel == 0 || map->colBytes == pixel) && map->rowBytes >= rowNeed &&
                      map->rowBytes <= 0xFFFF;
-  if (!inside || !interleaved || width < 0 || rows < 0 || width > RENDER_MAX_WIDTH || rows > 0x7FFF || dstRow > 0x7FFF ||
+  if (!inside || !interleaved || width < 0 || rows < 0 || reach > RENDER_MAX_WIDTH || rows > 0x7FFF || dstRow > 0x7FFF ||
       dstCol > 0x7FFF || dstRow < -0x8000 || dstCol < -0x8000)
     return -30100;
   if (width == 0 || rows == 0)

@@ -204,6 +204,8 @@ TEST_F(PluginRunTest, DisplayPixelsReadsOnlyInsideTheMap) {
   badMode.imageMode = 7;
   PSPIXELMAP noPixels = rgb;
   noPixels.baseAddr = nullptr;
+  PSPIXELMAP narrow = rgb; /* rows of four pixels */
+  narrow.rowBytes = 12;
   PSPIXELMAP offset = rgb;
   offset.bounds = {5, 5, 15, 15};
   HDC dc = CreateCompatibleDC(0);
@@ -218,6 +220,7 @@ TEST_F(PluginRunTest, DisplayPixelsReadsOnlyInsideTheMap) {
       {&noPixels, {0, 0, 1, 1}, 0},   {&rgb, {0, 0, 11, 10}, -30100}, {&rgb, {0, 0, 10, 11}, -30100},
       {&planar, {0, 0, 1, 1}, -30100}, {&shortRows, {0, 0, 1, 10}, -30100}, {&badMode, {0, 0, 1, 1}, -30101},
       {&offset, {0, 0, 1, 1}, -30100}, {&offset, {5, 5, 15, 15}, 1}, {&rgb, {4, 6, 2, 8}, -30100},
+      {&narrow, {0, 0, 1, 4}, 1},     {&narrow, {0, 6, 1, 10}, -30100},
   };
   for (const Case &c : cases)
     EXPECT_EQ(DISPLAYPIXELS(c.map, &c.rect, 0, 0, dc), c.result)
