@@ -4,6 +4,7 @@
  * engines open. */
 #include "resample.h"
 
+#include "edit.h"
 #include "progress.h"
 #include "standins.h"
 #include "xform.h"

@@ -3,6 +3,7 @@
  * every image type; Black & White rows come widened to bytes. */
 #include "resample.h"
 
+#include "edit.h"
 #include "bufstore.h"
 #include "standins.h"
 

@@ -6,6 +6,7 @@
  * overlap); each destination row is filled between the quadrilateral's
  * edges, so nothing outside it is written. */
 #include "resample.h"
+#include "edit.h"
 #include "xformband.h"
 
 #include "docrows.h"

@@ -3,6 +3,7 @@
  * the background colour; on success the result becomes the document's
  * image and the views follow its new size. */
 #include "resample.h"
+#include "edit.h"
 #include "xform.h"
 
 #include "doc.h"
@@ -56,7 +57,7 @@ short XformRotateImage(HWND view, DWORD bottomRight, DWORD topLeft, short angle)
     dest = BufCreate((short)header[0], quarter ? h : w, quarter ? w : h, (short)header[3], (short)header[4], 0);
   } else {
     short w = (short)(LOWORD(bottomRight) - LOWORD(topLeft) + 1), h = (short)(HIWORD(bottomRight) - HIWORD(topLeft) + 1);
-    dest = FillMakeColorImage(1, image, 0, MAKELONG(h, w));
+    dest = FillMakeColorImage(TRUE, image, FALSE, w, h);
   }
   r = dest > 0 ? Turn(dest, image, angle, quality, header) : dest;
   if (r < 0) {

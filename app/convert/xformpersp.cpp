@@ -5,6 +5,7 @@
  * bilinearly or through the bicubic kernel. Rows come through row
  * windows, columns through the column cache. */
 #include "resample.h"
+#include "edit.h"
 #include "xform.h"
 
 #include "docrows.h"

@@ -5,6 +5,7 @@
  * the pixels whose two source rows are in its band, and rows completed
  * in an earlier pass are skipped. */
 #include "resample.h"
+#include "edit.h"
 #include "xformband.h"
 
 #include "docrows.h"

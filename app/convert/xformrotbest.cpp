@@ -5,6 +5,7 @@
  * background colour, so the turned image's border blends into it; with
  * masks the edge rows and columns repeat. */
 #include "resample.h"
+#include "edit.h"
 #include "xformband.h"
 
 #include "color.h"

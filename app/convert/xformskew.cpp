@@ -5,6 +5,7 @@
  * corner passed its partner) is written mirrored. Columns go through the
  * column cache in batches. */
 #include "resample.h"
+#include "edit.h"
 #include "xform.h"
 
 #include "docrows.h"

@@ -3,6 +3,7 @@
  * "Untitled - n". */
 #include "fopen.h"
 
+#include "edit.h"
 #include "appinstance.h"
 #include "appstate.h"
 #include "bufstore.h"

@@ -87,6 +87,9 @@ void FileChooseImageXform(LPCSTR path, HGLOBAL fileData, short docType, HPALETTE
 void FileFreeImageXform(void);
 
 LRESULT FileRestoreCommand(HWND owner);
+/* Dialog 428: 0 (Cancel, or nothing can be restored) or the chosen radio
+ * 31 to 34, offering only what the file on disk can still serve. */
+BOOL CALLBACK RestoreDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT NewImageCreate(HWND owner);
 
 /* An open runs: names that arrive are queued. */

@@ -1,5 +1,6 @@
 /* The last step of an open into a window: the view is activated, without
  * a second paint when progressive display already drew all of it. */
+#include "paint.h"
 #include "fopen.h"
 
 #include "progressive.h"

@@ -4,6 +4,7 @@
  * size and drawn with a black frame. A thin image still gets a canvas of
  * at least one pixel a side. */
 #include "fopendlg.h"
+#include "clip.h"
 
 #include "appinit.h"
 #include "appstate.h"

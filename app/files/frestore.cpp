@@ -9,6 +9,11 @@
 #include "bufstore.h"
 #include "color.h"
 #include "doc.h"
+#include "docrows.h"
+#include "dlgutil.h"
+#include "fhost.h"
+#include "filedata.h"
+#include "kfio.h"
 #include "docstandins.h"
 #include "dlgrun.h"
 #include "msgbox.h"
@@ -22,21 +27,81 @@
 namespace {
 
 constexpr int IDD_RESTORE = 428;
+constexpr UINT IDS_NOTFOUND = 423;
 enum : short { kWhole = 31, kSelection = 32, kMaskOnly = 33, kWholeAndMask = 34 };
 constexpr short kMaxViews = 80;
 
 short gChoice = kWhole;
 
-BOOL CALLBACK DLGPROCRESTORE(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+/* Disables a choice; the remembered one falls back to the whole image. */
+void Refuse(HWND dialog, short id) {
+  EnableWindow(GetDlgItem(dialog, id), FALSE);
+  gChoice = kWhole;
+}
+
+/* Offers only what the file on disk can still serve. */
+BOOL Init(HWND dialog) {
+  short doc = ViewGetInfo(ViewActiveWindow(), 3);
+  DOCRECORD d;
+  if (!DocCopyRecord(doc, &d)) {
+    EndDialog(dialog, 0);
+    return TRUE;
+  }
+  if (d.mask < 1)
+    Refuse(dialog, kSelection);
+  if (!d.fileData || d.image <= 0) {
+    EndDialog(dialog, 0);
+    return TRUE;
+  }
+  LPFILEDATA recorded = (LPFILEDATA)GlobalLock(d.fileData);
+  if (!recorded) {
+    EndDialog(dialog, 0);
+    return TRUE;
+  }
+  char path[sizeof recorded->Path + 1];
+  lstrcpyn(path, recorded->Path, sizeof path);
+  short type = (short)recorded->Image.Type;
+  GlobalUnlock(d.fileData);
+  HGLOBAL now = FioIdentifyFile(path);
+  LPFILEDATA file = now ? (LPFILEDATA)GlobalLock(now) : nullptr;
+  if (!file) {
+    if (now)
+      FileDataFree(now);
+    MsgBoxById(AppFrameWindow, IDS_NOTFOUND, (LPARAM)(LPSTR)path, 0);
+    EndDialog(dialog, 0);
+    return TRUE;
+  }
+  short w = 0, h = 0;
+  BufGetSize(d.image, &w, &h, nullptr);
+  if (file->Image.Width != (WORD)w || file->Image.Height != (WORD)h || (short)file->Image.Type != type) {
+    Refuse(dialog, kSelection);
+    Refuse(dialog, kMaskOnly);
+  }
+  if (file->MaskChannel == 0) {
+    Refuse(dialog, kMaskOnly);
+    Refuse(dialog, kWholeAndMask);
+  }
+  GlobalUnlock(now);
+  /* The palettes of an indexed file go with the record. */
+  FileDataFree(now);
+  CheckRadioButton(dialog, kWhole, kWholeAndMask, gChoice);
+  WndCenterPopup(dialog, POPUP_CENTRE);
+  return TRUE;
+}
+
+} // namespace
+
+BOOL CALLBACK RestoreDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
   case WM_INITDIALOG:
-    CheckRadioButton(dialog, kWhole, kWholeAndMask, gChoice);
-    return TRUE;
+    return Init(dialog);
   case WM_COMMAND:
+    if (wParam >= kWhole && wParam <= kWholeAndMask) {
+      gChoice = (short)wParam;
+      CheckRadioButton(dialog, kWhole, kWholeAndMask, gChoice);
+      return TRUE;
+    }
     if (wParam == IDOK) {
-      for (short id = kWhole; id <= kWholeAndMask; id++)
-        if (IsDlgButtonChecked(dialog, id))
-          gChoice = id;
       EndDialog(dialog, gChoice);
       return TRUE;
     }
@@ -49,6 +114,8 @@ BOOL CALLBACK DLGPROCRESTORE(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
   }
 }
+
+namespace {
 
 /* Choice 32: the selection's rectangle of the file's image becomes the
  * document's floating image, and the file's palette the document's. */
@@ -109,7 +176,7 @@ bool Exchange(short doc, short fileDoc, short choice) {
 } // namespace
 
 LRESULT FileRestoreCommand(HWND owner) {
-  short choice = (short)DlgRunModal(AppInstance, IDD_RESTORE, owner, (DLGPROC)DLGPROCRESTORE);
+  short choice = (short)DlgRunModal(AppInstance, IDD_RESTORE, owner, (DLGPROC)RestoreDialogProc);
   if (choice < kWhole)
     return 0;
   DocUndoSetState(UNDO_OP_BEGIN);

@@ -6,6 +6,7 @@
 
 #include "appstate.h"
 #include "bufstore.h"
+#include "clip.h"
 #include "dlgutil.h"
 #include "doc.h"
 #include "filesettings.h"

@@ -7,3 +7,8 @@
 
 LRESULT OleSaveCommand(HWND view);
 LRESULT OleSaveAsCommand(HWND view);
+#define OLE_CONTAINER_CHARS 20
+
+/* The client's name (at most 20 characters) of the view's embedded
+ * document into name (when not null): 1; else 0 and "". */
+short OleGetContainerName(HWND view, LPSTR name);

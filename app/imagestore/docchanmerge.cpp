@@ -3,6 +3,7 @@
  * the user turns to another channel the floating image is stamped into
  * the image and settings for the new channel are made. */
 #include "docrows.h"
+#include "edit.h"
 #include "docstandins.h"
 #include "frame.h"
 #include "standins.h"

@@ -15,6 +15,7 @@
 #include "kfio.h"
 #include "slottable.h"
 #include "undo.h"
+#include "stroke.h"
 
 #include <initializer_list>
 

@@ -7,6 +7,7 @@
  * document's selection is touched, so that a failure leaves mask,
  * selection and colours as they were. */
 #include "bufstore.h"
+#include "edit.h"
 #include "color.h"
 #include "doc.h"
 #include "docstandins.h"

@@ -3,6 +3,7 @@
  * unless the whole image is asked for), the buffer that holds the
  * selection's pixels, and the image a pristine copy of it stands for. */
 #include "docrows.h"
+#include "edit.h"
 #include "docstandins.h"
 #include "standins.h"
 #include "view.h"

@@ -16,18 +16,14 @@
 DocStandinRecord DocStandins;
 BOOL SelMovePending;
 BOOL WandHasResult, WandRerunning;
-short StrokeDoc;
 BOOL TextUpdatable;
 HWND ColorPaletteView;
 
 void DocStandinReset(void) {
   DocStandins = DocStandinRecord{};
   SelMovePending = WandHasResult = WandRerunning = FALSE;
-  StrokeDoc = 0;
-  ToolStandinCursors[0] = ToolStandinCursors[1] = 0;
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
-  ClipPreviewDialog = ClipPreviewView = 0;
   PalOwnMode = FALSE;
   PadStandins = PadStandinRecord{};
 }
@@ -40,52 +36,6 @@ struct ResetAtStart {
   }
 } gResetAtStart;
 } // namespace
-
-short FloatCommit(short doc, WORD flags) {
-  StandinNote("FloatCommit");
-  DocStandins.lastCommitDoc = doc;
-  DocStandins.lastCommitFlags = flags;
-  LPDOCRECORD d = DocLock(doc);
-  if (!d)
-    return DOC_ERR_INVALID;
-  BOOL floating = d->floating > 0;
-  DocUnlock(doc);
-  if (!floating)
-    return 1;
-  short r = DocMergeFloating(doc, 1);
-  if (r < 1)
-    return r < 0 ? r : 0;
-  if ((d = DocLock(doc)) != nullptr) {
-    d->floatingLifted = 0;
-    if ((flags & 1) && !(flags & 2)) {
-      if (UndoRec.state == UNDO_DISABLED && d->floating > 0)
-        BufFree(d->floating);
-      d->floating = -1;
-    }
-    DocUnlock(doc);
-  }
-  if (flags & 2)
-    DocDropFloating(doc);
-  return r;
-}
-
-short FloatCommitAndRepaint(HWND view, WORD flags) {
-  if (!IsWindow(view))
-    return 0;
-  short doc = ViewGetDocId(view);
-  if (DocGetAttr(doc, 23) <= 0)
-    return 1;
-  if (FloatCommit(doc, flags) <= 0)
-    return 0;
-  if (!(flags & 0x8000)) {
-    HWND canvas = (HWND)ViewGetInfo(view, 7);
-    if (canvas > 0) {
-      InvalidateRect(canvas, nullptr, FALSE);
-      UpdateWindow(canvas);
-    }
-  }
-  return 1;
-}
 
 void SelCancelPendingMove(void) {
   StandinNote("SelCancelPendingMove");
@@ -100,11 +50,6 @@ void WandSetLastSelection(BOOL exists, BOOL release) {
 }
 
 void WandForgetLastSelection(void) { WandSetLastSelection(FALSE, TRUE); }
-
-void StrokeFreeBuffers(void) {
-  StandinNote("StrokeFreeBuffers");
-  StrokeDoc = 0;
-}
 
 void CloneStopForImage(short doc) {
   StandinNote("CloneStopForImage");
@@ -122,31 +67,9 @@ void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }
 /* Until "Colour core and the colour kit on LittleCMS". */
 void PalUpdateTitle(void) { StandinNote("PalUpdateTitle"); }
 
-/* Until "Clipboards, paste and the OLE server". */
-HWND ClipPreviewDialog, ClipPreviewView;
-
 /* Until "Painting: tool slots and palette, ...". */
 DispatchStandinRecord DispatchStandins;
 
-TOOLMOUSEPROC ToolSlotMouseProc(short tool) {
-  return tool >= 0 && tool < DISPATCH_STANDIN_TOOLS ? DispatchStandins.handler[tool] : nullptr;
-}
-
-BOOL ToolSlotKeysInDrag(short tool) {
-  return tool >= 0 && tool < DISPATCH_STANDIN_TOOLS && DispatchStandins.keysInDrag[tool];
-}
-
-short ToolSelect(short toolClass, short tool, short FAR *prevClass, short FAR *prevTool) {
-  StandinNote("ToolSelect");
-  DispatchStandins.selects++;
-  if (prevClass)
-    *prevClass = DispatchStandins.toolClass;
-  if (prevTool)
-    *prevTool = ShellUiStandins.tool;
-  DispatchStandins.toolClass = toolClass;
-  ShellUiStandins.tool = tool;
-  return tool;
-}
 
 /* Until "Selection core: masks, marquee, ...". */
 BOOL SelMarqueeOnly;
@@ -171,39 +94,18 @@ short XformToolInput(HWND, UINT, WPARAM, LPARAM, LONG) {
 
 void DispatchStandinReset(void) {
   DispatchStandins = DispatchStandinRecord{};
-  DispatchStandins.handler[TOOL_ZOOM] = ZoomToolMouse;
-  DispatchStandins.handler[TOOL_HAND] = HandToolMouse;
   SelMarqueeOnly = FALSE;
 }
 
-/* Until "Painting: tool slots and palette, ...". */
+/* Until "The tool ribbon and the brush tools: ..." (the clone tool). */
 void CloneUpdateTimer(void) { StandinNote("CloneUpdateTimer"); }
 
-WORD ToolStandinCursors[2];
-
-WORD ToolCursorId(short) {
-  StandinNote("ToolCursorId");
-  return ToolStandinCursors[0];
-}
-
-WORD ToolAltCursorId(short) {
-  StandinNote("ToolAltCursorId");
-  return ToolStandinCursors[1];
-}
-
-BOOL ToolPreciseCursor;
 
 /* Until "Selection core: masks, marquee, ...". */
 BOOL SelPolygonDrag;
 
 /* Until "Geometry engines: ...". */
 void ResampleFreeKernelTables(void) { StandinNote("ResampleFreeKernelTables"); }
-
-/* Until "Clipboards, paste and the OLE server". */
-LPCSTR OleContainerName(short) {
-  StandinNote("OleContainerName");
-  return "";
-}
 
 /* Until "Painting: tool slots and palette, ..." and "Colour core and the
  * colour kit ...": what the image-view controls and the Practice Pad call. */

@@ -3,18 +3,15 @@
  * and the result its callers rely on, opens no window, counts its calls
  * (StandinCalls) and records what it was asked in DocStandins. They go
  * with the issue named in each heading:
- *   "The compositor and the Edit menu: ..."    FloatCommit, FloatCommitAndRepaint
  *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
  *                                              WandSetLastSelection, WandForgetLastSelection,
  *                                              WandHasResult, WandRerunning
- *   "Painting: tool slots and palette, ..."    StrokeFreeBuffers, StrokeDoc
- *   "The tool ribbon and the brush tools: ..." CloneStopForImage
+ *   "The tool ribbon and the brush tools: ..." CloneStopForImage, CloneUpdateTimer
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
  *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle
  *   "Interactive transforms, size commands, Convert To, ..."
  *                                              ConvMakeFixedPalette (convstandin.cpp)
- *   "Clipboards, paste and the OLE server"     ClipPreviewDialog, ClipPreviewView
  */
 #pragma once
 
@@ -26,12 +23,6 @@
 #include <windows.h>
 
 
-/* Floating images: merged into the image (DocMergeFloating mode 1),
- * floatingLifted cleared; flag 2 then drops the selection, 1 forgets the
- * floating image, 4 stamps it and keeps it floating. */
-short FloatCommit(short doc, WORD flags);
-short FloatCommitAndRepaint(HWND view, WORD flags);
-
 /* A move of the selection into another document is pending; cancels it. */
 extern BOOL SelMovePending;
 void SelCancelPendingMove(void);
@@ -41,9 +32,6 @@ void WandSetLastSelection(BOOL exists, BOOL release);
 /* The same as (FALSE, TRUE). */
 void WandForgetLastSelection(void);
 
-/* The paint engine's stroke and the document it belongs to (0 none). */
-extern short StrokeDoc;
-void StrokeFreeBuffers(void);
 /* The clone tool lets go of the document when it is its source. */
 void CloneStopForImage(short doc);
 /* Placed text can still be updated. */
@@ -58,8 +46,6 @@ HPALETTE ConvMakeFixedPalette(short type, short entries);
 
 /* What the stand-ins were asked, for tests. */
 struct DocStandinRecord {
-  short lastCommitDoc;   /* FloatCommit */
-  WORD lastCommitFlags;
   short lastCloneDoc;    /* CloneStopForImage */
   BOOL wandExists;       /* WandSetLastSelection */
   BOOL wandReleased;
@@ -74,26 +60,13 @@ void PalRefreshWindow(void);
  * window's title with its view's zoom ratio. */
 void PalUpdateTitle(void);
 
-/* Until "Clipboards, paste and the OLE server": the clipboard preview
- * dialog and the view inside it, 0 while none is open. */
-extern HWND ClipPreviewDialog, ClipPreviewView;
-
 
 /* What the tool event dispatcher calls, each until the issue named:
- * "Painting: tool slots and palette, ..."    ToolSlotMouseProc, ToolSlotKeysInDrag,
- *                                            ToolSelect
  * "Selection core: masks, marquee, ..."      SelMoveBy, SelMarqueeOnly,
  *                                            SelKeysChangeMode
  * "Interactive transforms, size commands, Convert To, ..."
  *                                            XformToolInput */
 
-/* The mouse handler the slot of a tool names (null none); whether the
- * slot lets keys through during a drag. */
-TOOLMOUSEPROC ToolSlotMouseProc(short tool);
-BOOL ToolSlotKeysInDrag(short tool);
-/* Makes the tool current (its class found for -1), answering the
- * previous class and tool where asked; the tool id. */
-short ToolSelect(short toolClass, short tool, short FAR *prevClass, short FAR *prevTool);
 /* Moves the active view's selection (with the image under it when the
  * flag is set); a negative code after an error. */
 short SelMoveBy(short dx, short dy, BOOL withImage);
@@ -105,13 +78,7 @@ BOOL SelKeysChangeMode(void);
 short XformToolInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LONG image);
 
 #define DISPATCH_STANDIN_MOVES 16
-#define DISPATCH_STANDIN_TOOLS 64
 struct DispatchStandinRecord {
-  TOOLMOUSEPROC handler[DISPATCH_STANDIN_TOOLS]; /* ToolSlotMouseProc, by tool id; the
-                                                    zoom and hand tools' are the real ones */
-  BOOL keysInDrag[DISPATCH_STANDIN_TOOLS];
-  short toolClass;           /* the class ToolSelect made current */
-  int selects;               /* ToolSelect calls */
   struct {
     short dx, dy;
     BOOL withImage;
@@ -122,18 +89,10 @@ struct DispatchStandinRecord {
 extern DispatchStandinRecord DispatchStandins;
 void DispatchStandinReset(void);
 
-/* Until "Painting: tool slots and palette, ...": the clone tool's source
- * marker timer follows the current tool. */
+/* Until "The tool ribbon and the brush tools: ..." (the clone tool): the
+ * clone tool's source marker timer follows the current tool. */
 void CloneUpdateTimer(void);
 
-/* Until "Painting: tool slots and palette, ...": the cursor id chosen
- * with a tool (0 the arrow), its alternative precise cursor, and the
- * precise-cursor option. The stand-ins answer ToolStandinCursors, the
- * chosen and the alternative id (0 at first). */
-WORD ToolCursorId(short tool);
-WORD ToolAltCursorId(short tool);
-extern BOOL ToolPreciseCursor;
-extern WORD ToolStandinCursors[2];
 
 /* Until "Selection core: masks, marquee, ...": a polygon of the selection
  * tools is being dragged. */
@@ -143,9 +102,6 @@ extern BOOL SelPolygonDrag;
  * when it exists. */
 void ResampleFreeKernelTables(void);
 
-/* Until "Clipboards, paste and the OLE server": the name of the container
- * of an embedded document ("" for none). */
-LPCSTR OleContainerName(short doc);
 
 /* What the image-view controls and the Practice Pad call, each until the
  * issue named:

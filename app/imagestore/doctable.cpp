@@ -3,6 +3,7 @@
  * also takes the floating snapshot when a selection was just lifted, and
  * keeps both resolutions at 1.0 or more. */
 #include "bufstore.h"
+#include "edit.h"
 #include "doc.h"
 #include "slottable.h"
 #include "standins.h"

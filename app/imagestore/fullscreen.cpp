@@ -9,6 +9,7 @@
  * included, first puts frame, windows and tool back, then hands the
  * ending message on. The floating windows are the frame's owned popups
  * (tool palette, Practice Pad, colour windows). */
+#include "paint.h"
 #include "fullscreen.h"
 
 #include "appstate.h"

@@ -4,6 +4,7 @@
  * as an auxiliary view, and paints through the band renderers with its
  * scroll offsets chosen so that its point lies at its centre. There is at
  * most one, with the zoom tool in magnifier mode. */
+#include "paint.h"
 #include "zoomcmd.h"
 
 #include "appinstance.h"
@@ -17,6 +18,7 @@
 #include "view.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "stroke.h"
 
 ZoomMagnifierRec ZoomMagnifier = {0, 0, {0, 0}, ZOOM_ACTUAL, 1, 160, 120};
 

@@ -16,6 +16,9 @@
 /* A tool's mouse handler: (window, message, wParam, lParam, image point
  * with x in the low and y in the high word). */
 typedef short(CALLBACK *TOOLMOUSEPROC)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LONG image);
+/* A tool slot's handler: (paint window, message, wParam, the canvas
+ * point's x and y, image point with x in the low and y in the high word). */
+typedef short(CALLBACK *TOOLSLOTPROC)(HWND paint, UINT message, WPARAM wParam, short x, short y, LONG image);
 
 /* The tools the dispatcher treats apart. */
 #define TOOL_MOVE 8

@@ -11,6 +11,8 @@
 #include "frame.h"
 #include "memguard.h"
 #include "msgbox.h"
+#include "clip.h"
+#include "paint.h"
 #include "progstandins.h"
 #include "ruler.h"
 #include "status.h"
@@ -18,6 +20,7 @@
 #include "view.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "stroke.h"
 
 BOOL ToolKeyShift, ToolKeyCtrl, ToolKeySpace;
 
@@ -39,8 +42,8 @@ BOOL InPaintingRange(short tool) { return tool >= TOOL_PAINT_FIRST && tool <= TO
 BOOL IsSelectionTool(short tool) { return tool == 1 || tool == 3 || tool == 5 || tool == 6 || tool == 7; }
 
 short CallTool(const TOOLEVENT &e) {
-  TOOLMOUSEPROC proc = ToolSlotMouseProc(ToolGetCurrent());
-  return proc ? proc(e.window, e.message, e.wParam, e.lParam, e.image) : 0;
+  TOOLSLOTPROC proc = ToolSlotMouseProc(ToolGetCurrent());
+  return proc ? proc(e.window, e.message, e.wParam, (short)LOWORD(e.lParam), (short)HIWORD(e.lParam), e.image) : 0;
 }
 short CallXform(const TOOLEVENT &e) { return XformToolInput(e.window, e.message, e.wParam, e.lParam, e.image); }
 short CallXformOrTool(const TOOLEVENT &e) { return XformPending() ? CallXform(e) : CallTool(e); }
@@ -138,7 +141,7 @@ short OnLeftDown(const TOOLEVENT &e) {
     return 0;
   ViewSyncChannelMerge(e.message, 0);
   if (ClipPasteIntoRunning()) {
-    short err = ClipEndPasteInto();
+    short err = ClipEndPasteInto(e.message, 0);
     if (err < 0)
       ErrShowCode(AppFrameWindow, err, 0, 0);
   }

@@ -2,6 +2,7 @@
  * scrolling, the temporary tools while C, S or Z is held, and the arrow
  * keys that nudge a selection (faster the longer they are pressed, one
  * pixel at a time at the image's edge) or the cursor. */
+#include "paint.h"
 #include "tooldisp.h"
 
 #include "appinit.h"

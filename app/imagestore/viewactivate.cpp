@@ -13,6 +13,7 @@
 #include "mainloop.h"
 #include "menustate.h"
 #include "msgbox.h"
+#include "oleserver.h"
 #include "progstandins.h"
 #include "ruler.h"
 #include "status.h"
@@ -117,6 +118,7 @@ short ViewActivate(HWND view, short mode) {
     DispVgaDacLeave();
   if (mode == VIEW_DEACTIVATE)
     return 1;
+  OleSetCurrentDoc();
   if (IsWindow(AppFrameWindow))
     MenuEnableByState(GetMenu(AppFrameWindow));
   StatusRefresh();

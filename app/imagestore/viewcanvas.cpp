@@ -15,6 +15,8 @@
 #include "uihelpers.h"
 #include "view.h"
 #include "select.h"
+#include "paint.h"
+#include "stroke.h"
 
 namespace {
 

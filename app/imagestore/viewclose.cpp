@@ -5,6 +5,7 @@
 #include "viewwnd.h"
 
 #include "olesave.h"
+#include "oleserver.h"
 
 #include "appstate.h"
 #include "bufstore.h"
@@ -126,7 +127,9 @@ short ViewQuerySave(HWND view) {
     ViewTitleBase(view, title, sizeof title);
     answer = MsgBoxById(view, kAskSaveChannel, (LPARAM)(LPCSTR)title, 0);
   } else if (f.embedded) {
-    answer = MsgBoxById(view, kAskUpdate, (LPARAM)(LPCSTR)name, (LPARAM)(LPCSTR)OleContainerName(f.doc));
+    char client[OLE_CONTAINER_CHARS + 1];
+    OleGetContainerName(view, client);
+    answer = MsgBoxById(view, kAskUpdate, (LPARAM)(LPCSTR)name, (LPARAM)(LPCSTR)client);
   } else {
     answer = MsgBoxById(view, kAskSave, (LPARAM)(LPCSTR)name, 0);
   }
@@ -154,6 +157,7 @@ void ViewOnDestroy(HWND view) {
       XformCommitPending(WM_COMMAND, 4208);
     SelCancelPendingMove();
     MarqueeFreeTables();
+    OleRevokeDoc(view);
   }
   if (ViewUsesGrayDac(view) == 1)
     DispVgaDacLeave();

@@ -4,6 +4,7 @@
  * hands the mouse to the tool dispatcher where the tool may work there,
  * else to the eyedropper so that the control picks colours. Also the
  * creation of the child with the binding of the document. */
+#include "paint.h"
 #include "viewctl.h"
 
 #include "appinstance.h"
@@ -20,6 +21,7 @@
 #include "uihelpers.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "stroke.h"
 
 #include <initializer_list>
 

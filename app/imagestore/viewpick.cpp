@@ -7,6 +7,7 @@
  * itself is in viewpickdlg.cpp. */
 #include "viewctl.h"
 
+#include "edit.h"
 #include "appinstance.h"
 #include "bufstore.h"
 #include "dlgrun.h"

@@ -5,6 +5,7 @@
  * caption of the window they sit in. */
 #include "zoom.h"
 
+#include "clip.h"
 #include "docstandins.h"
 #include "standins.h"
 #include "strslots.h"

@@ -15,6 +15,7 @@
 #include "viewwnd.h"
 #include "wndlayout.h"
 #include "zoom.h"
+#include "stroke.h"
 
 ZoomToolOptionsRec ZoomToolOptions = {ZOOM_TOOL_IN, 1, FALSE, FALSE};
 BOOL HandToolAlignAll;

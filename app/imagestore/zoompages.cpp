@@ -2,6 +2,7 @@
  * (dialog 484), and the zoom slider they share with the active view: the
  * slider's value is 0 for 1:1, n - 1 for n:1 and 1 - n for 1:n, and
  * moving it runs the zoom command of that ratio. */
+#include "paint.h"
 #include "zoomcmd.h"
 
 #include "../res/resource.h"

@@ -15,6 +15,7 @@
 #include "view.h"
 #include "viewwnd.h"
 #include "zoom.h"
+#include "stroke.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
  * the mask. Built for the active view's selection whenever it or the view
  * changes; with trimming, the mask (and floating image) are first cropped
  * to their content. */
+#include "paint.h"
 #include "select.h"
 
 #include "marquee.h"

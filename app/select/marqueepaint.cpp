@@ -15,6 +15,7 @@
 
 #include "appstate.h"
 #include "standins.h"
+#include "stroke.h"
 
 POINT MarqueeOrigin = {0, 0};
 short MarqueeBand;

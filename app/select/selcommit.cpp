@@ -5,6 +5,7 @@
  * rebuilt; a failure puts the selection back through the undo step. */
 #include "select.h"
 
+#include "edit.h"
 #include "seltools.h"
 
 #include "bufstore.h"

@@ -3,6 +3,7 @@
  * point to the image, scrolling while a drag leaves the canvas, nudging
  * the pointer with the arrow keys, and the rubber-band rectangle that
  * other tools borrow. */
+#include "paint.h"
 #include "select.h"
 
 #include "marquee.h"
@@ -20,6 +21,7 @@
 #include "progstandins.h"
 #include "standins.h"
 #include "status.h"
+#include "stroke.h"
 
 SELINPUT SelInput = {0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, FALSE, FALSE, FALSE, 0, FALSE, {0, 0}};
 

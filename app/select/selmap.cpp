@@ -2,6 +2,7 @@
  * points (in 32 bits, clamped to +-32000 so that points outside a zoomed
  * image never wrap), the invalidation of selection areas, the hit test of
  * a mask byte, the handle points and the marquee-shown word. */
+#include "paint.h"
 #include "select.h"
 
 #include "bufstore.h"

@@ -3,8 +3,10 @@
  * animated rubber band (a dashed XOR frame or a dotted XOR ellipse), whose
  * moves track it (square, centred, fixed-size and fixed-length shapes)
  * and whose release commits the shape by the mode chosen at the press. */
+#include "paint.h"
 #include "select.h"
 
+#include "edit.h"
 #include "marquee.h"
 #include "seltools.h"
 
@@ -19,7 +21,9 @@
 #include "msgbox.h"
 #include "progstandins.h"
 #include "standins.h"
+#include "toolopts.h"
 #include "status.h"
+#include "stroke.h"
 
 #include <cstdlib>
 

@@ -4,6 +4,7 @@
  * record. Undo and Redo exchange snapshot and document; a failed or
  * cancelled edit puts the snapshot back. While undo is off only Border,
  * Expand and Soft Edge keep what their dialogs need to cancel. */
+#include "paint.h"
 #include "select.h"
 
 #include "bufstore.h"

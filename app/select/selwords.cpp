@@ -3,8 +3,10 @@
  * trimming a mask to its content and filling a buffer with one pixel.
  * While undo is on, the buffers and blocks a selection drops belong to the
  * selection-edit undo step and are only forgotten here. */
+#include "paint.h"
 #include "select.h"
 
+#include "edit.h"
 #include "bufstore.h"
 #include "doc.h"
 #include "docstandins.h"

@@ -9,6 +9,7 @@
  * image, the selection and the last Undo as they were. */
 #include "addon.h"
 
+#include "edit.h"
 #include "appstate.h"
 #include "frame.h"
 #include "msgbox.h"

@@ -4,6 +4,7 @@
 #include "appinit.h"
 
 #include "appinstance.h"
+#include "mergedlg.h"
 #include "appstate.h"
 #include "color.h"
 #include "colorsettings.h"
@@ -14,9 +15,12 @@
 #include "msgbox.h"
 #include "prefsettings.h"
 #include "progstandins.h"
+#include "paint.h"
+#include "toolpal.h"
 #include "ruler.h"
 #include "uihelpers.h"
 #include "status.h"
+#include "toolini.h"
 #include "strslots.h"
 #include "uisettings.h"
 #include "viewctl.h"
@@ -127,7 +131,10 @@ short AppCreateFrame(HINSTANCE instance) {
   AppSetFrameWindow(frame);
   if (!ColorCreateSwatchWindow(frame) || !IniReadDirectories())
     return 0;
-  ToolSlotsPrepare(frame);
+  if (!ToolPaletteCreate(frame))
+    return 0;
+  RibbonLoadToolSettings(-1);
+  ToolApplyBrushSettings(TRUE);
   if (!RibbonCreate(frame, UiSettings.showPanel))
     return 0;
   AppStatusWindow = CreateWindow(statusClass, "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 1, 1, frame,

@@ -4,6 +4,9 @@
  * step of part 2 writes its numbered debug trace and stops the start. */
 #include "appinit.h"
 
+#include "edit.h"
+#include "fill.h"
+
 #include "appinstance.h"
 #include "appstate.h"
 #include "cmdline.h"
@@ -24,6 +27,7 @@
 #include "smallheap.h"
 #include "status.h"
 #include "strslots.h"
+#include "toolopts.h"
 #include "uisettings.h"
 
 #include "bufstore.h"
@@ -279,6 +283,8 @@ short AppInitMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   IniScreenFacts facts = {AppScreen.width, AppScreen.height, AppScreen.cyIcon, DisplayClass};
   IniReadUiSettings(&facts);
   ColorStateInit();
+  EditFlagsInit();
+  FillStateInit();
   AppInitToolDefaults();
   if (!AppCreateFrame(instance))
     return Fail(TRACE_FRAME);

@@ -32,10 +32,6 @@ extern LPBYTE AppIdentityTables;
 /* The paint engine's three work blocks, locked for the run. */
 extern LPBYTE PaintWorkBlocks[3];
 extern HGLOBAL PaintWorkHandles[3];
-/* Pressure input: available, and read through the mouse driver. */
-extern BOOL PressureAvailable, PressureThroughDriver;
-/* The sixteen default tool option records (words), made at start-up. */
-extern LPWORD ToolOptionRecords[16];
 /* The marquee of the active selection is animated. */
 extern BOOL AppMarqueeOn;
 /* Cursors loaded at start-up. */
@@ -73,7 +69,6 @@ void AppReadSystemMetrics(void);
 short AppMakeIdentityTables(void);
 short AppRegisterClasses(HINSTANCE instance);
 short AppRegisterViewClasses(void);
-short AppInitToolDefaults(void);
 short AppCreateFrame(HINSTANCE instance);
 /* Shows the tool palette and the colour palette window as the settings
  * ask. */

@@ -13,7 +13,10 @@
 #include "color.h"
 #include "fhost.h"
 #include "fopendlg.h"
+#include "clip.h"
 #include "progstandins.h"
+#include "shapedb.h"
+#include "paint.h"
 #include "uihelpers.h"
 #include "status.h"
 
@@ -74,8 +77,11 @@ void AppShutdown(void) {
   PalFreeResources(TRUE);
   PickFreeFieldImages();
   DocUndoSetState(UNDO_OP_BEGIN);
-  ClipRecordFree();
+  ClipRecordFree(&ClipBoard, FALSE);
   VmCancelPasteInto();
+  if (ToolShapeImage > 0)
+    BufFree(ToolShapeImage);
+  ToolShapeImage = 0;
   ShapeFreeDatabase();
   if (AppIdentityTables) {
     HGLOBAL h = GlobalHandle(AppIdentityTables);

@@ -13,6 +13,7 @@
 #include "kvui.h"
 #include "lvhelp.h"
 #include "progstandins.h"
+#include "oleserver.h"
 #include "splash.h"
 #include "recent.h"
 #include "smallheap.h"
@@ -86,7 +87,7 @@ BOOL AppStartFrame(HINSTANCE instance, LPSTR cmdLine) {
     return Refuse(IDS_OUTOFMEMORY);
   RecentLoad(GetMenu(AppFrameWindow), 4113, IniPaths.privateIni, 4208);
   PostMessage(HWND_BROADCAST, AppIacMessage, 1, MAKELONG(AppFrameWindow, instance));
-  if (!OleServerStart())
+  if (!OleServerStart(&AppEmbeddedStart, instance, cmdLine))
     return FALSE;
   if (!AppEmbeddedStart) {
     AppShowSplash();

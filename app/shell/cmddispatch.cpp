@@ -1,8 +1,10 @@
 /* Routing of commands by their id ranges to the area that carries them
  * out, with the memory guard before and the tools' pending work ended
  * first; which commands leave a tool's pending work alone; Close All. */
+#include "paint.h"
 #include "frame.h"
 
+#include "edit.h"
 #include "addon.h"
 #include "appinit.h"
 #include "help.h"
@@ -11,6 +13,7 @@
 #include "docstandins.h"
 #include "memguard.h"
 #include "msgbox.h"
+#include "clip.h"
 #include "progstandins.h"
 #include "viewactive.h"
 
@@ -19,6 +22,7 @@
 #include "viewwnd.h"
 #include "zoomcmd.h"
 #include "select.h"
+#include "stroke.h"
 #include "plugin.h"
 
 namespace {
@@ -163,7 +167,7 @@ short CmdKeepsToolState(UINT message, WORD id) {
 short CmdPrepareTools(WORD id) {
   ViewSyncChannelMerge(WM_COMMAND, id);
   if (ClipPasteIntoRunning()) {
-    short r = ClipEndPasteInto();
+    short r = ClipEndPasteInto(WM_COMMAND, id);
     if (r < 0) {
       ErrShowCode(AppFrameWindow, r, 0, 0);
       return 0;

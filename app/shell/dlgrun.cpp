@@ -5,6 +5,7 @@
  * repaints, combo drop-downs closed when the dialog is clicked or moved,
  * the status hint across activation changes, idle strip writes) and then
  * calls the caller's procedure. */
+#include "paint.h"
 #include "dlgrun.h"
 
 #include "appinstance.h"
@@ -16,12 +17,14 @@
 #include "fsaveas.h"
 #include "memguard.h"
 #include "msgbox.h"
+#include "clip.h"
 #include "standins.h"
 #include "status.h"
 #include "uisettings.h"
 #include "view.h"
 #include "viewwnd.h"
 #include "select.h"
+#include "stroke.h"
 
 ModalSlotRec ModalSlot[DLG_SLOTS];
 short ModalCurrentSlot;

@@ -11,7 +11,11 @@
 #include "lvhelp.h"
 #include "msgbox.h"
 #include "progress.h"
+#include "clip.h"
 #include "progstandins.h"
+#include "shapedb.h"
+#include "toolpal.h"
+#include "oleserver.h"
 #include "uisettings.h"
 
 #include "undo.h"
@@ -27,9 +31,11 @@ constexpr UINT IDS_CLOSEWITHOUTSAVING = 643, IDS_KEEPCLIPBOARD = 493;
  * program's clipboard; FALSE when one was cancelled. */
 BOOL AskAboutOwnData(BOOL withSaveQuestions) {
   if (withSaveQuestions &&
-      (!ClipAskSavePattern() || !ShapeSaveDatabases() || !PalQuerySaveChanges(0, 0) || !ToolAskSaveCustomClass()))
+      (!ClipAskSavePattern() || ShapeSaveDatabases() || !PalQuerySaveChanges(0, 0) || !ToolAskSaveCustomClass()))
     return FALSE;
-  return ClipAskSaveClipboard();
+  if (withSaveQuestions)
+    ToolPaletteSaveLayout();
+  return ClipAskSaveClipboard(withSaveQuestions);
 }
 
 void SaveFramePos(HWND frame) {

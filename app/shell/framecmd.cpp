@@ -18,6 +18,7 @@
 #include "undo.h"
 #include "viewwnd.h"
 #include "zoomcmd.h"
+#include "stroke.h"
 
 namespace {
 

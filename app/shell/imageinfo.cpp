@@ -19,6 +19,7 @@
 
 #include "doc.h"
 #include "docstandins.h"
+#include "olesave.h"
 #include "fhost.h"
 #include "kfio.h"
 #include "view.h"
@@ -141,8 +142,8 @@ BOOL Fill(HWND dialog) {
   StatusShowImageFields(dialog, doc);
   FillFile(dialog, fileData);
   SetDlgItemInt(dialog, IDC_VIEWCOUNT, (UINT)ViewListForDoc(view, nullptr), FALSE);
-  LPCSTR client = OleContainerName(doc);
-  if (client && *client)
+  char client[OLE_CONTAINER_CHARS + 1];
+  if (OleGetContainerName(view, client) && *client)
     SetDlgItemText(dialog, IDC_OLECLIENT, client);
   else
     SetString(dialog, IDC_OLECLIENT, IDS_OLENONE);

@@ -12,6 +12,7 @@
 #include "dlgutil.h"
 #include "prefsettings.h"
 #include "progstandins.h"
+#include "toolpal.h"
 #include "uihelpers.h"
 #include "view.h"
 
@@ -180,6 +181,8 @@ short PrefsRunDialog(HWND owner) {
   if (PrefsBlock.colorPicker != 0)
     PickFreeFieldImages();
   ApplyDisplayChange(before);
+  if (PrefsBlock.icon != before.icon)
+    ToolPaletteSetIconSize(PrefsBlock.icon != 1, FALSE, 0, 0);
   if (PrefsBlock.mdiBackground != before.mdiBackground)
     ApplyBackground();
   if (PrefsSettings.cmykPreview != cmykBefore)

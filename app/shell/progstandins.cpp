@@ -4,6 +4,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "frame.h"
+#include "inihelpers.h"
 #include "inipaths.h"
 #include "docstandins.h"
 #include "select.h"
@@ -49,34 +50,6 @@ int StandinCalls(LPCSTR name) {
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
 
-/* Of the server's start only the class keys: the class with its name
- * and its shell open and print commands naming the program file, each
- * key removed again when its value cannot be set. */
-short OleServerStart(void) {
-  StandinNote("OleServerStart");
-  char name[32], title[32], path[260], value[300], key[64];
-  if (LoadString(AppInstance, 5670, name, sizeof name) <= 0 || LoadString(AppInstance, 5671, title, sizeof title) <= 0 ||
-      GetModuleFileName(AppInstance, path, sizeof path) <= 0)
-    return 1;
-  OemToAnsi(path, path);
-  const struct {
-    LPCSTR key, format;
-  } keys[] = {{"%s", nullptr}, {"%s\\shell\\print\\command", "%s /p %%1"}, {"%s\\shell\\open\\command", "%s %%1"}};
-  for (const auto &k : keys) {
-    wsprintf(key, k.key, (LPSTR)name);
-    if (k.format)
-      wsprintf(value, k.format, (LPSTR)path);
-    LPCSTR text = k.format ? value : title;
-    if (RegSetValue(HKEY_CLASSES_ROOT, key, REG_SZ, text, (DWORD)lstrlen(text)) != ERROR_SUCCESS)
-      RegDeleteKey(HKEY_CLASSES_ROOT, key);
-  }
-  return 1;
-}
-
-void OleServerStop(void) {
-  StandinNote("OleServerStop");
-}
-
 short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LRESULT *result) {
   StandinNote("IacDispatchCommand");
   if (IacServeRows(frame, id, lParam, result))
@@ -108,51 +81,6 @@ short IacProgramExists(LPCSTR name) {
 
 void IacChangeDirectory(void) {
   StandinNote("IacChangeDirectory");
-}
-
-void ClipRecordFree(void) {
-  StandinNote("ClipRecordFree");
-}
-
-BOOL ClipPasteIntoRunning(void) {
-  StandinNote("ClipPasteIntoRunning");
-  return FALSE;
-}
-
-short ClipEndPasteInto(void) {
-  StandinNote("ClipEndPasteInto");
-  return 1;
-}
-
-BOOL ClipAskSavePattern(void) {
-  StandinNote("ClipAskSavePattern");
-  return TRUE;
-}
-
-BOOL ClipAskSaveClipboard(void) {
-  StandinNote("ClipAskSaveClipboard");
-  return TRUE;
-}
-
-BOOL ClipOwnsWindowsClipboard(void) {
-  StandinNote("ClipOwnsWindowsClipboard");
-  return FALSE;
-}
-
-void ClipRenderAllFormats(HWND) {
-  StandinNote("ClipRenderAllFormats");
-}
-
-void ClipCloseDocument(void) {
-  StandinNote("ClipCloseDocument");
-}
-
-void ClipRenderFormat(HWND, WPARAM) {
-  StandinNote("ClipRenderFormat");
-}
-
-void ClipDestroyWindowsData(void) {
-  StandinNote("ClipDestroyWindowsData");
 }
 
 LRESULT ScanAcquireCommand(HWND) {
@@ -193,33 +121,12 @@ void ScanTwainCloseSession(void) {
 
 /* selection, masks and editing */
 
-LRESULT EditOnCommand(HWND, WORD id, LPARAM) {
-  StandinNote("EditOnCommand");
-  if (id == UNDO_ITEM)
-    DocUndoSwap();
-  return 0;
-}
-
 LRESULT SelOnCommand(HWND, WORD) {
   StandinNote("SelOnCommand");
   return 0;
 }
 
 /* painting tools */
-
-short BrushEngineInit(void) {
-  StandinNote("BrushEngineInit");
-  return 1;
-}
-
-/* The shape selection tools take slots 0, 2 and 4 (tools 1, 3 and 5);
- * the current tool and their options come from [UI]. */
-void ToolSlotsPrepare(HWND) {
-  StandinNote("ToolSlotsPrepare");
-  for (short tool : {1, 3, 5})
-    DispatchStandins.handler[tool] = SelShapeToolMouse;
-  ToolLoadSelectionSettings();
-}
 
 short RibbonCreate(HWND, BOOL) {
   StandinNote("RibbonCreate");
@@ -247,34 +154,15 @@ void RibbonToggle(void) {
   StandinNote("RibbonToggle");
 }
 
-void ToolPaletteShow(void) {
-  StandinNote("ToolPaletteShow");
-}
 
-void ToolPaletteToggle(void) {
-  StandinNote("ToolPaletteToggle");
-}
 
-void ToolPaletteKeepVisible(void) {
-  StandinNote("ToolPaletteKeepVisible");
-}
 
-void ToolPaletteDestroy(void) {
-  StandinNote("ToolPaletteDestroy");
-}
 
-void ToolPaletteStepMarquee(void) {
-  StandinNote("ToolPaletteStepMarquee");
-}
 
 void ToolOnFloatClosed(WORD) {
   StandinNote("ToolOnFloatClosed");
 }
 
-short ToolCurrentIsViewTool(void) {
-  StandinNote("ToolCurrentIsViewTool");
-  return 0;
-}
 
 BOOL StrokeHoldsBuffers(void) {
   StandinNote("StrokeHoldsBuffers");
@@ -294,14 +182,7 @@ void CropBeforeCommand(WORD) {
   StandinNote("CropBeforeCommand");
 }
 
-void ShapeFreeDatabase(void) {
-  StandinNote("ShapeFreeDatabase");
-}
 
-BOOL ShapeSaveDatabases(void) {
-  StandinNote("ShapeSaveDatabases");
-  return TRUE;
-}
 
 BOOL ToolAskSaveCustomClass(void) {
   StandinNote("ToolAskSaveCustomClass");
@@ -318,10 +199,6 @@ LRESULT EyedropPickAtCursor(short) {
   return 0;
 }
 
-LRESULT CALLBACK WNDPROCTOOLS(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCTOOLS");
-  return DefWindowProc(h, m, w, l);
-}
 
 /* tone correction and filters */
 
@@ -473,11 +350,6 @@ void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM) {
 LRESULT ColorTableDialog(void) {
   StandinNote("ColorTableDialog");
   return 0;
-}
-
-LRESULT CALLBACK WNDPROCTEMP(HWND h, UINT m, WPARAM w, LPARAM l) {
-  StandinNote("WNDPROCTEMP");
-  return DefWindowProc(h, m, w, l);
 }
 
 /* printing */

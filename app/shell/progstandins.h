@@ -39,10 +39,6 @@ short IacServeRows(HWND frame, WORD id, LPARAM lParam, LRESULT *result);
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",
  * "Clipboards, paste and the OLE server", "Scanning over SANE, ...") */
-/* 1, with AppEmbeddedStart set for an embedded start; writes the
- * class keys of the registration database */
-short OleServerStart(void);
-void OleServerStop(void);
 /* partner commands: 1 when handled, its result in *result */
 short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LRESULT *result);
 void IacOnImportResult(HGLOBAL, BOOL);
@@ -51,16 +47,6 @@ BOOL CompanionFromOwnTask(HWND);
 /* 1 when the file exists in the program directory */
 short IacProgramExists(LPCSTR name);
 void IacChangeDirectory(void);
-void ClipRecordFree(void);
-BOOL ClipPasteIntoRunning(void);
-short ClipEndPasteInto(void);
-BOOL ClipAskSavePattern(void);
-BOOL ClipAskSaveClipboard(void);
-BOOL ClipOwnsWindowsClipboard(void);
-void ClipRenderAllFormats(HWND);
-void ClipCloseDocument(void);
-void ClipRenderFormat(HWND, WPARAM);
-void ClipDestroyWindowsData(void);
 LRESULT ScanAcquireCommand(HWND);
 LRESULT ScanSelectScannerCommand(HWND);
 LRESULT ScanPostProcessAcquired(HWND, LPARAM);
@@ -70,15 +56,10 @@ BOOL ScanTwainFilterMessage(HWND, MSG *);
 void ScanCloseHelperWindow(void);
 void ScanTwainCloseSession(void);
 
-/* selection, masks and editing (select; "Selection core: ...", "The
- * compositor and the Edit menu: ...") */
-/* Undo (8208) exchanges the undo record's saved state; the rest does nothing */
-LRESULT EditOnCommand(HWND, WORD, LPARAM);
+/* selection, masks and editing (select; "Selection core: ...") */
 LRESULT SelOnCommand(HWND, WORD);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
-short BrushEngineInit(void);
-void ToolSlotsPrepare(HWND);
 short RibbonCreate(HWND, BOOL);
 void RibbonShow(void);
 void RibbonDestroy(void);
@@ -86,24 +67,14 @@ void RibbonDestroy(void);
 int RibbonShownHeight(void);
 void RibbonRefreshPage(void);
 void RibbonToggle(void);
-void ToolPaletteShow(void);
-void ToolPaletteToggle(void);
-void ToolPaletteKeepVisible(void);
-void ToolPaletteDestroy(void);
-void ToolPaletteStepMarquee(void);
 void ToolOnFloatClosed(WORD);
-/* tool 17, 18 or 19 is current */
-short ToolCurrentIsViewTool(void);
 BOOL StrokeHoldsBuffers(void);
 void TextFreeKeptImage(void);
 BOOL CropToolWorking(void);
 void CropBeforeCommand(WORD);
-void ShapeFreeDatabase(void);
-BOOL ShapeSaveDatabases(void);
 BOOL ToolAskSaveCustomClass(void);
 DLGPROC ToolCustomDialogProc(void);
 LRESULT EyedropPickAtCursor(short);
-LRESULT CALLBACK WNDPROCTOOLS(HWND h, UINT m, WPARAM w, LPARAM l);
 
 /* tone correction and filters (adjust; "Tone: the tune core, ...") */
 LRESULT TuneRunCommand(HWND, WORD);
@@ -144,7 +115,6 @@ void PickFreeFieldImages(void);
 short ColorCreateSwatchWindow(HWND);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
 LRESULT ColorTableDialog(void);
-LRESULT CALLBACK WNDPROCTEMP(HWND h, UINT m, WPARAM w, LPARAM l);
 
 /* printing (print; "Printing: the print core, ...") */
 void PrintDetectPrinter(void);

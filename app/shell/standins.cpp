@@ -53,69 +53,11 @@ StandinMenuRecord StandinMenu;
 
 BOOL SelMarqueeShown(void) { return StandinMenu.marqueeShown; }
 
-BOOL SelPreserveImage(void) { return StandinMenu.preserveImage; }
-
-short ClipAvailable(short) { return StandinMenu.clipAvailable; }
-
-short ClipImageType(void) { return StandinMenu.clipType; }
-
-void OleUpdateFileMenu(void) { StandinMenu.oleMenuCalls++; }
 
 void StandinMenuReset(void) {
   StandinMenu = StandinMenuRecord{};
   StandinMenu.marqueeShown = TRUE;
-  StandinMenu.clipType = 1;
 }
-
-/* The modal dialog runner's and the user-interface helpers' stand-ins. */
-
-ShellUiStandinRecord ShellUiStandins;
-
-void ShellUiStandinReset(void) { ShellUiStandins = ShellUiStandinRecord{}; }
-
-namespace {
-
-short FileDialogCalled(int which, DLGPROC hook) {
-  ShellUiStandins.fileDialog[which]++;
-  ShellUiStandins.lastHook = hook;
-  return 0;
-}
-
-} // namespace
-
-short ClipLoadDialog(HWND, DLGPROC hook) { return FileDialogCalled(2, hook); }
-
-short ClipSaveDialog(HWND, DLGPROC hook) { return FileDialogCalled(3, hook); }
-
-
-short ToolGetCurrent(void) { return ShellUiStandins.tool; }
-
-/* The scroll position is added, then the zoom undone, each clamped to
- * -32760..32760. */
-short ToolClientToImage(HWND view, POINT canvas, POINT *image) {
-  image->x = 0;
-  image->y = 0;
-  HWND owner = ToolViewOf(view);
-  LPVIEWRECORD v = owner ? ViewLock(owner) : nullptr;
-  if (!v)
-    return 0;
-  const long scroll[2] = {v->scrollX, v->scrollY}, at[2] = {canvas.x, canvas.y};
-  const short mode = v->zoomMode, factor = v->zoomFactor < 1 ? (short)1 : v->zoomFactor;
-  ViewUnlock(owner);
-  if (ViewGetInfo(owner, 4) <= 0)
-    return 0;
-  long xy[2];
-  for (int k = 0; k < 2; k++) {
-    long c = at[k] + scroll[k];
-    c = c < -32760 ? -32760 : c > 32760 ? 32760 : c;
-    c = mode == ZOOM_MAGNIFY ? c / factor : mode == ZOOM_REDUCE ? c * factor : c;
-    xy[k] = c < -32760 ? -32760 : c > 32760 ? 32760 : c;
-  }
-  image->x = (int)xy[0];
-  image->y = (int)xy[1];
-  return 1;
-}
-
 
 /* The status bar's neighbours (see standins.h). */
 HWND ColorPaletteWindow;
@@ -131,24 +73,6 @@ void StatusStandinReset(void) {
 
 short PrinterResX(void) { return 300; }
 
-WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header) {
-  if (!header)
-    return 0;
-  if (header->biSize == sizeof(BITMAPCOREHEADER)) {
-    const BITMAPCOREHEADER *core = (const BITMAPCOREHEADER *)header;
-    return core->bcBitCount <= 8 ? (WORD)(3 * (1 << core->bcBitCount)) : (WORD)0;
-  }
-  DWORD entries = header->biClrUsed;
-  if (!entries && header->biBitCount <= 8)
-    entries = 1UL << header->biBitCount;
-  if (header->biBitCount > 8 && !header->biClrUsed)
-    entries = 0;
-  return entries > 256 ? (WORD)1024 : (WORD)(4 * entries);
-}
-
-BOOL ClipWindowsHasImage(void) { return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP); }
-
-short ClipRecordImageSize(short *, short *) { return 0; }
 
 /* What opening and File > New call; see standins.h. */
 short TuneDialogOpen;
@@ -159,57 +83,11 @@ void OpenStandinReset(void) {
   AutoBatchFlag = 0;
 }
 
-short FillMakeBackgroundImage(short image, BOOL inPlace, short width, short height) {
-  const BYTE white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-  if (inPlace)
-    return BufFill(image, white) > 0 ? image : (short)-52;
-  short made = BufCreate(BufGetInfo(image, 0), width, height, 1, 4, 0);
-  if (made > 0)
-    BufFill(made, white);
-  return made;
-}
-
 void SelDrawHandleFrame(HWND) {}
 
 HPALETTE ConvMakeSystem16Palette(void) { return ConvMakeFixedPalette(5, 16); }
 
 short AutoProcessNewDoc(void) { return 0; }
-
-short EditReplaceImage(short buffer, WORD label) {
-  HWND view = ViewActiveWindow();
-  short doc = view ? ViewGetDocId(view) : 0;
-  LPDOCRECORD d = DocLock(doc);
-  if (!d)
-    return DOC_ERR_INVALID;
-  RECT sel;
-  const RECT *area = nullptr;
-  short replaced;
-  if (d->floating > 0) {
-    replaced = d->floating;
-    d->floating = buffer;
-    SetRect(&sel, d->selX, d->selY, d->selX + d->selWidth - 1, d->selY + d->selHeight - 1);
-    area = &sel;
-  } else {
-    replaced = d->image;
-    d->image = buffer;
-  }
-  short image = d->image;
-  DocUnlock(doc);
-  if (UndoRec.state == UNDO_DISABLED) {
-    BufFree(replaced);
-  } else {
-    UndoRec.docId = doc;
-    UndoRec.state = UNDO_AVAILABLE;
-    UndoRec.label = label;
-    UndoRec.kind = UNDO_KIND_BUFFER;
-    UndoRec.saved = replaced;
-    DocUndoUpdateMenu(doc, AppFrameWindow ? GetMenu(AppFrameWindow) : 0, UNDO_ITEM);
-  }
-  WORD modified = 1;
-  BufTag(image, 1, &modified);
-  ViewInvalidateDocRect(view, TRUE, FALSE, area, FALSE);
-  return 1;
-}
 
 char ScanDriverHelpPath[260];
 
@@ -271,81 +149,6 @@ BOOL SelDragInProgress;
 short SelStartMove(HWND, UINT, WPARAM, LPARAM, LONG) {
   StandinNote("SelStartMove");
   return 1;
-}
-
-/* "Painting: tool slots and palette, tool settings, ...". */
-SelShapeOptionsRec RibbonRectOptions, RibbonEllipseOptions;
-SelLineOptionsRec RibbonLineOptions;
-short RibbonDrawFromCenter, RibbonAntiAlias;
-
-namespace {
-
-/* The next number of a saved list: non-digits skipped, a '-' negates,
- * missing numbers read 0; the position after it. */
-const char *NextNumber(const char *at, long *value) {
-  *value = 0;
-  while (*at && *at != '-' && (*at < '0' || *at > '9'))
-    at++;
-  BOOL negative = *at == '-';
-  if (negative)
-    at++;
-  long v = 0;
-  while (*at >= '0' && *at <= '9' && v < 100000000L)
-    v = v * 10 + (*at++ - '0');
-  while (*at >= '0' && *at <= '9')
-    at++;
-  if (*at)
-    at++;
-  *value = negative ? -v : v;
-  return at;
-}
-
-float Size(long v) { return (float)(v < 0 ? 0 : v > 32000 ? 32000 : v); }
-float Resolution(long v, float screen) { return v >= 1 && v <= 4800 ? (float)v : screen; }
-short Flag(long v) { return (short)(v == 0 || v == 1 ? v : 0); }
-
-void ReadShape(LPCSTR key, SelShapeOptionsRec &o) {
-  o = SelShapeOptionsRec{0, 0, 0, 0, (float)DocScreenResX, (float)DocScreenResY};
-  char text[121] = "";
-  if (IniReadUiString(key, text, sizeof text) <= 0)
-    return;
-  long v[6];
-  const char *at = text;
-  for (long &n : v)
-    at = NextNumber(at, &n);
-  o = SelShapeOptionsRec{Flag(v[0]), Flag(v[1]), Size(v[4]), Size(v[5]), Resolution(v[2], (float)DocScreenResX),
-                         Resolution(v[3], (float)DocScreenResY)};
-}
-
-} // namespace
-
-void ToolLoadSelectionSettings(void) {
-  char text[121] = "";
-  long v = 0;
-  ReadShape("Tool0", RibbonRectOptions);
-  ReadShape("Tool2", RibbonEllipseOptions);
-  RibbonLineOptions = SelLineOptionsRec{0, 0, 0, (float)DocScreenResX};
-  if (IniReadUiString("Tool4", text, sizeof text) > 0) {
-    long n[4];
-    const char *at = text;
-    for (long &k : n)
-      at = NextNumber(at, &k);
-    RibbonLineOptions = SelLineOptionsRec{Flag(n[0]), Flag(n[1]), Size(n[3]), Resolution(n[2], (float)DocScreenResX)};
-  }
-  auto key = [&](LPCSTR name, long missing, long outside, long high) {
-    if (IniReadUiString(name, text, sizeof text) <= 0)
-      return missing;
-    NextNumber(text, &v);
-    return v >= 0 && v <= high ? v : outside;
-  };
-  SelSetRibbonMode((short)key("SelectMode", 0, 0, 3));
-  RibbonDrawFromCenter = (short)key("DrawFromCenter", 0, 0, 1);
-  RibbonAntiAlias = (short)key("AntiAliasSelect", 0, 1, 1);
-  if (key("CurClass", 0, -1, 100) == 0) {
-    long tool = key("CurTool", -1, -1, 24);
-    if (tool == 0 || tool == 2 || tool == 4)
-      ShellUiStandins.tool = (short)(tool + 1);
-  }
 }
 
 /* Colour choosers and the monitor transform (see standins.h). */
@@ -461,15 +264,44 @@ void LutBuildGamma(double exponent, LPBYTE out) {
 short PrintMode;
 BOOL PrintCmykFourPages;
 
-/* The Edit menu's row cursor (see standins.h). */
-short EditOpenViewRows(short image, short firstRow, WORD mode, ROWCURSOR FAR *cursor, HWND) {
-  WORD widen = BufGetInfo(image, 0) == 1 ? BUF_ROWS_WIDEN : 0;
-  return BufOpenRows(image, firstRow, (WORD)(mode | widen), -1, cursor);
+/* Geometry commands of the Edit menu and Make Floating (see standins.h). */
+EditStandinRecord EditStandins;
+
+static short NoteXform(WORD command) {
+  EditStandins.lastXform = command;
+  EditStandins.xformCalls++;
+  return 1;
 }
 
-/* A new image of one colour (see standins.h). */
-short FillMakeColorImage(short, short image, short, DWORD size) {
-  return FillMakeBackgroundImage(image, FALSE, (short)HIWORD(size), (short)LOWORD(size));
+short XformEnlargeCommand(void) { return NoteXform(8214); }
+short XformShiftCommand(void) { return NoteXform(8277); }
+short XformRotateByDegree(WORD command) { return NoteXform(command); }
+short XformBeginFreeRotate(void) { return NoteXform(8292); }
+short XformResizeCommand(void) { return NoteXform(8293); }
+short XformBeginFreeResize(void) { return NoteXform(8294); }
+short XformBeginSkew(void) { return NoteXform(8295); }
+short XformBeginPerspective(void) { return NoteXform(8296); }
+short XformBeginDistort(void) { return NoteXform(8297); }
+short XformResampleCommand(void) { return NoteXform(8298); }
+short XformResolutionCommand(void) { return NoteXform(8304); }
+short XformBeginLevel(WORD command) { return NoteXform(command); }
+
+short FloatMakeFromSelection(HWND view) {
+  EditStandins.floatMakes++;
+  short doc = ViewGetDocId(view);
+  LPDOCRECORD d = DocLock(doc);
+  if (!d)
+    return DOC_ERR_INVALID;
+  short r = 1;
+  if (d->mask > 0 && d->floating <= 0) {
+    r = BufShareRect(d->image, 0, d->selX, d->selY, d->selWidth, d->selHeight);
+    if (r > 0)
+      d->floating = r;
+  }
+  if (r > 0 && d->floating > 0)
+    d->floatingLifted = 1;
+  DocUnlock(doc);
+  return r < 0 ? r : 1;
 }
 
 /* Tone's preview tables (see standins.h). */
@@ -480,6 +312,42 @@ short TuneLutDoc;
 /* The monitor transform of the views (see standins.h). */
 BOOL CmsPaintToMonitor;
 void CmsRowToMonitor(LPBYTE, WORD) {}
+
+/* The brush tools' pointer read-out (see standins.h). */
+int EyedropStandinReads;
+
+short EyedropReadViewPixel(HWND, POINT, LPBYTE) {
+  EyedropStandinReads++;
+  return 0;
+}
+
+void EyedropShowColorStatus(HWND, POINT, const BYTE FAR *) {}
+
+
+/* The Painting Options float, a pending crop frame and the colour
+ * palette's source buttons (see standins.h). */
+union ToolOptionRecord FAR *OptionsFloatRecord;
+BOOL OptionsFloatShown;
+
+void OptionsFloatShow(union ToolOptionRecord FAR *record) {
+  StandinNote("OptionsFloatShow");
+  OptionsFloatRecord = record;
+  OptionsFloatShown = TRUE;
+}
+
+void OptionsFloatHide(void) {
+  StandinNote("OptionsFloatHide");
+  OptionsFloatShown = FALSE;
+}
+
+void CropEndFrame(BOOL) { StandinNote("CropEndFrame"); }
+
+void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
+
+WORD SelPickCommand(short part) {
+  static const WORD commands[3] = {12304, 12320, 12336};
+  return part >= 0 && part < 3 ? commands[part] : (WORD)0;
+}
 
 /* The plug-in hosts (see standins.h). */
 StandinPluginHostRecord StandinPluginHost;

@@ -29,57 +29,19 @@ void StandinReset(void);
 
 /* Stand-ins that the menu state (menustate.cpp) reads, until the areas
  * that own them land:
- *   SelMarqueeShown, SelPreserveImage
- *                                   the selection's program-wide switches (select)
- *   ClipAvailable, ClipImageType    the program's own clipboard (files)
- *   OleUpdateFileMenu               the OLE server (files)
+ *   SelMarqueeShown                 the selection's marquee switch (select)
  */
 
-/* Marquees are shown (Select > Hide/Show Marquee); Preserve Image is on. */
+/* Marquees are shown (Select > Hide/Show Marquee). */
 BOOL SelMarqueeShown(void);
-BOOL SelPreserveImage(void);
-/* 1 when the clipboard in use holds an image (entry -1: the active one);
- * the DocType of the program's own clipboard image. */
-short ClipAvailable(short entry);
-short ClipImageType(void);
-/* Sets the File menu's Save, Save As and Exit texts for the current
- * document. */
-void OleUpdateFileMenu(void);
 /* What the menu state's stand-ins answer and were asked, for tests. */
 struct StandinMenuRecord {
   BOOL marqueeShown;        /* what SelMarqueeShown answers */
-  BOOL preserveImage;       /* what SelPreserveImage answers */
-  short clipAvailable;      /* what ClipAvailable answers */
-  short clipType;           /* what ClipImageType answers */
-  int oleMenuCalls;         /* OleUpdateFileMenu calls */
 };
 extern StandinMenuRecord StandinMenu;
 /* The menu stand-ins as at program start: no view, no clipboard image,
  * marquees shown. */
 void StandinMenuReset(void);
-
-/* The modal dialog runner's and the user-interface helpers' calls into
- * areas not built yet, each under the name of the area that replaces it:
- *   ClipLoadDialog,
- *   ClipSaveDialog              the clipboard file dialogs (files)
- *   ToolGetCurrent,
- *   ToolClientToImage           the tool slots (paint)
- * None opens a window; each records what it was asked. */
-short ClipLoadDialog(HWND owner, DLGPROC hook);
-short ClipSaveDialog(HWND owner, DLGPROC hook);
-/* The current tool slot (1 to 25; 1 to 9 the selection tools). */
-short ToolGetCurrent(void);
-/* A canvas point of a view or its canvas in image coordinates; 0 and
- * (0, 0) without an image. */
-short ToolClientToImage(HWND view, POINT canvas, POINT *image);
-
-struct ShellUiStandinRecord {
-  int fileDialog[4];    /* calls of ClipLoadDialog at 2, ClipSaveDialog */
-  DLGPROC lastHook;     /* the hook the last file dialog was given */
-  short tool;           /* what ToolGetCurrent answers */
-};
-extern ShellUiStandinRecord ShellUiStandins;
-void ShellUiStandinReset(void);
 
 /* The status bar's neighbours, until their areas land:
  *   ColorPaletteWindow                        the Color Palette window (color)
@@ -101,25 +63,13 @@ void StatusStandinReset(void);
 /* Calls of the Open and New Image dialogs into areas of later issues,
  * each under its issue:
  *   "Printing: the print core, ...":
- *     PrinterResX                300 pixels per inch
- *   "Clipboards, paste and the OLE server":
- *     ClipDibPaletteSize         the colour table's bytes of a DIB header
- *     ClipWindowsHasImage        a DIB or a bitmap on the clipboard
- *     ClipRecordImageSize        the program's own clipboard holds nothing */
+ *     PrinterResX                300 pixels per inch */
 /* The selected printer's horizontal resolution. */
 short PrinterResX(void);
-/* Bytes of the colour table behind a DIB header: 3 an entry after a
- * 12-byte core header, else 4; biClrUsed entries when set, else 2, 16 or
- * 256 for 1, 4 and 8 bits, none above. */
-WORD ClipDibPaletteSize(const BITMAPINFOHEADER FAR *header);
-BOOL ClipWindowsHasImage(void);
-/* The size of the program's own clipboard image; 0 when it holds none. */
-short ClipRecordImageSize(short *width, short *height);
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
  *   SelDrawHandleFrame           "Selection core: masks, marquee, ..."
- *   FillMakeBackgroundImage      "The compositor and the Edit menu: ..."
  *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
  *                                Convert To, ..."
  *   TuneDialogOpen               "Tone: the tune core, ..."
@@ -127,10 +77,6 @@ short ClipRecordImageSize(short *width, short *height);
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
 /* The crop tool's handle frame round the selection of the view. */
 void SelDrawHandleFrame(HWND view);
-/* Fills the image with the background colour (in place) or answers a new
- * image of its depth and that size so filled; the stand-in's background
- * is white (every byte 0xFF, also white for 1-bit and CMYK images). */
-short FillMakeBackgroundImage(short image, BOOL inPlace, short width, short height);
 /* The 16-colour system palette. */
 HPALETTE ConvMakeSystem16Palette(void);
 /* 1 while a tone-correction dialog is open: progressive display stays off. */
@@ -141,12 +87,6 @@ extern short AutoBatchFlag;
 short AutoProcessNewDoc(void);
 /* The words above as at program start. */
 void OpenStandinReset(void);
-
-/* Until "The compositor and the Edit menu: ...": makes the buffer the
- * active document's floating image (when it has one) or image as an
- * undoable step under the label, and repaints the active view. The
- * caller has begun the undoable operation. */
-short EditReplaceImage(short buffer, WORD label);
 
 /* Until "Scanning over SANE, ...": the kind (-1 none, 0 the program's own
  * driver, 1 TWAIN) and name of the chosen scanner; the own driver's help
@@ -175,26 +115,6 @@ extern BOOL ResampleQuick;
 extern BOOL SelDragInProgress;
 short SelStartMove(HWND canvas, UINT message, WPARAM keys, LPARAM lParam, LONG image);
 
-/* "Painting: tool slots and palette, tool settings, ...":
- *   RibbonRectOptions, RibbonEllipseOptions, RibbonLineOptions,
- *   RibbonDrawFromCenter, RibbonAntiAlias   the selection pages' options
- *   ToolLoadSelectionSettings               the current tool and those
- *                                           options from [UI] at start */
-struct SelShapeOptionsRec {
-  short constrain, fixed;
-  float width, height;  /* pixels */
-  float xRes, yRes;     /* of the width and height as entered */
-};
-struct SelLineOptionsRec {
-  short expand, fixed;
-  float length, res;
-};
-extern SelShapeOptionsRec RibbonRectOptions, RibbonEllipseOptions;
-extern SelLineOptionsRec RibbonLineOptions;
-extern short RibbonDrawFromCenter, RibbonAntiAlias;
-/* [UI] CurClass and CurTool (class 0: 0 rectangle, 2 ellipse, 4 line),
- * Tool0, Tool2, Tool4, SelectMode, DrawFromCenter and AntiAliasSelect. */
-void ToolLoadSelectionSettings(void);
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  *   PickRunChooser, PickState    the Windows colour dialog for every type
  *   CmsRowsToMonitor             rows shown unchanged */
@@ -242,18 +162,6 @@ void LutBuildGamma(double exponent, LPBYTE out);
 extern short PrintMode;
 extern BOOL PrintCmykFourPages;
 
-/* "The compositor and the Edit menu: fill, merge control, flip, duplicate,
- * restore": a row cursor on the image for the channel the view shows; the
- * stand-in knows no view and opens whole pixels, 1-bit rows widened. */
-struct tagROWCURSOR;
-short EditOpenViewRows(short image, short firstRow, WORD mode, struct tagROWCURSOR FAR *cursor, HWND view);
-
-/* "The compositor and the Edit menu: fill, merge control, flip, duplicate,
- * restore": a new image like image of the size height | width << 16,
- * filled with the background colour (flag 1) or the foreground; the
- * stand-in fills both with white. */
-short FillMakeColorImage(short background, short image, short unused, DWORD size);
-
 /* "Tone: the tune core, histograms, look-up tables, live preview and the
  * adjustment-dialog framework":
  *   WorkLut, TunePreviewActive, TuneLutDoc   no tables until tone lands */
@@ -269,6 +177,72 @@ extern short TuneLutDoc;
 extern BOOL CmsPaintToMonitor;
 /* One RGB row in place through the monitor transform; unchanged. */
 void CmsRowToMonitor(LPBYTE row, WORD count);
+/* What the Edit menu calls in areas of later issues, each under its issue:
+ *   "Interactive transforms, size commands, Convert To, palettes and
+ *   channels":
+ *     XformEnlargeCommand, XformShiftCommand, XformRotateByDegree,
+ *     XformBeginFreeRotate, XformResizeCommand, XformBeginFreeResize,
+ *     XformBeginSkew, XformBeginPerspective, XformBeginDistort,
+ *     XformResampleCommand, XformResolutionCommand, XformBeginLevel
+ *                                  each notes its command and does nothing
+ *   "Lasso, floating selections, moving, the wand and the Select dialogs":
+ *     FloatMakeFromSelection       the selection's pixels shared into the
+ *                                  floating image, floating flag set */
+short XformEnlargeCommand(void);
+short XformShiftCommand(void);
+short XformRotateByDegree(WORD command);
+short XformBeginFreeRotate(void);
+short XformResizeCommand(void);
+short XformBeginFreeResize(void);
+short XformBeginSkew(void);
+short XformBeginPerspective(void);
+short XformBeginDistort(void);
+short XformResampleCommand(void);
+short XformResolutionCommand(void);
+short XformBeginLevel(WORD command);
+short FloatMakeFromSelection(HWND view);
+struct EditStandinRecord {
+  WORD lastXform;  /* the command of the last geometry stand-in called */
+  int xformCalls;
+  int floatMakes;  /* FloatMakeFromSelection calls */
+};
+extern EditStandinRecord EditStandins;
+
+/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
+ * spray can, smudge, eraser, retouch and clone tools, eyedropper":
+ *   EyedropReadViewPixel, EyedropShowColorStatus  the pointer read-out
+ * of the brush tools; the stand-ins read nothing and count their calls. */
+/* The pixel of the view under an image point; 1, or 0 outside. */
+short EyedropReadViewPixel(HWND view, POINT image, LPBYTE pixel);
+/* The pixel's colour and position in the status bar. */
+void EyedropShowColorStatus(HWND view, POINT image, const BYTE FAR *pixel);
+extern int EyedropStandinReads;
+
+/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
+ * spray can, smudge, eraser, retouch and clone tools, eyedropper":
+ *   OptionsFloatShow, OptionsFloatHide, OptionsFloatRecord, OptionsFloatShown
+ * the Painting Options float of the airbrush and spray can; the stand-ins
+ * only keep whether it is shown and the record it shows. */
+union ToolOptionRecord;
+extern union ToolOptionRecord FAR *OptionsFloatRecord;
+extern BOOL OptionsFloatShown;
+void OptionsFloatShow(union ToolOptionRecord FAR *record);
+void OptionsFloatHide(void);
+
+/* "Fills, gradients, text and crop": CropEndFrame ends a pending crop
+ * frame (its ribbon fields reset when asked); the stand-in counts calls. */
+void CropEndFrame(BOOL resetFields);
+
+/* "Colour choosers, palette windows, monitor gamma and soft proof":
+ * PalSyncSourceButtons brings the colour palette's source buttons up to
+ * date after a tool change; the stand-in counts calls. */
+void PalSyncSourceButtons(void);
+
+/* "Lasso, floating selections, moving, the wand and the Select dialogs":
+ * SelPickCommand answers the command of the tool palette's select strip
+ * part 0..2 (Select All 12304, None 12320, Inverse 12336); the stand-in
+ * does not check whether the command can be used now. */
+WORD SelPickCommand(short part);
 
 /* "The plug-in module host: module discovery, menus, invocation, and the
  * filter, acquire and export hosts":

@@ -9,6 +9,7 @@
 #include "mainloop.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "stroke.h"
 
 int PASCAL WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int show) {
   AppInstance = instance;

@@ -8,6 +8,7 @@
 #include "appstate.h"
 #include "bufstore.h"
 #include "progstandins.h"
+#include "toolpal.h"
 #include "ruler.h"
 #include "view.h"
 #include "zoom.h"

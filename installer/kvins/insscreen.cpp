@@ -531,8 +531,14 @@ void InsDrawSlot(HDC dc, int s) {
   if (Ins.noPictures)
     return;
   BYTE *p = (BYTE *)GlobalLock(slot.bits);
-  BITMAPINFO *bi = (BITMAPINFO *)(p + 14);
   DWORD bitsAt = (DWORD)p[10] | ((DWORD)p[11] << 8) | ((DWORD)p[12] << 16) | ((DWORD)p[13] << 24);
+  /* The info header follows the 14-byte file header, off its alignment:
+   * header and colour table (checked when the picture was read) are
+   * copied to an aligned block. */
+  DWORD info[(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)) / sizeof(DWORD)];
+  DWORD infoBytes = bitsAt - 14 < sizeof info ? bitsAt - 14 : (DWORD)sizeof info;
+  std::memcpy(info, p + 14, infoBytes);
+  BITMAPINFO *bi = (BITMAPINFO *)info;
   HPALETTE old = 0;
   if (slot.palette) {
     old = SelectPalette(dc, slot.palette, s >= 5);

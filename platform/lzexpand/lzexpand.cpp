@@ -179,7 +179,7 @@ HFILE LZInit(HFILE hfSource) {
 
 HFILE LZOpenFile(LPCSTR lpszFile, LPOFSTRUCT lpof, UINT style) {
   HFILE hf = OpenFile(lpszFile, lpof, style);
-  if (hf == HFILE_ERROR || (style & 0x0003) != OF_READ ||
+  if (hf == HFILE_ERROR || (style & (OF_WRITE | OF_READWRITE)) ||
       (style & (OF_PARSE | OF_DELETE | OF_EXIST | OF_CREATE)))
     return hf;
   HFILE lz = LZInit(hf);

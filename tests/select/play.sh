@@ -101,6 +101,30 @@ print(sys.argv[2], "ants on the outline, canvas at", ox, oy)
 PY
 }
 
+# same FILE flipped ARG X Y W H: the saved file equals sel.tif with the
+# rectangle's crop (pamcut) run through pnmflip ARG and pasted back (none:
+# sel.tif itself), compared by Pillow.
+same() {
+  [ -s "$work/$1" ] || fail "$1 was not saved"
+  local arg=$3 x=$4 y=$5 w=$6 h=$7
+  /usr/bin/convert sel.tif -depth 8 sel.ppm
+  if [ "$arg" = none ]; then
+    cp sel.ppm want.ppm
+  else
+    pamcut -left "$x" -top "$y" -width "$w" -height "$h" sel.ppm | pnmflip "$arg" > part.ppm
+    pnmpaste part.ppm "$x" "$y" sel.ppm > want.ppm
+  fi
+  /usr/bin/python3 - "$work/$1" want.ppm <<'PY' || fail "$1 is not the flipped image"
+import sys
+from PIL import Image, ImageChops
+got = Image.open(sys.argv[1]).convert("RGB")
+want = Image.open(sys.argv[2]).convert("RGB")
+diff = ImageChops.difference(got, want).getbbox()
+assert diff is None, "differs in %s" % (diff,)
+print(sys.argv[1], "equals netpbm's")
+PY
+}
+
 case "$case_" in
 rect)
   play rect rect "" CurTool=0
@@ -158,6 +182,89 @@ shapes)
   alpha fixed/out.tif =540,10,639,109
   play line line "" CurTool=4
   alpha line/out.tif =200,100,200,300
+  ;;
+flip)
+  # The selection's flips against pamcut and pnmflip of its crop, pasted
+  # back; the whole image's against pnmflip.
+  for f in "Horizontal -lr" "Vertical -tb" "Both -r180"; do
+    set -- $f
+    play "flip$1" flip "s/FLIP/$1/" CurTool=0 B1=30 B2=160 B3=70
+    same "flip$1/out.tif" flipped "$2" 200 100 240 200
+  done
+  for f in "Vertical -tb" "Both -r180"; do
+    set -- $f
+    play "whole$1" flip "s/FLIP/$1/;/^drag/d" CurTool=0 B1=30 B2=160 B3=70
+    same "whole$1/out.tif" flipped "$2" 0 0 640 480
+  done
+  ;;
+clear)
+  play cleared clear "" CurTool=0 B1=30 B2=160 B3=70
+  play undone clear "s/^#UNDO$/key Ctrl+Z/" CurTool=0 B1=30 B2=160 B3=70
+  play redone clear "s/^#UNDO$/key Ctrl+Z/;s/^#REDO$/key Ctrl+Z/" CurTool=0 B1=30 B2=160 B3=70
+  /usr/bin/python3 - <<'PY' || fail "Clear, its undo or its redo is wrong"
+from PIL import Image, ImageChops
+orig = Image.open("sel.tif").convert("RGB")
+want = orig.copy()
+want.paste((30, 160, 70), (40, 300, 140, 380))
+for name, ref in (("cleared", want), ("undone", orig), ("redone", want)):
+    got = Image.open("%s/out.tif" % name).convert("RGB")
+    diff = ImageChops.difference(got, ref).getbbox()
+    assert diff is None, "%s differs in %s" % (name, diff)
+print("clear: background on (40, 300)-(139, 379); undo and redo exact")
+PY
+  ;;
+duplicate)
+  play dup dup "" CurTool=0 B1=30 B2=160 B3=70
+  same dup/dup.tif flipped -lr 200 100 240 200
+  ;;
+fill)
+  play fill fill "" CurTool=0 B1=30 B2=160 B3=70
+  /usr/bin/python3 - fill/out.tif <<'PY' || fail "the fill does not blend at a = 128"
+import sys
+from PIL import Image
+orig = Image.open("sel.tif").convert("RGB")
+got = Image.open(sys.argv[1]).convert("RGB")
+want = orig.copy()
+for y in range(40, 200):
+    for x in range(460, 620):
+        t = orig.getpixel((x, y))
+        want.putpixel((x, y), tuple((f * 128 + t[k] * 128 + 128) >> 8 for k, f in enumerate((250, 20, 20))))
+bad = [(x, y) for y in range(480) for x in range(640) if got.getpixel((x, y)) != want.getpixel((x, y))]
+assert not bad, "%d pixels differ, the first at %s" % (len(bad), bad[0])
+print("fill: (250, 20, 20) at opacity 50 on (460, 40)-(619, 199)")
+PY
+  ;;
+merge)
+  play merge merge "" CurTool=0 B1=30 B2=160 B3=70
+  [ -s merge/merge.png ] || fail "no merge.png"
+  /usr/bin/convert sel.tif -depth 8 sel.ppm
+  pamcut -left 200 -top 100 -width 240 -height 200 sel.ppm | pnmflip -lr > part.ppm
+  /usr/bin/python3 - merge/out.tif <<'PY' || fail "the merge does not follow the compositor's formulas"
+import sys
+from PIL import Image
+# Always at opacity 70 over full coverage, R and G written, B kept:
+# a = (70 x 255 + 50) / 100; byte = (f a + t (256 - a) + 128) >> 8.
+orig = Image.open("sel.tif").convert("RGB")
+part = Image.open("part.ppm").convert("RGB")
+got = Image.open(sys.argv[1]).convert("RGB")
+a = (70 * 255 + 50) // 100
+want = orig.copy()
+for y in range(200):
+    for x in range(240):
+        f, t = part.getpixel((x, y)), orig.getpixel((200 + x, 100 + y))
+        want.putpixel((200 + x, 100 + y), tuple((f[k] * a + t[k] * (256 - a) + 128) >> 8 if k < 2 else t[k]
+                                               for k in range(3)))
+bad = [(x, y) for y in range(480) for x in range(640) if got.getpixel((x, y)) != want.getpixel((x, y))]
+assert not bad, "%d pixels differ, the first at %s" % (len(bad), bad[0])
+print("merge: Always at 70 % with B kept, as computed")
+PY
+  play mergecancel mergecancel "" CurTool=0 B1=30 B2=160 B3=70
+  same mergecancel/out.tif flipped -lr 200 100 240 200
+  ;;
+restore)
+  play restore restore "" CurTool=0 B1=30 B2=160 B3=70
+  [ -s restore/restore.png ] || fail "no restore.png"
+  same restore/restored.tif flipped none 0 0 0 0
   ;;
 *)
   fail "no such case"

@@ -10,6 +10,8 @@
 #include "appstate.h"
 #include "bufstore.h"
 #include "docstandins.h"
+#include "paint.h"
+#include "toolpal.h"
 #include "tooldisp.h"
 #include "undo.h"
 #include "viewwnd.h"
@@ -165,7 +167,17 @@ short CALLBACK LvvPencilMouse(HWND window, UINT message, WPARAM, LPARAM lParam, 
   }
 }
 
+namespace {
+short CALLBACK PencilSlot(HWND window, UINT message, WPARAM wParam, short x, short y, LONG image) {
+  return LvvPencilMouse(window, message, wParam, MAKELONG(x, y), image);
+}
+} // namespace
+
+/* The pencil takes the paintbrush's slot; without a tool palette the
+ * class tables are built here. */
 void LvvSelectTool(short tool) {
-  DispatchStandins.handler[LVV_TOOL_PENCIL] = LvvPencilMouse;
+  if (!ToolClassTable[TOOL_CLASS_PAINTING].count)
+    ToolPaletteBuildClasses();
+  ToolSlotProcs[TOOL_SLOT_PAINTBRUSH] = PencilSlot;
   ToolSelect(-1, tool, nullptr, nullptr);
 }

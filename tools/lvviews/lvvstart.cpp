@@ -17,6 +17,7 @@
 #include "inisettings.h"
 #include "msgbox.h"
 #include "strslots.h"
+#include "toolopts.h"
 
 #include "internal/dospath.h"
 

@@ -39,7 +39,8 @@ extern BrvState Brv;
  * shows kind 5. A join longer than 255 characters counts as a missing
  * publisher's directory: FALSE, and the path is left empty. */
 BOOL BrvBuildProgramPath(HWND owner, BOOL report);
-/* program path + "\BRENVIK.INI" (program path built first when empty). */
+/* program path + "\BRENVIK.INI" (program path built first when empty);
+ * "" when there is no program path. */
 void BrvIniPath(char *out, int size);
 /* The tutorial directory from section/key of BRENVIK.INI; FALSE (and kind
  * 5 with shownKey and the INI's path when report is set) when missing. */

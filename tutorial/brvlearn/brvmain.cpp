@@ -131,7 +131,7 @@ void BrvIniPath(char *out, int size) {
   if (!Brv.programPath[0])
     BrvBuildProgramPath(0, FALSE);
   out[0] = 0;
-  if (lstrlen(Brv.programPath) + 13 <= size)
+  if (Brv.programPath[0] && lstrlen(Brv.programPath) + 13 <= size)
     wsprintf(out, "%s\\BRENVIK.INI", Brv.programPath);
 }
 

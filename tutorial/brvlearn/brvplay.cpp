@@ -121,7 +121,7 @@ extern "C" {
 
 HWND SETUP(HWND window, LPCSTR className, LPCSTR program, WORD, WORD) {
   const BrvProgram &p = ProgramOf(program);
-  if (!program)
+  if (!program || (!p.title && !className))
     return 0;
   HWND app = FindProgram(p, className);
   if (!app) {

@@ -5,6 +5,8 @@
 #include "resample.h"
 #include "xform.h"
 
+#include "color.h"
+
 #include "viewfixture.h"
 
 #include <cstring>
@@ -22,6 +24,9 @@ TEST_F(RotateImageTest, TheDocumentTakesTheTurnedImage) {
     HWND view = Open(30, 20, "cat.tif", DOC_GRAY);
     short doc = ViewGetDocId(view);
     short image = DocGetAttr(doc, 16);
+    /* The corners take the background colour. */
+    ColorState.bg = RGB(255, 255, 255);
+    ColorState.bgGray = 255;
     ROWCURSOR wc;
     BufOpenRows(image, 0, BUF_WRITEONLY, -1, &wc);
     for (short y = 0; y < 20; y++)

@@ -2,6 +2,7 @@
  * floating snapshot and resolution rule, closing (everything freed once,
  * links cut, owners closed, undo data dropped), paths and names, the
  * memory fit, palettes and the mask-layer colours. */
+#include "edit.h"
 #include "color.h"
 #include "storefixture.h"
 
@@ -20,6 +21,7 @@
 
 #include "internal/handles.h"
 #include "viewwnd.h"
+#include "stroke.h"
 
 #include <cmath>
 #include <cstring>
@@ -157,7 +159,7 @@ TEST_F(DocTest, SnapshotOfALiftIsTakenOnce) {
     bool preserve, marked, want;
   } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
   for (const Case &c : cases) {
-    StandinMenu.preserveImage = c.preserve;
+    EditFlags.preserveImage = c.preserve;
     short doc = GrayDoc(16, 8);
     short image = Rec(doc).image;
     short floating = BufCreate(8, 4, 4, 1, 4, 0);
@@ -693,8 +695,6 @@ TEST_F(LayerTest, FloatingImagesAreCommittedOnTheWay) {
     d.selX = 4, d.selY = 6, d.selWidth = 8, d.selHeight = 8, d.selKind = 2;
   });
   ASSERT_EQ(DocMaskLayer(view, 2), 1);
-  EXPECT_EQ(DocStandins.lastCommitDoc, doc);
-  EXPECT_EQ(DocStandins.lastCommitFlags, 0x8000);
   DOCRECORD d = Rec(doc);
   EXPECT_EQ(d.floating, -1);
   std::vector<BYTE> want(32 * 24, 77);
@@ -714,8 +714,6 @@ TEST_F(LayerTest, FloatingImagesAreCommittedOnTheWay) {
     l.selX = 0, l.selY = 0, l.selWidth = 2, l.selHeight = 2, l.selKind = 1;
   });
   ASSERT_EQ(DocMaskLayer(view, 0), 1);
-  EXPECT_EQ(DocStandins.lastCommitDoc, layer);
-  EXPECT_EQ(DocStandins.lastCommitFlags, 0x8002);
   /* Trimmed to its non-zero bytes by the active view's marquee: it still
    * starts at (0, 0). */
   std::vector<BYTE> mask0 = Bytes(Rec(doc).mask);

@@ -2,6 +2,7 @@
  * tinted overlays, masked copies on the background and the channel merge
  * settings. Masks hold 0 and 255 only where the compositor takes part, so
  * that the expected pixels hold for any blend. */
+#include "edit.h"
 #include "color.h"
 #include "storefixture.h"
 
@@ -122,14 +123,14 @@ protected:
   /* A selection lifted with Preserve Image on: the floating image is a
    * share of the image under the selection, snapshot taken. */
   static void Lift(short doc, short x, short y, short w, short h) {
-    StandinMenu.preserveImage = TRUE;
+    EditFlags.preserveImage = TRUE;
     DOCRECORD r = Record(doc);
     short f = BufShareRect(r.image, 0, x, y, w, h), m = MakeMask(w, h);
     Edit(doc, [&](DOCRECORD &d) {
       d.floating = f, d.mask = m, d.selKind = 2;
       d.selX = x, d.selY = y, d.selWidth = w, d.selHeight = h;
     });
-    StandinMenu.preserveImage = FALSE;
+    EditFlags.preserveImage = FALSE;
   }
 
   static Rows Read(short id) {
@@ -601,7 +602,6 @@ TEST_F(DocRows, ASingleChannelViewKeepsMergeSettingsOfItsChannel) {
   ViewWnd.active = green;
   EXPECT_EQ(ViewSyncChannelMerge(WM_COMMAND, UNDO_ITEM), 0) << "Undo keeps the tools' state";
   EXPECT_EQ(ViewSyncChannelMerge(WM_COMMAND, 4100), 1);
-  EXPECT_EQ(DocStandins.lastCommitFlags, 0x8004);
   DOCRECORD d = Record(doc);
   EXPECT_EQ(d.mergeChannel, 2);
   ASSERT_NE(d.mergeSettings, 0);

@@ -6,6 +6,7 @@
  * the ending message on (WM_QUIT posted again). The floating windows move
  * up above the status bar when it is clicked. The platform's metrics:
  * frames 4, caption 20, menu 18, border 1, scroll bars 17. */
+#include "paint.h"
 #include "appinit.h"
 #include "appstate.h"
 #include "docstandins.h"
@@ -131,7 +132,7 @@ protected:
     view_ = (HWND)SendMessage(AppMdiClient, WM_MDICREATE, 0, (LPARAM)&mc);
     ASSERT_NE(view_, 0);
     ViewWnd.active = view_;
-    ShellUiStandins.tool = 5;
+    ToolCurrent.tool = 5;
     AppAccelTable = LoadAccelerators(AppInstance, MAKEINTRESOURCE(1));
     ASSERT_NE(AppAccelTable, (HACCEL)0);
     ASSERT_TRUE(lvt::RunUntilIdle());
@@ -150,7 +151,6 @@ protected:
     AppFrameWindow = AppMdiClient = AppStatusWindow = 0;
     AppAccelTable = 0;
     DocStandinReset();
-    ShellUiStandinReset();
     ShellTest::TearDown();
   }
 

@@ -2,6 +2,8 @@
  * canvas child and a record bound to a real document. Tools are handlers
  * put into the slot table's stand-in; a handler that pumps input (a
  * stroke) is played by one that feeds the dispatcher from inside. */
+#include "paint.h"
+#include "toolpal.h"
 #include "appstate.h"
 #include "docfixture.h"
 #include "docstandins.h"
@@ -21,12 +23,12 @@
 
 namespace {
 
-const short kBrush = 40;
+const short kBrush = 36, kBrushSlot = 8, kZoomSlot = 24;
 std::vector<TOOLEVENT> gHandled;
 std::function<void(const TOOLEVENT &)> gDuring; /* run inside the handler */
 
-short CALLBACK RecordingTool(HWND w, UINT m, WPARAM wp, LPARAM lp, LONG image) {
-  TOOLEVENT e = {w, (WORD)m, wp, (LONG)lp, image};
+short CALLBACK RecordingTool(HWND w, UINT m, WPARAM wp, short x, short y, LONG image) {
+  TOOLEVENT e = {w, (WORD)m, wp, (LONG)MAKELONG(x, y), image};
   gHandled.push_back(e);
   if (gDuring) {
     auto during = std::move(gDuring);
@@ -37,12 +39,12 @@ short CALLBACK RecordingTool(HWND w, UINT m, WPARAM wp, LPARAM lp, LONG image) {
 }
 
 /* A tool with a drag: the press starts it, the release ends it. */
-short CALLBACK DraggingTool(HWND w, UINT m, WPARAM wp, LPARAM lp, LONG image) {
+short CALLBACK DraggingTool(HWND w, UINT m, WPARAM wp, short x, short y, LONG image) {
   if (m == WM_LBUTTONDOWN)
     ToolDragActive = TRUE;
   if (m == WM_LBUTTONUP)
     ToolDragActive = FALSE;
-  return RecordingTool(w, m, wp, lp, image);
+  return RecordingTool(w, m, wp, x, y, image);
 }
 
 LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefFrameProc(h, AppMdiClient, m, w, l); }
@@ -60,7 +62,6 @@ protected:
     DocStandinReset();
     DispatchStandinReset();
     StandinMenuReset();
-    ShellUiStandinReset();
     ToolDispatch = ToolDispatchRec{};
     ToolKeyShift = ToolKeyCtrl = ToolKeySpace = FALSE;
     ToolDragActive = FALSE;
@@ -95,12 +96,21 @@ protected:
     doc_ = docs_->Make(DOC_GRAY, 64, 64);
     view_ = OpenView(doc_);
     ViewWnd.active = view_;
-    ShellUiStandins.tool = kBrush;
-    DispatchStandins.handler[kBrush] = RecordingTool;
+    ToolPaletteBuildClasses();
+    ToolCurrent = ToolCurrentRec{};
+    ToolCurrent.tool = kBrush;
+    ToolCurrent.slot = kBrushSlot;
+    ToolCurrent.toolClass = TOOL_CLASS_PAINTING;
+    ToolClassTable[TOOL_CLASS_PAINTING].current = kBrushSlot;
+    savedBrush_ = ToolSlotProcs[kBrushSlot];
+    savedZoom_ = ToolSlotProcs[kZoomSlot];
+    ToolSlotProcs[kBrushSlot] = RecordingTool;
     lvt::TakeBeeps();
   }
 
   void TearDown() override {
+    ToolSlotProcs[kBrushSlot] = savedBrush_;
+    ToolSlotProcs[kZoomSlot] = savedZoom_;
     gDuring = nullptr;
     docs_.reset();
     DestroyWindow(frame_);
@@ -110,7 +120,6 @@ protected:
     CompanionBusy = FALSE;
     ToolDragActive = FALSE;
     StandinMenuReset();
-    ShellUiStandinReset();
     DispatchStandinReset();
     DocStandinReset();
     ShellTest::TearDown();
@@ -144,6 +153,7 @@ protected:
   std::optional<TestDocs> docs_;
   HWND frame_ = 0, view_ = 0;
   short doc_ = 0;
+  TOOLSLOTPROC savedBrush_ = nullptr, savedZoom_ = nullptr;
 };
 
 /* Input fed to the dispatcher while the press of a stroke is handled. */
@@ -234,24 +244,24 @@ TEST_F(ToolDispatchTest, EventsOfAClosedViewAreSkipped) {
 /* Z switches to the zoom tool; its release during a drag takes effect at
  * the button release, otherwise at once. */
 TEST_F(ToolDispatchTest, HeldZReturnsToThePreviousTool) {
-  DispatchStandins.handler[18] = DraggingTool;
+  ToolSlotProcs[kZoomSlot] = DraggingTool;
   const struct {
     bool drag;
   } cases[] = {{true}, {false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.drag ? "released during a drag" : "released without a drag");
-    ShellUiStandins.tool = kBrush;
+    ToolCurrent.tool = kBrush;
     EXPECT_EQ(ViewKeyInput(view_, WM_KEYDOWN, 'Z', 0), 1);
-    EXPECT_EQ(ShellUiStandins.tool, 18);
+    EXPECT_EQ(ToolCurrent.tool, 18);
     EXPECT_EQ(ViewKeyInput(view_, WM_KEYDOWN, 'Z', 0), 1) << "auto-repeat";
     EXPECT_EQ(ViewHoldToolKey(WM_KEYDOWN, 'S'), 0) << "another hold key";
     if (c.drag)
       ViewDispatchToolInput(Canvas(view_), WM_LBUTTONDOWN, 0, 0, 0);
     EXPECT_EQ(ViewKeyInput(view_, WM_KEYUP, 'Z', 0), 1);
-    EXPECT_EQ(ShellUiStandins.tool, c.drag ? 18 : kBrush);
+    EXPECT_EQ(ToolCurrent.tool, c.drag ? 18 : kBrush);
     if (c.drag) {
       ViewDispatchToolInput(Canvas(view_), WM_LBUTTONUP, 0, 0, 0);
-      EXPECT_EQ(ShellUiStandins.tool, kBrush);
+      EXPECT_EQ(ToolCurrent.tool, kBrush);
       ASSERT_EQ(gHandled.size(), 2u);
       EXPECT_EQ(gHandled[1].message, WM_LBUTTONUP) << "the zoom tool ends its own drag";
     }
@@ -263,13 +273,14 @@ TEST_F(ToolDispatchTest, HeldZReturnsToThePreviousTool) {
 TEST_F(ToolDispatchTest, HoldKeysAreRefusedWhileABoxIsUp) {
   MsgBoxDepth = 1;
   EXPECT_EQ(ViewHoldToolKey(WM_KEYDOWN, 'C'), 1);
-  EXPECT_EQ(ShellUiStandins.tool, kBrush);
+  EXPECT_EQ(ToolCurrent.tool, kBrush);
   EXPECT_EQ(ToolDispatch.holdKey, 0);
 }
 
 /* Ten presses of an arrow move a selection inside the image by 1 to 10
  * pixels; one touching the edge by 1 each time; a release starts again. */
 TEST_F(ToolDispatchTest, ArrowKeysNudgeTheSelection) {
+  ToolCurrent.tool = TOOL_LASSO; /* its keys nudge only between drags */
   const struct {
     const char *name;
     RECT marquee;
@@ -303,6 +314,7 @@ TEST_F(ToolDispatchTest, ArrowKeysNudgeTheSelection) {
 }
 
 TEST_F(ToolDispatchTest, ArrowKeysMoveTheCursorWithoutSelection) {
+  ToolCurrent.tool = TOOL_LASSO;
   RECT r;
   GetClientRect(Canvas(view_), &r);
   MapWindowPoints(Canvas(view_), 0, (POINT *)&r, 2);
@@ -331,13 +343,13 @@ TEST_F(ToolDispatchTest, PressesRefusedWithABeep) {
       {"zoom tool under a box", 1, FALSE, 18, true},
       {"nothing up", 0, FALSE, kBrush, true},
   };
-  DispatchStandins.handler[18] = RecordingTool;
+  ToolSlotProcs[kZoomSlot] = RecordingTool;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     gHandled.clear();
     MsgBoxDepth = c.boxes;
     CompanionBusy = c.companion;
-    ShellUiStandins.tool = c.tool;
+    ToolCurrent.tool = c.tool;
     ViewDispatchToolInput(Canvas(view_), WM_LBUTTONDOWN, 0, 0, 0);
     EXPECT_EQ(gHandled.size(), c.reaches ? 1u : 0u);
     EXPECT_EQ(lvt::TakeBeeps().size(), c.reaches ? 0u : 1u);

@@ -6,6 +6,7 @@
  * without a dialog, and failed creations that free each buffer once; the
  * pad's Pick, Refresh, Sample and Clear, its cursor over the left part,
  * and the adjustment dialogs' form of Pick Image. */
+#include "paint.h"
 #include "internal/handles.h"
 #include "color.h"
 #include "appinit.h"
@@ -397,12 +398,12 @@ TEST_F(ViewCtlTest, TheLeftPartShowsWhenThePadIsOff) {
   } cases[] = {{3, true}, {20, true}, {TOOL_TEXT, true}, {TOOL_HAND, false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.tool);
-    ShellUiStandins.tool = c.tool;
+    ToolCurrent.tool = c.tool;
     SetCursor(LoadCursor(0, IDC_ARROW));
     SendMessage(ViewPadWindow, WM_MOUSEMOVE, 0, MAKELONG(4, 4));
     EXPECT_EQ(GetCursor() == WndLoadCursorCached(45), c.off);
   }
-  ShellUiStandins.tool = 0;
+  ToolCurrent.tool = 0;
   ViewPadToggle();
 }
 

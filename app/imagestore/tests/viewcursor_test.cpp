@@ -4,6 +4,7 @@
  * and over the image-view controls, the tool's cursor on the Practice Pad
  * and the palette picture, cursor 16 where the palette cannot take the
  * tool, the arrow over other controls but for the zoom tool's. */
+#include "paint.h"
 #include "docstandins.h"
 #include "standins.h"
 #include "uihelpers.h"
@@ -28,7 +29,7 @@ protected:
     ToolPreciseCursor = FALSE;
     ZoomToolOptions.mode = ZOOM_TOOL_IN;
     ToolDragActive = AppMenuActive = FALSE;
-    ShellUiStandins.tool = 0;
+    ToolCurrent.tool = 0;
     DocStandinReset();
     ViewFrameTest::TearDown();
   }
@@ -57,28 +58,28 @@ TEST_F(ViewCursorTest, TheCanvasShowsTheToolsCursor) {
     short tool;
     BOOL precise, shift;
     short zoomMode;
-    WORD chosen, alternative; /* the tool's cursor ids */
+    WORD chosen, alternative; /* the tool's slot cursor ids */
     WORD expected;            /* 0 the arrow */
   } cases[] = {
-      {"zoom in", TOOL_ZOOM, FALSE, FALSE, ZOOM_TOOL_IN, 42, 0, CURSOR_ZOOMIN},
-      {"zoom with Shift", TOOL_ZOOM, FALSE, TRUE, ZOOM_TOOL_IN, 42, 0, CURSOR_ZOOMOUT},
-      {"zoom out mode", TOOL_ZOOM, FALSE, FALSE, ZOOM_TOOL_OUT, 42, 0, CURSOR_ZOOMOUT},
-      {"zoom out mode with Shift", TOOL_ZOOM, FALSE, TRUE, ZOOM_TOOL_OUT, 42, 0, CURSOR_ZOOMIN},
-      {"fill stroke", TOOL_FILL_STROKE, FALSE, FALSE, ZOOM_TOOL_IN, 42, 10, 24},
-      {"painting tool 33", 33, FALSE, FALSE, ZOOM_TOOL_IN, 42, 10, 24},
-      {"painting tool 39, precise", 39, TRUE, FALSE, ZOOM_TOOL_IN, 42, 10, 10},
-      {"painting tool 54, precise", 54, TRUE, FALSE, ZOOM_TOOL_IN, 42, 11, 11},
-      {"tool 40 is no painting tool", 40, TRUE, FALSE, ZOOM_TOOL_IN, 42, 10, 42},
-      {"hand", TOOL_HAND, FALSE, FALSE, ZOOM_TOOL_IN, 44, 10, 44},
-      {"a tool without a cursor", 12, FALSE, FALSE, ZOOM_TOOL_IN, 0, 10, 0},
+      {"zoom in", TOOL_ZOOM, FALSE, FALSE, ZOOM_TOOL_IN, 0, 0, CURSOR_ZOOMIN},
+      {"zoom with Shift", TOOL_ZOOM, FALSE, TRUE, ZOOM_TOOL_IN, 0, 0, CURSOR_ZOOMOUT},
+      {"zoom out mode", TOOL_ZOOM, FALSE, FALSE, ZOOM_TOOL_OUT, 0, 0, CURSOR_ZOOMOUT},
+      {"zoom out mode with Shift", TOOL_ZOOM, FALSE, TRUE, ZOOM_TOOL_OUT, 0, 0, CURSOR_ZOOMIN},
+      {"fill stroke", TOOL_FILL_STROKE, FALSE, FALSE, ZOOM_TOOL_IN, 43, 43, 24},
+      {"painting tool 33", 33, FALSE, FALSE, ZOOM_TOOL_IN, 19, 19, 24},
+      {"painting tool 39, precise", 39, TRUE, FALSE, ZOOM_TOOL_IN, 22, 22, 22},
+      {"painting tool 54, precise", 54, TRUE, FALSE, ZOOM_TOOL_IN, 30, 30, 30},
+      {"tool 40 has no slot", 40, TRUE, FALSE, ZOOM_TOOL_IN, 0, 0, 0},
+      {"hand", TOOL_HAND, FALSE, FALSE, ZOOM_TOOL_IN, 31, 31, 31},
+      {"a tool without a slot", 12, FALSE, FALSE, ZOOM_TOOL_IN, 0, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    ShellUiStandins.tool = c.tool;
+    ToolCurrent.tool = c.tool;
     ToolPreciseCursor = c.precise;
     ZoomToolOptions.mode = c.zoomMode;
-    ToolStandinCursors[0] = c.chosen;
-    ToolStandinCursors[1] = c.alternative;
+    EXPECT_EQ(ToolCursorId(c.tool), c.chosen);
+    EXPECT_EQ(ToolAltCursorId(c.tool), c.alternative);
     if (c.shift)
       lvt::KeyDown(VK_SHIFT);
     Hover(canvas);
@@ -88,15 +89,14 @@ TEST_F(ViewCursorTest, TheCanvasShowsTheToolsCursor) {
     lvt::RunUntilIdle();
   }
   /* A tool drag with a popup open keeps whatever cursor there is. */
-  ShellUiStandins.tool = TOOL_HAND;
-  ToolStandinCursors[0] = 44;
+  ToolCurrent.tool = TOOL_HAND;
   SetCursor(Cursor(13));
   ToolDragActive = AppMenuActive = TRUE;
   ViewSetToolCursor();
   EXPECT_EQ(GetCursor(), Cursor(13));
   AppMenuActive = FALSE;
   ViewSetToolCursor();
-  EXPECT_EQ(GetCursor(), Cursor(44)) << "a drag alone does not";
+  EXPECT_EQ(GetCursor(), Cursor(31)) << "a drag alone does not";
 }
 
 TEST_F(ViewCursorTest, TheCanvasTakesTheFocusUnlessAFieldHasIt) {
@@ -147,14 +147,13 @@ TEST_F(ViewCursorTest, ControlsShowTheToolTheirPlaceAllows) {
   ViewImageSupply = nullptr;
   HWND palette = controls[0], other = controls[1];
   ColorPaletteView = palette;
-  ToolStandinCursors[0] = 44;
   const struct Case {
     const char *what;
     short tool;
     BOOL ownMode;
     WORD palette, other; /* the cursors over each, 0 the arrow */
   } cases[] = {
-      {"a usable tool", TOOL_HAND, FALSE, 44, 0},
+      {"a usable tool", TOOL_HAND, FALSE, 31, 0},
       {"the palette's own mode", TOOL_HAND, TRUE, 16, 0},
       {"a selection tool", 3, FALSE, 16, 0},
       /* The zoom tool zooms any control: its moves set its cursor. */
@@ -162,7 +161,7 @@ TEST_F(ViewCursorTest, ControlsShowTheToolTheirPlaceAllows) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    ShellUiStandins.tool = c.tool;
+    ToolCurrent.tool = c.tool;
     PalOwnMode = c.ownMode;
     Hover(GetDlgItem(palette, VIEWCTL_PAINT_ID));
     EXPECT_EQ(GetCursor(), Cursor(c.palette));

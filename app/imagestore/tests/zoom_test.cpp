@@ -5,6 +5,7 @@
  * and then moved to its cascade position, which counts the views made so
  * far: with one made, up by half its top. */
 #include "appstate.h"
+#include "clip.h"
 #include "docstandins.h"
 #include "progstandins.h"
 #include "view.h"

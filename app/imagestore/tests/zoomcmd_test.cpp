@@ -3,6 +3,7 @@
  * 640 x 480), mouse input handed to the tool dispatcher as the canvas
  * hands it on; then the View menu and the zoom tool through the
  * program's own frame. */
+#include "paint.h"
 #include "appinit.h"
 #include "cmdline.h"
 #include "bufstore.h"
@@ -21,6 +22,7 @@
 #include "zoom.h"
 #include "zoomcmd.h"
 #include "../../res/resource.h"
+#include "stroke.h"
 
 #include <kvui.h>
 #include <lvtest/desktop.h>
@@ -36,13 +38,13 @@ protected:
     DocStandinReset();
     DispatchStandinReset();
     ZoomToolOptionsReset();
-    ShellUiStandins.tool = TOOL_ZOOM;
+    ToolCurrent.tool = TOOL_ZOOM;
     lvt::TakeBeeps();
   }
 
   void TearDown() override {
     ZoomDestroyMagnifier();
-    ShellUiStandins.tool = 0;
+    ToolCurrent.tool = 0;
     ViewFrameTest::TearDown();
     ZoomToolOptionsReset();
     DocStandinReset();
@@ -281,7 +283,7 @@ TEST_F(ZoomCmdTest, DraggedRectanglesFillTheWindow) {
 }
 
 TEST_F(ZoomCmdTest, HandDragScrollsByTheMovement) {
-  ShellUiStandins.tool = TOOL_HAND;
+  ToolCurrent.tool = TOOL_HAND;
   HWND view = OpenView(1000, 800);
   ViewSetScrollPos(view, 5, 5);
   ASSERT_EQ(ViewGetInfo(view, 24), 5);
@@ -437,7 +439,7 @@ TEST_F(ZoomCmdTest, MagnifierSitsAtTheCanvasCentreWhileTheToolIsCurrent) {
   EXPECT_EQ(GetCapture(), 0);
 
   short slots = SlotListUsed(SlotViewTable, nullptr);
-  ShellUiStandins.tool = TOOL_EYEDROPPER;
+  ToolCurrent.tool = TOOL_EYEDROPPER;
   ViewOnToolChange();
   EXPECT_FALSE(IsWindow(mag)) << "gone with another tool";
   EXPECT_EQ(ZoomMagnifier.window, 0);
@@ -504,7 +506,7 @@ TEST_F(ZoomFrameTest, TheViewMenuAndTheToolReachTheZoom) {
   EXPECT_TRUE(Shown().empty()) << LastBoxText();
 
   /* A click of the zoom tool in zoom-out mode on the canvas. */
-  ShellUiStandins.tool = TOOL_ZOOM;
+  ToolCurrent.tool = TOOL_ZOOM;
   ZoomToolOptions.mode = ZOOM_TOOL_OUT;
   ZoomToolOptions.increment = 2;
   HWND canvas = (HWND)ViewGetInfo(view, 7);
@@ -513,7 +515,7 @@ TEST_F(ZoomFrameTest, TheViewMenuAndTheToolReachTheZoom) {
   lvt::Click(at.x, at.y);
   lvt::RunUntilIdle();
   EXPECT_EQ(Zoom(view), "1:3");
-  ShellUiStandins.tool = 0;
+  ToolCurrent.tool = 0;
 }
 
 /* The magnifier paints the image at 2:1 about its centre point: its pixels
@@ -533,7 +535,7 @@ TEST_F(ZoomFrameTest, TheMagnifierShowsTheImageTwiceAsLarge) {
   for (auto &table : ScreenGammaTables)
     for (int i = 0; i < 256; i++)
       table[i] = (BYTE)i;
-  ShellUiStandins.tool = TOOL_ZOOM;
+  ToolCurrent.tool = TOOL_ZOOM;
   ZoomToolOptions.mode = ZOOM_TOOL_MAGNIFIER;
   ViewOnToolChange();
   lvt::RunUntilIdle();
@@ -555,7 +557,7 @@ TEST_F(ZoomFrameTest, TheMagnifierShowsTheImageTwiceAsLarge) {
                               "          mag.getpixel((x, y)) != src.getpixel(((sx + x) // 2, (sy + y) // 2)))\n"
                               "print(bad)\n");
   EXPECT_EQ(out, "0\n") << "pixels that differ";
-  ShellUiStandins.tool = 0;
+  ToolCurrent.tool = 0;
   ViewOnToolChange();
   EXPECT_EQ(ZoomMagnifier.window, 0);
 }

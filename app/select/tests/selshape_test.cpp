@@ -2,6 +2,7 @@
  * edge cases of dragging, constraining, centring, fixed sizes, ellipses
  * and the size limit, scrolling while dragging outside the canvas and the
  * arrow keys, each checked in the selection words and mask. */
+#include "paint.h"
 #include "select.h"
 
 #include "maskfixture.h"
@@ -9,7 +10,9 @@
 #include "viewfixture.h"
 
 #include "standins.h"
+#include "toolopts.h"
 #include "zoom.h"
+#include "stroke.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,12 +33,12 @@ protected:
     UndoRec = UNDORECORD{0, UNDO_EMPTY, 0, UNDO_KIND_NONE, 0, 0, 0, 0, 0, 0, nullptr};
   }
   void TearDown() override {
-    ShellUiStandins.tool = 0;
+    ToolCurrent.tool = 0;
     ViewFrameTest::TearDown();
   }
   /* A press at from, moves through the points, the release at the last. */
   void Drag(HWND view, short tool, std::vector<POINT> path) {
-    ShellUiStandins.tool = tool;
+    ToolCurrent.tool = tool;
     ViewWnd.active = view;
     HWND canvas = (HWND)ViewGetInfo(view, 7);
     auto send = [&](UINT m, POINT p) { SelShapeToolMouse(canvas, m, 0, MAKELONG(p.x, p.y), MAKELONG(p.x, p.y)); };
@@ -177,7 +180,7 @@ TEST_F(ShapeTest, DraggingAboveTheCanvasScrollsUpToTheTop) {
   };
   for (const Case &c : cases) {
     HWND view = OpenSized(300, 2000, 400, 300);
-    ShellUiStandins.tool = SEL_TOOL_RECT;
+    ToolCurrent.tool = SEL_TOOL_RECT;
     ViewWnd.active = view;
     ViewSetScrollPos(view, 0, c.scrollY);
     HWND canvas = Canvas(view);
@@ -252,7 +255,7 @@ TEST_F(ShapeTest, KeysAcrossALineDragMoveTheLine) {
   for (const Case &c : cases) {
     HWND view = OpenSized(600, 400, 640, 480);
     SetZoom(view, c.factor > 1 ? ZOOM_MAGNIFY : ZOOM_ACTUAL, c.factor);
-    ShellUiStandins.tool = SEL_TOOL_LINE;
+    ToolCurrent.tool = SEL_TOOL_LINE;
     ViewWnd.active = view;
     HWND canvas = Canvas(view);
     auto onCanvas = [&](POINT p) { return POINT{p.x * c.factor, p.y * c.factor}; };

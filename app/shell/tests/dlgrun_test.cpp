@@ -3,6 +3,7 @@
  * nesting up to ten dialogs, the temporary-buffer flag, the special ids,
  * the colours, the F2 collapse and F5 to F8 docking; and the placement
  * and number-check helpers. */
+#include "paint.h"
 #include "shellfixture.h"
 
 #include "appstate.h"
@@ -112,7 +113,6 @@ class DlgRunTest : public ShellTest {
 protected:
   void SetUp() override {
     ShellTest::SetUp();
-    ShellUiStandinReset();
     MsgSetStartupMode(FALSE);
     UiSettings.showStatus = 1;
     WNDCLASS wc{};
@@ -247,20 +247,24 @@ BOOL CALLBACK EndAtInit(HWND dialog, UINT message, WPARAM, LPARAM) {
   return TRUE;
 }
 
+/* The same for the system's file dialogs, which end by their Cancel. */
+BOOL CALLBACK CancelAtInit(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG)
+    return FALSE;
+  gSaveAsSeen++;
+  PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
+}
+
 TEST_F(DlgRunTest, SpecialIdsStartTheFileDialogsThroughTheCommonProcedure) {
   TestDocs docs;
   const short doc = docs.Make(DOC_GRAY);
   ViewWnd.active = docs.Window(doc);
-  const struct {
-    int id;
-    int which;
-  } cases[] = {{DLG_CLIPLOAD, 2}, {DLG_CLIPSAVE, 3}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.id);
-    ShellUiStandins.lastHook = nullptr;
-    EXPECT_EQ(DlgRunModalEx(AppInstance, c.id, 0, nullptr, 0), 0);
-    EXPECT_EQ(ShellUiStandins.fileDialog[c.which], 1);
-    EXPECT_EQ(ShellUiStandins.lastHook, DlgSubclassInstance());
+  for (int id : {DLG_CLIPLOAD, DLG_CLIPSAVE}) {
+    SCOPED_TRACE(id);
+    gSaveAsSeen = 0;
+    EXPECT_EQ(DlgRunModalEx(AppInstance, id, 0, CancelAtInit, 0), 0);
+    EXPECT_EQ(gSaveAsSeen, 1) << "the clipboard's file dialog reaches the caller's procedure";
     EXPECT_EQ(ModalDepth, 0);
   }
   gSaveAsSeen = 0;
@@ -503,7 +507,7 @@ TEST_F(DlgRunTest, TheMarqueeMovesBehindTheDialogAndTheToolCursorFollows) {
   ViewUnlock(view);
   ViewWnd.active = view;
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 1; });
-  ShellUiStandins.tool = 3;
+  ToolCurrent.tool = 3;
   SelSetRibbonMode(2);
   SelInput.effectiveMode = -1;
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selWidth = d.selHeight = 1; });
@@ -522,7 +526,7 @@ TEST_F(DlgRunTest, TheMarqueeMovesBehindTheDialogAndTheToolCursorFollows) {
 
   /* No selection, no timer; a tool that is not a selection tool, no cursor. */
   TestDocs::Edit(doc, [](DOCRECORD &d) { d.selKind = 0; });
-  ShellUiStandins.tool = 17;
+  ToolCurrent.tool = 17;
   SelInput.effectiveMode = 2;
   Run(kDlgFull, {[&](HWND d) {
     lvt::AdvanceClock(350);

@@ -189,29 +189,6 @@ TEST_F(ProgramTest, StringSlotsHoldTheirTexts) {
     EXPECT_STREQ(SlotText(c.id), c.text) << c.id;
 }
 
-TEST_F(ProgramTest, ToolDefaultsCarryThePressureBlockWhereTheirRecordHasOne) {
-  ASSERT_EQ(AppInitToolDefaults(), 1);
-  const WORD pressure[8] = {0, 1, 3, 60, 1, 80, 1, 100};
-  struct Case {
-    int record, at; /* record index, first word of its pressure block (-1 none) */
-    std::vector<WORD> head;
-  } cases[] = {
-      {0, 13, {100, 1, 50, 0, 0, 2, 0, 5, 24, 24, 0, 2, 0}},
-      {7, 14, {100, 1, 50, 2, 0, 0, 0, 0, 0, 5, 24, 24, 0, 3}},
-      {8, -1, {100, 64, 0, 2, 0}},
-      {15, -1, {0, 0, 0, 50, 1, 0, 5, 24, 24, 0, 0}},
-  };
-  for (const Case &c : cases) {
-    LPWORD rec = ToolOptionRecords[c.record];
-    ASSERT_NE(rec, nullptr);
-    for (size_t i = 0; i < c.head.size(); i++)
-      EXPECT_EQ(rec[i], c.head[i]) << c.record << " word " << i;
-    for (int i = 0; c.at >= 0 && i < 8; i++)
-      EXPECT_EQ(rec[c.at + i], pressure[i]) << c.record;
-  }
-  EXPECT_FALSE(PressureAvailable);
-}
-
 TEST_F(ProgramTest, GammaCorrectionIsAHundredAtTheStandardGamma) {
   struct Case {
     float gamma;

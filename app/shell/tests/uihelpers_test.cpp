@@ -34,7 +34,6 @@ class UiHelpers : public ShellTest {
 protected:
   void SetUp() override {
     ShellTest::SetUp();
-    ShellUiStandinReset();
     WNDCLASS wc{};
     wc.lpfnWndProc = HelperFrameProc;
     wc.lpszClassName = "UiHelperFrame";

@@ -136,6 +136,15 @@ TEST(Progman, DesktopEntriesQuoteAndDoublePercent) {
   EXPECT_NE(PmDesktopEntry("A\\B", "lvrun", {"x"}).find("\nName=A\\\\B\n"), std::string::npos);
 }
 
+/* lvrun starts program modules only. */
+TEST(Progman, LvrunRefusesWhatIsNoProgramModule) {
+  const char *const runs[] = {"", " /nonexistent/APP.EXE", " /bin/sh"};
+  for (const char *args : runs) {
+    int rc = std::system((std::string(LVRUN) + args + " 2>/dev/null").c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 2) << args;
+  }
+}
+
 /* The client side of a conversation, as an installer holds it. */
 HWND gServer = 0;
 std::vector<WORD> gStatus;
@@ -237,6 +246,8 @@ TEST(Progman, ServesInstallersThroughDde) {
   EXPECT_NE(entry.find("\nName=Demo App\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("/lvrun " + d.Host("APP.EXE") + " /x\n"), std::string::npos) << entry;
   EXPECT_TRUE(std::filesystem::exists(data + "/applications/lvpm-Demo_Tools-VIEW.desktop"));
+  std::string check = "desktop-file-validate --no-hints '" + data + "/applications/lvpm-Demo_Tools-Demo_App.desktop'";
+  EXPECT_EQ(std::system(check.c_str()), 0);
 
   EXPECT_TRUE(Execute(client, "[ExitProgman(1)]"));
   for (int i = 0; i < 100000 && !gTerminated; ++i) {

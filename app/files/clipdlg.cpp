@@ -1,0 +1,545 @@
+/* The clipboard dialogs: Clipboard Content (121) with its choice between
+ * the program's own and the Windows clipboard, Pattern Content (122), the
+ * preview windows that show content inside them with its marching ants,
+ * and the clipboard Load and Save file dialogs. */
+#include "clip.h"
+#include "clipint.h"
+
+#include "appinstance.h"
+#include "bufstore.h"
+#include "disp.h"
+#include "dlgrun.h"
+#include "doc.h"
+#include "docrows.h"
+#include "edit.h"
+#include "filecommon.h"
+#include "files.h"
+#include "fopendlg.h"
+#include "inipaths.h"
+#include "msgbox.h"
+#include "renderband.h"
+#include "select.h"
+#include "units.h"
+#include "view.h"
+#include "viewwnd.h"
+
+#include <commdlg.h>
+
+#include <cstring>
+
+HWND ClipPreviewDialog, ClipPreviewView;
+BOOL ClipContentOpen;
+
+namespace {
+
+constexpr int IDD_CLIPCONTENT = 121, IDD_PATTERNCONTENT = 122;
+constexpr int kItemLoad = 23, kItemSave = 24, kItemClear = 25, kItemArea = 26, kItemWindows = 90, kItemOwn = 91,
+              kItemWidth = 121, kItemHeight = 122, kItemSize = 123, kItemType = 124, kItemFormat = 51;
+constexpr int kCanvasId = 131, kAntsTimer = 5;
+constexpr short kErrNoWindow = -64;
+const char kFrameClass[] = "ZW_MDICLIP", kCanvasClass[] = "ZW_PCLIP";
+constexpr UINT IDS_OWNPATTERN = 125, IDS_WINDOWSPATTERN = 134;
+
+/* The preview: its document, the dialog's mode, what the dialog started
+ * with, and the Windows clipboard to be emptied at the end. */
+short PreviewDoc;
+CLIPRECORD Starting;
+BOOL EmptyWindowsAtEnd;
+char ChosenPath[260];
+
+LRESULT CALLBACK WNDPROCPAINTCLIPBOARD(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+  case WM_CREATE:
+    SetTimer(hwnd, kAntsTimer, 250, nullptr);
+    return 0;
+  case WM_DESTROY:
+    KillTimer(hwnd, kAntsTimer);
+    return 0;
+  case WM_PAINT:
+    ViewPaintScrolled(hwnd, VIEW_PAINT_CANVAS);
+    if (ClipContentOpen)
+      MarqueePaint(hwnd, 0, 1);
+    return 0;
+  case WM_TIMER:
+    if (ClipContentOpen && wParam == kAntsTimer)
+      MarqueePaint(hwnd, 0, 0);
+    return 0;
+  default:
+    return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+LRESULT CALLBACK WNDPROCMDICLIPBOARD(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+  case WM_CREATE: {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HWND canvas = CreateWindow(kCanvasClass, "", WS_CHILD | WS_VISIBLE, 0, 0, r.right, r.bottom, hwnd,
+                               (HMENU)kCanvasId, AppInstance, nullptr);
+    if (!canvas || ViewAllocRecord(hwnd) <= 0)
+      return -1;
+    DOCRECORD d{};
+    DocCopyRecord(PreviewDoc, &d);
+    if (LPVIEWRECORD v = ViewLock(hwnd)) {
+      v->doc = PreviewDoc;
+      v->viewKind = VIEW_AUX;
+      v->zoomMode = ZOOM_ACTUAL;
+      v->zoomFactor = 1;
+      v->canvas = canvas;
+      v->window = hwnd;
+      v->scrollX = v->scrollY = 0;
+      v->displayPalette = DispSelectPalette(d.type, d.palette);
+      ViewUnlock(hwnd);
+    }
+    return 0;
+  }
+  case WM_SIZE:
+    if (HWND canvas = GetDlgItem(hwnd, kCanvasId))
+      MoveWindow(canvas, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+    return 0;
+  case WM_DESTROY:
+    ViewFreeRecord(hwnd);
+    return 0;
+  default:
+    return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+short RegisterClasses(void) {
+  WNDCLASS wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+  wc.cbWndExtra = 2;
+  wc.hInstance = AppInstance;
+  wc.hCursor = LoadCursor(0, IDC_ARROW);
+  wc.lpfnWndProc = WNDPROCMDICLIPBOARD;
+  wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
+  wc.lpszClassName = kFrameClass;
+  BOOL frame = RegisterClass(&wc);
+  wc.lpfnWndProc = WNDPROCPAINTCLIPBOARD;
+  wc.hbrBackground = 0;
+  wc.lpszClassName = kCanvasClass;
+  BOOL canvas = RegisterClass(&wc);
+  if (!frame || !canvas) {
+    UnregisterClass(kFrameClass, AppInstance);
+    UnregisterClass(kCanvasClass, AppInstance);
+    ErrShowCode(AppFrameWindow, kErrNoWindow, 0, 0);
+    return 0;
+  }
+  return 1;
+}
+
+void UnregisterClasses(void) {
+  UnregisterClass(kFrameClass, AppInstance);
+  UnregisterClass(kCanvasClass, AppInstance);
+}
+
+/* The preview document gives the record's objects back, then goes with
+ * its windows. */
+void PreviewClose(const CLIPRECORD *record) {
+  if (PreviewDoc > 0) {
+    if (LPDOCRECORD d = DocLock(PreviewDoc)) {
+      if (d->mask == record->mask)
+        d->mask = -1;
+      if (d->floating == record->image)
+        d->floating = -1;
+      if (d->palette == record->palette)
+        d->palette = 0;
+      DocUnlock(PreviewDoc);
+    }
+  }
+  if (ClipPreviewView && IsWindow(ClipPreviewView))
+    DestroyWindow(ClipPreviewView);
+  if (PreviewDoc > 0)
+    DocClose(PreviewDoc);
+  PreviewDoc = 0;
+  ClipPreviewView = 0;
+}
+
+short PreviewCreate(CLIPRECORD *record, HWND dialog) {
+  if (record->mask <= 0)
+    return 0;
+  short doc = ClipMakeDocument(record, FALSE, TRUE);
+  if (doc <= 0)
+    return doc;
+  PreviewDoc = doc;
+  RECT r;
+  GetWindowRect(GetDlgItem(dialog, kItemArea), &r);
+  MapWindowPoints(0, dialog, (POINT *)&r, 2);
+  ClipPreviewView = CreateWindow(kFrameClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER, r.left + 1,
+                                 r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2, dialog, (HMENU)1, AppInstance,
+                                 nullptr);
+  if (!ClipPreviewView) {
+    PreviewClose(record);
+    return kErrNoWindow;
+  }
+  ClipSelectionFromDoc(ClipPreviewView);
+  return 1;
+}
+
+void SetText(HWND dialog, int id, LPCSTR text) { SetDlgItemText(dialog, id, text); }
+
+/* Width, height, size in bytes and type of the shown content. */
+void PreviewInfo(HWND dialog, const CLIPRECORD *record) {
+  char text[64] = "";
+  bool shown = PreviewDoc > 0;
+  wsprintf(text, "%d", (int)record->width);
+  SetText(dialog, kItemWidth, shown ? text : "");
+  wsprintf(text, "%d", (int)record->height);
+  SetText(dialog, kItemHeight, shown ? text : "");
+  long bytes = (long)record->width * record->height * (DocTypeBits(record->type) >= 8 ? DocTypeBits(record->type) / 8 : 1);
+  if (record->type == DOC_BW)
+    bytes = ((long)record->width + 7) / 8 * record->height;
+  if (bytes < 1024)
+    wsprintf(text, "%ld Bytes", bytes);
+  else if (bytes < 1024L * 1024)
+    wsprintf(text, "%ld K", bytes / 1024);
+  else
+    wsprintf(text, "%ld M Bytes", bytes / (1024L * 1024));
+  SetText(dialog, kItemSize, shown ? text : "");
+  UINT id = record->type == DOC_RGB ? 15 : record->type == DOC_GRAY ? 11 : record->type == DOC_INDEXED ? 13
+          : record->type == DOC_BW ? 10 : record->type == DOC_INDEXED16 ? 12 : record->type == DOC_CMYK ? 18 : 143;
+  text[0] = 0;
+  LoadString(AppInstance, id, text, sizeof text);
+  if (char *cut = strchr(text, '('))
+    *cut = 0;
+  SetText(dialog, kItemType, shown ? text : "");
+}
+
+void Rebuild(HWND dialog) {
+  short r = PreviewCreate(&ClipShown, dialog);
+  if (r < 0)
+    ErrShowCode(dialog, r, 0, 0);
+  EnableWindow(GetDlgItem(dialog, kItemSave), PreviewDoc > 0);
+  EnableWindow(GetDlgItem(dialog, kItemClear), PreviewDoc > 0);
+  PreviewInfo(dialog, &ClipShown);
+}
+
+void SetChoice(short own) {
+  EditFlags.clipChoice = own;
+  HMENU menu = AppFrameWindow ? GetMenu(AppFrameWindow) : 0;
+  if (menu) {
+    CheckMenuItem(menu, 8216, own ? MF_CHECKED : MF_UNCHECKED);
+    CheckMenuItem(menu, 8215, own ? MF_UNCHECKED : MF_CHECKED);
+  }
+}
+
+/* The other clipboard chosen inside the dialog. */
+void SwitchTo(HWND dialog, short own) {
+  if ((EditFlags.clipChoice != 0) == (own != 0))
+    return;
+  PreviewClose(&ClipShown);
+  if (!own)
+    Starting = ClipShown;
+  else if (ClipShown.image > 0 && ClipShown.image != Starting.image)
+    ClipRecordFree(&ClipShown, FALSE);
+  ClipShown = CLIPRECORD{};
+  SetChoice(own);
+  HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
+  short r = 1;
+  if (own)
+    ClipShown = Starting;
+  else
+    r = ClipReadWindowsClipboard(&ClipShown);
+  SetCursor(old);
+  if (r < 0)
+    ErrShowCode(dialog, r, 0, 0);
+  Rebuild(dialog);
+}
+
+void Clear(HWND dialog, bool pattern) {
+  if (PreviewDoc <= 0)
+    return;
+  PreviewClose(&ClipShown);
+  if (!pattern && !ClipOwnInUse()) {
+    ClipRecordFree(&ClipShown, FALSE);
+    EmptyWindowsAtEnd = TRUE;
+  }
+  ClipShown = CLIPRECORD{};
+  PreviewInfo(dialog, &ClipShown);
+  SetFocus(GetDlgItem(dialog, IDOK));
+  EnableWindow(GetDlgItem(dialog, kItemSave), FALSE);
+  EnableWindow(GetDlgItem(dialog, kItemClear), FALSE);
+}
+
+/* Load or Save through the clipboard's or the pattern's file dialog. */
+void LoadOrSave(HWND dialog, bool save, bool pattern) {
+  WORD command = pattern ? CMD_CLIP_PATTERNCONTENT : CMD_CLIP_CONTENT;
+  short got;
+  if (pattern) {
+    got = (short)DlgRunModalEx(AppInstance, DLG_FILECOMMON, dialog, nullptr,
+                               (LPARAM)&FileDialogDescs[save ? FILE_DESC_SAVEPATTERN : FILE_DESC_LOADPATTERN]);
+    lstrcpyn(ChosenPath, FileDialogName, sizeof ChosenPath);
+  } else {
+    got = (short)DlgRunModalEx(AppInstance, save ? DLG_CLIPSAVE : DLG_CLIPLOAD, dialog, nullptr, 0);
+  }
+  if (got != 1)
+    return;
+  HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
+  short r = save ? ClipSaveFile(command, ChosenPath) : ClipLoadFile(command, ChosenPath);
+  SetCursor(old);
+  if (r == 1 && !save && !pattern && !ClipOwnInUse())
+    EmptyWindowsAtEnd = FALSE;
+  if (PreviewDoc > 0) {
+    EnableWindow(GetDlgItem(dialog, kItemSave), TRUE);
+    EnableWindow(GetDlgItem(dialog, kItemClear), TRUE);
+    PreviewInfo(dialog, &ClipShown);
+  }
+}
+
+void Finish(HWND dialog, int result) {
+  PreviewClose(&ClipShown);
+  EndDialog(dialog, result);
+}
+
+BOOL CALLBACK ClipContentDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+  case WM_INITDIALOG: {
+    ClipPreviewDialog = dialog;
+    EmptyWindowsAtEnd = FALSE;
+    if (!ClipOwnInUse()) {
+      short r = ClipReadWindowsClipboard(&ClipShown);
+      if (r < 0) {
+        ErrShowCode(dialog, r, 0, 0);
+        EndDialog(dialog, 0);
+        return TRUE;
+      }
+    }
+    CheckRadioButton(dialog, kItemWindows, kItemOwn, ClipOwnInUse() ? kItemOwn : kItemWindows);
+    Rebuild(dialog);
+    return TRUE;
+  }
+  case WM_COMMAND:
+    switch (LOWORD(wParam)) {
+    case kItemOwn:
+    case kItemWindows:
+      CheckRadioButton(dialog, kItemWindows, kItemOwn, LOWORD(wParam));
+      SwitchTo(dialog, LOWORD(wParam) == kItemOwn);
+      return TRUE;
+    case kItemClear:
+      Clear(dialog, false);
+      return TRUE;
+    case kItemLoad:
+      LoadOrSave(dialog, false, false);
+      return TRUE;
+    case kItemSave:
+      LoadOrSave(dialog, true, false);
+      return TRUE;
+    case IDOK:
+      Finish(dialog, 1);
+      return TRUE;
+    case IDCANCEL:
+      EmptyWindowsAtEnd = FALSE;
+      Finish(dialog, 0);
+      return TRUE;
+    default:
+      return FALSE;
+    }
+  default:
+    return FALSE;
+  }
+}
+
+BOOL CALLBACK PatternContentDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+  case WM_INITDIALOG:
+    ClipPreviewDialog = dialog;
+    Rebuild(dialog);
+    return TRUE;
+  case WM_COMMAND:
+    switch (LOWORD(wParam)) {
+    case kItemClear:
+      Clear(dialog, true);
+      return TRUE;
+    case kItemLoad:
+      LoadOrSave(dialog, false, true);
+      return TRUE;
+    case kItemSave:
+      LoadOrSave(dialog, true, true);
+      return TRUE;
+    case IDOK:
+    case IDCANCEL:
+      Finish(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
+      return TRUE;
+    default:
+      return FALSE;
+    }
+  default:
+    return FALSE;
+  }
+}
+
+/* After the dialog: the record it ends with replaces the one it began
+ * with (OK), or goes (Cancel); objects neither uses are let go. */
+void Settle(CLIPRECORD *target, const CLIPRECORD &start, int result) {
+  bool changed = ClipShown.image != target->image || ClipShown.mask != target->mask;
+  if (start.image > 0 && start.image != target->image && start.image != ClipShown.image) {
+    CLIPRECORD gone = start;
+    ClipRecordFree(&gone, FALSE);
+  }
+  if (!changed)
+    return;
+  if (result == 1) {
+    ClipRecordFree(target, FALSE);
+    *target = ClipShown;
+  } else {
+    ClipRecordFree(&ClipShown, FALSE);
+  }
+}
+
+/* The generic hook of the clipboard file dialogs: "Clipboard Format" turns
+ * the name into the clipboard files' pattern. */
+DLGPROC FileHookTarget;
+BOOL *FileHookTick;
+
+UINT CALLBACK FileHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG)
+    CheckDlgButton(dialog, kItemFormat, *FileHookTick ? 1 : 0);
+  if (message == WM_COMMAND && LOWORD(wParam) == kItemFormat) {
+    *FileHookTick = !IsDlgButtonChecked(dialog, kItemFormat);
+    CheckDlgButton(dialog, kItemFormat, *FileHookTick ? 1 : 0);
+    EnableWindow(GetDlgItem(dialog, cmb1), !*FileHookTick);
+    if (*FileHookTick) {
+      char pattern[16] = "";
+      LoadString(AppInstance, ClipOwnInUse() ? IDS_OWNPATTERN : IDS_WINDOWSPATTERN, pattern, sizeof pattern);
+      SetDlgItemText(dialog, edt1, pattern);
+      SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    }
+    return 1;
+  }
+  return FileHookTarget ? (UINT)FileHookTarget(dialog, message, wParam, lParam) : 0;
+}
+
+/* A name without extension gets the clipboard files' one when ticked. */
+void AddExtension(LPSTR path, BOOL ticked) {
+  LPSTR last = strrchr(path, '\\');
+  last = last ? last + 1 : path;
+  if (ticked && !strchr(last, '.') && lstrlen(path) + 4 < (int)sizeof ChosenPath)
+    lstrcat(path, ClipOwnInUse() ? ".CLI" : ".CLP");
+}
+
+short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
+  BOOL *tick = save ? &ClipSaveFormatTicked : &ClipLoadFormatTicked;
+  short formats = 0;
+  LPSTR filter = save ? nullptr : FileBuildFilterList(&formats);
+  if (filter == (LPSTR)-1)
+    return 0;
+  char saveFilter[64];
+  if (save) {
+    /* Content is saved in the clipboards' own formats. */
+    *tick = TRUE;
+    lstrcpy(saveFilter, ClipOwnInUse() ? "Clipboard (*.CLI)|*.CLI|" : "Windows Clipboard (*.CLP)|*.CLP|");
+    for (char *p = saveFilter; *p; p++)
+      if (*p == '|')
+        *p = 0;
+    filter = saveFilter;
+  }
+  char file[256] = "", title[256] = "", dir[100] = "";
+  GetPrivateProfileString("UI", "ClipboardDir", "", dir, sizeof dir, IniPaths.privateIni);
+  OPENFILENAME ofn = {};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.hInstance = AppInstance;
+  ofn.lpstrFilter = filter;
+  ofn.nFilterIndex = save ? 1 : (DWORD)formats + 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrFileTitle = title;
+  ofn.nMaxFileTitle = sizeof title;
+  ofn.lpstrInitialDir = dir[0] ? dir : nullptr;
+  ofn.lpstrTitle = save ? "Save Clipboard File" : "Load Clipboard File";
+  ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+  ofn.lpfnHook = FileHook;
+  ofn.lpTemplateName = save ? "CLIPSAVE" : "CLIPLOAD";
+  FileHookTarget = hook;
+  FileHookTick = tick;
+  BOOL ok = save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
+  FileHookTarget = nullptr;
+  if (!ok)
+    return 0;
+  lstrcpyn(ChosenPath, file, sizeof ChosenPath);
+  AddExtension(ChosenPath, *tick);
+  char chosenDir[100];
+  int cut = ofn.nFileOffset > 0 && ofn.nFileOffset < sizeof chosenDir ? ofn.nFileOffset - 1 : 0;
+  lstrcpyn(chosenDir, file, cut + 1);
+  if (cut > 0)
+    WritePrivateProfileString("UI", "ClipboardDir", chosenDir, IniPaths.privateIni);
+  return 1;
+}
+
+} // namespace
+
+void ClipDialogReplaceShown(CLIPRECORD *record) {
+  HWND dialog = ClipPreviewDialog;
+  PreviewClose(&ClipShown);
+  if (ClipShown.image > 0 && ClipShown.image != Starting.image && ClipShown.image != ClipBoard.image &&
+      ClipShown.image != ClipPattern.image)
+    ClipRecordFree(&ClipShown, FALSE);
+  ClipShown = *record;
+  if (dialog && IsWindow(dialog))
+    Rebuild(dialog);
+}
+
+short ClipLoadDialog(HWND owner, DLGPROC hook) { return RunFileDialog(owner, hook, false); }
+
+short ClipSaveDialog(HWND owner, DLGPROC hook) { return RunFileDialog(owner, hook, true); }
+
+short ClipShowContentCommand(WORD command) {
+  if (!RegisterClasses())
+    return 0;
+  bool pattern = command == CMD_CLIP_PATTERNCONTENT;
+  CLIPRECORD *target = pattern ? &ClipPattern : &ClipBoard;
+  short before = EditFlags.clipChoice;
+  if (!pattern) {
+    SetChoice(1);
+    short r = ClipGetImage(1, &ClipBoard);
+    SetChoice(before);
+    if (r < 0) {
+      ErrShowCode(AppFrameWindow, r, 0, 0);
+      UnregisterClasses();
+      return 0;
+    }
+  }
+  Starting = *target;
+  ClipShown = pattern || ClipOwnInUse() ? *target : CLIPRECORD{};
+  RECT selection = SelectionRect;
+  ClipContentOpen = !pattern;
+  ClipPatternDialogOpen = pattern;
+  int result = DlgRunModalEx(AppInstance, pattern ? IDD_PATTERNCONTENT : IDD_CLIPCONTENT, AppFrameWindow,
+                             pattern ? PatternContentDlgProc : ClipContentDlgProc, 0);
+  ClipContentOpen = ClipPatternDialogOpen = FALSE;
+  ClipPreviewDialog = 0;
+  SelectionRect = selection;
+  if (HWND active = ViewActiveWindow())
+    if (DocGetAttr(ViewGetDocId(active), 24) > 0)
+      MarqueeBuild(active, FALSE);
+  if (pattern || ClipOwnInUse()) {
+    Settle(target, Starting, result);
+  } else if (ClipShown.image > 0) {
+    ClipRecordFree(&ClipShown, FALSE);
+  }
+  ClipShown = CLIPRECORD{};
+  Starting = CLIPRECORD{};
+  if (result != 1 && !pattern)
+    SetChoice(before);
+  if (EmptyWindowsAtEnd && OpenClipboard(AppFrameWindow)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  EmptyWindowsAtEnd = FALSE;
+  UnregisterClasses();
+  return result == 1 ? 1 : 0;
+}
+
+short ClipLoadSaveCommand(WORD command) {
+  bool save = command == CMD_CLIP_SAVE;
+  if (DlgRunModalEx(AppInstance, save ? DLG_CLIPSAVE : DLG_CLIPLOAD, AppFrameWindow, nullptr, 0) != 1)
+    return 0;
+  HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
+  if (save && !ClipOwnInUse())
+    ClipReadWindowsClipboard(&ClipShown);
+  short r = save ? ClipSaveFile(command, ChosenPath) : ClipLoadFile(command, ChosenPath);
+  if (save && !ClipOwnInUse())
+    ClipRecordFree(&ClipShown, FALSE);
+  SetCursor(old);
+  return r;
+}

@@ -1,0 +1,116 @@
+/* The paintbrush (tool 33, slot 9): the foreground colour with a hard tip
+ * through the stroke engine's common protocol; unlike the other colour
+ * tools it paints on indexed and black-and-white images too (index and
+ * 0/255 bytes mixed by coverage). */
+#include "stroke.h"
+
+#include "appstate.h"
+#include "bufstore.h"
+#include "doc.h"
+#include "ribbon/toolopts.h"
+#include "zoomcmd.h"
+
+namespace {
+
+WORD LastKey;
+
+PaintbrushOptions &Options(void) { return ToolOptionsOf(TOOL_PAINTBRUSH)->brush; }
+
+POINT ImagePoint(LONG image) { return POINT{(short)LOWORD(image), (short)HIWORD(image)}; }
+
+short OnDown(HWND paint, BOOL right, POINT at) {
+  PaintbrushOptions &o = Options();
+  if (o.opacity < 1 || ToolDragActive)
+    return 0;
+  StrokeState.rightButton = right;
+  StrokeState.tool = TOOL_PAINTBRUSH;
+  StrokeState.handler = PaintbrushToolMouse;
+  StrokeState.tileProc = nullptr;
+  StrokeState.altSourceMode = FALSE;
+  StrokeBegin(paint);
+  PAINTWORKBLOCK *w = PaintWork();
+  short bpp = 0;
+  BufGetSize(StrokeState.target, nullptr, nullptr, &bpp);
+  w->bytesPerPixel = bpp < 1 ? (short)1 : bpp;
+  w->mode = LOBYTE(o.mode);
+  StrokeState.strength = (BYTE)PaintbrushSetTip();
+  StrokePaintColour();
+  StrokeJoinCheck((WORD)o.continuous, &LastKey);
+  StrokeFreeSwapCopy();
+  if (StrokeStart(at) <= 0) {
+    ReleaseCapture();
+    ToolDragActive = FALSE;
+    return 1;
+  }
+  StrokeOpenUndo();
+  UpdateWindow(paint);
+  if (!StrokeTilesBegin(PaintComposite)) {
+    ReleaseCapture();
+    ToolDragActive = FALSE;
+    return 1;
+  }
+  StrokeFeedbackBegin();
+  StrokeDab(at);
+  StrokeState.last = at;
+  StrokeStartTimer();
+  const short s = StrokeSpacing(w->width, w->height);
+  StrokeState.spacing = o.spacing > s ? o.spacing : s;
+  return 1;
+}
+
+short OnMove(HWND paint, POINT at) {
+  if (StrokeState.lifted && !PtInRect(&StrokeState.selPaint, at))
+    return 1;
+  if (!StrokeState.interpolating && Options().spacing != 0) {
+    StrokeFlush(8);
+    StrokeInterpolate(paint, (short)StrokeState.last.y, (short)StrokeState.last.x, (short)at.y, (short)at.x,
+                      StrokeState.spacing);
+    if (!StrokeState.timer)
+      StrokeFlush(0);
+  } else if (StrokeDab(at)) {
+    StrokeState.last = at;
+  }
+  return 1;
+}
+
+void OnUp(void) {
+  WORD modified = 1;
+  BufTag((short)DocGetAttr(StrokeState.doc, 16), 1, &modified);
+  StrokeEndDrag();
+}
+
+} // namespace
+
+short PaintbrushSetTip(void) {
+  PaintbrushOptions &o = Options();
+  return BrushTipSetHard(o.width, o.height, (WORD)o.shape, o.opacity);
+}
+
+short CALLBACK PaintbrushToolMouse(HWND paint, UINT message, WPARAM, short, short, LONG image) {
+  const POINT at = ImagePoint(image);
+  switch (message) {
+  case WM_MOUSEMOVE:
+    if (ToolDragActive && StrokeState.handler == PaintbrushToolMouse)
+      return OnMove(paint, at);
+    StrokeShowPointer(paint, at);
+    return 1;
+  case WM_LBUTTONDOWN:
+  case WM_RBUTTONDOWN: return OnDown(paint, message == WM_RBUTTONDOWN, at);
+  case WM_TIMER:
+    if (ToolDragActive && !StrokeState.interpolating)
+      StrokeFlush(8);
+    return 1;
+  case WM_LBUTTONUP:
+  case WM_RBUTTONUP:
+    if (!ToolDragActive)
+      return 0;
+    OnUp();
+    return 1;
+  case WM_MBUTTONDOWN:
+    if (ToolDragActive)
+      return 0;
+    ZoomResetView(GetParent(paint));
+    return 1;
+  default: return 0;
+  }
+}
