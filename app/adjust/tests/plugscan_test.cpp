@@ -107,13 +107,15 @@ TEST_F(PluginScanTest, ListerAgreesWithWhatWasAsked) {
 }
 
 /* wrestool, where present, finds the same resources at the same places
- * as the lister (resources with integer ids; named types included). */
+ * as the lister: integer and named types, integer ids, a named id of an
+ * integer type (wrestool names a named id of a named type after its
+ * type, so that case is left to the lister). */
 TEST_F(PluginScanTest, WrestoolAgreesWithTheLister) {
   if (std::system("command -v wrestool >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "no wrestool";
   std::string path = dir_ + "/W.8BF";
   MakeNe(path, {"menu:int:1:Invert", "info:int:1:14:Tests", "menu:_8BAM:2:Acquire", "info:PIMI:2:8:",
-                "raw:0x8010:7:other", "menu:_8BEM:3:Export", "--shift", "5"});
+                "raw:0x8010:7:other", "menu:_8BEM:3:Export", "raw:0x8010:@NAMED:x", "--shift", "5"});
   std::vector<std::string> wres, lister;
   std::stringstream w(Output("wrestool -l " + Quote(path)));
   for (std::string line; std::getline(w, line);) {
@@ -129,7 +131,9 @@ TEST_F(PluginScanTest, WrestoolAgreesWithTheLister) {
         t = t.substr(1, t.size() - 2);
       else
         t = "#" + t;
-      wres.push_back(t + " #" + name + " " + std::to_string(offset) + " " + std::to_string(size));
+      std::string id = name;
+      id = id[0] == '\'' ? id.substr(1, id.size() - 2) : "#" + id;
+      wres.push_back(t + " " + id + " " + std::to_string(offset) + " " + std::to_string(size));
     }
   }
   std::stringstream l(Output("python3 " + Quote(LV_NELIST) + " " + Quote(path)));
@@ -139,7 +143,7 @@ TEST_F(PluginScanTest, WrestoolAgreesWithTheLister) {
     fields >> type >> id >> offset >> size;
     lister.push_back(type + " " + id + " " + offset + " " + size);
   }
-  EXPECT_EQ(wres.size(), 6u);
+  EXPECT_EQ(wres.size(), 7u);
   EXPECT_EQ(wres, lister);
 }
 
