@@ -116,7 +116,7 @@ BOOL ReadString(HFILE f, LONG at, char *text, LONG *endAt, short *err) {
     return FALSE;
   }
   UINT got = _lread(f, text, PLUG_STRING_BYTES);
-  if (got == HFILE_ERROR || got == 0) {
+  if (got == (UINT)HFILE_ERROR || got == 0) {
     *err = PLUG_ERR_READ;
     return FALSE;
   }
