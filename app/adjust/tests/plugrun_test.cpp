@@ -1,11 +1,17 @@
 /* Running plug-in entries: the records' field offsets, loading (a module
  * deleted after start-up, a missing entry point), the result table and
  * other codes, F1's About box through the module and its refusal while a
- * module runs, and the call-backs TESTABORT, UPDATEPROGRESS and
- * DISPLAYPIXELS with the module's pixel maps. */
+ * module runs, the filter items' states by their mode masks, and the
+ * call-backs TESTABORT, UPDATEPROGRESS and DISPLAYPIXELS with the
+ * module's pixel maps. */
 #include "plugfixture.h"
 
 #include "appstate.h"
+#include "bufstore.h"
+#include "doc.h"
+#include "menustate.h"
+#include "view.h"
+#include "viewwnd.h"
 #include "progress.h"
 #include "pshost.h"
 
@@ -167,6 +173,46 @@ TEST_F(PluginRunTest, AboutCallsTheModuleUnlessOneRuns) {
   EXPECT_EQ(PluginShowAbout(0x7EFF), 0);
   EXPECT_EQ(PluginShowAbout(IdOf("No Stand-in")), 1) << "failures not reported";
   EXPECT_TRUE(Shown().empty()) << LastBoxText();
+}
+
+/* Filter items follow their modes: LVTFILT's take gray, RGB and CMYK,
+ * NOENTRY's only RGB; indexed images take none. */
+TEST_F(PluginRunTest, FilterItemsFollowTheirModeMasks) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.cbWndExtra = 2;
+    wc.lpszClassName = "PluginTestView";
+    RegisterClass(&wc);
+    registered = true;
+  }
+  struct Case {
+    short type;
+    bool tests, rgbOnly;
+  } cases[] = {{1, true, true}, {2, true, false}, {11, true, false}, {3, false, false}};
+  WORD tests = IdOf("Invert Bands"), rgbOnly = IdOf("No Entry");
+  HMENU bar = GetMenu(AppFrameWindow);
+  for (const Case &c : cases) {
+    short doc = DocCreateWithBuffer(DocTypeBits(c.type), 8, 8, 1, 4, BUF_CREATE_UNIFORM, 72.0f, 72.0f, 0, c.type);
+    ASSERT_GT(doc, 0);
+    HWND view = CreateWindow("PluginTestView", "view", WS_OVERLAPPED, 0, 0, 50, 50, 0, 0, 0, nullptr);
+    ASSERT_GT(ViewAllocRecord(view), 0);
+    LPVIEWRECORD v = ViewLock(view);
+    v->doc = doc;
+    v->channel = VIEW_CH_COMPOSITE;
+    ViewUnlock(view);
+    ViewWndStateRec kept = ViewWnd;
+    ViewWnd.active = view;
+    ViewWnd.count = 1;
+    MenuInitEffects(Effects());
+    EXPECT_EQ(!(GetMenuState(bar, tests, MF_BYCOMMAND) & MF_GRAYED), c.tests) << c.type;
+    EXPECT_EQ(!(GetMenuState(bar, rgbOnly, MF_BYCOMMAND) & MF_GRAYED), c.rgbOnly) << c.type;
+    ViewWnd = kept;
+    ViewFreeRecord(view);
+    DestroyWindow(view);
+    DocClose(doc);
+  }
 }
 
 TEST_F(PluginRunTest, EscStopsTheRunUntilItEnds) {
