@@ -96,7 +96,8 @@ void PluginScanDirectories(void) {
     ErrShowCode(AppFrameWindow, err, 0, 0);
     return;
   }
-  MenuAddonTablesCreate();
+  if (!MenuAddonTablesReady())
+    MenuAddonTablesCreate();
   PluginReadDirectories(&pool);
   LONG files = CountFiles(&pool);
   if (files > 0) {
