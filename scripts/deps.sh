@@ -15,6 +15,8 @@ packages=(
   shared-mime-info
   # the expand format's compressor and expander, the desktop entries' checker
   mscompress desktop-file-utils
+  # a resource lister that the plug-in tests check their NE fixtures with
+  icoutils
 )
 
 missing=()

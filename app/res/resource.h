@@ -60,3 +60,4 @@
 #define IDC_ZOOMSLIDER 152
 #define IDC_ZOOMINCSPIN 161     /* spin button of the increment */
 #define IDC_ZOOMRATIOSPIN 162   /* hidden spin button of the slider value */
+#define IDS_PLUGINCONNECT 1116

@@ -68,11 +68,6 @@ typedef HGLOBAL(CALLBACK *ADDONQUERYPROC)(HWND frame);
 #define PLUGIN_LAST_COMMAND 0x7FFF
 extern WORD PluginCommandNext;
 
-/* Scans the plug-in directories of KORVA.INI ([PLUG IN] PLUGINDIR0 to
- * PLUGINDIR9) and hands every ".EFF" library there to MenuAddonLoadDll;
- * makes the add-on tables first. */
-void PluginScanDirectories(void);
-
 short MenuAddonTablesCreate(void);
 short MenuAddonTablesReady(void);
 void MenuAddonTablesFree(void);

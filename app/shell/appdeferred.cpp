@@ -16,6 +16,7 @@
 #include "status.h"
 
 #include "bufint.h"
+#include "plugin.h"
 
 #include <cstring>
 

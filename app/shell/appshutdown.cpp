@@ -28,6 +28,7 @@
 #include "lvhelp.h"
 #include "msgbox.h"
 #include "smallheap.h"
+#include "plugin.h"
 
 namespace {
 

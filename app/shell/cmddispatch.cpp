@@ -23,6 +23,7 @@
 #include "zoomcmd.h"
 #include "select.h"
 #include "stroke.h"
+#include "plugin.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "msgbox.h"
 #include "appinit.h"
 #include "progstandins.h"
+#include "plugin.h"
 
 WORD HelpNotedPlugin;
 

@@ -13,6 +13,7 @@
 #include "iachelp.h"
 #include "inipaths.h"
 #include "msgbox.h"
+#include "plugin.h"
 #include "progstandins.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "view.h"
 #include "viewwnd.h"
 #include "zoom.h"
+#include "plugin.h"
 
 #include <initializer_list>
 

@@ -200,7 +200,7 @@ LRESULT EyedropPickAtCursor(short) {
 }
 
 
-/* tone correction, filters and plug-in modules */
+/* tone correction and filters */
 
 LRESULT TuneRunCommand(HWND, WORD) {
   StandinNote("TuneRunCommand");
@@ -223,25 +223,6 @@ void PreviewSaveSettings(void) {
 LRESULT FilterRunCommand(HWND, WORD) {
   StandinNote("FilterRunCommand");
   return 0;
-}
-
-short PluginFindCommand(WORD) {
-  StandinNote("PluginFindCommand");
-  return -1;
-}
-
-void PluginShowAbout(WORD) {
-  StandinNote("PluginShowAbout");
-}
-
-LRESULT PluginInvoke(HWND, short) {
-  StandinNote("PluginInvoke");
-  return 0;
-}
-
-
-void PluginFreeTable(void) {
-  StandinNote("PluginFreeTable");
 }
 
 /* image conversion and geometry */

@@ -76,18 +76,12 @@ BOOL ToolAskSaveCustomClass(void);
 DLGPROC ToolCustomDialogProc(void);
 LRESULT EyedropPickAtCursor(short);
 
-/* tone correction, filters and plug-in modules (adjust; "Tone: the tune
- * core, ...", "The plug-in module host: ...") */
+/* tone correction and filters (adjust; "Tone: the tune core, ...") */
 LRESULT TuneRunCommand(HWND, WORD);
 short TuneLoadOutputRange(void);
 void TuneSaveOutputRange(void);
 void PreviewSaveSettings(void);
 LRESULT FilterRunCommand(HWND, WORD);
-/* the plug-in entry of a command, -1 none */
-short PluginFindCommand(WORD);
-void PluginShowAbout(WORD);
-LRESULT PluginInvoke(HWND, short);
-void PluginFreeTable(void);
 
 /* image conversion and geometry (convert; "Geometry engines: ...",
  * "Interactive transforms, size commands, Convert To, ...") */

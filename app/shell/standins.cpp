@@ -54,24 +54,6 @@ StandinMenuRecord StandinMenu;
 BOOL SelMarqueeShown(void) { return StandinMenu.marqueeShown; }
 
 
-short PluginGetKind(WORD id) {
-  for (short i = 0; i < StandinMenu.pluginCount && i < STANDIN_PLUGINS; i++)
-    if (StandinMenu.plugins[i].id == id)
-      return StandinMenu.plugins[i].kind;
-  return -1;
-}
-
-WORD PluginModeMask(WORD id) {
-  for (short i = 0; i < StandinMenu.pluginCount && i < STANDIN_PLUGINS; i++)
-    if (StandinMenu.plugins[i].id == id)
-      return StandinMenu.plugins[i].modeMask;
-  return 0;
-}
-
-WORD PluginNextCommand(void) {
-  return (WORD)(0x7F00 + (StandinMenu.pluginCount < STANDIN_PLUGINS ? StandinMenu.pluginCount : STANDIN_PLUGINS));
-}
-
 void StandinMenuReset(void) {
   StandinMenu = StandinMenuRecord{};
   StandinMenu.marqueeShown = TRUE;
@@ -365,4 +347,19 @@ void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
 WORD SelPickCommand(short part) {
   static const WORD commands[3] = {12304, 12320, 12336};
   return part >= 0 && part < 3 ? commands[part] : (WORD)0;
+}
+
+/* The plug-in hosts (see standins.h). */
+StandinPluginHostRecord StandinPluginHost;
+short PluginRunFilter(StandinPluginEntry) {
+  StandinPluginHost.lastKind = 1;
+  return StandinPluginHost.result;
+}
+short PluginRunAcquire(StandinPluginEntry) {
+  StandinPluginHost.lastKind = 2;
+  return StandinPluginHost.result;
+}
+short PluginRunExport(StandinPluginEntry) {
+  StandinPluginHost.lastKind = 3;
+  return StandinPluginHost.result;
 }

@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <stdint.h>
+
 /* A numbered debug trace; recorded only. */
 void DbgTrace(short code);
 /* 1 when the file opens for writing; else message 3993 naming it and 0. */
@@ -28,35 +30,18 @@ void StandinReset(void);
 /* Stand-ins that the menu state (menustate.cpp) reads, until the areas
  * that own them land:
  *   SelMarqueeShown                 the selection's marquee switch (select)
- *   PluginGetKind, PluginModeMask,
- *   PluginNextCommand               the Photoshop plug-in table (adjust)
  */
 
 /* Marquees are shown (Select > Hide/Show Marquee). */
 BOOL SelMarqueeShown(void);
-/* The kind (1 filter, 2 acquire, 3 export) and supported-mode mask of
- * the plug-in entry of a command, -1 and 0 when none; the next plug-in
- * command id (the entries run from 0x7F00 up to it). */
-short PluginGetKind(WORD id);
-WORD PluginModeMask(WORD id);
-WORD PluginNextCommand(void);
-
 /* What the menu state's stand-ins answer and were asked, for tests. */
-#define STANDIN_PLUGINS 4
 struct StandinMenuRecord {
   BOOL marqueeShown;        /* what SelMarqueeShown answers */
-  struct {
-    WORD id;
-    short kind;
-    WORD modeMask;
-  } plugins[STANDIN_PLUGINS]; /* the plug-in table, ids from 0x7F00 */
-  short pluginCount;
 };
 extern StandinMenuRecord StandinMenu;
 /* The menu stand-ins as at program start: no view, no clipboard image,
  * marquees shown. */
 void StandinMenuReset(void);
-
 
 /* The status bar's neighbours, until their areas land:
  *   ColorPaletteWindow                        the Color Palette window (color)
@@ -258,3 +243,20 @@ void PalSyncSourceButtons(void);
  * part 0..2 (Select All 12304, None 12320, Inverse 12336); the stand-in
  * does not check whether the command can be used now. */
 WORD SelPickCommand(short part);
+
+/* "The plug-in module host: module discovery, menus, invocation, and the
+ * filter, acquire and export hosts":
+ *   PluginRunFilter, PluginRunAcquire,
+ *   PluginRunExport                         the three hosts, not yet run */
+/* Runs a filter, acquire or export module through its entry point; the
+ * module's result, else the host's. Until the hosts land they call nothing
+ * and answer StandinPluginHost.result. */
+typedef void (*StandinPluginEntry)(short selector, void *record, int32_t *data, short *result);
+short PluginRunFilter(StandinPluginEntry entry);
+short PluginRunAcquire(StandinPluginEntry entry);
+short PluginRunExport(StandinPluginEntry entry);
+struct StandinPluginHostRecord {
+  short result;   /* what the hosts answer */
+  short lastKind; /* 1 filter, 2 acquire, 3 export: the last host asked */
+};
+extern StandinPluginHostRecord StandinPluginHost;

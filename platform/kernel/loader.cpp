@@ -1,6 +1,10 @@
 /* The library loader: finding a module file as the old loader searched
  * for it, opening it with dlopen, its library entry and WEP, and the
- * LoadLibrary and FreeLibrary calls. */
+ * LoadLibrary and FreeLibrary calls.
+ *
+ * A 16-bit NE library cannot run here; in its place LoadLibrary takes the
+ * library of the platform beside it whose name is the NE file's with
+ * ".so" appended, and refuses the NE file (11) when there is none. */
 #include "internal/desktop.h"
 #include "internal/dospath.h"
 #include "internal/modrec.h"
@@ -11,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -101,6 +106,29 @@ bool RunEntries(const std::vector<ModuleRec *> &recs) {
       return false;
   }
   return true;
+}
+
+uint16_t Le16(const unsigned char *p) { return uint16_t(p[0] | p[1] << 8); }
+
+/* An NE library that the running Windows would take: the DOS and new
+ * headers' signatures, offsets, target system and expected version (major
+ * in the high byte). Only the two headers are read. */
+bool IsNeLibrary(const std::string &path) {
+  FILE *f = std::fopen(path.c_str(), "rb");
+  if (!f)
+    return false;
+  unsigned char dos[0x40], ne[0x40];
+  bool ok = std::fread(dos, 1, sizeof dos, f) == sizeof dos && dos[0] == 'M' && dos[1] == 'Z' &&
+            Le16(dos + 0x18) >= 0x40;
+  uint32_t at = ok ? uint32_t(Le16(dos + 0x3C) | uint32_t(Le16(dos + 0x3E)) << 16) : 0;
+  ok = ok && at >= 0x40 && std::fseek(f, long(at), SEEK_SET) == 0 && std::fread(ne, 1, sizeof ne, f) == sizeof ne;
+  std::fclose(f);
+  if (!ok || ne[0] != 'N' || ne[1] != 'E' || ne[0x36] != 2)
+    return false;
+  DWORD running = GetVersion();
+  uint16_t version = Le16(ne + 0x3E);
+  return version >= 0x0300 && version <= (LOBYTE(running) << 8 | HIBYTE(LOWORD(running))) &&
+         Le16(ne + 0x24) != 0;
 }
 
 } // namespace
@@ -201,6 +229,14 @@ HINSTANCE LoadLibrary(LPCSTR lpszLibFileName) {
   std::string path = SearchModuleFile(lpszLibFileName, ".DLL", false, &err);
   if (path.empty())
     return (HINSTANCE)err;
+  if (IsNeLibrary(path)) {
+    std::string native = path + ".so";
+    if (ModuleFileKindOf(native) != ModuleFileKind::Library) {
+      OutputDebugString(("LoadLibrary: no stand-in library " + native + "\n").c_str());
+      return (HINSTANCE)11;
+    }
+    path = native;
+  }
   {
     std::lock_guard<std::mutex> g(RegistryLock());
     for (ModuleRec *rec : Registry()) {

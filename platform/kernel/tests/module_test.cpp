@@ -151,3 +151,62 @@ TEST(Module, DesktopEndTellsEveryLibrary) {
   EXPECT_EQ(GetModuleUsage(h), 1) << "nothing is unloaded";
   FreeLibrary(h);
 }
+
+namespace {
+
+/* The two headers of an NE library: the DOS header with the new header at
+ * 0x80, and that header's target system, expected version and resource
+ * table offset. */
+std::string NeHeaders(BYTE os, WORD version, WORD restab) {
+  std::string h(0xC0, '\0');
+  h[0] = 'M', h[1] = 'Z', h[0x18] = 0x40, h[0x3C] = char(0x80);
+  h[0x80] = 'N', h[0x81] = 'E';
+  h[0x80 + 0x24] = char(restab & 0xFF), h[0x80 + 0x25] = char(restab >> 8);
+  h[0x80 + 0x36] = char(os);
+  h[0x80 + 0x3E] = char(version & 0xFF), h[0x80 + 0x3F] = char(version >> 8);
+  return h;
+}
+
+TEST(Module, NeLibraryLoadsTheLibraryBesideIt) {
+  std::string lib = ReadFile("TESTLIB.DLL");
+  struct Case {
+    const char *name;
+    std::string file;
+    const char *beside; /* what lies at name + ".so": a copy of TESTLIB, junk, nothing */
+    int code;           /* 0: loads */
+  } cases[] = {
+      {"WITHSO.8BF", NeHeaders(2, 0x030A, 0x40), "lib", 0},
+      {"OLDWIN.8BF", NeHeaders(2, 0x0300, 0x40), "lib", 0},
+      {"NOSO.8BF", NeHeaders(2, 0x030A, 0x40), nullptr, 11},
+      {"JUNKSO.8BF", NeHeaders(2, 0x030A, 0x40), "junk", 11},
+      {"OS2.8BF", NeHeaders(1, 0x030A, 0x40), "lib", 11},
+      {"NEWWIN.8BF", NeHeaders(2, 0x0400, 0x40), "lib", 11},
+      {"NORES.8BF", NeHeaders(2, 0x030A, 0), "lib", 11},
+  };
+  setenv("LUMIVEX_DEBUG", "1", 1);
+  for (const Case &c : cases) {
+    std::string dos = MakeFile(c.name, c.file);
+    std::string so = std::string(c.name) + ".so";
+    if (c.beside)
+      MakeFile(so.c_str(), std::string(c.beside) == "lib" ? lib : "not a library");
+    testing::internal::CaptureStderr();
+    HINSTANCE h = LoadLibrary(dos.c_str());
+    std::string trace = testing::internal::GetCapturedStderr();
+    if (c.code) {
+      EXPECT_EQ(h, c.code) << c.name;
+      bool ne = c.file[0x80 + 0x36] == 2 && c.file[0x80 + 0x3F] == 3 && c.file[0x80 + 0x24];
+      EXPECT_EQ(trace.find(so) != std::string::npos, ne) << c.name << trace;
+      continue;
+    }
+    ASSERT_GE(h, 32) << c.name;
+    EXPECT_EQ(reinterpret_cast<AddProc>(GetProcAddress(h, "tlAdd"))(2, 3), 5) << c.name;
+    EXPECT_EQ(LoadLibrary(dos.c_str()), h) << "a second load shares it";
+    FreeLibrary(h);
+    FreeLibrary(h);
+    EXPECT_EQ(GetModuleUsage(h), 0) << c.name;
+  }
+  unsetenv("LUMIVEX_DEBUG");
+  TestLogTake();
+}
+
+} // namespace
