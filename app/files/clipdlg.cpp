@@ -22,6 +22,7 @@
 #include "units.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "filesettings.h"
 
 #include <commdlg.h>
 
@@ -232,7 +233,7 @@ void Rebuild(HWND dialog) {
 }
 
 void SetChoice(short own) {
-  EditFlags.clipChoice = own;
+  FileSettings.clipTarget = own;
   HMENU menu = AppFrameWindow ? GetMenu(AppFrameWindow) : 0;
   if (menu) {
     CheckMenuItem(menu, 8216, own ? MF_CHECKED : MF_UNCHECKED);
@@ -242,7 +243,7 @@ void SetChoice(short own) {
 
 /* The other clipboard chosen inside the dialog. */
 void SwitchTo(HWND dialog, short own) {
-  if ((EditFlags.clipChoice != 0) == (own != 0))
+  if ((FileSettings.clipTarget != 0) == (own != 0))
     return;
   PreviewClose(&ClipShown);
   if (!own)
@@ -505,7 +506,7 @@ short ClipShowContentCommand(WORD command) {
     return 0;
   bool pattern = command == CMD_CLIP_PATTERNCONTENT;
   CLIPRECORD *target = pattern ? &ClipPattern : &ClipBoard;
-  short before = EditFlags.clipChoice;
+  short before = FileSettings.clipTarget;
   if (!pattern) {
     SetChoice(1);
     short r = ClipGetImage(1, &ClipBoard);

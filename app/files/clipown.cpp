@@ -10,6 +10,7 @@
 #include "doc.h"
 #include "edit.h"
 #include "inipaths.h"
+#include "filesettings.h"
 
 #include <dos.h>
 
@@ -125,7 +126,7 @@ short ClipFullMask(short width, short height) {
   return id;
 }
 
-BOOL ClipOwnInUse(void) { return EditFlags.clipChoice != 0; }
+BOOL ClipOwnInUse(void) { return FileSettings.clipTarget != 0; }
 
 short ClipRecordFree(CLIPRECORD *record, BOOL clearEntry) {
   if (!record)

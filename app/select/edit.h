@@ -36,12 +36,12 @@
 struct EditFlagsRec {
   BOOL preserveImage; /* lifting leaves the image under the selection */
   BOOL preserveMask;  /* read by the paste commands */
-  short clipChoice;   /* 1 the program's own clipboard, 0 Windows' */
   BOOL madeByCommand; /* the dispatcher made the kept copy for this command */
   BOOL flipRedo;      /* an undo or redo re-runs a flip */
 };
 extern EditFlagsRec EditFlags;
-/* The switches as at program start ([UI] CT for the clipboard). */
+/* The switches as at program start. The clipboard in use is
+ * FileSettings.clipTarget ([UI] CT), which the shell reads and saves. */
 void EditFlagsInit(void);
 /* Preserve Image is on. */
 BOOL SelPreserveImage(void);

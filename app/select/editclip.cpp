@@ -11,6 +11,7 @@
 #include "msgbox.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "filesettings.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ LRESULT EditCutCopy(HWND frame, HWND view, WORD id, short pixelSize) {
     EditFlags.madeByCommand = TRUE;
   }
   short r;
-  if (EditFlags.clipChoice == 0) {
+  if (FileSettings.clipTarget == 0) {
     r = CopyToWindows(doc, view, id);
   } else {
     if (kept)
@@ -110,7 +111,7 @@ LRESULT EditPaste(HWND frame, HWND view, WORD id) {
     return 0;
   }
   HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
-  short r = EditFlags.clipChoice ? ClipPasteCommand(view, -1, id) : ClipPasteFromWindows(view, id);
+  short r = FileSettings.clipTarget ? ClipPasteCommand(view, -1, id) : ClipPasteFromWindows(view, id);
   SetCursor(old);
   if (r < 0) {
     ErrShowCode(frame, r, 0, 0);
@@ -131,7 +132,7 @@ LRESULT EditClipboardRow(HWND frame, HWND, WORD id, LPARAM lParam) {
     if (AppCheckMemoryFor(TRUE, FALSE, 0) < 0)
       return 0;
     HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
-    short r = EditFlags.clipChoice ? ClipPasteAsNewDocument() : ClipNewDocumentFromWindows();
+    short r = FileSettings.clipTarget ? ClipPasteAsNewDocument() : ClipNewDocumentFromWindows();
     SetCursor(old);
     return NewDocumentResult(frame, r);
   }
@@ -154,7 +155,7 @@ LRESULT EditClipboardRow(HWND frame, HWND, WORD id, LPARAM lParam) {
   case CMD_CLIPSAVE:
     return ClipLoadSaveCommand(id);
   case CMD_CLEARCLIP:
-    if (EditFlags.clipChoice) {
+    if (FileSettings.clipTarget) {
       ClipRecordFree(&ClipBoard, TRUE);
     } else if (OpenClipboard(frame)) {
       EmptyClipboard();

@@ -19,11 +19,12 @@
 #include "view.h"
 #include "viewactive.h"
 #include "viewwnd.h"
+#include "filesettings.h"
 
-EditFlagsRec EditFlags = {TRUE, FALSE, 1, FALSE, FALSE};
+EditFlagsRec EditFlags = {TRUE, FALSE, FALSE, FALSE};
 
 void EditFlagsInit(void) {
-  EditFlags = EditFlagsRec{TRUE, FALSE, (short)IniReadUiInt("CT", 1, 0, 1), FALSE, FALSE};
+  EditFlags = EditFlagsRec{TRUE, FALSE, FALSE, FALSE};
 }
 
 BOOL SelPreserveImage(void) { return EditFlags.preserveImage; }
@@ -95,9 +96,9 @@ LRESULT PreserveImage(HWND frame) {
 
 LRESULT ChooseClipboard(HWND frame, WORD id) {
   short wanted = id == CMD_USEOWN ? 1 : 0;
-  if (EditFlags.clipChoice == wanted)
+  if (FileSettings.clipTarget == wanted)
     return 0;
-  EditFlags.clipChoice = wanted;
+  FileSettings.clipTarget = wanted;
   HMENU menu = GetMenu(frame);
   if (menu) {
     CheckMenuItem(menu, CMD_USEOWN, wanted ? MF_CHECKED : MF_UNCHECKED);

@@ -8,6 +8,11 @@
 #   win24: the desktop's clipboard between the test container lvcont and
 #   the editor: a BMP put on it pastes as a new document equal to it, and
 #   the editor's Copy, kept at exit, gives the container the same DIB.
+#   ole24, ole8: OLE in lvcont: Insert New of the editor's class, an image
+#   chosen in the editor's Open dialog, the File menu naming the container,
+#   Update drawing the picture in lvcont, Edit starting the editor again
+#   from the Native data; on 24 bits the DIB the container kept equals the
+#   image.
 #   play.sh CASE LVPLAY LUMIVEX OUTDIR
 set -euo pipefail
 case_=$1 lvplay=$2 lumivex=$3 out=$4
@@ -94,10 +99,28 @@ win() {
   done
 }
 
+ole() {
+  local screen=$1 home="$work/home"
+  mkdir -p "$home/windows"
+  /usr/bin/convert -size 120x80 plasma:fractal -depth 8 "$home/photo.tif" || fail "ImageMagick's convert is needed"
+  play "$home" "$screen" olereg
+  play "$home" "$screen" oleinsert "$(dirname "$lumivex")/lvcont"
+  tr -d '\r' < "$home/lvcont.log" | grep -q "^saved native 28834 " || fail "no Native at the update"
+  tr -d '\r' < "$home/lvcont.log" | grep -q "^edit 0$" || fail "Edit did not start the editor"
+  if [ "$screen" = 1024x768x24 ]; then
+    n=$(/usr/bin/compare -metric AE "$home/photo.tif" "$home/kept.bmp" null: 2>&1) || true
+    [ "$n" = 0 ] || fail "the kept DIB differs from the image in $n pixels"
+    echo "kept.bmp equals photo.tif"
+  fi
+  for f in insert olefile updated edited; do [ -s "$home/$f.png" ] || fail "no $f.png"; done
+}
+
 case "$case_" in
 own24) own 1024x768x24 ;;
 win24) win 1024x768x24 ;;
 own8) own 1024x768x8 ;;
+ole24) ole 1024x768x24 ;;
+ole8) ole 1024x768x8 ;;
 *) fail "no such case" ;;
 esac
 echo "$case_: passed"

@@ -14,6 +14,7 @@
 #include "kfio.h"
 #include "oleserver.h"
 #include "shellfixture.h"
+#include "filesettings.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ protected:
     docs_.emplace();
     dir_ = home_ + "/dib";
     std::filesystem::create_directories(dir_);
-    EditFlags.clipChoice = 0;
+    FileSettings.clipTarget = 0;
     DocScreenResX = 96;
   }
   void TearDown() override {

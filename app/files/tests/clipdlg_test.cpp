@@ -7,6 +7,7 @@
 #include "edit.h"
 #include "fdlgfixture.h"
 #include "view.h"
+#include "filesettings.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ protected:
     ASSERT_EQ(DocInitTable(), 1);
     ASSERT_EQ(ViewInitTable(), 1);
     UsePrivate("");
-    EditFlags.clipChoice = 1;
+    FileSettings.clipTarget = 1;
   }
   void TearDown() override {
     ClipRecordFree(&ClipBoard, FALSE);

@@ -11,6 +11,7 @@
 #include "docfixture.h"
 #include "edit.h"
 #include "shellfixture.h"
+#include "filesettings.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ protected:
     ShellTest::SetUp();
     docs_.emplace();
     UsePrivate("");
-    EditFlags.clipChoice = 1;
+    FileSettings.clipTarget = 1;
   }
   void TearDown() override {
     ClipRecordFree(&ClipBoard, FALSE);

@@ -9,6 +9,7 @@
 #include "openfixture.h"
 #include "select.h"
 #include "undo.h"
+#include "filesettings.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ protected:
   void SetUp() override {
     OpenViewTest::SetUp();
     UsePrivate("");
-    EditFlags = EditFlagsRec{TRUE, FALSE, 1, FALSE, FALSE};
+    EditFlags = EditFlagsRec{TRUE, FALSE, FALSE, FALSE};
+    FileSettings.clipTarget = 1;
     UndoRec.state = UNDO_DISABLED;
   }
   void TearDown() override {

@@ -7,6 +7,7 @@
 
 #include "msgbox.h"
 #include "standins.h"
+#include "filesettings.h"
 
 namespace {
 
@@ -151,11 +152,11 @@ TEST_F(EditCommandTest, ClearOnAFloatingSelectionDiscardsItAndKeepsTheImage) {
 
 TEST_F(EditCommandTest, ChoosingTheClipboardInUseChangesNothing) {
   EditOnCommand(frame_, 8216, 0);
-  EXPECT_EQ(EditFlags.clipChoice, 1);
+  EXPECT_EQ(FileSettings.clipTarget, 1);
   EditOnCommand(frame_, 8215, 0);
-  EXPECT_EQ(EditFlags.clipChoice, 0);
+  EXPECT_EQ(FileSettings.clipTarget, 0);
   EditOnCommand(frame_, 8215, 0);
-  EXPECT_EQ(EditFlags.clipChoice, 0);
+  EXPECT_EQ(FileSettings.clipTarget, 0);
 }
 
 TEST_F(EditCommandTest, GeometryRowsCheckFirst) {

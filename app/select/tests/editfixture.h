@@ -14,6 +14,7 @@
 #include "geomfixture.h"
 #include "select.h"
 #include "viewfixture.h"
+#include "filesettings.h"
 
 #include <functional>
 #include <string>
@@ -24,7 +25,8 @@ protected:
   void SetUp() override {
     ViewFrameTest::SetUp();
     UndoRec = UNDORECORD{0, UNDO_EMPTY, 0, UNDO_KIND_NONE, 0, 0, 0, 0, 0, 0, nullptr};
-    EditFlags = EditFlagsRec{TRUE, FALSE, 1, FALSE, FALSE};
+    EditFlags = EditFlagsRec{TRUE, FALSE, FALSE, FALSE};
+    FileSettings.clipTarget = 1;
     FillStateInit();
     SetColors(RGB(250, 20, 20), RGB(30, 160, 70));
   }
