@@ -129,19 +129,8 @@ LRESULT CALLBACK ObjectProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 bool RegisterWindowClass() {
   static bool done = false;
-  if (done)
-    return true;
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS;
-  wc.lpfnWndProc = ObjectProc;
-  wc.hInstance = S().instance;
-  wc.lpszClassName = kClientClass;
-  done = RegisterClass(&wc) != 0;
-  /* A copy of this library that went with an ended program can leave its
-   * class behind, naming a procedure that is gone: this one replaces it. */
-  WNDCLASS old{};
-  if (!done && GetClassInfo(0, kClientClass, &old) && UnregisterClass(kClientClass, old.hInstance))
-    done = RegisterClass(&wc) != 0;
+  if (!done)
+    done = RegisterLibraryClass(kClientClass, ObjectProc, S().instance);
   return done;
 }
 

@@ -1,5 +1,6 @@
-/* The data blocks both libraries pass between tasks: shared copies, the
- * picture's metafile with them, and the registered formats. */
+/* What both libraries share: the data blocks they pass between tasks
+ * (shared copies, the picture's metafile with them), the registered
+ * formats and the registration of their window classes. */
 #include "oleproto.h"
 
 #include <cstring>
@@ -88,6 +89,18 @@ void MergeData(Data &into, Data &from) {
     into.picture = from.picture;
   }
   from = Data{};
+}
+
+bool RegisterLibraryClass(LPCSTR name, WNDPROC proc, HINSTANCE instance) {
+  WNDCLASS wc{};
+  wc.style = CS_GLOBALCLASS;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.lpszClassName = name;
+  if (RegisterClass(&wc))
+    return true;
+  WNDCLASS old{};
+  return GetClassInfo(0, name, &old) && UnregisterClass(name, old.hInstance) && RegisterClass(&wc) != 0;
 }
 
 } // namespace ole

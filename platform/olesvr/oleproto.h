@@ -64,5 +64,9 @@ void FreePicture(HGLOBAL h);
 void FreeData(Data &d);
 /* Replaces what `into` keeps by each format `from` has; `from` is left empty. */
 void MergeData(Data &into, Data &from);
+/* Registers the library's global window class; a class left behind by a
+ * copy of the library that went with an ended program, naming a procedure
+ * that is gone, is replaced. */
+bool RegisterLibraryClass(LPCSTR name, WNDPROC proc, HINSTANCE instance);
 
 } // namespace ole

@@ -414,19 +414,8 @@ LRESULT CALLBACK ServerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 bool RegisterWindowClass() {
   static bool done = false;
-  if (done)
-    return true;
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS;
-  wc.lpfnWndProc = ServerProc;
-  wc.hInstance = S().instance;
-  wc.lpszClassName = kServerClass;
-  done = RegisterClass(&wc) != 0;
-  /* A copy of this library that went with an ended program can leave its
-   * class behind, naming a procedure that is gone: this one replaces it. */
-  WNDCLASS old{};
-  if (!done && GetClassInfo(0, kServerClass, &old) && UnregisterClass(kServerClass, old.hInstance))
-    done = RegisterClass(&wc) != 0;
+  if (!done)
+    done = RegisterLibraryClass(kServerClass, ServerProc, S().instance);
   return done;
 }
 
