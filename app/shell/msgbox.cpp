@@ -229,6 +229,11 @@ short MsgBoxShow(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   }
   if (MsgShowOverride)
     return MsgShowOverride(owner, text, caption, style);
+  /* The box shows its own copy: the text may live in the small-block heap,
+   * which an ending session releases while the box is still up. */
+  char shown[kMessageChars];
+  lstrcpyn(shown, text ? text : "", sizeof shown);
+  text = shown;
   if (MsgStartupMode)
     return (short)MessageBox(owner, text, caption, style);
   KVMSGBLOCK block;

@@ -43,6 +43,11 @@ struct State {
   HINSTANCE instance = 0;
   std::set<Object *> objects;
   LONG nextDoc = 1;
+  /* Objects a container never deleted go with the library. */
+  ~State() {
+    for (Object *o : objects)
+      delete o;
+  }
 };
 
 State &S() {

@@ -53,6 +53,15 @@ struct State {
   std::map<LHSERVER, Server *> servers;
   std::map<LHSERVERDOC, Doc *> docs;
   std::map<LONG, Conv *> convs;
+  /* What a server never revoked goes with the library. */
+  ~State() {
+    for (auto &c : convs)
+      delete c.second;
+    for (auto &d : docs)
+      delete d.second;
+    for (auto &s : servers)
+      delete s.second;
+  }
 };
 
 State &S() {
