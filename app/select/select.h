@@ -175,3 +175,18 @@ short SelOverlapsImage(HWND view, short dx, short dy);
 /* 1 when usable; SEL_ERR_NOSEL after removing a selection outside the
  * image. */
 short SelValidateOrClear(HWND view);
+
+/* Remove Holes: every region of the mask (128 and above selected) filled
+ * to its outer contour into a new 0/255 mask of the same size; 1 or a
+ * negative code (nothing allocated then). */
+short SelFillHoles(short mask, short FAR *result);
+/* Select > Remove Holes on the active view's mask selection; a failure is
+ * shown and leaves the selection and the undo record as they were. */
+void SelRemoveHoles(void);
+
+/* The Select menu (commands 12304..12432) and the tool palette's select
+ * buttons (0 All, 1 None, 2 Inverse; 0 and a beep when unusable). */
+LRESULT SelOnCommand(HWND frame, WORD id);
+WORD SelPickCommand(short button);
+void SelectAll(HWND view);
+void SelectInverse(HWND view);
