@@ -190,3 +190,9 @@ LRESULT SelOnCommand(HWND frame, WORD id);
 WORD SelPickCommand(short button);
 void SelectAll(HWND view);
 void SelectInverse(HWND view);
+
+/* Select Border on the view's selection: a band of width 1..256 inside (0),
+ * outside (1) or across (2) the boundary, softened by soft pixels; level 0
+ * is the final run. 1, or 0 with the error shown (the final run puts the
+ * selection back through the undo step). */
+short BorderSelection(HWND view, short level, short width, short soft, short direction);
