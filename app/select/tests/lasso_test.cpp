@@ -4,6 +4,8 @@
  * fill draws, self-crossing outlines included; a two-point outline is a
  * one-pixel line; simple polygons agree with Pillow's polygon except next
  * to the outline. */
+#include "appinstance.h"
+#include "appmodule.h"
 #include "lasso.h"
 #include "maskfixture.h"
 #include "select.h"
@@ -48,6 +50,10 @@ std::string WritePgm(int w, int h, const std::vector<BYTE> &px) {
 
 class Lasso : public MaskEngineTest {
 protected:
+  void SetUp() override {
+    MaskEngineTest::SetUp();
+    AppInstance = TestAppInstance();
+  }
   void TearDown() override {
     LassoFreePoints();
     MaskEngineTest::TearDown();
