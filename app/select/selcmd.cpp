@@ -1,7 +1,7 @@
-/* The Select menu: Select All, None and Inverse, Remove Holes, Soft Edge
- * and the Hide/Show Marquee switch, each inside a selection-edit undo
- * step; and the tool palette's three select buttons mapped to commands.
- * Commands that cannot be used now beep. */
+/* The Select menu: Select All, None and Inverse, Remove Holes, Border,
+ * Soft Edge and the Hide/Show Marquee switch, each inside a selection-edit
+ * undo step; and the tool palette's three select buttons mapped to
+ * commands. Commands that cannot be used now beep. */
 #include "select.h"
 #include "selmask.h"
 
@@ -39,7 +39,7 @@ enum : WORD {
   CMD_NOOP_A = 12416,
   CMD_NOOP_B = 12421,
 };
-constexpr int IDD_SOFTEDGE = 323;
+constexpr int IDD_BORDER = 320, IDD_SOFTEDGE = 323;
 
 HWND Canvas(HWND view) { return (HWND)ViewGetInfo(view, 7); }
 
@@ -88,6 +88,17 @@ void SoftEdgeCommand(HWND frame, HWND view) {
     return;
   }
   if (SoftEdgeSelection(view, SoftEdgeSettings.width, SoftEdgeSettings.direction, SoftEdgeSettings.replace))
+    UndoSelectionEditProc(SEL_UNDO_DONE, &UndoRec, 0, 0);
+}
+
+void BorderCommand(HWND frame, HWND view) {
+  if (!Begin(view, SEL_EDIT_BORDER))
+    return;
+  FloatCommitAndRepaint(view, 0x8000 | 1);
+  const int r = DlgRunModal(AppInstance, IDD_BORDER, frame, (DLGPROC)BorderDlgProc);
+  if (r == 0)
+    UndoSelectionEditProc(SEL_UNDO_CANCELLED, &UndoRec, 0, 0);
+  else if (r < 0 || BorderSelection(view, 0, BorderSettings.width, BorderSettings.soft, BorderSettings.direction))
     UndoSelectionEditProc(SEL_UNDO_DONE, &UndoRec, 0, 0);
 }
 
@@ -218,6 +229,7 @@ LRESULT SelOnCommand(HWND frame, WORD id) {
       SelectInverse(view);
     }
     break;
+  case CMD_BORDER: BorderCommand(frame, view); break;
   case CMD_SOFT_EDGE: SoftEdgeCommand(frame, view); break;
   default: break;
   }

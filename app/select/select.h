@@ -196,3 +196,28 @@ void SelectInverse(HWND view);
  * is the final run. 1, or 0 with the error shown (the final run puts the
  * selection back through the undo step). */
 short BorderSelection(HWND view, short level, short width, short soft, short direction);
+
+/* The selection before a Select dialog, and the preview level (0 none
+ * applied, 1 first preview, 2 later ones). */
+typedef struct tagEXPANDSAVED {
+  HWND view;
+  RECT marquee, selection;
+  short x, y, width, height, kind, mask, softMask;
+  HGLOBAL mergeSettings, blockA, blockB;
+  short previewLevel;
+} EXPANDSAVED;
+extern EXPANDSAVED ExpandSavedSelection;
+#define EXPAND_RESTORE_OK 1
+#define EXPAND_RESTORE_CANCEL 2
+#define EXPAND_RESTORE_PREVIEW 101
+void ExpandSaveSelection(void);
+void ExpandRestoreSelection(short how);
+
+/* Border settings (width 1..256, direction, soft edge 0..150) and dialog
+ * 320, which ends with 1 (run the border), -1 (the preview is the result)
+ * or 0 (cancelled, the selection put back). */
+typedef struct tagBORDERSETTINGS {
+  short width, direction, soft;
+} BORDERSETTINGS;
+extern BORDERSETTINGS BorderSettings;
+BOOL CALLBACK BorderDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

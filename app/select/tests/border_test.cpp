@@ -1,12 +1,17 @@
 /* Select Border: rectangles get their band geometrically (sizes, holes,
  * offsets and kinds of the table below); a rectangle given as a mask is
- * traced to the same band; a one-pixel hole gets a band of its own. */
+ * traced to the same band; a one-pixel hole gets a band of its own; the
+ * menu's dialog 320 runs it, keeps a preview on OK and puts the selection
+ * back on Cancel. */
 #include "appinstance.h"
 #include "appmodule.h"
 #include "docfixture.h"
 #include "maskfixture.h"
 #include "select.h"
 #include "undo.h"
+#include "viewwnd.h"
+
+#include "dlgfixture.h"
 
 #include <optional>
 
@@ -103,6 +108,83 @@ TEST_F(Border, AOnePixelHoleGetsABand) {
                                              "900000009",
                                              "999999999",
                                          }));
+}
+
+class BorderDialog : public Border {
+protected:
+  void SetUp() override {
+    Border::SetUp();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DialogFrameProc;
+    wc.lpszClassName = "BorderTestFrame";
+    RegisterClass(&wc);
+    frame_ = CreateWindow("BorderTestFrame", "Lumivex", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, 0, 0, 0,
+                          nullptr);
+    AppSetFrameWindow(frame_);
+    saved_ = BorderSettings;
+  }
+  void TearDown() override {
+    BorderSettings = saved_;
+    ViewWnd.active = 0;
+    DestroyWindow(frame_);
+    AppSetFrameWindow(0);
+    DialogSteps().clear();
+    Border::TearDown();
+  }
+  HWND Rect20x10() {
+    HWND view = Selected(SEL_KIND_RECT, 50, 50, 20, 10, std::vector<BYTE>(200, 255));
+    ViewWnd.active = view;
+    return view;
+  }
+  void Run(std::vector<DialogStep> steps) {
+    DialogSteps() = std::move(steps);
+    DialogNext() = 0;
+    SelOnCommand(frame_, 12352);
+    EXPECT_EQ(DialogNext(), DialogSteps().size()) << "every step ran";
+  }
+  HWND frame_ = 0;
+  BORDERSETTINGS saved_{};
+};
+
+TEST_F(BorderDialog, InsideThreeLeavesAFourteenByFourHole) {
+  struct Case {
+    const char *name;
+    bool preview;
+  } cases[] = {{"OK", false}, {"OK after a preview", true}};
+  for (const Case &c : cases) {
+    HWND view = Rect20x10();
+    Run({[&](HWND d) {
+      SetDlgItemText(d, 71, "3");
+      CheckRadioButton(d, 31, 33, 31);
+      if (c.preview)
+        PressItem(d, 101);
+      PressItem(d, IDOK);
+    }});
+    DOCRECORD r = Record(view);
+    EXPECT_EQ(std::vector<short>({r.selX, r.selY, r.selWidth, r.selHeight, r.selKind}),
+              std::vector<short>({50, 50, 20, 10, SEL_KIND_MASK}))
+        << c.name;
+    EXPECT_EQ(Read(r.mask), Band(20, 10, 3, 3, 14, 4)) << c.name;
+    EXPECT_EQ(BorderSettings.width, 3);
+    EXPECT_EQ(BorderSettings.direction, 0);
+  }
+}
+
+TEST_F(BorderDialog, CancelAfterPreviewsPutsTheSelectionBack) {
+  HWND view = Rect20x10();
+  const DOCRECORD before = Record(view);
+  Run({[](HWND d) {
+    SetDlgItemText(d, 71, "2");
+    CheckRadioButton(d, 31, 33, 32);
+    PressItem(d, 101);
+    SetDlgItemText(d, 71, "4");
+    PressItem(d, 101);
+    PressItem(d, IDCANCEL);
+  }});
+  DOCRECORD r = Record(view);
+  EXPECT_EQ(std::vector<short>({r.selX, r.selY, r.selWidth, r.selHeight, r.selKind, r.mask}),
+            std::vector<short>({before.selX, before.selY, before.selWidth, before.selHeight, before.selKind, before.mask}));
+  EXPECT_EQ(Read(r.mask), std::vector<BYTE>(200, 255));
 }
 
 } // namespace
