@@ -12,6 +12,7 @@
 #include "paint.h"
 #include "prefsettings.h"
 #include "progstandins.h"
+#include "select.h"
 #include "status.h"
 #include "viewwnd.h"
 

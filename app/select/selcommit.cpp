@@ -6,6 +6,7 @@
 #include "select.h"
 
 #include "edit.h"
+#include "lasso.h"
 #include "seltools.h"
 
 #include "bufstore.h"
@@ -192,8 +193,9 @@ short SelCommitShape(HWND canvas, short mode, short shape) {
   short mask = err;
   if (!err) {
     SelectionRect = frame;
-    mask = shape == SEL_SHAPE_ELLIPSE ? SelBuildEllipseMask(old, (short)width, (short)height, mode, antiAlias)
-                                      : SelMakeRectMask(old, (short)width, (short)height, mode);
+    mask = shape == SEL_SHAPE_ELLIPSE   ? SelBuildEllipseMask(old, (short)width, (short)height, mode, antiAlias)
+           : shape == SEL_SHAPE_POLYGON ? SelPolygonToMask(old, (short)width, (short)height, mode, TRUE, FALSE)
+                                        : SelMakeRectMask(old, (short)width, (short)height, mode);
   }
   if (mask <= 0) {
     SetCursor(cursor);

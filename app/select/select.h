@@ -175,3 +175,49 @@ short SelOverlapsImage(HWND view, short dx, short dy);
 /* 1 when usable; SEL_ERR_NOSEL after removing a selection outside the
  * image. */
 short SelValidateOrClear(HWND view);
+
+/* Remove Holes: every region of the mask (128 and above selected) filled
+ * to its outer contour into a new 0/255 mask of the same size; 1 or a
+ * negative code (nothing allocated then). */
+short SelFillHoles(short mask, short FAR *result);
+/* Select > Remove Holes on the active view's mask selection; a failure is
+ * shown and leaves the selection and the undo record as they were. */
+void SelRemoveHoles(void);
+
+/* The Select menu (commands 12304..12432) and the tool palette's select
+ * buttons (0 All, 1 None, 2 Inverse; 0 and a beep when unusable). */
+LRESULT SelOnCommand(HWND frame, WORD id);
+WORD SelPickCommand(short button);
+void SelectAll(HWND view);
+void SelectInverse(HWND view);
+
+/* Select Border on the view's selection: a band of width 1..256 inside (0),
+ * outside (1) or across (2) the boundary, softened by soft pixels; level 0
+ * is the final run. 1, or 0 with the error shown (the final run puts the
+ * selection back through the undo step). */
+short BorderSelection(HWND view, short level, short width, short soft, short direction);
+
+/* The selection before a Select dialog, and the preview level (0 none
+ * applied, 1 first preview, 2 later ones). */
+typedef struct tagEXPANDSAVED {
+  HWND view;
+  RECT marquee, selection;
+  short x, y, width, height, kind, mask, softMask;
+  HGLOBAL mergeSettings, blockA, blockB;
+  short previewLevel;
+} EXPANDSAVED;
+extern EXPANDSAVED ExpandSavedSelection;
+#define EXPAND_RESTORE_OK 1
+#define EXPAND_RESTORE_CANCEL 2
+#define EXPAND_RESTORE_PREVIEW 101
+void ExpandSaveSelection(void);
+void ExpandRestoreSelection(short how);
+
+/* Border settings (width 1..256, direction, soft edge 0..150) and dialog
+ * 320, which ends with 1 (run the border), -1 (the preview is the result)
+ * or 0 (cancelled, the selection put back). */
+typedef struct tagBORDERSETTINGS {
+  short width, direction, soft;
+} BORDERSETTINGS;
+extern BORDERSETTINGS BorderSettings;
+BOOL CALLBACK BorderDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

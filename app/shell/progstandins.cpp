@@ -119,13 +119,6 @@ void ScanTwainCloseSession(void) {
   StandinNote("ScanTwainCloseSession");
 }
 
-/* selection, masks and editing */
-
-LRESULT SelOnCommand(HWND, WORD) {
-  StandinNote("SelOnCommand");
-  return 0;
-}
-
 /* painting tools */
 
 short RibbonCreate(HWND, BOOL) {

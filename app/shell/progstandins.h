@@ -56,9 +56,6 @@ BOOL ScanTwainFilterMessage(HWND, MSG *);
 void ScanCloseHelperWindow(void);
 void ScanTwainCloseSession(void);
 
-/* selection, masks and editing (select; "Selection core: ...") */
-LRESULT SelOnCommand(HWND, WORD);
-
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
 short RibbonCreate(HWND, BOOL);
 void RibbonShow(void);

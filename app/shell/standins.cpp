@@ -344,11 +344,6 @@ void CropEndFrame(BOOL) { StandinNote("CropEndFrame"); }
 
 void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
 
-WORD SelPickCommand(short part) {
-  static const WORD commands[3] = {12304, 12320, 12336};
-  return part >= 0 && part < 3 ? commands[part] : (WORD)0;
-}
-
 /* The plug-in hosts (see standins.h). */
 StandinPluginHostRecord StandinPluginHost;
 short PluginRunFilter(StandinPluginEntry) {

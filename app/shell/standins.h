@@ -238,12 +238,6 @@ void CropEndFrame(BOOL resetFields);
  * date after a tool change; the stand-in counts calls. */
 void PalSyncSourceButtons(void);
 
-/* "Lasso, floating selections, moving, the wand and the Select dialogs":
- * SelPickCommand answers the command of the tool palette's select strip
- * part 0..2 (Select All 12304, None 12320, Inverse 12336); the stand-in
- * does not check whether the command can be used now. */
-WORD SelPickCommand(short part);
-
 /* "The plug-in module host: module discovery, menus, invocation, and the
  * filter, acquire and export hosts":
  *   PluginRunFilter, PluginRunAcquire,

@@ -266,6 +266,14 @@ restore)
   [ -s restore/restore.png ] || fail "no restore.png"
   same restore/restored.tif flipped none 0 0 0 0
   ;;
+selmenu)
+  # Border width 3 Inside on (100, 100)-(119, 109) leaves the 14 x 4 hole
+  # at (103, 103); Remove Holes fills it again.
+  play selmenu selmenu "" CurTool=0
+  alpha selmenu/out.tif =100,100,119,109 -103,103,116,106
+  alpha selmenu/filled.tif =100,100,119,109
+  [ -s selmenu/nomarquee.png ] || fail "no nomarquee.png"
+  ;;
 *)
   fail "no such case"
   ;;
