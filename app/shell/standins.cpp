@@ -264,7 +264,7 @@ void LutBuildGamma(double exponent, LPBYTE out) {
 short PrintMode;
 BOOL PrintCmykFourPages;
 
-/* Geometry commands of the Edit menu and Make Floating (see standins.h). */
+/* Geometry commands of the Edit menu (see standins.h). */
 EditStandinRecord EditStandins;
 
 static short NoteXform(WORD command) {
@@ -285,24 +285,6 @@ short XformBeginDistort(void) { return NoteXform(8297); }
 short XformResampleCommand(void) { return NoteXform(8298); }
 short XformResolutionCommand(void) { return NoteXform(8304); }
 short XformBeginLevel(WORD command) { return NoteXform(command); }
-
-short FloatMakeFromSelection(HWND view) {
-  EditStandins.floatMakes++;
-  short doc = ViewGetDocId(view);
-  LPDOCRECORD d = DocLock(doc);
-  if (!d)
-    return DOC_ERR_INVALID;
-  short r = 1;
-  if (d->mask > 0 && d->floating <= 0) {
-    r = BufShareRect(d->image, 0, d->selX, d->selY, d->selWidth, d->selHeight);
-    if (r > 0)
-      d->floating = r;
-  }
-  if (r > 0 && d->floating > 0)
-    d->floatingLifted = 1;
-  DocUnlock(doc);
-  return r < 0 ? r : 1;
-}
 
 /* Tone's preview tables (see standins.h). */
 HGLOBAL WorkLut;

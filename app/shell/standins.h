@@ -184,10 +184,7 @@ void CmsRowToMonitor(LPBYTE row, WORD count);
  *     XformBeginFreeRotate, XformResizeCommand, XformBeginFreeResize,
  *     XformBeginSkew, XformBeginPerspective, XformBeginDistort,
  *     XformResampleCommand, XformResolutionCommand, XformBeginLevel
- *                                  each notes its command and does nothing
- *   "Lasso, floating selections, moving, the wand and the Select dialogs":
- *     FloatMakeFromSelection       the selection's pixels shared into the
- *                                  floating image, floating flag set */
+ *                                  each notes its command and does nothing */
 short XformEnlargeCommand(void);
 short XformShiftCommand(void);
 short XformRotateByDegree(WORD command);
@@ -200,11 +197,9 @@ short XformBeginDistort(void);
 short XformResampleCommand(void);
 short XformResolutionCommand(void);
 short XformBeginLevel(WORD command);
-short FloatMakeFromSelection(HWND view);
 struct EditStandinRecord {
   WORD lastXform;  /* the command of the last geometry stand-in called */
   int xformCalls;
-  int floatMakes;  /* FloatMakeFromSelection calls */
 };
 extern EditStandinRecord EditStandins;
 
