@@ -143,14 +143,6 @@ short ResampleImage(short source, short target, short type) {
   return PrintResampleNearest(source, target, type) > 0 ? 1 : -1;
 }
 
-/* "Lasso, floating selections, moving, the wand and the Select dialogs". */
-BOOL SelDragInProgress;
-
-short SelStartMove(HWND, UINT, WPARAM, LPARAM, LONG) {
-  StandinNote("SelStartMove");
-  return 1;
-}
-
 /* Colour choosers and the monitor transform (see standins.h). */
 PickStateRec PickState;
 

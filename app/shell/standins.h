@@ -109,12 +109,6 @@ short ResampleImage(short source, short target, short type);
 /* The fast method without a progress meter is asked for. */
 extern BOOL ResampleQuick;
 
-/* "Lasso, floating selections, moving, the wand and the Select dialogs":
- *   SelDragInProgress            a selection is being dragged
- *   SelStartMove                 a press on a selected pixel starts no move yet */
-extern BOOL SelDragInProgress;
-short SelStartMove(HWND canvas, UINT message, WPARAM keys, LPARAM lParam, LONG image);
-
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  *   PickRunChooser, PickState    the Windows colour dialog for every type
  *   CmsRowsToMonitor             rows shown unchanged */
