@@ -128,17 +128,6 @@ void DragFinish(HWND canvas, POINT p) {
               SelMove.withImage);
 }
 
-/* The selection rectangle on the canvas (right and bottom exclusive). */
-short HitWhole(HWND view, POINT canvasPoint) {
-  DOCRECORD d;
-  if (!DocCopyRecord(ViewGetDocId(view), &d) || d.selKind == SEL_KIND_NONE)
-    return kTypeNothing;
-  POINT c[2] = {{SelectionRect.left, SelectionRect.top}, {SelectionRect.right + 1, SelectionRect.bottom + 1}};
-  SelImageToClient(view, c, 2);
-  const RECT r = {c[0].x, c[0].y, c[1].x, c[1].y};
-  return PtInRect(&r, canvasPoint) ? kTypeWhole : kTypeNothing;
-}
-
 void OnMove(HWND canvas, POINT p, POINT canvasPoint) {
   SelMove.moved = TRUE;
   if (SelInsideBoundary(canvasPoint)) {
@@ -190,28 +179,40 @@ short SelStartMove(HWND canvas, UINT, WPARAM keys, LPARAM, LONG image) {
 
 short CALLBACK SelMoveToolMouse(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, LONG image) {
   const POINT p = ImagePoint(image), canvasPoint = CanvasPoint(lParam);
-  const BOOL dragging = SelMove.moving && ToolDragActive;
+  const BOOL resizing = SelResize.active && ToolDragActive;
+  const BOOL dragging = (SelMove.moving && ToolDragActive) || resizing;
   HWND view = ToolViewOf(canvas);
   switch (message) {
   case WM_KEYDOWN:
   case WM_KEYUP: SelArrowKeys(canvas, message, wParam, lParam); return 1;
   case WM_MOUSEMOVE:
-    if (dragging)
+    if (resizing)
+      ResizeTrack(canvas, p, GetKeyState(VK_CONTROL) < 0);
+    else if (dragging)
       OnMove(canvas, p, canvasPoint);
     else
-      SelMove.type = HitWhole(view, canvasPoint);
+      SelMove.type = HandleHitTest(view, canvasPoint);
     return 1;
   case WM_LBUTTONDOWN:
     if (dragging)
       return 1;
     if (ToolGetCurrent() == TOOL_MOVE) {
-      if (HitWhole(view, canvasPoint) == kTypeWhole)
+      SelMove.type = HandleHitTest(view, canvasPoint);
+      if (SelMove.type == kTypeWhole)
         SelStartMove(canvas, message, wParam, lParam, image);
+      else if (SelMove.type < SEL_HANDLE_INSIDE)
+        ResizeBegin(canvas, SelMove.type, wParam);
     } else if ((ToolGetCurrent() == TOOL_TEXT && TextUpdatable) || SelHitTest(view, p) == 1)
       SelStartMove(canvas, message, wParam, lParam, image);
     return 1;
   case WM_LBUTTONUP:
-    if (dragging)
+    if (resizing) {
+      ToolDragActive = FALSE;
+      ReleaseCapture();
+      ResizeTrack(canvas, p, GetKeyState(VK_CONTROL) < 0);
+      ResizeEnd(canvas);
+      RibbonRefreshPage();
+    } else if (dragging)
       OnRelease(canvas, p);
     return 1;
   case WM_RBUTTONDOWN:

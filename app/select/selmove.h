@@ -46,3 +46,36 @@ short SelStartMove(HWND canvas, UINT message, WPARAM keys, LPARAM lParam, LONG i
 /* The move tool's handler; it also takes the mouse of the other selection
  * tools while a selection drag runs. */
 short CALLBACK SelMoveToolMouse(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, LONG image);
+
+/* The handles of the move tool: 0 left middle, 1 top middle, 2 right
+ * middle, 3 bottom middle, 4 top left, 5 top right, 6 bottom right, 7
+ * bottom left; 8 inside the selection, 9 nothing. */
+#define SEL_HANDLE_INSIDE 8
+#define SEL_HANDLE_NONE 9
+/* The message shown when a resize leaves no part on the image. */
+#define SEL_IDS_RESIZE_OUTSIDE 5966
+
+/* A resize by a handle: the rubber rectangle follows the handle's sides. */
+typedef struct tagSELRESIZE {
+  BOOL active;           /* a handle is being dragged */
+  short handle;
+  short width, height;   /* the inclusive size at the press */
+  RECT rubber;           /* inclusive corners */
+  POINT last, lastPosition;
+  BOOL keepImage;        /* the pixels are resized, else the marquee */
+  RECT bounds;           /* where the handle may go */
+} SELRESIZE;
+extern SELRESIZE SelResize;
+
+/* The drag type under a canvas point. */
+short HandleHitTest(HWND view, POINT canvasPoint);
+/* Draws (drawn again, erases) the selection's frame and its handles. */
+void SelDrawHandleFrame(HWND canvas, HDC dc);
+/* The press on a handle, each move (Ctrl: aspect) and the release. */
+void ResizeBegin(HWND canvas, short handle, WPARAM keys);
+void ResizeTrack(HWND canvas, POINT p, BOOL aspect);
+void ResizeEnd(HWND canvas);
+/* Resizes the active view's selection to the rectangle: the pixels (the
+ * floating image resized) or only the marquee (the mask resampled); 1, 0
+ * when refused, or a negative code. */
+short SelResizeTo(short left, short top, short width, short height, BOOL marqueeOnly);

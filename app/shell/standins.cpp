@@ -17,6 +17,7 @@
 #include "tooldisp.h"
 #include "view.h"
 #include "color.h"
+#include "docrows.h"
 #include "prefsettings.h"
 #include "status.h"
 #include "../res/resource.h"
@@ -336,4 +337,37 @@ short PluginRunAcquire(StandinPluginEntry) {
 short PluginRunExport(StandinPluginEntry) {
   StandinPluginHost.lastKind = 3;
   return StandinPluginHost.result;
+}
+
+/* "Interactive transforms, size commands, Convert To, ...". */
+short XformApply(HWND view, short left, short top, short right, short bottom) {
+  StandinNote("XformApply");
+  const short doc = ViewGetDocId(view);
+  DOCRECORD d;
+  const short w = (short)(right - left + 1), h = (short)(bottom - top + 1);
+  if (!DocCopyRecord(doc, &d) || d.floating <= 0 || d.mask <= 0 || w <= 0 || h <= 0)
+    return -52;
+  short floating = BufCreate(BufGetInfo(d.floating, 0), w, h, 1, 4, 0);
+  short mask = floating > 0 ? BufCreate(8, w, h, 1, 4, 0) : floating;
+  short r = mask > 0 ? ResampleImage(d.floating, floating, d.type) : mask;
+  if (r > 0)
+    r = ResampleImage(d.mask, mask, 2);
+  LPDOCRECORD p = r > 0 ? DocLock(doc) : nullptr;
+  if (!p) {
+    if (floating > 0)
+      BufFree(floating);
+    if (mask > 0)
+      BufFree(mask);
+    return r > 0 ? (short)-52 : r;
+  }
+  if (d.floating != SavedSelection.floating)
+    BufFree(d.floating);
+  if (UndoRec.state == UNDO_DISABLED || d.mask != SavedSelection.mask)
+    BufFree(d.mask);
+  p->floating = floating, p->floatingLifted = 1, p->mask = mask;
+  p->selX = left, p->selY = top, p->selWidth = w, p->selHeight = h;
+  p->selChanged = 1;
+  DocUnlock(doc);
+  MarqueeBuild(view, FALSE);
+  return 1;
 }

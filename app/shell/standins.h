@@ -249,3 +249,12 @@ struct StandinPluginHostRecord {
   short lastKind; /* 1 filter, 2 acquire, 3 export: the last host asked */
 };
 extern StandinPluginHostRecord StandinPluginHost;
+
+/* "Interactive transforms, size commands, Convert To, palettes and
+ * channels":
+ *   XformApply                   the lifted floating image and the mask
+ *                                resampled by the nearest pixel to the
+ *                                frame; no undo step of its own */
+/* Resizes the view's floating selection to the inclusive frame; 1 or a
+ * negative code. */
+short XformApply(HWND view, short left, short top, short right, short bottom);

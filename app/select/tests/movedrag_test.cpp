@@ -58,20 +58,20 @@ TEST_F(MoveDragTest, ADragMovesByWholePixelsAtEachZoom) {
     POINT from, to;
     short dx, dy;
   } cases[] = {
-      {"1:1", ZOOM_ACTUAL, 1, {10, 10}, {23, 3}, 13, -7},
-      {"4:1", ZOOM_MAGNIFY, 4, {10, 10}, {23, 3}, 13, -7},
-      {"1:4, by fours", ZOOM_REDUCE, 4, {10, 10}, {23, 17}, 12, 8},
-      {"1:4, less than a step", ZOOM_REDUCE, 4, {9, 9}, {11, 10}, 0, 0},
+      {"1:1", ZOOM_ACTUAL, 1, {30, 30}, {43, 23}, 13, -7},
+      {"4:1", ZOOM_MAGNIFY, 4, {30, 30}, {43, 23}, 13, -7},
+      {"1:4, by fours", ZOOM_REDUCE, 4, {60, 50}, {73, 57}, 12, 8},
+      {"1:4, less than a step", ZOOM_REDUCE, 4, {61, 49}, {63, 50}, 0, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    HWND view = Open(DOC_RGB, 64, 48, Picture(64, 48, 3));
+    HWND view = Open(DOC_RGB, 256, 192, Picture(256, 192, 3));
     SetZoom(view, c.mode, c.factor);
-    Select(view, 8, 8, 10, 6);
+    Select(view, 16, 16, 160, 120);
     Drag(view, c.from, {{(c.from.x + c.to.x) / 2, c.from.y}, c.to});
     DOCRECORD d = Rec(view);
-    EXPECT_EQ(d.selX, 8 + c.dx);
-    EXPECT_EQ(d.selY, 8 + c.dy);
+    EXPECT_EQ(d.selX, 16 + c.dx);
+    EXPECT_EQ(d.selY, 16 + c.dy);
     EXPECT_FALSE(SelMove.moving);
     EXPECT_FALSE(SelDragInProgress);
     EXPECT_EQ(d.floatingLifted, 1) << "the pointer moved: the pixels are lifted";
@@ -83,38 +83,38 @@ TEST_F(MoveDragTest, CtrlLocksTheFirstAxis) {
   const struct {
     POINT first, last;
     short dx, dy;
-  } cases[] = {{{14, 11}, {20, 30}, 10, 0}, {{11, 15}, {30, 20}, 0, 10}};
+  } cases[] = {{{34, 31}, {40, 50}, 10, 0}, {{31, 35}, {50, 40}, 0, 10}};
   for (const auto &c : cases) {
-    HWND view = Open(DOC_GRAY, 64, 48, Picture(64, 48, 1));
-    Select(view, 8, 8, 10, 6);
+    HWND view = Open(DOC_GRAY, 256, 192, Picture(256, 192, 1));
+    Select(view, 16, 16, 160, 120);
     lvt::KeyDown(VK_CONTROL);
-    Drag(view, {10, 10}, {c.first, c.last});
+    Drag(view, {30, 30}, {c.first, c.last});
     lvt::KeyUp(VK_CONTROL);
-    EXPECT_EQ(Rec(view).selX, 8 + c.dx);
-    EXPECT_EQ(Rec(view).selY, 8 + c.dy);
+    EXPECT_EQ(Rec(view).selX, 16 + c.dx);
+    EXPECT_EQ(Rec(view).selY, 16 + c.dy);
     DocClose(Doc(view));
   }
 }
 
 TEST_F(MoveDragTest, TwoDragsAreUndoneAtOnce) {
-  std::vector<BYTE> px = Picture(64, 48, 3);
-  HWND view = Open(DOC_RGB, 64, 48, px);
-  Select(view, 8, 8, 10, 6);
-  Drag(view, {10, 10}, {{15, 12}});
-  Drag(view, {16, 12}, {{20, 20}});
-  EXPECT_EQ(Rec(view).selX, 17);
-  EXPECT_EQ(Rec(view).selY, 18);
+  std::vector<BYTE> px = Picture(256, 192, 3);
+  HWND view = Open(DOC_RGB, 256, 192, px);
+  Select(view, 16, 16, 160, 120);
+  Drag(view, {30, 30}, {{35, 32}});
+  Drag(view, {36, 32}, {{40, 40}});
+  EXPECT_EQ(Rec(view).selX, 25);
+  EXPECT_EQ(Rec(view).selY, 26);
   DocUndoSwap();
-  EXPECT_EQ(Rec(view).selX, 8);
-  EXPECT_EQ(Rec(view).selY, 8);
+  EXPECT_EQ(Rec(view).selX, 16);
+  EXPECT_EQ(Rec(view).selY, 16);
   EXPECT_EQ(Image(view), px);
 }
 
 TEST_F(MoveDragTest, APressOutsideTheSelectionDragsNothing) {
-  HWND view = Open(DOC_GRAY, 64, 48, Picture(64, 48, 1));
-  Select(view, 8, 8, 10, 6);
-  Drag(view, {30, 30}, {{40, 40}});
-  EXPECT_EQ(Rec(view).selX, 8);
+  HWND view = Open(DOC_GRAY, 256, 192, Picture(256, 192, 1));
+  Select(view, 16, 16, 160, 120);
+  Drag(view, {200, 150}, {{210, 160}});
+  EXPECT_EQ(Rec(view).selX, 16);
   EXPECT_FALSE(SelMove.moving);
 }
 
