@@ -290,6 +290,24 @@ for name, ref in (("moved", want), ("undone", orig)):
 print("move: the pixels at (320, 80), the hole in the background; two drags undone at once")
 PY
   ;;
+movehandles)
+  /usr/bin/python3 - <<'PY' || fail "Pillow could not give the image its alpha"
+from PIL import Image
+im = Image.open("sel.tif").convert("RGB")
+a = Image.new("L", im.size, 0)
+a.paste(255, (200, 150, 360, 300))
+im.putalpha(a)
+im.save("sel.tif")
+PY
+  play handles movehandles "" CurTool=5 Tool5=1,1 B1=30 B2=160 B3=70
+  alpha handles/out.tif "=200,150,399,329"
+  /usr/bin/python3 - <<'PY' || fail "a marquee resize changed the pixels"
+from PIL import Image, ImageChops
+diff = ImageChops.difference(Image.open("handles/out.tif").convert("RGB"), Image.open("sel.tif").convert("RGB"))
+assert diff.getbbox() is None, diff.getbbox()
+print("movehandles: the marquee 200 x 180, the pixels unchanged")
+PY
+  ;;
 *)
   fail "no such case"
   ;;
