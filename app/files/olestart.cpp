@@ -12,6 +12,7 @@
 #include "fopendlg.h"
 #include "kfio.h"
 #include "msgbox.h"
+#include "selmove.h"
 #include "standins.h"
 #include "view.h"
 #include "viewwnd.h"

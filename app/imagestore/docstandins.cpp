@@ -74,14 +74,6 @@ DispatchStandinRecord DispatchStandins;
 /* Until "Selection core: masks, marquee, ...". */
 BOOL SelMarqueeOnly;
 
-short SelMoveBy(short dx, short dy, BOOL withImage) {
-  StandinNote("SelMoveBy");
-  int n = DispatchStandins.moveCount++;
-  if (n < DISPATCH_STANDIN_MOVES)
-    DispatchStandins.moves[n] = {dx, dy, withImage};
-  return 1;
-}
-
 BOOL SelKeysChangeMode(void) { return DispatchStandins.keysChangeMode; }
 
 /* Until "Interactive transforms, size commands, Convert To, ...". */

@@ -62,14 +62,10 @@ void PalUpdateTitle(void);
 
 
 /* What the tool event dispatcher calls, each until the issue named:
- * "Selection core: masks, marquee, ..."      SelMoveBy, SelMarqueeOnly,
- *                                            SelKeysChangeMode
+ * "Selection core: masks, marquee, ..."      SelMarqueeOnly, SelKeysChangeMode
  * "Interactive transforms, size commands, Convert To, ..."
  *                                            XformToolInput */
 
-/* Moves the active view's selection (with the image under it when the
- * flag is set); a negative code after an error. */
-short SelMoveBy(short dx, short dy, BOOL withImage);
 /* The move tool's Marquee Only option. */
 extern BOOL SelMarqueeOnly;
 /* The selection mode the keys give differs from the ribbon's. */
@@ -77,13 +73,7 @@ BOOL SelKeysChangeMode(void);
 /* The pending transform frame's handler of canvas input. */
 short XformToolInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LONG image);
 
-#define DISPATCH_STANDIN_MOVES 16
 struct DispatchStandinRecord {
-  struct {
-    short dx, dy;
-    BOOL withImage;
-  } moves[DISPATCH_STANDIN_MOVES]; /* SelMoveBy, the first ones */
-  int moveCount;
   BOOL keysChangeMode;       /* what SelKeysChangeMode answers */
 };
 extern DispatchStandinRecord DispatchStandins;

@@ -19,6 +19,7 @@
 #include "zoom.h"
 #include "zoomcmd.h"
 #include "select.h"
+#include "selmove.h"
 
 #include <algorithm>
 

@@ -5,6 +5,7 @@
 #include "paint.h"
 
 #include "select.h"
+#include "selmove.h"
 #include "stroke.h"
 #include "zoomcmd.h"
 
@@ -18,6 +19,9 @@ short CALLBACK HandSlot(HWND paint, UINT message, WPARAM wParam, short x, short 
 }
 short CALLBACK ZoomSlot(HWND paint, UINT message, WPARAM wParam, short x, short y, LONG image) {
   return ZoomToolMouse(paint, message, wParam, MAKELONG(x, y), image);
+}
+short CALLBACK MoveSlot(HWND paint, UINT message, WPARAM wParam, short x, short y, LONG image) {
+  return SelMoveToolMouse(paint, message, wParam, MAKELONG(x, y), image);
 }
 
 } // namespace
@@ -61,7 +65,7 @@ short ToolClassOfSlot(short index) {
 }
 
 TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, nullptr, SelShapeSlot, nullptr, SelShapeSlot,
-                                         nullptr, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
+                                         MoveSlot, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, LineToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, nullptr,
                                          nullptr, nullptr, nullptr, nullptr, ZoomSlot};

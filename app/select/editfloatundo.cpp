@@ -9,6 +9,7 @@
 #include "docrows.h"
 #include "msgbox.h"
 #include "select.h"
+#include "selmove.h"
 #include "standins.h"
 #include "view.h"
 #include "viewwnd.h"

@@ -8,6 +8,7 @@
 #include "select.h"
 
 #include "marquee.h"
+#include "selmove.h"
 
 #include "bufstore.h"
 #include "doc.h"

@@ -8,6 +8,7 @@
 
 #include "edit.h"
 #include "marquee.h"
+#include "selmove.h"
 #include "seltools.h"
 
 #include "doc.h"
@@ -398,6 +399,8 @@ short CALLBACK SelShapeToolMouse(HWND canvas, UINT message, WPARAM wParam, LPARA
   POINT p = ImageOf(image);
   const POINT canvasPoint = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
   const BOOL dragging = SelDrag.state != SEL_DRAG_NONE && ToolDragActive;
+  if (SelMove.moving && (message == WM_MOUSEMOVE || message == WM_LBUTTONUP))
+    return SelMoveToolMouse(canvas, message, wParam, lParam, image);
   switch (message) {
   case WM_KEYDOWN:
   case WM_KEYUP:

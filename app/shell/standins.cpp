@@ -17,6 +17,7 @@
 #include "tooldisp.h"
 #include "view.h"
 #include "color.h"
+#include "docrows.h"
 #include "prefsettings.h"
 #include "status.h"
 #include "../res/resource.h"
@@ -143,14 +144,6 @@ short ResampleImage(short source, short target, short type) {
   return PrintResampleNearest(source, target, type) > 0 ? 1 : -1;
 }
 
-/* "Lasso, floating selections, moving, the wand and the Select dialogs". */
-BOOL SelDragInProgress;
-
-short SelStartMove(HWND, UINT, WPARAM, LPARAM, LONG) {
-  StandinNote("SelStartMove");
-  return 1;
-}
-
 /* Colour choosers and the monitor transform (see standins.h). */
 PickStateRec PickState;
 
@@ -264,7 +257,7 @@ void LutBuildGamma(double exponent, LPBYTE out) {
 short PrintMode;
 BOOL PrintCmykFourPages;
 
-/* Geometry commands of the Edit menu and Make Floating (see standins.h). */
+/* Geometry commands of the Edit menu (see standins.h). */
 EditStandinRecord EditStandins;
 
 static short NoteXform(WORD command) {
@@ -285,24 +278,6 @@ short XformBeginDistort(void) { return NoteXform(8297); }
 short XformResampleCommand(void) { return NoteXform(8298); }
 short XformResolutionCommand(void) { return NoteXform(8304); }
 short XformBeginLevel(WORD command) { return NoteXform(command); }
-
-short FloatMakeFromSelection(HWND view) {
-  EditStandins.floatMakes++;
-  short doc = ViewGetDocId(view);
-  LPDOCRECORD d = DocLock(doc);
-  if (!d)
-    return DOC_ERR_INVALID;
-  short r = 1;
-  if (d->mask > 0 && d->floating <= 0) {
-    r = BufShareRect(d->image, 0, d->selX, d->selY, d->selWidth, d->selHeight);
-    if (r > 0)
-      d->floating = r;
-  }
-  if (r > 0 && d->floating > 0)
-    d->floatingLifted = 1;
-  DocUnlock(doc);
-  return r < 0 ? r : 1;
-}
 
 /* Tone's preview tables (see standins.h). */
 HGLOBAL WorkLut;
@@ -357,4 +332,37 @@ short PluginRunAcquire(StandinPluginEntry) {
 short PluginRunExport(StandinPluginEntry) {
   StandinPluginHost.lastKind = 3;
   return StandinPluginHost.result;
+}
+
+/* "Interactive transforms, size commands, Convert To, ...". */
+short XformApply(HWND view, short left, short top, short right, short bottom) {
+  StandinNote("XformApply");
+  const short doc = ViewGetDocId(view);
+  DOCRECORD d;
+  const short w = (short)(right - left + 1), h = (short)(bottom - top + 1);
+  if (!DocCopyRecord(doc, &d) || d.floating <= 0 || d.mask <= 0 || w <= 0 || h <= 0)
+    return -52;
+  short floating = BufCreate(BufGetInfo(d.floating, 0), w, h, 1, 4, 0);
+  short mask = floating > 0 ? BufCreate(8, w, h, 1, 4, 0) : floating;
+  short r = mask > 0 ? ResampleImage(d.floating, floating, d.type) : mask;
+  if (r > 0)
+    r = ResampleImage(d.mask, mask, 2);
+  LPDOCRECORD p = r > 0 ? DocLock(doc) : nullptr;
+  if (!p) {
+    if (floating > 0)
+      BufFree(floating);
+    if (mask > 0)
+      BufFree(mask);
+    return r > 0 ? (short)-52 : r;
+  }
+  if (d.floating != SavedSelection.floating)
+    BufFree(d.floating);
+  if (UndoRec.state == UNDO_DISABLED || d.mask != SavedSelection.mask)
+    BufFree(d.mask);
+  p->floating = floating, p->floatingLifted = 1, p->mask = mask;
+  p->selX = left, p->selY = top, p->selWidth = w, p->selHeight = h;
+  p->selChanged = 1;
+  DocUnlock(doc);
+  MarqueeBuild(view, FALSE);
+  return 1;
 }

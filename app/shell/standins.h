@@ -109,12 +109,6 @@ short ResampleImage(short source, short target, short type);
 /* The fast method without a progress meter is asked for. */
 extern BOOL ResampleQuick;
 
-/* "Lasso, floating selections, moving, the wand and the Select dialogs":
- *   SelDragInProgress            a selection is being dragged
- *   SelStartMove                 a press on a selected pixel starts no move yet */
-extern BOOL SelDragInProgress;
-short SelStartMove(HWND canvas, UINT message, WPARAM keys, LPARAM lParam, LONG image);
-
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  *   PickRunChooser, PickState    the Windows colour dialog for every type
  *   CmsRowsToMonitor             rows shown unchanged */
@@ -184,10 +178,7 @@ void CmsRowToMonitor(LPBYTE row, WORD count);
  *     XformBeginFreeRotate, XformResizeCommand, XformBeginFreeResize,
  *     XformBeginSkew, XformBeginPerspective, XformBeginDistort,
  *     XformResampleCommand, XformResolutionCommand, XformBeginLevel
- *                                  each notes its command and does nothing
- *   "Lasso, floating selections, moving, the wand and the Select dialogs":
- *     FloatMakeFromSelection       the selection's pixels shared into the
- *                                  floating image, floating flag set */
+ *                                  each notes its command and does nothing */
 short XformEnlargeCommand(void);
 short XformShiftCommand(void);
 short XformRotateByDegree(WORD command);
@@ -200,11 +191,9 @@ short XformBeginDistort(void);
 short XformResampleCommand(void);
 short XformResolutionCommand(void);
 short XformBeginLevel(WORD command);
-short FloatMakeFromSelection(HWND view);
 struct EditStandinRecord {
   WORD lastXform;  /* the command of the last geometry stand-in called */
   int xformCalls;
-  int floatMakes;  /* FloatMakeFromSelection calls */
 };
 extern EditStandinRecord EditStandins;
 
@@ -254,3 +243,12 @@ struct StandinPluginHostRecord {
   short lastKind; /* 1 filter, 2 acquire, 3 export: the last host asked */
 };
 extern StandinPluginHostRecord StandinPluginHost;
+
+/* "Interactive transforms, size commands, Convert To, palettes and
+ * channels":
+ *   XformApply                   the lifted floating image and the mask
+ *                                resampled by the nearest pixel to the
+ *                                frame; no undo step of its own */
+/* Resizes the view's floating selection to the inclusive frame; 1 or a
+ * negative code. */
+short XformApply(HWND view, short left, short top, short right, short bottom);

@@ -274,6 +274,48 @@ selmenu)
   alpha selmenu/filled.tif =100,100,119,109
   [ -s selmenu/nomarquee.png ] || fail "no nomarquee.png"
   ;;
+move)
+  /usr/bin/python3 - <<'PY' || fail "Pillow could not give the image its alpha"
+from PIL import Image
+im = Image.open("sel.tif").convert("RGB")
+a = Image.new("L", im.size, 0)
+a.paste(255, (200, 150, 360, 300))
+im.putalpha(a)
+im.save("sel.tif")
+PY
+  play moved move "" CurTool=5 Tool5=0,0 B1=30 B2=160 B3=70
+  play undone move "s/^#SECOND$/drag 400 200 440 240 in \"sel.tif (1:1)\"/;s/^#UNDO$/key Ctrl+Z/" CurTool=5 Tool5=0,0 B1=30 B2=160 B3=70
+  /usr/bin/python3 - <<'PY' || fail "the moved pixels or the hole are wrong"
+from PIL import Image, ImageChops
+orig = Image.open("sel.tif").convert("RGB")
+want = orig.copy()
+want.paste((30, 160, 70), (200, 150, 360, 300))
+want.paste(orig.crop((200, 150, 360, 300)), (320, 80))
+for name, ref in (("moved", want), ("undone", orig)):
+    got = Image.open("%s/out.tif" % name).convert("RGB")
+    diff = ImageChops.difference(got, ref).getbbox()
+    assert diff is None, "%s differs in %s" % (name, diff)
+print("move: the pixels at (320, 80), the hole in the background; two drags undone at once")
+PY
+  ;;
+movehandles)
+  /usr/bin/python3 - <<'PY' || fail "Pillow could not give the image its alpha"
+from PIL import Image
+im = Image.open("sel.tif").convert("RGB")
+a = Image.new("L", im.size, 0)
+a.paste(255, (200, 150, 360, 300))
+im.putalpha(a)
+im.save("sel.tif")
+PY
+  play handles movehandles "" CurTool=5 Tool5=1,1 B1=30 B2=160 B3=70
+  alpha handles/out.tif "=200,150,399,329"
+  /usr/bin/python3 - <<'PY' || fail "a marquee resize changed the pixels"
+from PIL import Image, ImageChops
+diff = ImageChops.difference(Image.open("handles/out.tif").convert("RGB"), Image.open("sel.tif").convert("RGB"))
+assert diff.getbbox() is None, diff.getbbox()
+print("movehandles: the marquee 200 x 180, the pixels unchanged")
+PY
+  ;;
 *)
   fail "no such case"
   ;;

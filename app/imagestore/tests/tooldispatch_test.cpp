@@ -6,6 +6,7 @@
 #include "toolpal.h"
 #include "appstate.h"
 #include "docfixture.h"
+#include "docrows.h"
 #include "docstandins.h"
 #include "msgbox.h"
 #include "progstandins.h"
@@ -150,6 +151,25 @@ protected:
     MarqueeRect = marquee;
   }
 
+  /* A rectangle selection with its mask over the inclusive rectangle. */
+  void SelectRect(RECT r) {
+    const short w = (short)(r.right - r.left + 1), h = (short)(r.bottom - r.top + 1);
+    short mask = BufCreate(8, w, h, 1, 4, 0);
+    ASSERT_GT(mask, 0);
+    const BYTE full = 255;
+    ASSERT_GT(BufFill(mask, &full), 0);
+    LPDOCRECORD d = DocLock(doc_);
+    SelForgetWords(d, TRUE);
+    d->selKind = SEL_KIND_RECT;
+    d->mask = mask;
+    d->selX = (short)r.left;
+    d->selY = (short)r.top;
+    d->selWidth = w;
+    d->selHeight = h;
+    DocUnlock(doc_);
+    SelectionRect = MarqueeRect = r;
+  }
+
   std::optional<TestDocs> docs_;
   HWND frame_ = 0, view_ = 0;
   short doc_ = 0;
@@ -277,8 +297,9 @@ TEST_F(ToolDispatchTest, HoldKeysAreRefusedWhileABoxIsUp) {
   EXPECT_EQ(ToolDispatch.holdKey, 0);
 }
 
-/* Ten presses of an arrow move a selection inside the image by 1 to 10
- * pixels; one touching the edge by 1 each time; a release starts again. */
+/* Ten presses of an arrow move a selection lying inside the image by 1 to
+ * 10 pixels, one touching the edge by 1 each time; a release starts again.
+ * The pixels move with it. */
 TEST_F(ToolDispatchTest, ArrowKeysNudgeTheSelection) {
   ToolCurrent.tool = TOOL_LASSO; /* its keys nudge only between drags */
   const struct {
@@ -286,35 +307,35 @@ TEST_F(ToolDispatchTest, ArrowKeysNudgeTheSelection) {
     RECT marquee;
     WPARAM key;
     short dx, dy; /* per step */
-    bool grows;
+    std::vector<short> steps; /* the 11 distances */
   } cases[] = {
-      {"inside", {10, 10, 20, 20}, VK_RIGHT, 1, 0, true},
-      {"inside, up", {1, 1, 63, 63}, VK_UP, 0, -1, true},
-      {"at the left edge", {0, 10, 20, 20}, VK_LEFT, -1, 0, false},
-      {"at the bottom edge", {10, 10, 20, 64}, VK_DOWN, 0, 1, false},
+      {"inside", {5, 5, 10, 10}, VK_RIGHT, 1, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1}},
+      {"inside until past the top edge", {1, 4, 62, 62}, VK_UP, 0, -1, {1, 2, 3, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"at the left edge", {0, 10, 20, 20}, VK_LEFT, -1, 0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"at the bottom edge", {10, 10, 20, 64}, VK_DOWN, 0, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    Select(1, c.marquee);
-    DispatchStandins.moveCount = 0;
-    for (int i = 0; i < 10; i++)
+    SelectRect(c.marquee);
+    DOCRECORD before, after;
+    for (size_t i = 0; i < c.steps.size(); i++) {
+      ASSERT_TRUE(DocCopyRecord(doc_, &before));
+      if (i == 10)
+        ViewKeyInput(view_, WM_KEYUP, c.key, 0);
       EXPECT_EQ(ViewKeyInput(view_, WM_KEYDOWN, c.key, 0), 1);
-    ViewKeyInput(view_, WM_KEYUP, c.key, 0);
-    ViewKeyInput(view_, WM_KEYDOWN, c.key, 0);
-    ViewKeyInput(view_, WM_KEYUP, c.key, 0);
-    ASSERT_EQ(DispatchStandins.moveCount, 11);
-    for (int i = 0; i < 11; i++) {
-      short n = c.grows && i < 10 ? (short)(i + 1) : 1;
-      EXPECT_EQ(DispatchStandins.moves[i].dx, c.dx * n) << i;
-      EXPECT_EQ(DispatchStandins.moves[i].dy, c.dy * n) << i;
-      EXPECT_TRUE(DispatchStandins.moves[i].withImage);
+      ASSERT_TRUE(DocCopyRecord(doc_, &after));
+      EXPECT_EQ(after.selX - before.selX, c.dx * c.steps[i]) << i;
+      EXPECT_EQ(after.selY - before.selY, c.dy * c.steps[i]) << i;
+      EXPECT_EQ(after.floatingLifted, 1) << i;
     }
+    ViewKeyInput(view_, WM_KEYUP, c.key, 0);
   }
   EXPECT_TRUE(gHandled.empty()) << "the arrows stopped at the nudge";
 }
 
 TEST_F(ToolDispatchTest, ArrowKeysMoveTheCursorWithoutSelection) {
   ToolCurrent.tool = TOOL_LASSO;
+  const RECT selection = SelectionRect;
   RECT r;
   GetClientRect(Canvas(view_), &r);
   MapWindowPoints(Canvas(view_), 0, (POINT *)&r, 2);
@@ -325,7 +346,7 @@ TEST_F(ToolDispatchTest, ArrowKeysMoveTheCursorWithoutSelection) {
   GetCursorPos(&p);
   EXPECT_EQ(p.x, r.right - 1) << "kept inside the canvas";
   EXPECT_EQ(p.y, r.top + 10);
-  EXPECT_EQ(DispatchStandins.moveCount, 0);
+  EXPECT_TRUE(EqualRect(&SelectionRect, &selection)) << "nothing moved";
 }
 
 /* A left press is refused with a beep while a message box is up or a

@@ -7,6 +7,8 @@
 #include "toolini.h"
 
 #include "doc.h"
+#include "docstandins.h"
+#include "edit.h"
 #include "inihelpers.h"
 #include "inipaths.h"
 #include "paint.h"
@@ -310,6 +312,9 @@ void ToolLoadSettings(short tool, BOOL selectionWide) {
     static const WordRange r[2] = {{1, 0, 1}, {1, 0, 1}};
     short *const w[2] = {&RibbonMoveOptions.marqueeOnly, &RibbonMoveOptions.preserve};
     ReadSmall(slot, w, r, 2);
+    /* The moves and the Edit menu read the same two words. */
+    SelMarqueeOnly = RibbonMoveOptions.marqueeOnly != 0;
+    EditFlags.preserveImage = RibbonMoveOptions.preserve != 0;
     break;
   }
   case OPT_SLOT_HAND: {
@@ -399,7 +404,7 @@ void ToolSaveSettings(short tool, BOOL selectionWide) {
     break;
   }
   case OPT_SLOT_MOVE: {
-    long v[2] = {RibbonMoveOptions.marqueeOnly, RibbonMoveOptions.preserve};
+    long v[2] = {SelMarqueeOnly ? 1 : 0, EditFlags.preserveImage ? 1 : 0};
     WriteList("Tool5", v, 2);
     break;
   }

@@ -1,0 +1,81 @@
+/* Moving the selection: the lift of the selected pixels into the floating
+ * image and the move of the selection (with or without its pixels) by a
+ * distance, one undo step for each run of moves of the same kind.
+ *
+ * Results are 16-bit: 1 on success, 0 when nothing was done (a refusal
+ * already shown), a negative code on failure.
+ */
+#pragma once
+
+#include <windows.h>
+
+/* The message shown when a move would leave no selected pixel on the
+ * image. */
+#define SEL_IDS_MOVE_OUTSIDE 5968
+
+/* Lifts the view's selected pixels into the floating image (the hole
+ * takes the background colour unless Preserve Image is on); 1 when
+ * lifted or already lifted, else a negative code. */
+short FloatMakeFromSelection(HWND view);
+/* Moves the active view's selection by (dx, dy), its pixels with it when
+ * the flag is set. */
+short SelMoveBy(short dx, short dy, BOOL withImage);
+
+/* The drag of the selection (drag type 8): program-wide while a drag runs.
+ * The feedback is the dashed frame of the dragged rectangle. */
+typedef struct tagSELMOVEDRAG {
+  BOOL moving;         /* a selection drag is in progress */
+  short kind;          /* the selection kind at the press */
+  short type;          /* 8 the whole selection; 9 nothing under the pointer */
+  BOOL withImage;      /* the pixels move, else only the marquee */
+  POINT anchor, last;  /* image points of the press and the previous move */
+  POINT lastPosition;  /* the point of the last move, used at the release */
+  BOOL moved;
+  short axis;          /* 0 none, 1 horizontal, 2 vertical (Ctrl) */
+  BOOL crossDoc;       /* the pointer is over another view that can take it */
+  HWND target;
+  RECT rubber;         /* the dragged rectangle, image pixels, inclusive */
+  short zoomMode, zoomFactor;
+} SELMOVEDRAG;
+extern SELMOVEDRAG SelMove;
+/* The drag feedback owns the marquee (SelShowMarquee leaves it alone). */
+extern BOOL SelDragInProgress;
+
+/* A press on the selection starts a drag of the whole selection. */
+short SelStartMove(HWND canvas, UINT message, WPARAM keys, LPARAM lParam, LONG image);
+/* The move tool's handler; it also takes the mouse of the other selection
+ * tools while a selection drag runs. */
+short CALLBACK SelMoveToolMouse(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, LONG image);
+
+/* The handles of the move tool: 0 left middle, 1 top middle, 2 right
+ * middle, 3 bottom middle, 4 top left, 5 top right, 6 bottom right, 7
+ * bottom left; 8 inside the selection, 9 nothing. */
+#define SEL_HANDLE_INSIDE 8
+#define SEL_HANDLE_NONE 9
+/* The message shown when a resize leaves no part on the image. */
+#define SEL_IDS_RESIZE_OUTSIDE 5966
+
+/* A resize by a handle: the rubber rectangle follows the handle's sides. */
+typedef struct tagSELRESIZE {
+  BOOL active;           /* a handle is being dragged */
+  short handle;
+  short width, height;   /* the inclusive size at the press */
+  RECT rubber;           /* inclusive corners */
+  POINT last, lastPosition;
+  BOOL keepImage;        /* the pixels are resized, else the marquee */
+  RECT bounds;           /* where the handle may go */
+} SELRESIZE;
+extern SELRESIZE SelResize;
+
+/* The drag type under a canvas point. */
+short HandleHitTest(HWND view, POINT canvasPoint);
+/* Draws (drawn again, erases) the selection's frame and its handles. */
+void SelDrawHandleFrame(HWND canvas, HDC dc);
+/* The press on a handle, each move (Ctrl: aspect) and the release. */
+void ResizeBegin(HWND canvas, short handle, WPARAM keys);
+void ResizeTrack(HWND canvas, POINT p, BOOL aspect);
+void ResizeEnd(HWND canvas);
+/* Resizes the active view's selection to the rectangle: the pixels (the
+ * floating image resized) or only the marquee (the mask resampled); 1, 0
+ * when refused, or a negative code. */
+short SelResizeTo(short left, short top, short width, short height, BOOL marqueeOnly);
