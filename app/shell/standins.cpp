@@ -351,10 +351,6 @@ WORD SelPickCommand(short part) {
 
 /* The plug-in hosts (see standins.h). */
 StandinPluginHostRecord StandinPluginHost;
-short PluginRunFilter(StandinPluginEntry) {
-  StandinPluginHost.lastKind = 1;
-  return StandinPluginHost.result;
-}
 short PluginRunAcquire(StandinPluginEntry) {
   StandinPluginHost.lastKind = 2;
   return StandinPluginHost.result;
