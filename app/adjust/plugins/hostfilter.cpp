@@ -67,12 +67,14 @@ FilterRun Run;
 
 BOOL Empty(const PSRECT16 &r) { return r.left >= r.right || r.top >= r.bottom; }
 
-/* The block holds at least bytes (64 more, zero-filled); 0 or -1. */
-short Hold(Block &b, uint64_t bytes) {
+/* The block holds at least bytes (64 more); its first bytes are zeroed
+ * when the rectangle reaches outside the image. 0 or -1. */
+short Hold(Block &b, uint64_t bytes, const PSRECT16 &rect) {
   if (bytes > 0xFFFFFFFFull - 64)
     return ERR_NOMEM;
   if (b.handle && b.size >= bytes) {
-    std::memset(b.data, 0, (size_t)bytes);
+    if (rect.top < 0 || rect.left < 0 || rect.bottom > Run.height || rect.right > Run.width)
+      std::memset(b.data, 0, (size_t)bytes);
     return 0;
   }
   if (b.handle) {
@@ -122,12 +124,10 @@ short Transfer(short buffer, const PSRECT16 &rect, short lo, short hi, BYTE *blo
       short cw = (short)std::min<long>(kChunkPixels, x1 - cx);
       BYTE *b = block + (y - rect.top) * rowBytes + (int64_t)(cx - rect.left) * n;
       if (!toImage || !whole)
-        if (BufReadRect(buffer, (short)cx, (short)y, cw, 1, tmp, nullptr, 1) < 0)
+        if (BufReadRect(buffer, (short)cx, (short)y, cw, 1, whole ? b : tmp, nullptr, 1) < 0)
           return ERR_NODOC;
-      if (whole && !toImage) {
-        std::memcpy(b, tmp, (size_t)cw * n);
+      if (whole && !toImage)
         continue;
-      }
       const BYTE *from = whole ? b : tmp;
       if (!whole)
         for (long i = 0; i < cw; i++)
@@ -285,7 +285,7 @@ short PluginFilterStep(PSENTRYPOINT entry, int32_t *data, int16_t *result) {
       int64_t rowBytes = ((int64_t)f.inRect.right - f.inRect.left) * (f.inHiPlane - f.inLoPlane + 1);
       if (rowBytes > 0x7FFFFFFF)
         return ERR_NOMEM;
-      if (short r = Hold(Run.in, (uint64_t)rowBytes * (uint64_t)(f.inRect.bottom - f.inRect.top)))
+      if (short r = Hold(Run.in, (uint64_t)rowBytes * (uint64_t)(f.inRect.bottom - f.inRect.top), f.inRect))
         return r;
       f.inRowBytes = (int32_t)rowBytes;
       f.inData = Run.in.data;
@@ -299,7 +299,7 @@ short PluginFilterStep(PSENTRYPOINT entry, int32_t *data, int16_t *result) {
     int64_t rowBytes = ((int64_t)f.outRect.right - f.outRect.left) * (f.outHiPlane - f.outLoPlane + 1);
     if (rowBytes > 0x7FFFFFFF)
       return ERR_NOMEM;
-    if (short r = Hold(Run.out, (uint64_t)rowBytes * (uint64_t)(f.outRect.bottom - f.outRect.top)))
+    if (short r = Hold(Run.out, (uint64_t)rowBytes * (uint64_t)(f.outRect.bottom - f.outRect.top), f.outRect))
       return r;
     f.outRowBytes = (int32_t)rowBytes;
     f.outData = Run.out.data;

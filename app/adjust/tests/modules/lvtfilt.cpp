@@ -75,14 +75,25 @@ void None(PluginFilterRecord &f) { Both(f, 0, 0, 0, 0, 0, 0); }
 
 /* out = in + add on every byte of the step's block (255 - v for add -1). */
 void Apply(PluginFilterRecord &f, int add) {
-  const BYTE *in = (const BYTE *)f.inData;
-  BYTE *out = (BYTE *)f.outData;
   int rows = f.outRect.bottom - f.outRect.top;
-  for (int y = 0; y < rows; y++)
-    for (int32_t i = 0; i < f.outRowBytes; i++) {
-      BYTE v = in[(size_t)y * f.inRowBytes + i];
-      out[(size_t)y * f.outRowBytes + i] = (BYTE)(add < 0 ? 255 - v : v + add);
-    }
+  for (int y = 0; y < rows; y++) {
+    const BYTE *in = (const BYTE *)f.inData + (size_t)y * f.inRowBytes;
+    BYTE *out = (BYTE *)f.outData + (size_t)y * f.outRowBytes;
+    if (add < 0) {
+      /* 255 - v is v with every bit flipped: eight bytes a step */
+      int32_t i = 0;
+      for (; i + 8 <= f.outRowBytes; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, in + i, 8);
+        w = ~w;
+        std::memcpy(out + i, &w, 8);
+      }
+      for (; i < f.outRowBytes; i++)
+        out[i] = (BYTE)(255 - in[i]);
+    } else
+      for (int32_t i = 0; i < f.outRowBytes; i++)
+        out[i] = (BYTE)(in[i] + add);
+  }
 }
 
 /* Bytes of the in block outside the image that are not 0. */

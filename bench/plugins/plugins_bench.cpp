@@ -1,0 +1,120 @@
+/* The filter host at full size: Invert Bands of the test filter module on
+ * a 4,000 x 3,000 RGB image, against a plain 255 - v pass over the same
+ * buffer's rows in the same run (the program has no built-in Negative to
+ * set beside it), and the copy of the image every undoable run makes. Target: the host at most 1.5 x the plain pass. The
+ * module's stand-in is loaded through the platform loader from its NE
+ * file, as the program does. */
+#include "benchrun.h"
+#include "bufint.h"
+#include "bufstore.h"
+#include "doc.h"
+#include "plugin.h"
+#include "slottable.h"
+#include "storebench.h"
+#include "view.h"
+#include "viewwnd.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 4000, kH = 3000, kRuns = 5;
+
+bool StartStore(void) {
+  Ini("ImgMemSize", std::to_string(160 * 1024).c_str());
+  Ini("EnableVM", "1");
+  Ini("LimitVMSize", "0");
+  VmLoadSettings();
+  return VmInit() == 1 && DocInitTable() == 1 && ViewInitTable() == 1;
+}
+
+void Fill(short image) {
+  std::vector<BYTE> row((size_t)kW * 3);
+  for (int y = 0; y < kH; y++) {
+    for (int i = 0; i < kW * 3; i++)
+      row[(size_t)i] = (BYTE)(i * 7 + y * 13);
+    BufWriteRect(image, 0, (short)y, row.data(), kW, 1, 1);
+  }
+}
+
+/* The plain pass: every row of the buffer read, inverted, written. */
+double PlainPass(short image) {
+  auto start = bench::Clock::now();
+  ROWCURSOR c;
+  if (BufOpenRows(image, 0, BUF_READWRITE, -1, &c) < 0)
+    return -1;
+  while (LPBYTE row = BufNextRow(&c))
+    for (int i = 0; i < kW * 3; i++)
+      row[i] = (BYTE)(255 - row[i]);
+  BufCloseRows(&c);
+  return bench::Since(start);
+}
+
+short ImageOf(short doc) {
+  LPDOCRECORD d = DocLock(doc);
+  short id = d ? d->image : -1;
+  DocUnlock(doc);
+  return id;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    printf("usage: plugins_bench MODULE.8BF\n");
+    return 1;
+  }
+  if (!StartStore()) {
+    printf("error: image memory did not start\n");
+    return 1;
+  }
+  short doc = DocCreateWithBuffer(24, kW, kH, 1, 4, 0, 72.0f, 72.0f, 0, DOC_RGB);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.cbWndExtra = 2;
+  wc.lpszClassName = "BenchView";
+  RegisterClass(&wc);
+  HWND view = CreateWindow("BenchView", "view", WS_OVERLAPPED, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  if (doc <= 0 || !view || ViewAllocRecord(view) <= 0) {
+    printf("error: no document\n");
+    return 1;
+  }
+  LPVIEWRECORD v = ViewLock(view);
+  v->doc = doc;
+  v->channel = VIEW_CH_COMPOSITE;
+  ViewUnlock(view);
+  ViewWnd.active = view;
+  Fill(ImageOf(doc));
+
+  HINSTANCE module = LoadLibrary(argv[1]);
+  PSENTRYPOINT entry = module >= 32 ? (PSENTRYPOINT)GetProcAddress(module, "ENTRYPOINT1") : nullptr;
+  if (!entry) {
+    printf("error: %s did not load\n", argv[1]);
+    return 1;
+  }
+  PluginCurrent = PLUGINENTRY{0, PLUG_FILTER, 1, 0, 0, 0x1A, 0};
+  std::vector<double> host, plain, copy;
+  for (int i = 0; i < kRuns; i++) {
+    auto start = bench::Clock::now();
+    short r = PluginRunFilter(entry);
+    host.push_back(bench::Since(start));
+    if (r) {
+      printf("error: the host answered %d\n", r);
+      return 1;
+    }
+    plain.push_back(PlainPass(ImageOf(doc)));
+    start = bench::Clock::now();
+    BufFree(BufCopy(0, ImageOf(doc), 0));
+    copy.push_back(bench::Since(start));
+  }
+  FreeLibrary(module);
+  double h = bench::Median(host), p = bench::Median(plain);
+  printf("invert_bands_host_s: %.3f\nplain_negate_pass_s: %.3f\nratio: %.2f (target at most 1.50)\n"
+         "image_copy_s: %.3f (the destination every undoable run makes)\n",
+         h, p, h / p, bench::Median(copy));
+  return 0;
+}
