@@ -3,7 +3,7 @@
  * -negate), the record fields the module logs, Undo, a selection lifted
  * into a floating image, a single-channel view, and the modules that
  * misbehave: rectangles outside the image, planes past the image's, a
- * refusal, a stop from continue, empty rectangles. */
+ * refusal, a stop from continue, empty rectangles; Esc during a run. */
 #include "plugfixture.h"
 
 #include "appstate.h"
@@ -326,6 +326,26 @@ TEST_F(FilterHostTest, AChannelViewFiltersThatChannelOnly) {
   EXPECT_TRUE(Shown().empty()) << LastBoxText();
   EXPECT_NE(Log().find("size 33 21 planes 1 mode 1"), std::string::npos) << Log();
   EXPECT_EQ(Pixels(ImageOf(doc)), want);
+}
+
+/* Esc seen by TESTABORT during the run: the module stops after its
+ * first band, is finished, and the image stays without an Undo step. */
+TEST_F(FilterHostTest, EscDuringTheRunChangesNothing) {
+  TestDocs docs;
+  short doc = docs.Make(DOC_RGB, 64, 100);
+  Fill(ImageOf(doc));
+  short image = ImageOf(doc);
+  std::vector<BYTE> before = Pixels(image);
+  ViewWnd.active = docs.Window(doc);
+  UndoRec.state = UNDO_EMPTY;
+  PostMessage(AppFrameWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+  Invoke("Invert Bands");
+  EXPECT_EQ(Lines(PS_SELECTOR_CONTINUE).size(), 1u);
+  EXPECT_EQ(Lines(PS_SELECTOR_FINISH).size(), 1u);
+  EXPECT_EQ(ImageOf(doc), image);
+  EXPECT_EQ(Pixels(image), before);
+  EXPECT_EQ(UndoRec.state, UNDO_EMPTY);
+  EXPECT_TRUE(Shown().empty()) << LastBoxText();
 }
 
 /* DISPLAYPIXELS draws from inside an interleaved map only. */
