@@ -8,6 +8,7 @@
 #include "bufint.h"
 #include "bufstore.h"
 #include "doc.h"
+#include "inipaths.h"
 #include "plugin.h"
 #include "slottable.h"
 #include "storebench.h"
@@ -17,12 +18,13 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kW = 4000, kH = 3000, kRuns = 5;
+constexpr int kW = 4000, kH = 3000, kRuns = 5, kScanFiles = 500;
 
 bool StartStore(void) {
   Ini("ImgMemSize", std::to_string(160 * 1024).c_str());
@@ -64,8 +66,8 @@ short ImageOf(short doc) {
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc < 2) {
-    printf("usage: plugins_bench MODULE.8BF\n");
+  if (argc < 4) {
+    printf("usage: plugins_bench MODULE.8BF MKNE DIR\n");
     return 1;
   }
   if (!StartStore()) {
@@ -112,6 +114,41 @@ int main(int argc, char **argv) {
     copy.push_back(bench::Since(start));
   }
   FreeLibrary(module);
+
+  const std::string scan = std::string(argv[3]) + "/scan";
+  std::string mkdir = "mkdir -p '" + scan + "'";
+  if (std::system(mkdir.c_str()) != 0)
+    return 1;
+  for (int i = 0; i < kScanFiles; i++) {
+    char name[32];
+    snprintf(name, sizeof name, "/F%05d.8BF", i);
+    if (bench::Run({argv[2], scan + name, "menu:int:1:Item " + std::to_string(i), "info:int:1:26:Scan",
+                    "menu:int:2:Other", "info:int:2:26:Scan"}) < 0) {
+      printf("error: mkne failed\n");
+      return 1;
+    }
+  }
+  std::string dos = "C:" + scan;
+  for (char &ch : dos)
+    if (ch == '/')
+      ch = '\\';
+  char ini[260];
+  GetWindowsDirectory(ini, 200);
+  lstrcat(ini, "\\KORVA.INI");
+  WritePrivateProfileString("PLUG IN", "PLUGINDIR0", dos.c_str(), ini);
+  lstrcpyn(IniPaths.korvaIni, ini, sizeof IniPaths.korvaIni);
+  auto scanStart = bench::Clock::now();
+  PluginScanDirectories();
+  double scanS = bench::Since(scanStart);
+  int entries = 0;
+  if (const PLUGINENTRY *e = PluginTable ? (const PLUGINENTRY *)GlobalLock(PluginTable) : nullptr) {
+    while (e[entries].id)
+      entries++;
+    GlobalUnlock(PluginTable);
+  }
+  printf("scan_entries: %d\n", entries);
+  printf("scan_%d_files_s: %.3f (%.3f ms a file, target under 2)\n", kScanFiles, scanS,
+         scanS * 1000 / kScanFiles);
   double h = bench::Median(host), p = bench::Median(plain);
   printf("invert_bands_host_s: %.3f\nplain_negate_pass_s: %.3f\nratio: %.2f (target at most 1.50)\n"
          "image_copy_s: %.3f (the destination every undoable run makes)\n",
