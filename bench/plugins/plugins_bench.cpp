@@ -1,9 +1,12 @@
 /* The filter host at full size: Invert Bands of the test filter module on
  * a 4,000 x 3,000 RGB image, against a plain 255 - v pass over the same
  * buffer's rows in the same run (the program has no built-in Negative to
- * set beside it), and the copy of the image every undoable run makes. Target: the host at most 1.5 x the plain pass. The
- * module's stand-in is loaded through the platform loader from its NE
- * file, as the program does. */
+ * set beside it), and the copy of the image every undoable run makes.
+ * Target: the host at most 1.5 x the plain pass. The module's stand-in is
+ * loaded through the platform loader from its NE file, as the program
+ * does. Then the scan of a [PLUG IN] directory of 500 modules written by
+ * mkne (no frame: each is read and parsed, but its menu items are not
+ * made, so none registers); target under 2 ms a file. */
 #include "benchrun.h"
 #include "bufint.h"
 #include "bufstore.h"
