@@ -321,10 +321,6 @@ void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
 
 /* The plug-in hosts (see standins.h). */
 StandinPluginHostRecord StandinPluginHost;
-short PluginRunFilter(StandinPluginEntry) {
-  StandinPluginHost.lastKind = 1;
-  return StandinPluginHost.result;
-}
 short PluginRunAcquire(StandinPluginEntry) {
   StandinPluginHost.lastKind = 2;
   return StandinPluginHost.result;

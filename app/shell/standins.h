@@ -229,18 +229,17 @@ void PalSyncSourceButtons(void);
 
 /* "The plug-in module host: module discovery, menus, invocation, and the
  * filter, acquire and export hosts":
- *   PluginRunFilter, PluginRunAcquire,
- *   PluginRunExport                         the three hosts, not yet run */
-/* Runs a filter, acquire or export module through its entry point; the
- * module's result, else the host's. Until the hosts land they call nothing
- * and answer StandinPluginHost.result. */
+ *   PluginRunAcquire, PluginRunExport       the acquire and export hosts,
+ *                                           not yet run */
+/* Runs an acquire or export module through its entry point; the module's
+ * result, else the host's. Until the hosts land they call nothing and
+ * answer StandinPluginHost.result. */
 typedef void (*StandinPluginEntry)(short selector, void *record, int32_t *data, short *result);
-short PluginRunFilter(StandinPluginEntry entry);
 short PluginRunAcquire(StandinPluginEntry entry);
 short PluginRunExport(StandinPluginEntry entry);
 struct StandinPluginHostRecord {
   short result;   /* what the hosts answer */
-  short lastKind; /* 1 filter, 2 acquire, 3 export: the last host asked */
+  short lastKind; /* 2 acquire, 3 export: the last host asked */
 };
 extern StandinPluginHostRecord StandinPluginHost;
 

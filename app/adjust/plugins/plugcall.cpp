@@ -31,7 +31,9 @@ void UPDATEPROGRESS(int32_t done, int32_t total) {
   if (total <= 0)
     return;
   ProgressSetTotal(total);
-  ProgressStep(done > total ? total : done);
+  /* the meter reads Esc from the queue: what it saw, TESTABORT answers */
+  if (ProgressStep(done > total ? total : done) == 1)
+    PluginAbortFlag = TRUE;
 }
 
 void PROCESSEVENT(void *) {}

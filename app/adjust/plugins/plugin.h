@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "pshost.h"
+
 /* Results of this area. */
 enum : short {
   PLUG_OK = 0,
@@ -101,3 +103,17 @@ short PluginModeFromDocType(short type);
 short PluginDocTypeFromMode(short mode);
 /* The host procedure handed to modules; does nothing. */
 void PluginHostProc(void);
+
+/* The filter host: runs the current entry's filter module on the active
+ * image; 0, the module's non-zero result or the host's negative code. */
+short PluginRunFilter(PSENTRYPOINT entry);
+/* Its steps: the record's image part and the destination; one continue
+ * call with its transfers (the module's result in *result); the pixel
+ * transfers of a step. Each 0 or an error code. */
+short PluginFilterSetup(void);
+short PluginFilterStep(PSENTRYPOINT entry, int32_t *data, int16_t *result);
+short PluginFilterFillIn(void);
+short PluginFilterFillOut(void);
+short PluginFilterStoreOut(void);
+/* The record handed to filter modules, kept for the whole run. */
+extern PluginFilterRecord PluginFilter;

@@ -98,6 +98,9 @@ protected:
     MakeNe(dir_ + "/NOENTRY.8BF", {"menu:int:9:No Entry", "info:int:9:8:Other Tests"});
     std::filesystem::copy_file(LV_TESTMODULES "/LVTFILT.8BF.so", dir_ + "/NOENTRY.8BF.so");
     MakeNe(dir_ + "/NOSO.8BF", {"menu:int:1:No Stand-in", "info:int:1:8:Other Tests"});
+    /* an acquire item whose host still answers StandinPluginHost.result */
+    MakeNe(dir_ + "/HOSTRES.8BA", {"menu:_8BAM:1:Host Result", "info:int:1:8:Other Tests"});
+    std::filesystem::copy_file(LV_TESTMODULES "/LVTFILT.8BF.so", dir_ + "/HOSTRES.8BA.so");
     StartWithDir();
     Shown().clear();
     StandinPluginHost = {};
@@ -125,7 +128,7 @@ TEST_F(PluginRunTest, LoadFailuresAreShown) {
   Shown().clear();
   Invoke("Invert Bands");
   EXPECT_EQ(LastBoxText(), "The DLL file is not loaded properly. [D008]") << "deleted after start-up";
-  EXPECT_EQ(StandinPluginHost.lastKind, 0) << "no host ran";
+  EXPECT_EQ(Log(), "") << "no host ran";
 }
 
 /* The invocation's result, the module's or the host's, through the table;
@@ -148,8 +151,8 @@ TEST_F(PluginRunTest, ResultsAreMappedAndShown) {
   for (const Case &c : cases) {
     Shown().clear();
     StandinPluginHost.result = c.result;
-    Invoke("Invert Bands");
-    EXPECT_EQ(StandinPluginHost.lastKind, PLUG_FILTER);
+    Invoke("Host Result");
+    EXPECT_EQ(StandinPluginHost.lastKind, PLUG_ACQUIRE);
     if (c.text)
       EXPECT_EQ(LastBoxText(), c.text) << c.result;
     else
@@ -168,7 +171,7 @@ TEST_F(PluginRunTest, AboutCallsTheModuleUnlessOneRuns) {
   ModuleBusy = FALSE;
   EXPECT_EQ(Log(), "") << "refused while a module runs";
   EXPECT_EQ(PluginShowAbout(IdOf("Invert Tiles")), 1);
-  EXPECT_EQ(Log(), "slot 2 selector 0 window " + std::to_string(AppFrameWindow) + " result 0\n");
+  EXPECT_EQ(Log(), "slot 2 selector 0 result 0 window " + std::to_string(AppFrameWindow) + "\n");
   EXPECT_FALSE(ModuleBusy);
   EXPECT_EQ(PluginShowAbout(0x7EFF), 0);
   EXPECT_EQ(PluginShowAbout(IdOf("No Stand-in")), 1) << "failures not reported";
@@ -222,7 +225,7 @@ TEST_F(PluginRunTest, EscStopsTheRunUntilItEnds) {
   EXPECT_EQ(TESTABORT(), 1);
   EXPECT_EQ(TESTABORT(), 1) << "once asked, stays asked";
   StandinPluginHost.result = 0;
-  Invoke("Invert Bands");
+  Invoke("Host Result");
   EXPECT_FALSE(PluginAbortFlag) << "cleared by the invocation";
   PostMessage(AppFrameWindow, WM_KEYDOWN, 'A', 0);
   EXPECT_EQ(TESTABORT(), 0);

@@ -1,0 +1,363 @@
+/* The filter host running the test filter LVTFILT on real documents:
+ * each slot against its formula (Invert Bands equal to ImageMagick's
+ * -negate), the record fields the module logs, Undo, a selection lifted
+ * into a floating image, a single-channel view, and the modules that
+ * misbehave: rectangles outside the image, planes past the image's, a
+ * refusal, a stop from continue, empty rectangles; Esc during a run. */
+#include "plugfixture.h"
+
+#include "appstate.h"
+#include "bufstore.h"
+#include "color.h"
+#include "doc.h"
+#include "docfixture.h"
+#include "undo.h"
+#include "view.h"
+#include "viewwnd.h"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+class FilterHostTest : public PluginScanTest {
+protected:
+  void SetUp() override {
+    PluginScanTest::SetUp();
+    std::filesystem::copy_file(LV_TESTMODULES "/LVTFILT.8BF", dir_ + "/LVTFILT.8BF");
+    std::filesystem::copy_file(LV_TESTMODULES "/LVTFILT.8BF.so", dir_ + "/LVTFILT.8BF.so");
+    StartWithDir();
+    Shown().clear();
+  }
+  void TearDown() override {
+    ViewWnd.active = 0;
+    PluginScanTest::TearDown();
+  }
+  WORD IdOf(const std::string &text) {
+    for (const PLUGINENTRY &e : Entries()) {
+      char t[256];
+      GetMenuString(GetMenu(AppFrameWindow), e.id, t, sizeof t, MF_BYCOMMAND);
+      if (text == t)
+        return e.id;
+    }
+    ADD_FAILURE() << text;
+    return 0;
+  }
+  void Invoke(const std::string &text) {
+    std::filesystem::remove(WinDir() + "/LVTFILT.LOG");
+    PluginInvoke(AppFrameWindow, PluginFindCommand(IdOf(text)));
+  }
+  std::string Log() { return Bytes(WinDir() + "/LVTFILT.LOG"); }
+  /* The log's lines for one selector. */
+  std::vector<std::string> Lines(int selector) {
+    std::vector<std::string> v;
+    std::istringstream in(Log());
+    std::string line, key = " selector " + std::to_string(selector) + " ";
+    while (std::getline(in, line))
+      if (line.find(key) != std::string::npos)
+        v.push_back(line);
+    return v;
+  }
+};
+
+short ImageOf(short doc) {
+  LPDOCRECORD d = DocLock(doc);
+  short id = d ? d->image : -1;
+  DocUnlock(doc);
+  return id;
+}
+
+short FloatingOf(short doc) {
+  LPDOCRECORD d = DocLock(doc);
+  short id = d ? d->floating : -1;
+  DocUnlock(doc);
+  return id;
+}
+
+int BytesOf(short buffer) { return BufGetInfo(buffer, 0) * BufGetInfo(buffer, 3) / 8; }
+
+std::vector<BYTE> Pixels(short buffer) {
+  int w = BufGetInfo(buffer, 1), h = BufGetInfo(buffer, 2), n = BytesOf(buffer);
+  std::vector<BYTE> v((size_t)w * h * n);
+  for (int y = 0; y < h; y++)
+    EXPECT_GE(BufReadRect(buffer, 0, (short)y, (short)w, 1, v.data() + (size_t)y * w * n, nullptr, 1), 0);
+  return v;
+}
+
+/* A pattern with every byte value present. */
+void Fill(short buffer) {
+  int w = BufGetInfo(buffer, 1), h = BufGetInfo(buffer, 2), n = BytesOf(buffer);
+  std::vector<BYTE> row((size_t)w * n);
+  for (int y = 0; y < h; y++) {
+    for (int i = 0; i < w * n; i++)
+      row[(size_t)i] = (BYTE)(i * 7 + y * 13 + i / n * 3);
+    ASSERT_GE(BufWriteRect(buffer, 0, (short)y, row.data(), (short)w, 1, 1), 0);
+  }
+}
+
+/* ImageMagick's negation of the pixels (P5 or P6). */
+std::vector<BYTE> Negated(const std::vector<BYTE> &pixels, int w, int h, int n, const std::string &dir) {
+  std::string in = dir + "/neg.pnm", out = dir + "/neg.out.pnm";
+  {
+    std::ofstream f(in, std::ios::binary);
+    f << (n == 3 ? "P6\n" : "P5\n") << w << " " << h << "\n255\n";
+    f.write((const char *)pixels.data(), (std::streamsize)pixels.size());
+  }
+  std::string cmd = "/usr/bin/convert " + Quote(in) + " -negate " + Quote(out);
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream f(out, std::ios::binary);
+  std::string got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return got.size() >= pixels.size() ? std::vector<BYTE>(got.end() - (long)pixels.size(), got.end())
+                                     : std::vector<BYTE>();
+}
+
+std::string Field(const std::string &line, const std::string &key, int count) {
+  size_t at = line.find(" " + key + " ");
+  if (at == std::string::npos)
+    return "";
+  std::istringstream in(line.substr(at + key.size() + 2));
+  std::string out, word;
+  for (int i = 0; i < count && in >> word; i++)
+    out += (i ? " " : "") + word;
+  return out;
+}
+
+TEST_F(FilterHostTest, InvertBandsEqualsImageMagicksNegate) {
+  struct Case {
+    short type;
+    int n;
+  } cases[] = {{DOC_RGB, 3}, {DOC_GRAY, 1}};
+  for (const Case &c : cases) {
+    TestDocs docs;
+    short doc = docs.Make(c.type, 53, 37);
+    Fill(ImageOf(doc));
+    std::vector<BYTE> before = Pixels(ImageOf(doc));
+    ViewWnd.active = docs.Window(doc);
+    Invoke("Invert Bands");
+    EXPECT_TRUE(Shown().empty()) << LastBoxText();
+    EXPECT_EQ(Pixels(ImageOf(doc)), Negated(before, 53, 37, c.n, home_)) << c.type;
+    EXPECT_EQ(Lines(PS_SELECTOR_CONTINUE).size(), 3u) << "bands of 16 rows";
+    EXPECT_EQ(Field(Lines(PS_SELECTOR_CONTINUE).back(), "in", 7), "32 0 37 53 planes 0 " + std::to_string(c.n - 1))
+        << "the last band";
+    EXPECT_EQ(UndoRec.state, UNDO_AVAILABLE);
+    DocUndoSwap();
+    EXPECT_EQ(Pixels(ImageOf(doc)), before) << "Undo brings the image back";
+  }
+}
+
+/* Slots against their formulas on an RGB, a gray and a CMYK image. */
+TEST_F(FilterHostTest, SlotsFollowTheirFormulas) {
+  using Formula = std::function<BYTE(BYTE)>;
+  struct Case {
+    const char *item;
+    short type;
+    Formula f;
+    const char *shown; /* nullptr: nothing */
+    bool undo;
+  } cases[] = {
+      {"Invert Tiles", DOC_RGB, [](BYTE v) { return (BYTE)(255 - v); }, nullptr, true},
+      {"Invert Tiles", DOC_CMYK, [](BYTE v) { return (BYTE)(255 - v); }, nullptr, true},
+      {"Invert Bands", DOC_CMYK, [](BYTE v) { return (BYTE)(255 - v); }, nullptr, true},
+      {"Refuse Mode", DOC_RGB, [](BYTE v) { return v; }, "Unable to work on this image mode. [F091]", false},
+      {"Outside", DOC_GRAY, [](BYTE v) { return v; }, "Plug-in module error. [F090]", false},
+      {"Continue One", DOC_RGB, [](BYTE v) { return v; }, nullptr, false},
+      {"Empty", DOC_GRAY, [](BYTE v) { return v; }, nullptr, true},
+  };
+  for (const Case &c : cases) {
+    TestDocs docs;
+    short doc = docs.Make(c.type, 45, 50);
+    Fill(ImageOf(doc));
+    std::vector<BYTE> want = Pixels(ImageOf(doc));
+    for (BYTE &v : want)
+      v = c.f(v);
+    ViewWnd.active = docs.Window(doc);
+    UndoRec.state = UNDO_EMPTY;
+    Shown().clear();
+    Invoke(c.item);
+    EXPECT_EQ(Pixels(ImageOf(doc)), want) << c.item << " " << c.type;
+    if (c.shown)
+      EXPECT_EQ(LastBoxText(), c.shown) << c.item;
+    else
+      EXPECT_TRUE(Shown().empty()) << c.item << LastBoxText();
+    EXPECT_EQ(UndoRec.state == UNDO_AVAILABLE, c.undo) << c.item;
+    EXPECT_EQ(Lines(PS_SELECTOR_FINISH).size(), 1u) << c.item << " always finishes after start";
+  }
+}
+
+/* The tiles come one plane at a time, 40 x 24, the edge ones cut. */
+TEST_F(FilterHostTest, InvertTilesAsksPlaneByPlane) {
+  TestDocs docs;
+  short doc = docs.Make(DOC_RGB, 45, 50);
+  ViewWnd.active = docs.Window(doc);
+  Invoke("Invert Tiles");
+  std::vector<std::string> steps = Lines(PS_SELECTOR_CONTINUE);
+  ASSERT_EQ(steps.size(), 18u) << "2 x 3 tiles on 3 planes";
+  EXPECT_EQ(Field(steps[0], "in", 9), "0 0 24 40 planes 0 0 rowBytes 40");
+  EXPECT_EQ(Field(steps[5], "in", 9), "48 40 50 45 planes 0 0 rowBytes 5");
+  EXPECT_EQ(Field(steps[17], "out", 9), "48 40 50 45 planes 2 2 rowBytes 5");
+}
+
+/* What the module is told of the image, the colours and memory. */
+TEST_F(FilterHostTest, TheRecordDescribesTheImage) {
+  DWORD fg = RGB(200, 100, 50), bg = RGB(10, 20, 30);
+  ColorAccessFgBg(COLOR_SET_FG, &fg);
+  ColorAccessFgBg(COLOR_SET_BG, &bg);
+  struct Case {
+    short type;
+    std::string size, colours;
+  } cases[] = {
+      {DOC_RGB, "size 20 10 planes 3 mode 3 filter 0 0 10 20",
+       "bg 10 20 30 fg 200 100 50 back 10 20 30 0 fore 200 100 50 0"},
+      {DOC_GRAY, "size 20 10 planes 1 mode 1 filter 0 0 10 20",
+       "bg 18 18 18 fg 124 124 124 back 18 0 0 0 fore 124 0 0 0"},
+      {DOC_CMYK, "size 20 10 planes 4 mode 4 filter 0 0 10 20", ""},
+  };
+  for (const Case &c : cases) {
+    TestDocs docs;
+    short doc = docs.Make(c.type, 20, 10);
+    TestDocs::Edit(doc, [](DOCRECORD &d) { d.xRes = 150.5f, d.yRes = 72.0f; });
+    ViewWnd.active = docs.Window(doc);
+    Invoke("Empty");
+    std::vector<std::string> prepare = Lines(PS_SELECTOR_PREPARE);
+    ASSERT_EQ(prepare.size(), 1u) << Log();
+    const std::string &p = prepare[0];
+    EXPECT_NE(p.find(c.size), std::string::npos) << p;
+    if (!c.colours.empty()) {
+      EXPECT_NE(p.find(c.colours), std::string::npos) << p;
+    }
+    EXPECT_EQ(Field(p, "res", 2), std::to_string((int)(150.5 * 65536)) + " " + std::to_string(72 * 65536));
+    EXPECT_EQ(Field(p, "sig", 1), "KVLX");
+    long space = std::stol(Field(p, "maxSpace", 1));
+    EXPECT_GT(space, 0);
+    EXPECT_LE(space, 0x200000);
+  }
+}
+
+/* A bitmap or indexed image is refused before the module sees pixels. */
+TEST_F(FilterHostTest, BitmapAndIndexedImagesAreRefused) {
+  for (short type : {DOC_BW, DOC_INDEXED}) {
+    TestDocs docs;
+    short doc = docs.Make(type, 16, 8);
+    short image = ImageOf(doc);
+    ViewWnd.active = docs.Window(doc);
+    Shown().clear();
+    Invoke("Invert Bands");
+    EXPECT_EQ(LastBoxText(), "Unable to work on this image mode. [F091]") << type;
+    EXPECT_EQ(ImageOf(doc), image);
+    EXPECT_TRUE(Lines(PS_SELECTOR_START).empty()) << type;
+  }
+}
+
+/* In-block bytes outside the image are 0; planes past the image's stop
+ * the run with -30100 and leave the image. */
+TEST_F(FilterHostTest, RectanglesOutsideTheImageAreClipped) {
+  TestDocs docs;
+  short doc = docs.Make(DOC_RGB, 30, 20);
+  Fill(ImageOf(doc));
+  std::vector<BYTE> before = Pixels(ImageOf(doc));
+  ViewWnd.active = docs.Window(doc);
+  Invoke("Outside");
+  std::vector<std::string> steps = Lines(PS_SELECTOR_CONTINUE);
+  ASSERT_EQ(steps.size(), 1u) << "the planes past the image's get no call";
+  EXPECT_EQ(Field(steps[0], "in", 9), "-5 -3 20 30 planes 0 2 rowBytes 99");
+  EXPECT_EQ(Field(steps[0], "outside", 1), "0");
+  EXPECT_EQ(LastBoxText(), "Plug-in module error. [F090]");
+  EXPECT_EQ(Pixels(ImageOf(doc)), before);
+}
+
+/* The parameters block stays with the entry: each run adds its count. */
+TEST_F(FilterHostTest, TheParametersBlockIsKeptBetweenRuns) {
+  TestDocs docs;
+  short doc = docs.Make(DOC_GRAY, 9, 7);
+  Fill(ImageOf(doc));
+  std::vector<BYTE> want = Pixels(ImageOf(doc));
+  ViewWnd.active = docs.Window(doc);
+  for (int run = 1; run <= 3; run++) {
+    Invoke("Run Count");
+    for (BYTE &v : want)
+      v = (BYTE)(v + run);
+    ASSERT_EQ(Pixels(ImageOf(doc)), want) << run;
+  }
+  PLUGINENTRY e = Entries()[(size_t)PluginFindCommand(IdOf("Run Count"))];
+  EXPECT_GT(GlobalSize((HGLOBAL)LOWORD(e.saved)), 0u) << "a live block";
+}
+
+/* A selection without a floating image: the rectangle is lifted, the
+ * module sees only it, and the filtered copy floats over the image. */
+TEST_F(FilterHostTest, ASelectionIsLiftedIntoAFloatingImage) {
+  TestDocs docs;
+  short doc = docs.Make(DOC_RGB, 40, 30);
+  short image = ImageOf(doc);
+  Fill(image);
+  std::vector<BYTE> whole = Pixels(image);
+  short mask = BufCreate(8, 40, 30, 1, 4, BUF_CREATE_UNIFORM);
+  TestDocs::Edit(doc, [&](DOCRECORD &d) {
+    d.mask = mask;
+    d.selKind = 1;
+    d.selX = 5, d.selY = 4, d.selWidth = 21, d.selHeight = 17;
+  });
+  ViewWnd.active = docs.Window(doc);
+  Invoke("Invert Bands");
+  EXPECT_TRUE(Shown().empty()) << LastBoxText();
+  EXPECT_NE(Log().find("size 21 17 planes 3"), std::string::npos) << Log();
+  short floating = FloatingOf(doc);
+  ASSERT_GT(floating, 0);
+  EXPECT_EQ(ImageOf(doc), image);
+  EXPECT_EQ(Pixels(image), whole) << "the image itself waits for the merge";
+  std::vector<BYTE> got = Pixels(floating);
+  ASSERT_EQ(got.size(), 21u * 17 * 3);
+  for (int y = 0; y < 17; y++)
+    for (int i = 0; i < 21 * 3; i++)
+      ASSERT_EQ(got[(size_t)y * 63 + i], (BYTE)(255 - whole[(size_t)(y + 4) * 120 + 15 + i])) << i << "," << y;
+}
+
+/* A green-channel view: the module sees a one-plane gray image and only
+ * the green bytes change. */
+TEST_F(FilterHostTest, AChannelViewFiltersThatChannelOnly) {
+  TestDocs docs;
+  short doc = docs.Make(DOC_RGB, 33, 21);
+  Fill(ImageOf(doc));
+  std::vector<BYTE> want = Pixels(ImageOf(doc));
+  for (size_t i = 1; i < want.size(); i += 3)
+    want[i] = (BYTE)(255 - want[i]);
+  ViewWnd.active = docs.Window(doc, VIEW_CH_RED + 1);
+  Invoke("Invert Tiles");
+  EXPECT_TRUE(Shown().empty()) << LastBoxText();
+  EXPECT_NE(Log().find("size 33 21 planes 1 mode 1"), std::string::npos) << Log();
+  EXPECT_EQ(Pixels(ImageOf(doc)), want);
+}
+
+/* Esc seen by TESTABORT during the run: the module stops after its
+ * first band, is finished, and the image stays without an Undo step. */
+TEST_F(FilterHostTest, EscDuringTheRunChangesNothing) {
+  TestDocs docs;
+  short doc = docs.Make(DOC_RGB, 64, 100);
+  Fill(ImageOf(doc));
+  short image = ImageOf(doc);
+  std::vector<BYTE> before = Pixels(image);
+  ViewWnd.active = docs.Window(doc);
+  UndoRec.state = UNDO_EMPTY;
+  PostMessage(AppFrameWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+  Invoke("Invert Bands");
+  EXPECT_EQ(Lines(PS_SELECTOR_CONTINUE).size(), 1u);
+  EXPECT_EQ(Lines(PS_SELECTOR_FINISH).size(), 1u);
+  EXPECT_EQ(ImageOf(doc), image);
+  EXPECT_EQ(Pixels(image), before);
+  EXPECT_EQ(UndoRec.state, UNDO_EMPTY);
+  EXPECT_TRUE(Shown().empty()) << LastBoxText();
+}
+
+/* DISPLAYPIXELS draws from inside an interleaved map only. */
+TEST_F(FilterHostTest, DisplayPixelsRefusesWhatLiesOutsideTheMap) {
+  TestDocs docs;
+  short doc = docs.Make(DOC_RGB, 8, 8);
+  ViewWnd.active = docs.Window(doc);
+  Invoke("Display");
+  std::vector<std::string> start = Lines(PS_SELECTOR_START);
+  ASSERT_EQ(start.size(), 1u);
+  std::string d = Field(start[0], "display", 3);
+  EXPECT_EQ(d.substr(d.find(' ')), " -30100 -30100") << start[0];
+}
+
+} // namespace

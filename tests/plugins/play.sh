@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The plug-in hosts' demonstrations, one per case: lumivex played by
+# lvplay with the test modules (copied from build/testmodules) in the
+# directory KORVA.INI's [PLUG IN] section names; the saved pixels checked
+# against ImageMagick.
+#   play.sh CASE LVPLAY LUMIVEX MODULES OUTDIR
+set -euo pipefail
+case_=$1 lvplay=$2 lumivex=$3 modules=$4 out=$5
+here=$(cd "$(dirname "$0")" && pwd)
+modules=$(cd "$modules" && pwd)
+mkdir -p "$out"
+work="$(cd "$out" && pwd)/$case_"
+rm -rf "$work"
+mkdir -p "$work/plug" "$work/windows"
+cd "$work"
+
+fail() { echo "$case_: $*" >&2; exit 1; }
+dos() { echo "c:$1" | tr / '\\'; }
+
+cp "$modules"/LVTFILT.8BF "$modules"/LVTFILT.8BF.so "$work/plug/"
+printf '[PLUG IN]\r\nPLUGINDIR0=%s\r\n' "$(dos "$work/plug")" > "$work/windows/KORVA.INI"
+
+# play SCRIPT IMAGE: SCRIPT.lvp in the home opening IMAGE.
+play() {
+  cp "$here/$1.lvp" "$work/$1.lvp"
+  "$lvplay" --home "$work" "$work/$1.lvp" -- "$lumivex" -K "$work/$2" 2> "$work/err.txt" ||
+    fail "script failed: $(cat "$work/err.txt")"
+}
+
+case "$case_" in
+invert)
+  /usr/bin/convert -seed 3 -size 640x480 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  /usr/bin/convert img.tif -negate -depth 8 negated.tif
+  play invert img.tif
+  /usr/bin/python3 - <<'PY' || fail "the saved image is not ImageMagick's negation"
+from PIL import Image, ImageChops
+got = Image.open("img.tif").convert("RGB")
+want = Image.open("negated.tif").convert("RGB")
+assert got.size == (640, 480), got.size
+assert ImageChops.difference(got, want).getbbox() is None, "pixels differ"
+PY
+  grep -q "slot 1 selector 5 result 0" windows/LVTFILT.LOG || fail "the module was not finished"
+  ;;
+*)
+  fail "no such case"
+  ;;
+esac
+echo "$case_: passed"
