@@ -30,7 +30,7 @@ BOOL SelDragInProgress;
 
 namespace {
 
-const short kTypeWhole = 8, kTypeNothing = 9;
+const short kTypeWhole = 8;
 
 POINT ImagePoint(LONG image) { return POINT{(short)LOWORD(image), (short)HIWORD(image)}; }
 POINT CanvasPoint(LPARAM lParam) { return POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}; }
