@@ -13,6 +13,9 @@
 #   Update drawing the picture in lvcont, Edit starting the editor again
 #   from the Native data; on 24 bits the DIB the container kept equals the
 #   image.
+#   olelink24: Paste Link in lvcont of a Copy from a file: the editor
+#   started for the link selects the copied rectangle, whose pixels the
+#   container gets back equal to that crop of the file.
 #   play.sh CASE LVPLAY LUMIVEX OUTDIR
 set -euo pipefail
 case_=$1 lvplay=$2 lumivex=$3 out=$4
@@ -115,12 +118,30 @@ ole() {
   for f in insert olefile updated edited; do [ -s "$home/$f.png" ] || fail "no $f.png"; done
 }
 
+olelink() {
+  local screen=$1 home="$work/home"
+  mkdir -p "$home/windows"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/clip.ini")" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nCT=0\r\nCurTool=0\r\n' > "$home/clip.ini"
+  /usr/bin/convert -size 120x80 plasma:fractal -depth 8 "$home/photo.tif" || fail "ImageMagick's convert is needed"
+  play "$home" "$screen" olereg
+  play "$home" "$screen" olelink "$(dirname "$lumivex")/lvcont"
+  tr -d '\r' < "$home/lvcont.log" | grep -q "^linked " || fail "Paste Link made no object"
+  [ -s "$home/linked.png" ] || fail "no linked.png"
+  [ -s "$home/got.bmp" ] || fail "got.bmp was not written"
+  /usr/bin/convert "$home/photo.tif" -crop 40x30+10+20 +repage "$home/want.png"
+  n=$(/usr/bin/compare -metric AE "$home/want.png" "$home/got.bmp" null: 2>&1) || true
+  [ "$n" = 0 ] || fail "the linked selection differs from the copied rectangle in $n pixels"
+  echo "got.bmp equals the copied rectangle of photo.tif"
+}
+
 case "$case_" in
 own24) own 1024x768x24 ;;
 win24) win 1024x768x24 ;;
 own8) own 1024x768x8 ;;
 ole24) ole 1024x768x24 ;;
 ole8) ole 1024x768x8 ;;
+olelink24) olelink 1024x768x24 ;;
 *) fail "no such case" ;;
 esac
 echo "$case_: passed"
