@@ -43,6 +43,16 @@ HGLOBAL ClipDibWrite(short image, short type, HPALETTE palette, short resolution
 extern BOOL ClipContentOpen;
 /* "Clipboard Format" ticked in the Load and in the Save dialog. */
 extern BOOL ClipLoadFormatTicked, ClipSaveFormatTicked;
+/* The Save dialog's image format (its number in the host's table) and
+ * "Save with Mask" checked. */
+extern short ClipSaveFormat;
+extern BOOL ClipSaveWithMask;
+/* The desktop's clipboard holds a format a ".CLP" file does not keep. */
+BOOL ClipWindowsHasOtherFormats(HWND owner);
+/* OK of the clipboard Save dialog: the name completed to a full path in
+ * path (size bytes) and its questions; FALSE keeps the dialog open with
+ * the focus on the name. bits is the content's depth, for the estimate. */
+BOOL ClipSaveOnOk(HWND dialog, BOOL ticked, short width, short height, short bits, LPSTR path, int size);
 /* The content a dialog shows, and whether the pattern dialog runs. */
 extern CLIPRECORD ClipShown;
 extern BOOL ClipPatternDialogOpen;

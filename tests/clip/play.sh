@@ -13,6 +13,9 @@
 #   Update drawing the picture in lvcont, Edit starting the editor again
 #   from the Native data; on 24 bits the DIB the container kept equals the
 #   image.
+#   ownsave24: the Targa loaded into the own clipboard and saved from it
+#   by Edit > Clipboard > Save... as a TIFF with its mask: the same pixels
+#   and mask.
 #   olelink24: Paste Link in lvcont of a Copy from a file: the editor
 #   started for the link selects the copied rectangle, whose pixels the
 #   container gets back equal to that crop of the file.
@@ -57,6 +60,11 @@ for y in range(h):
         im.putpixel((x, y), (x * 255 // w, y * 255 // h, 128, a))
 im.save(sys.argv[1])
 PY
+  if [ "${2:-}" = save ]; then
+    play "$home" "$screen" ownsave
+    same "$home/saved.tif"
+    return
+  fi
   play "$home" "$screen" own1
   kept=$(tr -d '\r' < "$home/clip.ini" | sed -n 's/^C1=//p')
   [ -n "$kept" ] || fail "C1 is blank after Exit with Yes"
@@ -68,8 +76,13 @@ PY
   kept2=$(tr -d '\r' < "$home/clip.ini" | sed -n 's/^C1=//p')
   [ -z "$kept2" ] || fail "C1 is not blank after the next run: $kept2"
   ls "$home/windows" | grep -qi '^~BUD' && fail "the clipboard file is still there"
-  [ -s "$home/out.tif" ] || fail "out.tif was not saved"
-  /usr/bin/python3 - "$home/radial.tga" "$home/out.tif" <<'PY' || fail "the saved image is not the Targa"
+  same "$home/out.tif"
+}
+
+# same FILE: FILE holds the Targa's selected part with its alpha as mask.
+same() {
+  [ -s "$1" ] || fail "$(basename "$1") was not saved"
+  /usr/bin/python3 - "$work/home/radial.tga" "$1" <<'PY' || fail "the saved image is not the Targa"
 import sys
 from PIL import Image, ImageChops
 a = Image.open(sys.argv[1]).convert("RGBA")
@@ -82,7 +95,7 @@ assert ImageChops.difference(a.getchannel("A"), b.getchannel("A")).getbbox() is 
 full = a.getchannel("A").point(lambda v: 255 if v == 255 else 0)
 d = ImageChops.difference(a.convert("RGB"), b.convert("RGB")).convert("L").point(lambda v: 255 if v else 0)
 assert ImageChops.darker(d, full).getbbox() is None, "pixels differ where the mask is full"
-print("out.tif: the Targa's mask, its pixels where fully selected")
+print(sys.argv[2].split("/")[-1] + ": the Targa's mask, its pixels where fully selected")
 PY
 }
 
@@ -142,6 +155,7 @@ own8) own 1024x768x8 ;;
 ole24) ole 1024x768x24 ;;
 ole8) ole 1024x768x8 ;;
 olelink24) olelink 1024x768x24 ;;
+ownsave24) own 1024x768x24 save ;;
 *) fail "no such case" ;;
 esac
 echo "$case_: passed"
