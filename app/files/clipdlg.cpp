@@ -37,7 +37,7 @@ namespace {
 constexpr int IDD_CLIPCONTENT = 121, IDD_PATTERNCONTENT = 122;
 constexpr int kItemLoad = 23, kItemSave = 24, kItemClear = 25, kItemArea = 26, kItemWindows = 90, kItemOwn = 91,
               kItemWidth = 121, kItemHeight = 122, kItemSize = 123, kItemType = 124, kItemFormat = 51,
-              kItemWithMask = 52;
+              kItemWithMask = 52, kItemInfo = 101, kItemBrowse = 102, kItemOptions = 104;
 constexpr int kCanvasId = 131, kAntsTimer = 5;
 constexpr short kErrNoWindow = -64;
 const char kFrameClass[] = "ZW_MDICLIP", kCanvasClass[] = "ZW_PCLIP";
@@ -418,6 +418,8 @@ struct SaveContent {
 };
 SaveContent Saving;
 char SavePath[256];
+/* The formats of the Load dialog's filter list. */
+short LoadFormats;
 
 void ShowTick(HWND dialog) {
   bool ticked = *FileHookTick != 0;
@@ -427,18 +429,49 @@ void ShowTick(HWND dialog) {
     EnableWindow(GetDlgItem(dialog, kItemWithMask), !ticked);
 }
 
+/* The Load dialog's own controls; TRUE when the message was one of theirs. */
+BOOL LoadCommand(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+  case edt1:
+    if (HIWORD(lParam) == EN_CHANGE)
+      ClipLoadNameChanged(dialog);
+    return FALSE;
+  case cmb1:
+    if (HIWORD(lParam) == CBN_SELCHANGE)
+      ClipLoadTypeChanged(dialog);
+    return FALSE;
+  case kItemInfo:
+    ClipLoadInfo(dialog);
+    return TRUE;
+  case kItemOptions:
+    ClipLoadOptions(dialog);
+    return TRUE;
+  case kItemBrowse:
+    ClipLoadBrowse(dialog);
+    return TRUE;
+  default:
+    return FALSE;
+  }
+}
+
 UINT CALLBACK FileHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     CheckDlgButton(dialog, kItemFormat, *FileHookTick ? 1 : 0);
     EnableWindow(GetDlgItem(dialog, kItemFormat), !Saving.active || Saving.images);
     if (Saving.active)
       CheckDlgButton(dialog, kItemWithMask, ClipSaveWithMask ? 1 : 0);
+    else
+      ClipLoadStart(dialog, LoadFormats);
     ShowTick(dialog);
   }
+  if (message == WM_COMMAND && !Saving.active && LoadCommand(dialog, wParam, lParam))
+    return 1;
   if (message == WM_COMMAND && LOWORD(wParam) == kItemFormat) {
     *FileHookTick = !IsDlgButtonChecked(dialog, kItemFormat);
     CheckDlgButton(dialog, kItemFormat, *FileHookTick ? 1 : 0);
     ShowTick(dialog);
+    if (!Saving.active)
+      ClipLoadTickState(dialog, *FileHookTick);
     if (*FileHookTick) {
       char pattern[16] = "";
       LoadString(AppInstance, ClipOwnInUse() ? IDS_OWNPATTERN : IDS_WINDOWSPATTERN, pattern, sizeof pattern);
@@ -500,6 +533,7 @@ short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
   LPSTR filter = save ? nullptr : FileBuildFilterList(&formats);
   if (filter == (LPSTR)-1)
     return 0;
+  LoadFormats = formats;
   char saveFilter[64];
   const CLIPRECORD *content = save ? SaveContentRecord() : nullptr;
   Saving = SaveContent{};
@@ -554,6 +588,11 @@ short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
     return 0;
   lstrcpyn(ChosenPath, save && SavePath[0] ? SavePath : file, sizeof ChosenPath);
   AddExtension(ChosenPath, *tick);
+  LPSTR last = strrchr(ChosenPath, '\\');
+  last = last ? last + 1 : ChosenPath;
+  LPSTR ext = !save && !*tick && (short)ofn.nFilterIndex <= formats ? FileFilterExt((short)ofn.nFilterIndex) : nullptr;
+  if (ext && !strchr(last, '.') && lstrlen(ChosenPath) + lstrlen(ext) < (int)sizeof ChosenPath)
+    lstrcat(ChosenPath, ext);
   if (save) {
     AnsiLower(ChosenPath);
     ClipSaveFormat = *tick ? 0 : FileSaveFilterFormat((short)ofn.nFilterIndex);

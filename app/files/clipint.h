@@ -47,6 +47,16 @@ extern BOOL ClipLoadFormatTicked, ClipSaveFormatTicked;
  * "Save with Mask" checked. */
 extern short ClipSaveFormat;
 extern BOOL ClipSaveWithMask;
+/* The clipboard Load dialog beside the system's controls: its start with
+ * the filter's format count, the tick's state, a change of type or name,
+ * and the Info, Options and Browse buttons. */
+void ClipLoadStart(HWND dialog, short formats);
+void ClipLoadTickState(HWND dialog, BOOL ticked);
+void ClipLoadTypeChanged(HWND dialog);
+void ClipLoadNameChanged(HWND dialog);
+void ClipLoadInfo(HWND dialog);
+void ClipLoadOptions(HWND dialog);
+void ClipLoadBrowse(HWND dialog);
 /* The desktop's clipboard holds a format a ".CLP" file does not keep. */
 BOOL ClipWindowsHasOtherFormats(HWND owner);
 /* OK of the clipboard Save dialog: the name completed to a full path in
