@@ -472,6 +472,9 @@ UINT CALLBACK FileHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     ShowTick(dialog);
     if (!Saving.active)
       ClipLoadTickState(dialog, *FileHookTick);
+    /* Unticked, the list shows the chosen type's files again. */
+    if (!*FileHookTick)
+      SendMessage(dialog, WM_COMMAND, cmb1, MAKELONG(GetDlgItem(dialog, cmb1), CBN_SELCHANGE));
     if (*FileHookTick) {
       char pattern[16] = "";
       LoadString(AppInstance, ClipOwnInUse() ? IDS_OWNPATTERN : IDS_WINDOWSPATTERN, pattern, sizeof pattern);
