@@ -1,6 +1,7 @@
 /* Loading and saving clipboard and pattern content: as clipboard files,
- * as ".CLP" files of the Windows clipboard, or, on loading, as image
- * files read through the file-format plug-ins. */
+ * as ".CLP" files of the Windows clipboard, or as image files read and
+ * written through the file-format plug-ins (saved content is merged over
+ * the background colour first). */
 #include "clip.h"
 #include "clipint.h"
 
