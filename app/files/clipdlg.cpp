@@ -599,8 +599,8 @@ short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
   if (save) {
     AnsiLower(ChosenPath);
     ClipSaveFormat = *tick ? 0 : FileSaveFilterFormat((short)ofn.nFilterIndex);
-    if (short *last = ClipSaveFormat > 0 ? LastFormatOf(content->type) : nullptr)
-      *last = ClipSaveFormat;
+    if (short *slot = ClipSaveFormat > 0 ? LastFormatOf(content->type) : nullptr)
+      *slot = ClipSaveFormat;
   }
   char chosenDir[100];
   int cut = ofn.nFileOffset > 0 && ofn.nFileOffset < sizeof chosenDir ? ofn.nFileOffset - 1 : 0;
