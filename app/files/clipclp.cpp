@@ -247,6 +247,16 @@ short ClipReadClpFile(LPCSTR name, CLIPRECORD *record) {
   return r;
 }
 
+BOOL ClipWindowsHasOtherFormats(HWND owner) {
+  if (!OpenClipboard(owner))
+    return FALSE;
+  BOOL other = FALSE;
+  for (UINT f = EnumClipboardFormats(0); f && !other; f = EnumClipboardFormats(f))
+    other = SavedName(f) == nullptr;
+  CloseClipboard();
+  return other;
+}
+
 short ClipWriteClpFile(LPCSTR name) {
   if (!OpenClipboard(AppFrameWindow))
     return kErrClipboard;

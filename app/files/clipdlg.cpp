@@ -15,6 +15,7 @@
 #include "filecommon.h"
 #include "files.h"
 #include "fopendlg.h"
+#include "fsaveas.h"
 #include "inipaths.h"
 #include "msgbox.h"
 #include "renderband.h"
@@ -35,7 +36,8 @@ namespace {
 
 constexpr int IDD_CLIPCONTENT = 121, IDD_PATTERNCONTENT = 122;
 constexpr int kItemLoad = 23, kItemSave = 24, kItemClear = 25, kItemArea = 26, kItemWindows = 90, kItemOwn = 91,
-              kItemWidth = 121, kItemHeight = 122, kItemSize = 123, kItemType = 124, kItemFormat = 51;
+              kItemWidth = 121, kItemHeight = 122, kItemSize = 123, kItemType = 124, kItemFormat = 51,
+              kItemWithMask = 52, kItemInfo = 101, kItemBrowse = 102, kItemOptions = 104;
 constexpr int kCanvasId = 131, kAntsTimer = 5;
 constexpr short kErrNoWindow = -64;
 const char kFrameClass[] = "ZW_MDICLIP", kCanvasClass[] = "ZW_PCLIP";
@@ -405,17 +407,74 @@ void Settle(CLIPRECORD *target, const CLIPRECORD &start, int result) {
 }
 
 /* The generic hook of the clipboard file dialogs: "Clipboard Format" turns
- * the name into the clipboard files' pattern. */
+ * the name into the clipboard files' pattern and, on saving, greys the
+ * image types and the mask choice; the Save dialog's OK checks the name. */
 DLGPROC FileHookTarget;
 BOOL *FileHookTick;
+struct SaveContent {
+  bool active;  /* the Save dialog runs */
+  bool images;  /* image formats are offered */
+  short width, height, bits;
+};
+SaveContent Saving;
+char SavePath[256];
+/* The formats of the Load dialog's filter list. */
+short LoadFormats;
+
+void ShowTick(HWND dialog) {
+  bool ticked = *FileHookTick != 0;
+  EnableWindow(GetDlgItem(dialog, cmb1), !ticked);
+  EnableWindow(GetDlgItem(dialog, stc2), !ticked);
+  if (Saving.active)
+    EnableWindow(GetDlgItem(dialog, kItemWithMask), !ticked);
+}
+
+/* The Load dialog's own controls; TRUE when the message was one of theirs. */
+BOOL LoadCommand(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+  case edt1:
+    if (HIWORD(lParam) == EN_CHANGE)
+      ClipLoadNameChanged(dialog);
+    return FALSE;
+  case cmb1:
+    if (HIWORD(lParam) == CBN_SELCHANGE)
+      ClipLoadTypeChanged(dialog);
+    return FALSE;
+  case kItemInfo:
+    ClipLoadInfo(dialog);
+    return TRUE;
+  case kItemOptions:
+    ClipLoadOptions(dialog);
+    return TRUE;
+  case kItemBrowse:
+    ClipLoadBrowse(dialog);
+    return TRUE;
+  default:
+    return FALSE;
+  }
+}
 
 UINT CALLBACK FileHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG)
+  if (message == WM_INITDIALOG) {
     CheckDlgButton(dialog, kItemFormat, *FileHookTick ? 1 : 0);
+    EnableWindow(GetDlgItem(dialog, kItemFormat), !Saving.active || Saving.images);
+    if (Saving.active)
+      CheckDlgButton(dialog, kItemWithMask, ClipSaveWithMask ? 1 : 0);
+    else
+      ClipLoadStart(dialog, LoadFormats);
+    ShowTick(dialog);
+  }
+  if (message == WM_COMMAND && !Saving.active && LoadCommand(dialog, wParam, lParam))
+    return 1;
   if (message == WM_COMMAND && LOWORD(wParam) == kItemFormat) {
     *FileHookTick = !IsDlgButtonChecked(dialog, kItemFormat);
     CheckDlgButton(dialog, kItemFormat, *FileHookTick ? 1 : 0);
-    EnableWindow(GetDlgItem(dialog, cmb1), !*FileHookTick);
+    ShowTick(dialog);
+    if (!Saving.active)
+      ClipLoadTickState(dialog, *FileHookTick);
+    /* Unticked, the list shows the chosen type's files again. */
+    if (!*FileHookTick)
+      SendMessage(dialog, WM_COMMAND, cmb1, MAKELONG(GetDlgItem(dialog, cmb1), CBN_SELCHANGE));
     if (*FileHookTick) {
       char pattern[16] = "";
       LoadString(AppInstance, ClipOwnInUse() ? IDS_OWNPATTERN : IDS_WINDOWSPATTERN, pattern, sizeof pattern);
@@ -423,6 +482,16 @@ UINT CALLBACK FileHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
       SendMessage(dialog, WM_COMMAND, IDOK, 0);
     }
     return 1;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK && Saving.active) {
+    char name[256];
+    GetDlgItemText(dialog, edt1, name, sizeof name);
+    /* A pattern lists its files; the dialog itself handles it. */
+    if (!strchr(name, '*') && !strchr(name, '?')) {
+      if (!ClipSaveOnOk(dialog, *FileHookTick, Saving.width, Saving.height, Saving.bits, SavePath, sizeof SavePath))
+        return 1;
+      ClipSaveWithMask = !*FileHookTick && IsDlgButtonChecked(dialog, kItemWithMask) == 1;
+    }
   }
   return FileHookTarget ? (UINT)FileHookTarget(dialog, message, wParam, lParam) : 0;
 }
@@ -435,21 +504,65 @@ void AddExtension(LPSTR path, BOOL ticked) {
     lstrcat(path, ClipOwnInUse() ? ".CLI" : ".CLP");
 }
 
+/* The format last chosen for each type (RGB, gray, indexed, black and
+ * white, 16 colours, CMYK), TIFF until then. */
+short LastFormats[6];
+
+short *LastFormatOf(short type) {
+  static const short types[6] = {DOC_RGB, DOC_GRAY, DOC_INDEXED, DOC_BW, DOC_INDEXED16, DOC_CMYK};
+  if (!LastFormats[0])
+    for (short &f : LastFormats)
+      f = FileTiffFormat > 0 ? FileTiffFormat : 1;
+  for (int i = 0; i < 6; i++)
+    if (types[i] == type)
+      return &LastFormats[i];
+  return nullptr;
+}
+
+/* The content the Save dialog saves: the Clipboard Content dialog's, the
+ * own clipboard (loaded from its file when needed), else the desktop
+ * clipboard's, read before the dialog. */
+CLIPRECORD *SaveContentRecord(void) {
+  if (ClipContentOpen || !ClipOwnInUse())
+    return &ClipShown;
+  if (ClipBoard.image <= 0)
+    ClipGetImage(1, &ClipBoard);
+  return &ClipBoard;
+}
+
 short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
   BOOL *tick = save ? &ClipSaveFormatTicked : &ClipLoadFormatTicked;
   short formats = 0;
   LPSTR filter = save ? nullptr : FileBuildFilterList(&formats);
   if (filter == (LPSTR)-1)
     return 0;
+  LoadFormats = formats;
   char saveFilter[64];
+  const CLIPRECORD *content = save ? SaveContentRecord() : nullptr;
+  Saving = SaveContent{};
+  DWORD start = (DWORD)formats + 1;
   if (save) {
-    /* Content is saved in the clipboards' own formats. */
+    Saving.active = true;
+    Saving.width = content->width;
+    Saving.height = content->height;
+    Saving.bits = (short)DocTypeBits(content->type);
+    filter = content->image > 0 ? FileSaveFilterList(&formats, content->type) : nullptr;
+    if (filter == (LPSTR)-1)
+      return 0;
+    Saving.images = filter && formats > 0;
+    short *last = LastFormatOf(content->type);
+    short index = last ? FileSaveFormatFilter(*last) : 0;
+    start = index > 0 ? (DWORD)index : 1;
+  }
+  if (save && !Saving.images) {
+    /* Nothing writes the content as an image: the clipboards' own format. */
     *tick = TRUE;
     lstrcpy(saveFilter, ClipOwnInUse() ? "Clipboard (*.CLI)|*.CLI|" : "Windows Clipboard (*.CLP)|*.CLP|");
     for (char *p = saveFilter; *p; p++)
       if (*p == '|')
         *p = 0;
     filter = saveFilter;
+    start = 1;
   }
   char file[256] = "", title[256] = "", dir[100] = "";
   GetPrivateProfileString("UI", "ClipboardDir", "", dir, sizeof dir, IniPaths.privateIni);
@@ -458,7 +571,7 @@ short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
   ofn.hwndOwner = owner;
   ofn.hInstance = AppInstance;
   ofn.lpstrFilter = filter;
-  ofn.nFilterIndex = save ? 1 : (DWORD)formats + 1;
+  ofn.nFilterIndex = start;
   ofn.lpstrFile = file;
   ofn.nMaxFile = sizeof file;
   ofn.lpstrFileTitle = title;
@@ -470,12 +583,25 @@ short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
   ofn.lpTemplateName = save ? "CLIPSAVE" : "CLIPLOAD";
   FileHookTarget = hook;
   FileHookTick = tick;
+  SavePath[0] = 0;
   BOOL ok = save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
   FileHookTarget = nullptr;
+  Saving.active = false;
   if (!ok)
     return 0;
-  lstrcpyn(ChosenPath, file, sizeof ChosenPath);
+  lstrcpyn(ChosenPath, save && SavePath[0] ? SavePath : file, sizeof ChosenPath);
   AddExtension(ChosenPath, *tick);
+  LPSTR last = strrchr(ChosenPath, '\\');
+  last = last ? last + 1 : ChosenPath;
+  LPSTR ext = !save && !*tick && (short)ofn.nFilterIndex <= formats ? FileFilterExt((short)ofn.nFilterIndex) : nullptr;
+  if (ext && !strchr(last, '.') && lstrlen(ChosenPath) + lstrlen(ext) < (int)sizeof ChosenPath)
+    lstrcat(ChosenPath, ext);
+  if (save) {
+    AnsiLower(ChosenPath);
+    ClipSaveFormat = *tick ? 0 : FileSaveFilterFormat((short)ofn.nFilterIndex);
+    if (short *slot = ClipSaveFormat > 0 ? LastFormatOf(content->type) : nullptr)
+      *slot = ClipSaveFormat;
+  }
   char chosenDir[100];
   int cut = ofn.nFileOffset > 0 && ofn.nFileOffset < sizeof chosenDir ? ofn.nFileOffset - 1 : 0;
   lstrcpyn(chosenDir, file, cut + 1);
@@ -550,11 +676,14 @@ short ClipShowContentCommand(WORD command) {
 
 short ClipLoadSaveCommand(WORD command) {
   bool save = command == CMD_CLIP_SAVE;
-  if (DlgRunModalEx(AppInstance, save ? DLG_CLIPSAVE : DLG_CLIPLOAD, AppFrameWindow, nullptr, 0) != 1)
-    return 0;
-  HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
   if (save && !ClipOwnInUse())
     ClipReadWindowsClipboard(&ClipShown);
+  if (DlgRunModalEx(AppInstance, save ? DLG_CLIPSAVE : DLG_CLIPLOAD, AppFrameWindow, nullptr, 0) != 1) {
+    if (save && !ClipOwnInUse())
+      ClipRecordFree(&ClipShown, FALSE);
+    return 0;
+  }
+  HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
   short r = save ? ClipSaveFile(command, ChosenPath) : ClipLoadFile(command, ChosenPath);
   if (save && !ClipOwnInUse())
     ClipRecordFree(&ClipShown, FALSE);

@@ -43,6 +43,26 @@ HGLOBAL ClipDibWrite(short image, short type, HPALETTE palette, short resolution
 extern BOOL ClipContentOpen;
 /* "Clipboard Format" ticked in the Load and in the Save dialog. */
 extern BOOL ClipLoadFormatTicked, ClipSaveFormatTicked;
+/* The Save dialog's image format (its number in the host's table) and
+ * "Save with Mask" checked. */
+extern short ClipSaveFormat;
+extern BOOL ClipSaveWithMask;
+/* The clipboard Load dialog beside the system's controls: its start with
+ * the filter's format count, the tick's state, a change of type or name,
+ * and the Info, Options and Browse buttons. */
+void ClipLoadStart(HWND dialog, short formats);
+void ClipLoadTickState(HWND dialog, BOOL ticked);
+void ClipLoadTypeChanged(HWND dialog);
+void ClipLoadNameChanged(HWND dialog);
+void ClipLoadInfo(HWND dialog);
+void ClipLoadOptions(HWND dialog);
+void ClipLoadBrowse(HWND dialog);
+/* The desktop's clipboard holds a format a ".CLP" file does not keep. */
+BOOL ClipWindowsHasOtherFormats(HWND owner);
+/* OK of the clipboard Save dialog: the name completed to a full path in
+ * path (size bytes) and its questions; FALSE keeps the dialog open with
+ * the focus on the name. bits is the content's depth, for the estimate. */
+BOOL ClipSaveOnOk(HWND dialog, BOOL ticked, short width, short height, short bits, LPSTR path, int size);
 /* The content a dialog shows, and whether the pattern dialog runs. */
 extern CLIPRECORD ClipShown;
 extern BOOL ClipPatternDialogOpen;

@@ -1,18 +1,24 @@
 /* Loading and saving clipboard and pattern content: as clipboard files,
- * as ".CLP" files of the Windows clipboard, or, on loading, as image
- * files read through the file-format plug-ins. */
+ * as ".CLP" files of the Windows clipboard, or as image files read and
+ * written through the file-format plug-ins (saved content is merged over
+ * the background colour first). */
 #include "clip.h"
 #include "clipint.h"
 
 #include "bufstore.h"
 #include "doc.h"
 #include "docrows.h"
+#include "fhost.h"
+#include "filedata.h"
 #include "fopen.h"
+#include "fsave.h"
 #include "msgbox.h"
+#include "progress.h"
 
 namespace {
 
-constexpr short kErrInvalid = -52, kErrCancelled = -10;
+constexpr short kErrInvalid = -52, kErrCancelled = -10, kErrCreate = -7, kErrMemory = -1;
+constexpr UINT IDS_SAVING = 1068;
 
 /* The record a load or save of the command works on. */
 CLIPRECORD *ContentOf(WORD command) {
@@ -23,9 +29,42 @@ CLIPRECORD *ContentOf(WORD command) {
   return ClipOwnInUse() ? &ClipBoard : &ClipShown;
 }
 
+/* Content in an image format: a document over the content, its floating
+ * image merged over the background, written, then the content given back. */
+short SaveAsImage(CLIPRECORD *content, LPCSTR name) {
+  if (content->image <= 0 && content != &ClipBoard)
+    return 0;
+  short doc = ClipMakeDocument(content, FALSE, FALSE);
+  if (doc <= 0)
+    return doc < 0 ? doc : kErrInvalid;
+  /* The content was never lifted from this background: a share's origin
+   * may name a freed buffer whose id the background now has, which must
+   * not pass for "unmoved". */
+  if (LPDOCRECORD d = DocLock(doc)) {
+    d->floatSnapshot = FLOATSNAPSHOT{};
+    DocUnlock(doc);
+  }
+  short r = DocMergeFloating(doc, 1);
+  if (r >= 0)
+    r = ClipSaveImageFile(doc, ClipSaveFormat, name);
+  if (LPDOCRECORD d = DocLock(doc)) {
+    if (d->floating == content->image)
+      d->floating = -1;
+    if (d->mask == content->mask)
+      d->mask = -1;
+    if (d->palette == content->palette)
+      d->palette = 0;
+    DocUnlock(doc);
+  }
+  DocClose(doc);
+  return r;
+}
+
 } // namespace
 
 BOOL ClipLoadFormatTicked, ClipSaveFormatTicked;
+short ClipSaveFormat;
+BOOL ClipSaveWithMask;
 CLIPRECORD ClipShown;
 BOOL ClipPatternDialogOpen;
 
@@ -85,7 +124,45 @@ short ClipReadImageFile(LPCSTR name, CLIPRECORD *record) {
   return r;
 }
 
-short ClipSaveImageFile(short, short, LPCSTR) { return kErrInvalid; }
+short ClipSaveImageFile(short doc, short format, LPCSTR name) {
+  DOCRECORD d{};
+  if (!DocCopyRecord(doc, &d) || d.image <= 0 || format <= 0 || !name || !*name)
+    return kErrInvalid;
+  short w = 0, h = 0, bits = 0;
+  BufGetSize(d.image, &w, &h, &bits);
+  bool withMask = ClipSaveWithMask && d.mask > 0 && BufGetInfo(d.mask, 1) == w && BufGetInfo(d.mask, 2) == h;
+  HGLOBAL target = FioIdentifyFile(nullptr);
+  if (!target)
+    return kErrMemory;
+  FileFillImageDesc(target, doc, BufGetInfo(d.image, 0), FALSE);
+  LPFILEDATA fd = (LPFILEDATA)GlobalLock(target);
+  if (!fd) {
+    FileDataFree(target);
+    return kErrMemory;
+  }
+  fd->FormatNumber = (WORD)format;
+  lstrcpyn(fd->Path, name, sizeof fd->Path);
+  fd->HasPreview = 0;
+  fd->ChannelLayout = d.type == DOC_CMYK ? -2 : -1;
+  fd->MaskChannel = withMask ? 1 : 0;
+  bool cmyk = fd->Image.Type == FIO_CMYK;
+  GlobalUnlock(target);
+  LONG total = (LONG)w * h * (withMask ? 2 : 1);
+  ProgressBegin(MAKEINTRESOURCE(IDS_SAVING), total, TRUE);
+  SaveTransfer t;
+  short r = SaveTransferBegin(&t, d.image, withMask ? d.mask : 0, 0, (WORD)(BufGetInfo(d.image, 0) / 8), total);
+  if (r == 1) {
+    t.request.Main = 1;
+    t.request.Channels = (cmyk ? FIO_CH_CMYK : FIO_CH_COLOR) | (withMask ? FIO_CH_MASK : 0);
+    t.request.Preview = 0;
+    short written = FioWriteFile(target, &t.request, FNCALLBACKWRITE);
+    SaveTransferEnd(&t);
+    r = written == 1 ? 1 : written < 0 ? kErrCancelled : kErrCreate;
+  }
+  ProgressEnd(TRUE);
+  FileDataFree(target);
+  return r;
+}
 
 short ClipLoadFile(WORD command, LPCSTR name) {
   CLIPRECORD made{};
@@ -124,7 +201,7 @@ short ClipSaveFile(WORD command, LPCSTR name) {
   else if (ClipSaveFormatTicked)
     r = ClipWriteClpFile(name);
   else
-    r = ClipSaveImageFile(0, 0, name);
+    r = SaveAsImage(content, name);
   if (r < 0 && r != kErrCancelled)
     ErrShowCode(AppFrameWindow, r, 0, 0);
   return r;

@@ -140,6 +140,9 @@ OLESTATUS CALLBACK ObjRelease(LPOLEOBJECT o) {
 }
 
 OLESTATUS CALLBACK ObjShow(LPOLEOBJECT o, BOOL takeFocus) {
+  /* Shown for editing, the frame takes commands at once: a link opened
+   * from the command line had no server call to end the start-up wait. */
+  AppEmbeddedStart = FALSE;
   if (IsIconic(AppFrameWindow))
     ShowWindow(AppFrameWindow, SW_RESTORE);
   else if (!IsWindowVisible(AppFrameWindow))

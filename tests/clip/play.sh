@@ -13,6 +13,12 @@
 #   Update drawing the picture in lvcont, Edit starting the editor again
 #   from the Native data; on 24 bits the DIB the container kept equals the
 #   image.
+#   ownsave24: the Targa loaded into the own clipboard and saved from it
+#   by Edit > Clipboard > Save... as a TIFF with its mask: the same pixels
+#   and mask.
+#   olelink24: Paste Link in lvcont of a Copy from a file: the editor
+#   started for the link selects the copied rectangle, whose pixels the
+#   container gets back equal to that crop of the file.
 #   play.sh CASE LVPLAY LUMIVEX OUTDIR
 set -euo pipefail
 case_=$1 lvplay=$2 lumivex=$3 out=$4
@@ -54,6 +60,11 @@ for y in range(h):
         im.putpixel((x, y), (x * 255 // w, y * 255 // h, 128, a))
 im.save(sys.argv[1])
 PY
+  if [ "${2:-}" = save ]; then
+    play "$home" "$screen" ownsave
+    same "$home/saved.tif"
+    return
+  fi
   play "$home" "$screen" own1
   kept=$(tr -d '\r' < "$home/clip.ini" | sed -n 's/^C1=//p')
   [ -n "$kept" ] || fail "C1 is blank after Exit with Yes"
@@ -65,8 +76,13 @@ PY
   kept2=$(tr -d '\r' < "$home/clip.ini" | sed -n 's/^C1=//p')
   [ -z "$kept2" ] || fail "C1 is not blank after the next run: $kept2"
   ls "$home/windows" | grep -qi '^~BUD' && fail "the clipboard file is still there"
-  [ -s "$home/out.tif" ] || fail "out.tif was not saved"
-  /usr/bin/python3 - "$home/radial.tga" "$home/out.tif" <<'PY' || fail "the saved image is not the Targa"
+  same "$home/out.tif"
+}
+
+# same FILE: FILE holds the Targa's selected part with its alpha as mask.
+same() {
+  [ -s "$1" ] || fail "$(basename "$1") was not saved"
+  /usr/bin/python3 - "$work/home/radial.tga" "$1" <<'PY' || fail "the saved image is not the Targa"
 import sys
 from PIL import Image, ImageChops
 a = Image.open(sys.argv[1]).convert("RGBA")
@@ -79,7 +95,7 @@ assert ImageChops.difference(a.getchannel("A"), b.getchannel("A")).getbbox() is 
 full = a.getchannel("A").point(lambda v: 255 if v == 255 else 0)
 d = ImageChops.difference(a.convert("RGB"), b.convert("RGB")).convert("L").point(lambda v: 255 if v else 0)
 assert ImageChops.darker(d, full).getbbox() is None, "pixels differ where the mask is full"
-print("out.tif: the Targa's mask, its pixels where fully selected")
+print(sys.argv[2].split("/")[-1] + ": the Targa's mask, its pixels where fully selected")
 PY
 }
 
@@ -115,12 +131,31 @@ ole() {
   for f in insert olefile updated edited; do [ -s "$home/$f.png" ] || fail "no $f.png"; done
 }
 
+olelink() {
+  local screen=$1 home="$work/home"
+  mkdir -p "$home/windows"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/clip.ini")" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nCT=0\r\nCurTool=0\r\n' > "$home/clip.ini"
+  /usr/bin/convert -size 120x80 plasma:fractal -depth 8 "$home/photo.tif" || fail "ImageMagick's convert is needed"
+  play "$home" "$screen" olereg
+  play "$home" "$screen" olelink "$(dirname "$lumivex")/lvcont"
+  tr -d '\r' < "$home/lvcont.log" | grep -q "^linked " || fail "Paste Link made no object"
+  [ -s "$home/linked.png" ] || fail "no linked.png"
+  [ -s "$home/got.bmp" ] || fail "got.bmp was not written"
+  /usr/bin/convert "$home/photo.tif" -crop 40x30+10+20 +repage "$home/want.png"
+  n=$(/usr/bin/compare -metric AE "$home/want.png" "$home/got.bmp" null: 2>&1) || true
+  [ "$n" = 0 ] || fail "the linked selection differs from the copied rectangle in $n pixels"
+  echo "got.bmp equals the copied rectangle of photo.tif"
+}
+
 case "$case_" in
 own24) own 1024x768x24 ;;
 win24) win 1024x768x24 ;;
 own8) own 1024x768x8 ;;
 ole24) ole 1024x768x24 ;;
 ole8) ole 1024x768x8 ;;
+olelink24) olelink 1024x768x24 ;;
+ownsave24) own 1024x768x24 save ;;
 *) fail "no such case" ;;
 esac
 echo "$case_: passed"

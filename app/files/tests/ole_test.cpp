@@ -8,6 +8,7 @@
 
 #include "internal/task.h"
 
+#include "appstate.h"
 #include "bufstore.h"
 #include "doc.h"
 #include "msgbox.h"
@@ -416,16 +417,20 @@ TEST_F(OleTest, BusyServerAnswersEachCallbacksError) {
 }
 
 /* An embedded start keeps the frame hidden; showing the object shows it,
- * else no one could edit the object. */
+ * else no one could edit the object, and ends the start-up wait, in which
+ * the frame refuses commands (a link started with its file gets no server
+ * call that would end it). */
 TEST_F(OleTest, ShowingTheObjectShowsAHiddenFrame) {
   HWND view = MakeView(DOC_GRAY, 10, 10);
   ShowWindow(AppFrameWindow, SW_HIDE);
+  AppEmbeddedStart = TRUE;
   OLEOBJECTREC obj{};
   obj.object.lpvtbl = &OleObjectTable;
   obj.view = view;
   EXPECT_EQ(OleObjectTable.DoVerb(&obj.object, 0, TRUE, FALSE), OLE_OK);
   EXPECT_TRUE(IsWindowVisible(AppFrameWindow));
   EXPECT_EQ(ViewActiveWindow(), view);
+  EXPECT_FALSE(AppEmbeddedStart);
 }
 
 /* Save As of an embedded image asks with the client's names cut to fit;

@@ -139,6 +139,45 @@ TEST_F(PasteTest, AsSelectionIsCentredInTheShownPart) {
   EXPECT_EQ(ClipPasteCommand(0, -1, CMD_CLIP_PASTE), -52);
 }
 
+/* A paste whose far edge would pass 32,759 moves back to 32,760 minus its
+ * size: As Selection centred near the end of a 32,767-pixel side, and
+ * Inside at a selection there; short of the limit it stays put. */
+TEST_F(PasteTest, APasteStaysWithinTheCoordinateLimit) {
+  struct Case {
+    WORD command;
+    short width, height, scrollX, scrollY, selectX, selectY;
+    short wantX, wantY;
+  } cases[] = {
+      {CMD_CLIP_PASTE, 32767, 400, 32600, 0, -1, -1, 32560, 150},
+      {CMD_CLIP_PASTE, 400, 32767, 0, 32700, -1, -1, 100, 32660},
+      {CMD_CLIP_PASTE, 32767, 400, 32000, 0, -1, -1, 32100, 150},
+      {CMD_CLIP_PASTEINSIDE, 32767, 400, 0, 0, 32700, 10, 32560, 10},
+      {CMD_CLIP_PASTEOUTSIDE, 400, 32767, 0, 0, 10, 32700, 10, 32660},
+      {CMD_CLIP_PASTEINSIDE, 32767, 400, 0, 0, 32500, 10, 32500, 10},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.command << " at " << c.wantX << ", " << c.wantY);
+    HWND view = View(DOC_GRAY, c.width, c.height, 0);
+    ASSERT_TRUE(IsWindow(view));
+    if (LPVIEWRECORD v = ViewLock(view)) {
+      v->scrollX = c.scrollX;
+      v->scrollY = c.scrollY;
+      ViewUnlock(view);
+    }
+    MoveWindow(Canvas(view), 0, 0, 400, 400, FALSE);
+    if (c.selectX >= 0)
+      Select(view, c.selectX, c.selectY, std::vector<BYTE>(40, 255), 40);
+    Content(DOC_GRAY, 200, 100, 200);
+    ASSERT_EQ(ClipPasteCommand(view, -1, c.command), 1);
+    DOCRECORD d = Doc(view);
+    EXPECT_EQ(d.selX, c.wantX);
+    EXPECT_EQ(d.selY, c.wantY);
+    EXPECT_EQ(d.selWidth, 200);
+    EXPECT_EQ(d.selHeight, 100);
+    Close(view);
+  }
+}
+
 TEST_F(PasteTest, OnlyDifferentPalettesAreAskedAbout) {
   struct Case {
     const char *what;
