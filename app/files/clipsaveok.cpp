@@ -13,6 +13,7 @@
 #include "fsaveas.h"
 #include "kmisc.h"
 #include "msgbox.h"
+#include "filecommon.h"
 
 #include <commdlg.h>
 
@@ -41,21 +42,7 @@ BOOL LastPartHasDot(LPCSTR name) {
 BOOL FullPath(LPCSTR name, LPSTR full, int size) {
   char dir[260] = "";
   KXMISCDOSGETCURPATH(dir);
-  full[0] = '\0';
-  if (name[0] && name[1] == ':') {
-    /* a drive of its own */
-  } else if (name[0] == '\\') {
-    lstrcpyn(full, dir, 3);
-  } else {
-    lstrcpyn(full, dir, size);
-    int n = lstrlen(full);
-    if (n > 0 && full[n - 1] != '\\' && n + 1 < size)
-      lstrcat(full, "\\");
-  }
-  if (lstrlen(full) + lstrlen(name) >= size)
-    return FALSE;
-  lstrcat(full, name);
-  return TRUE;
+  return FileJoinToDirectory(dir, name, full, size);
 }
 
 BOOL Exists(LPCSTR path) {

@@ -1,7 +1,9 @@
 /* FileCommonDialog: the system's Open or Save dialog for the program's own
  * files, described by string ids. Its text buffers come from the small
  * heap once and stay for the run; the filter list ("Palette", "*.PAL")
- * is made anew for each dialog from the filter text, sized from it. */
+ * is made anew for each dialog from the filter text, sized from it. And
+ * the two name helpers of the dialogs: a default extension, and a name
+ * joined to its directory. */
 #include "filecommon.h"
 
 #include "appinstance.h"
@@ -93,6 +95,24 @@ HGLOBAL FileCommonFilterList(LPCSTR text, LPSTR ext, int extSize) {
   }
   GlobalUnlock(block);
   return block;
+}
+
+BOOL FileJoinToDirectory(LPCSTR dir, LPCSTR name, LPSTR full, int size) {
+  full[0] = '\0';
+  if (name[0] && name[1] == ':') {
+    /* a drive of its own */
+  } else if (name[0] == '\\') {
+    lstrcpyn(full, dir, 3);
+  } else {
+    lstrcpyn(full, dir, size);
+    int n = lstrlen(full);
+    if (n > 0 && full[n - 1] != '\\' && n + 1 < size)
+      lstrcat(full, "\\");
+  }
+  if (lstrlen(full) + lstrlen(name) >= size)
+    return FALSE;
+  lstrcat(full, name);
+  return TRUE;
 }
 
 void FileAppendDefaultExt(LPSTR name, LPCSTR extension) {

@@ -50,6 +50,10 @@ BOOL FileValidateDialogName(HWND dialog);
 /* Appends extension (".PAL") to a name of a 256-byte buffer whose last
  * part has no '.'; nothing when either is missing or it would not fit. */
 void FileAppendDefaultExt(LPSTR name, LPCSTR extension);
+/* The name behind the directory into full (size bytes), unless the name
+ * begins with a drive, or with "\" (then behind the directory's drive);
+ * FALSE when it does not fit. */
+BOOL FileJoinToDirectory(LPCSTR dir, LPCSTR name, LPSTR full, int size);
 /* The system's filter list of a filter text into a new zero-filled block
  * sized from the text, and the default extension (the last pattern
  * without its first character, at most 15 characters) into ext. */

@@ -14,6 +14,7 @@
 #include "files.h"
 #include "kmisc.h"
 #include "msgbox.h"
+#include "filecommon.h"
 
 #include <cstring>
 
@@ -52,21 +53,8 @@ BOOL LastPartHasDot(LPCSTR name) {
  * (or the root of the save directory's drive); false when it does not
  * fit the buffer. */
 BOOL FullPath(LPCSTR name, LPSTR full, int size) {
-  LPCSTR dir = FileSaveAsDlg.saveDir ? FileSaveAsDlg.saveDir : "";
-  full[0] = '\0';
-  if (name[0] && name[1] == ':') {
-    /* a drive of its own */
-  } else if (name[0] == '\\') {
-    lstrcpyn(full, dir, 3);
-  } else {
-    lstrcpyn(full, dir, size);
-    int n = lstrlen(full);
-    if (n > 0 && full[n - 1] != '\\' && n + 1 < size)
-      lstrcat(full, "\\");
-  }
-  if (lstrlen(full) + lstrlen(name) >= size)
+  if (!FileJoinToDirectory(FileSaveAsDlg.saveDir ? FileSaveAsDlg.saveDir : "", name, full, size))
     return FALSE;
-  lstrcat(full, name);
   AnsiLower(full);
   return TRUE;
 }
