@@ -3,6 +3,7 @@
  * of a destination row whose source rows lie in the band. */
 #pragma once
 
+#include "resample.h"
 #include "xform.h"
 
 #include "bufstore.h"
@@ -59,6 +60,42 @@ template <class F> bool XformBandColumns(F yAt, short w, long low, long high, lo
   *lo = a;
   *hi = b;
   return true;
+}
+
+/* Renders band after band of the source pinned by BufPinBegin (bands
+ * bands, other its mask or 0, kind the rows kept between bands):
+ * render(band) answers RES_OK to go on. The meter counts height rows a
+ * band; with two bands or more a done table marks the rows completed. The
+ * pin is ended unless the last band was reached. */
+template <class F>
+short XformRenderBands(short source, short other, short kind, short bands, long height, WORD meterText, XFBAND &b,
+                       F render) {
+  short r = RES_OK;
+  bool pinned = true;
+  HGLOBAL done = 0;
+  ResampleMeterBegin(meterText, (LONG)height * bands);
+  if (bands >= 2) {
+    done = XformAllocDone((short)height, &b.done);
+    b.check = TRUE;
+    if (!done)
+      r = RES_ERR_BANDS;
+  }
+  while (r == RES_OK) {
+    r = render(b);
+    if (r != RES_OK)
+      break;
+    short n = BufPinNext(source, other, kind, &b.first, &b.last);
+    if (n <= 0) {
+      pinned = false;
+      r = n == 0 ? RES_OK : RES_ERR_BANDS;
+      break;
+    }
+  }
+  ResampleMeterEnd();
+  if (pinned)
+    BufPinEnd(source, other);
+  XformFreeDone(done);
+  return r;
 }
 
 /* Pins refuse a uniform buffer: a paged copy of it, freed by the caller

@@ -263,8 +263,7 @@ short Distort(short source, short dest, short sourceMask, DWORD typeAndMask) {
   short bands = BufPinBegin(source, other, j.kind, &b.rows, &b.maskRows, &b.first, &b.last);
   short r = bands < 1 ? RES_ERR_BANDS : RES_OK;
   ROWCURSOR out, outMask;
-  bool open[2] = {}, pinned = bands >= 1;
-  HGLOBAL doneBlock = 0;
+  bool open[2] = {};
   if (r == RES_OK) {
     r = EditOpenViewRows(dest, 0, BUF_READWRITE, &out, 0);
     open[0] = r >= 0;
@@ -275,35 +274,15 @@ short Distort(short source, short dest, short sourceMask, DWORD typeAndMask) {
   }
   j.out = &out;
   j.outMask = &outMask;
-  if (r >= 0) {
-    r = RES_OK;
-    ResampleMeterBegin(1082, (LONG)j.H * bands);
-    if (bands >= 2) {
-      doneBlock = XformAllocDone(j.H, &b.done);
-      b.check = TRUE;
-      if (!doneBlock)
-        r = RES_ERR_BANDS;
-    }
-    while (r == RES_OK) {
-      r = RenderBand(j, b);
-      if (r != RES_OK)
-        break;
-      short n = BufPinNext(source, other, j.kind, &b.first, &b.last);
-      if (n <= 0) {
-        pinned = false;
-        r = n == 0 ? RES_OK : RES_ERR_BANDS;
-        break;
-      }
-    }
-    ResampleMeterEnd();
-  }
-  if (pinned)
+  if (r >= 0)
+    r = XformRenderBands(source, other, j.kind, bands, j.H, 1082,
+                         b, [&](XFBAND &band) { return RenderBand(j, band); });
+  else if (bands >= 1)
     BufPinEnd(source, other);
   if (open[1])
     BufCloseRows(&outMask);
   if (open[0])
     BufCloseRows(&out);
-  XformFreeDone(doneBlock);
   if (expandBlock) {
     GlobalUnlock(expandBlock);
     GlobalFree(expandBlock);

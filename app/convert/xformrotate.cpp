@@ -208,7 +208,7 @@ short RotateArbitrary(short dest, short source, short destMask, short sourceMask
   }
   ROWCURSOR out, outMask;
   bool open[2] = {};
-  HGLOBAL expandBlock = 0, doneBlock = 0;
+  HGLOBAL expandBlock = 0;
   short r = EditOpenViewRows(dest, 0, BUF_READWRITE, &out, 0);
   open[0] = r >= 0;
   if (r >= 0 && masks) {
@@ -226,35 +226,15 @@ short RotateArbitrary(short dest, short source, short destMask, short sourceMask
   }
   j.out = &out;
   j.outMask = &outMask;
-  bool pinned = true;
-  if (r >= 0) {
-    ResampleMeterBegin(1078, (LONG)j.H * bands);
-    if (bands > 1) {
-      doneBlock = XformAllocDone(j.H, &b.done);
-      b.check = TRUE;
-      if (!doneBlock)
-        r = RES_ERR_BANDS;
-    }
-    while (r >= 0) {
-      r = RenderBand(j, b);
-      if (r != RES_OK)
-        break;
-      short n = BufPinNext(source, sourceMask > 0 ? sourceMask : 0, 2, &b.first, &b.last);
-      if (n <= 0) {
-        pinned = false;
-        r = n == 0 ? RES_OK : RES_ERR_BANDS;
-        break;
-      }
-    }
-    ResampleMeterEnd();
-  }
-  if (pinned)
+  if (r >= 0)
+    r = XformRenderBands(source, sourceMask > 0 ? sourceMask : 0, 2, bands, j.H, 1078,
+                         b, [&](XFBAND &band) { return RenderBand(j, band); });
+  else
     BufPinEnd(source, sourceMask > 0 ? sourceMask : 0);
   if (open[1])
     BufCloseRows(&outMask);
   if (open[0])
     BufCloseRows(&out);
-  XformFreeDone(doneBlock);
   if (expandBlock) {
     GlobalUnlock(expandBlock);
     GlobalFree(expandBlock);

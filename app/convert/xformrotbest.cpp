@@ -200,7 +200,6 @@ short RotateBest(short dest, short source, short destMask, short sourceMask, sho
   }
   ROWCURSOR out, outMask;
   bool open[2] = {};
-  HGLOBAL doneBlock = 0;
   r = EditOpenViewRows(dest, 0, BUF_READWRITE, &out, 0);
   open[0] = r >= 0;
   if (r >= 0 && masks) {
@@ -209,35 +208,15 @@ short RotateBest(short dest, short source, short destMask, short sourceMask, sho
   }
   j.out = &out;
   j.outMask = &outMask;
-  bool pinned = true;
-  if (r >= 0) {
-    ResampleMeterBegin(1078, (LONG)j.H * bands);
-    if (bands >= 2) {
-      doneBlock = XformAllocDone(j.H, &b.done);
-      b.check = TRUE;
-      if (!doneBlock)
-        r = RES_ERR_BANDS;
-    }
-    while (r >= 0) {
-      r = RenderBand(j, b);
-      if (r != RES_OK)
-        break;
-      short n = BufPinNext(source, other, 4, &b.first, &b.last);
-      if (n <= 0) {
-        pinned = false;
-        r = n == 0 ? RES_OK : RES_ERR_BANDS;
-        break;
-      }
-    }
-    ResampleMeterEnd();
-  }
-  if (pinned)
+  if (r >= 0)
+    r = XformRenderBands(source, other, 4, bands, j.H, 1078,
+                         b, [&](XFBAND &band) { return RenderBand(j, band); });
+  else
     BufPinEnd(source, other);
   if (open[1])
     BufCloseRows(&outMask);
   if (open[0])
     BufCloseRows(&out);
-  XformFreeDone(doneBlock);
   if (bgBlock) {
     GlobalUnlock(bgBlock);
     GlobalFree(bgBlock);
