@@ -37,7 +37,7 @@ namespace {
 constexpr int IDD_CLIPCONTENT = 121, IDD_PATTERNCONTENT = 122;
 constexpr int kItemLoad = 23, kItemSave = 24, kItemClear = 25, kItemArea = 26, kItemWindows = 90, kItemOwn = 91,
               kItemWidth = 121, kItemHeight = 122, kItemSize = 123, kItemType = 124, kItemFormat = 51,
-              kItemWithMask = 52, kItemInfo = 101, kItemBrowse = 102, kItemOptions = 104;
+              kItemWithMask = 52, kItemInfo = 101, kItemSaveOptions = 101, kItemBrowse = 102, kItemOptions = 104;
 constexpr int kCanvasId = 131, kAntsTimer = 5;
 constexpr short kErrNoWindow = -64;
 const char kFrameClass[] = "ZW_MDICLIP", kCanvasClass[] = "ZW_PCLIP";
@@ -414,7 +414,7 @@ BOOL *FileHookTick;
 struct SaveContent {
   bool active;  /* the Save dialog runs */
   bool images;  /* image formats are offered */
-  short width, height, bits;
+  short type, width, height, bits;
 };
 SaveContent Saving;
 char SavePath[256];
@@ -425,8 +425,10 @@ void ShowTick(HWND dialog) {
   bool ticked = *FileHookTick != 0;
   EnableWindow(GetDlgItem(dialog, cmb1), !ticked);
   EnableWindow(GetDlgItem(dialog, stc2), !ticked);
-  if (Saving.active)
+  if (Saving.active) {
     EnableWindow(GetDlgItem(dialog, kItemWithMask), !ticked);
+    ClipSaveTypeChanged(dialog);
+  }
 }
 
 /* The Load dialog's own controls; TRUE when the message was one of theirs. */
@@ -454,17 +456,38 @@ BOOL LoadCommand(HWND dialog, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+/* The Save dialog's own buttons and its type list. */
+BOOL SaveCommand(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+  case cmb1:
+    if (HIWORD(lParam) == CBN_SELCHANGE)
+      ClipSaveTypeChanged(dialog);
+    return FALSE;
+  case kItemSaveOptions:
+    ClipSaveOptions(dialog, Saving.type, Saving.width, Saving.height, Saving.bits);
+    return TRUE;
+  case kItemBrowse:
+    ClipSaveBrowse(dialog);
+    return TRUE;
+  default:
+    return FALSE;
+  }
+}
+
 UINT CALLBACK FileHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     CheckDlgButton(dialog, kItemFormat, *FileHookTick ? 1 : 0);
     EnableWindow(GetDlgItem(dialog, kItemFormat), !Saving.active || Saving.images);
-    if (Saving.active)
+    if (Saving.active) {
       CheckDlgButton(dialog, kItemWithMask, ClipSaveWithMask ? 1 : 0);
-    else
+      ClipSaveStart(dialog, Saving.images);
+    } else
       ClipLoadStart(dialog, LoadFormats);
     ShowTick(dialog);
   }
   if (message == WM_COMMAND && !Saving.active && LoadCommand(dialog, wParam, lParam))
+    return 1;
+  if (message == WM_COMMAND && Saving.active && SaveCommand(dialog, wParam, lParam))
     return 1;
   if (message == WM_COMMAND && LOWORD(wParam) == kItemFormat) {
     *FileHookTick = !IsDlgButtonChecked(dialog, kItemFormat);
@@ -543,6 +566,7 @@ short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
   DWORD start = (DWORD)formats + 1;
   if (save) {
     Saving.active = true;
+    Saving.type = content->type;
     Saving.width = content->width;
     Saving.height = content->height;
     Saving.bits = (short)DocTypeBits(content->type);
@@ -587,8 +611,11 @@ short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
   BOOL ok = save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
   FileHookTarget = nullptr;
   Saving.active = false;
-  if (!ok)
+  if (!ok) {
+    if (save)
+      ClipSaveDropOptions();
     return 0;
+  }
   lstrcpyn(ChosenPath, save && SavePath[0] ? SavePath : file, sizeof ChosenPath);
   AddExtension(ChosenPath, *tick);
   LPSTR last = strrchr(ChosenPath, '\\');

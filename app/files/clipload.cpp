@@ -131,7 +131,11 @@ short ClipSaveImageFile(short doc, short format, LPCSTR name) {
   short w = 0, h = 0, bits = 0;
   BufGetSize(d.image, &w, &h, &bits);
   bool withMask = ClipSaveWithMask && d.mask > 0 && BufGetInfo(d.mask, 1) == w && BufGetInfo(d.mask, 2) == h;
-  HGLOBAL target = FioIdentifyFile(nullptr);
+  /* The options set in the Save dialog for this format, else the format's
+   * own defaults. */
+  HGLOBAL target = ClipSaveTakeOptions(format);
+  if (!target)
+    target = FioIdentifyFile(nullptr);
   if (!target)
     return kErrMemory;
   FileFillImageDesc(target, doc, BufGetInfo(d.image, 0), FALSE);
