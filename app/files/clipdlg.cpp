@@ -39,6 +39,8 @@ constexpr int kItemLoad = 23, kItemSave = 24, kItemClear = 25, kItemArea = 26, k
               kItemWidth = 121, kItemHeight = 122, kItemSize = 123, kItemType = 124, kItemFormat = 51,
               kItemWithMask = 52, kItemInfo = 101, kItemSaveOptions = 101, kItemBrowse = 102, kItemOptions = 104;
 constexpr int kCanvasId = 131, kAntsTimer = 5;
+/* The directories kept for the run are 128-byte buffers. */
+constexpr int kDirBytes = 128;
 constexpr short kErrNoWindow = -64;
 const char kFrameClass[] = "ZW_MDICLIP", kCanvasClass[] = "ZW_PCLIP";
 constexpr UINT IDS_OWNPATTERN = 125, IDS_WINDOWSPATTERN = 134;
@@ -289,6 +291,9 @@ void LoadOrSave(HWND dialog, bool save, bool pattern) {
     got = (short)DlgRunModalEx(AppInstance, DLG_FILECOMMON, dialog, nullptr,
                                (LPARAM)&FileDialogDescs[save ? FILE_DESC_SAVEPATTERN : FILE_DESC_LOADPATTERN]);
     lstrcpyn(ChosenPath, FileDialogName, sizeof ChosenPath);
+    /* The directory chosen becomes the patterns' one, kept at exit. */
+    if (got == 1 && FileSettings.patternDir && FileDialogDir)
+      lstrcpyn(FileSettings.patternDir, FileDialogDir, kDirBytes);
   } else {
     got = (short)DlgRunModalEx(AppInstance, save ? DLG_CLIPSAVE : DLG_CLIPLOAD, dialog, nullptr, 0);
   }
@@ -589,7 +594,8 @@ short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
     start = 1;
   }
   char file[256] = "", title[256] = "", dir[100] = "";
-  GetPrivateProfileString("UI", "ClipboardDir", "", dir, sizeof dir, IniPaths.privateIni);
+  if (FileSettings.clipboardDir)
+    lstrcpyn(dir, FileSettings.clipboardDir, sizeof dir);
   OPENFILENAME ofn = {};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
@@ -632,8 +638,9 @@ short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
   char chosenDir[100];
   int cut = ofn.nFileOffset > 0 && ofn.nFileOffset < sizeof chosenDir ? ofn.nFileOffset - 1 : 0;
   lstrcpyn(chosenDir, file, cut + 1);
-  if (cut > 0)
-    WritePrivateProfileString("UI", "ClipboardDir", chosenDir, IniPaths.privateIni);
+  /* Kept for the run and written with the other directories at exit. */
+  if (cut > 0 && FileSettings.clipboardDir)
+    lstrcpyn(FileSettings.clipboardDir, chosenDir, kDirBytes);
   return 1;
 }
 

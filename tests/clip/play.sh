@@ -49,7 +49,8 @@ own() {
   local screen=$1 home="$work/home"
   mkdir -p "$home/windows"
   printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/clip.ini")" > "$home/windows/KORVA.INI"
-  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nCT=1\r\n' > "$home/clip.ini"
+  # A clipboard directory to start from: the one chosen later replaces it.
+  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nCT=1\r\nClipboardDir=%s\r\n' "$(dos "$home/windows")" > "$home/clip.ini"
   /usr/bin/python3 - "$home/radial.tga" <<'PY' || fail "Pillow is needed"
 import sys
 from PIL import Image
@@ -73,6 +74,9 @@ PY
   if [ "${2:-}" = save ]; then
     play "$home" "$screen" ownsave
     same "$home/saved.tif"
+    # The directory chosen in the dialog is the one kept at exit.
+    tr -d '\r' < "$home/clip.ini" | grep -qix "ClipboardDir=$(dos "$home" | sed 's/\\/\\\\/g')" ||
+      fail "ClipboardDir is not the saving directory"
     return
   fi
   play "$home" "$screen" own1
