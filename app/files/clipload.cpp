@@ -37,13 +37,6 @@ short SaveAsImage(CLIPRECORD *content, LPCSTR name) {
   short doc = ClipMakeDocument(content, FALSE, FALSE);
   if (doc <= 0)
     return doc < 0 ? doc : kErrInvalid;
-  /* The content was never lifted from this background: a share's origin
-   * may name a freed buffer whose id the background now has, which must
-   * not pass for "unmoved". */
-  if (LPDOCRECORD d = DocLock(doc)) {
-    d->floatSnapshot = FLOATSNAPSHOT{};
-    DocUnlock(doc);
-  }
   short r = DocMergeFloating(doc, 1);
   if (r >= 0)
     r = ClipSaveImageFile(doc, ClipSaveFormat, name);
