@@ -24,6 +24,13 @@
 #include "view.h"
 #include "viewwnd.h"
 #include "filesettings.h"
+#include "appstate.h"
+#include "prefsettings.h"
+#include "stroke.h"
+#include "uihelpers.h"
+#include "wndlayout.h"
+#include "zoom.h"
+#include "zoomcmd.h"
 
 #include <commdlg.h>
 
@@ -41,6 +48,8 @@ constexpr int kItemLoad = 23, kItemSave = 24, kItemClear = 25, kItemArea = 26, k
 constexpr int kCanvasId = 131, kAntsTimer = 5;
 /* The directories kept for the run are 128-byte buffers. */
 constexpr int kDirBytes = 128;
+/* [UI] MDIBackgnd's diagonal pattern; below it plain colours. */
+constexpr short kPatternBackground = 6;
 constexpr short kErrNoWindow = -64;
 const char kFrameClass[] = "ZW_MDICLIP", kCanvasClass[] = "ZW_PCLIP";
 constexpr UINT IDS_OWNPATTERN = 125, IDS_WINDOWSPATTERN = 134;
@@ -66,6 +75,35 @@ CLIPRECORD Starting;
 BOOL EmptyWindowsAtEnd;
 char ChosenPath[260];
 
+/* Keys over the preview: Shift shows the zoom direction, Page Up, Page
+ * Down, End and Home scroll it (with Ctrl across). */
+LRESULT PreviewKey(HWND canvas, WPARAM key) {
+  WORD code;
+  switch (key) {
+  case VK_SHIFT: WndSetCursorByShift(); return 0;
+  case VK_PRIOR: code = SB_PAGEUP; break;
+  case VK_NEXT: code = SB_PAGEDOWN; break;
+  case VK_END: code = SB_BOTTOM; break;
+  case VK_HOME: code = SB_TOP; break;
+  default: return 0;
+  }
+  PostMessage(GetParent(canvas), GetKeyState(VK_CONTROL) < 0 ? WM_HSCROLL : WM_VSCROLL, code, 0);
+  return 0;
+}
+
+/* The mouse over the preview zooms it, while the program is active. */
+LRESULT PreviewMouse(HWND canvas, UINT message, WPARAM keys, LPARAM lParam) {
+  if (!AppIsActive)
+    return 0;
+  /* A click takes the keys there, so that they scroll the preview. */
+  if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
+    SetFocus(canvas);
+  POINT at = {(short)LOWORD(lParam), (short)HIWORD(lParam)}, image;
+  ToolClientToImage(canvas, at, &image);
+  ZoomToolMouse(canvas, message, keys, lParam, MAKELONG(image.x, image.y));
+  return 0;
+}
+
 LRESULT CALLBACK WNDPROCPAINTCLIPBOARD(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_CREATE:
@@ -81,6 +119,24 @@ LRESULT CALLBACK WNDPROCPAINTCLIPBOARD(HWND hwnd, UINT message, WPARAM wParam, L
   case WM_TIMER:
     if (wParam == kAntsTimer)
       PaintAnts(hwnd, 0);
+    return 0;
+  case WM_SETCURSOR:
+    WndSetCursorByShift();
+    return TRUE;
+  case WM_KEYDOWN:
+  case WM_SYSKEYDOWN:
+  case WM_KEYUP:
+  case WM_SYSKEYUP:
+    return AppIsActive ? PreviewKey(hwnd, wParam) : 0;
+  case WM_MOUSEMOVE:
+  case WM_LBUTTONDOWN:
+  case WM_LBUTTONUP:
+  case WM_RBUTTONDOWN:
+  case WM_RBUTTONUP:
+    return PreviewMouse(hwnd, message, wParam, lParam);
+  case WM_PALETTECHANGED:
+    if ((HWND)wParam != hwnd)
+      InvalidateRect(hwnd, nullptr, FALSE);
     return 0;
   default:
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -98,23 +154,41 @@ LRESULT CALLBACK WNDPROCMDICLIPBOARD(HWND hwnd, UINT message, WPARAM wParam, LPA
       return -1;
     DOCRECORD d{};
     DocCopyRecord(PreviewDoc, &d);
+    short maxMagnify = 1, maxReduce = 1, width = 0, height = 0, bits = 0;
+    BufGetSize(d.image, &width, &height, &bits);
+    ZoomLimits(width, height, &maxMagnify, &maxReduce);
     if (LPVIEWRECORD v = ViewLock(hwnd)) {
       v->doc = PreviewDoc;
       v->viewKind = VIEW_AUX;
       v->zoomMode = ZOOM_ACTUAL;
       v->zoomFactor = 1;
+      v->maxMagnify = maxMagnify;
+      v->maxReduce = maxReduce;
       v->canvas = canvas;
       v->window = hwnd;
       v->scrollX = v->scrollY = 0;
       v->displayPalette = DispSelectPalette(d.type, d.palette);
       ViewUnlock(hwnd);
     }
+    SetScrollPos(hwnd, SB_HORZ, 0, FALSE);
+    SetScrollPos(hwnd, SB_VERT, 0, FALSE);
     return 0;
   }
   case WM_SIZE:
-    if (HWND canvas = GetDlgItem(hwnd, kCanvasId))
-      MoveWindow(canvas, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-    return 0;
+    WndLayoutView(hwnd, wParam, HIWORD(lParam), LOWORD(lParam));
+    return ViewScrollProc(hwnd, WM_SIZE, wParam, lParam);
+  case WM_HSCROLL:
+  case WM_VSCROLL:
+    return ViewScrollProc(hwnd, message, wParam, lParam);
+  case WM_ERASEBKGND: {
+    /* The workspace's plain colours; its pattern is the class's brush. */
+    if (PrefsBlock.mdiBackground >= kPatternBackground)
+      return DefWindowProc(hwnd, message, wParam, lParam);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect((HDC)wParam, &r, WndMdiBackgroundBrush());
+    return 1;
+  }
   case WM_DESTROY:
     ViewFreeRecord(hwnd);
     return 0;
@@ -130,7 +204,8 @@ short RegisterClasses(void) {
   wc.hInstance = AppInstance;
   wc.hCursor = LoadCursor(0, IDC_ARROW);
   wc.lpfnWndProc = WNDPROCMDICLIPBOARD;
-  wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
+  HBRUSH pattern = WndPatternBrush();
+  wc.hbrBackground = pattern ? pattern : (HBRUSH)(COLOR_APPWORKSPACE + 1);
   wc.lpszClassName = kFrameClass;
   BOOL frame = RegisterClass(&wc);
   wc.lpfnWndProc = WNDPROCPAINTCLIPBOARD;
@@ -186,7 +261,7 @@ short PreviewCreate(CLIPRECORD *record, HWND dialog) {
   GetWindowRect(area, &r);
   MapWindowPoints(0, dialog, (POINT *)&r, 2);
   ShowWindow(area, SW_HIDE);
-  ClipPreviewView = CreateWindow(kFrameClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER, r.left + 1,
+  ClipPreviewView = CreateWindow(kFrameClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER | WS_HSCROLL | WS_VSCROLL, r.left + 1,
                                  r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2, dialog, (HMENU)1, AppInstance,
                                  nullptr);
   if (!ClipPreviewView) {
