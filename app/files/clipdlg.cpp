@@ -24,6 +24,7 @@
 #include "view.h"
 #include "viewwnd.h"
 #include "filesettings.h"
+#include "lvhelp.h"
 #include "appstate.h"
 #include "prefsettings.h"
 #include "stroke.h"
@@ -75,6 +76,34 @@ CLIPRECORD Starting;
 BOOL EmptyWindowsAtEnd;
 char ChosenPath[260];
 
+/* The help-key library copies the keys pressed in the dialog to the
+ * preview's canvas: 1 names the window, 2 forgets it, 3 suspends the
+ * copying (a file dialog runs), 4 names it again when it still exists. */
+enum { kHelpName = 1, kHelpForget, kHelpSuspend, kHelpResume };
+HWND HelpWindow;
+
+void ClipHelpHook(HWND window, short operation) {
+  switch (operation) {
+  case kHelpName:
+    HelpWindow = window;
+    LVMISC(LVM_FORWARD, 1, (WORD)window, 0);
+    break;
+  case kHelpForget:
+    if (window == HelpWindow) {
+      LVMISC(LVM_FORWARD, 0, 0, 0);
+      HelpWindow = 0;
+    }
+    break;
+  case kHelpSuspend:
+    LVMISC(LVM_FORWARD, 0, 0, 0);
+    break;
+  case kHelpResume:
+    if (HelpWindow && IsWindow(HelpWindow))
+      LVMISC(LVM_FORWARD, 1, (WORD)HelpWindow, 0);
+    break;
+  }
+}
+
 /* Keys over the preview: Shift shows the zoom direction, Page Up, Page
  * Down, End and Home scroll it (with Ctrl across). */
 LRESULT PreviewKey(HWND canvas, WPARAM key) {
@@ -95,9 +124,6 @@ LRESULT PreviewKey(HWND canvas, WPARAM key) {
 LRESULT PreviewMouse(HWND canvas, UINT message, WPARAM keys, LPARAM lParam) {
   if (!AppIsActive)
     return 0;
-  /* A click takes the keys there, so that they scroll the preview. */
-  if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
-    SetFocus(canvas);
   POINT at = {(short)LOWORD(lParam), (short)HIWORD(lParam)}, image;
   ToolClientToImage(canvas, at, &image);
   ZoomToolMouse(canvas, message, keys, lParam, MAKELONG(image.x, image.y));
@@ -108,9 +134,11 @@ LRESULT CALLBACK WNDPROCPAINTCLIPBOARD(HWND hwnd, UINT message, WPARAM wParam, L
   switch (message) {
   case WM_CREATE:
     SetTimer(hwnd, kAntsTimer, 250, nullptr);
+    ClipHelpHook(hwnd, kHelpName);
     return 0;
   case WM_DESTROY:
     KillTimer(hwnd, kAntsTimer);
+    ClipHelpHook(hwnd, kHelpForget);
     return 0;
   case WM_PAINT:
     ViewPaintScrolled(hwnd, VIEW_PAINT_CANVAS);
@@ -362,6 +390,7 @@ void Clear(HWND dialog, bool pattern) {
 void LoadOrSave(HWND dialog, bool save, bool pattern) {
   WORD command = pattern ? CMD_CLIP_PATTERNCONTENT : CMD_CLIP_CONTENT;
   short got;
+  ClipHelpHook(0, kHelpSuspend);
   if (pattern) {
     got = (short)DlgRunModalEx(AppInstance, DLG_FILECOMMON, dialog, nullptr,
                                (LPARAM)&FileDialogDescs[save ? FILE_DESC_SAVEPATTERN : FILE_DESC_LOADPATTERN]);
@@ -372,6 +401,8 @@ void LoadOrSave(HWND dialog, bool save, bool pattern) {
   } else {
     got = (short)DlgRunModalEx(AppInstance, save ? DLG_CLIPSAVE : DLG_CLIPLOAD, dialog, nullptr, 0);
   }
+  /* Named again also after Cancel: the preview still takes the keys. */
+  ClipHelpHook(0, kHelpResume);
   if (got != 1)
     return;
   HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
