@@ -200,6 +200,10 @@ LRESULT CALLBACK WNDPROCMDICLIPBOARD(HWND hwnd, UINT message, WPARAM wParam, LPA
     }
     SetScrollPos(hwnd, SB_HORZ, 0, FALSE);
     SetScrollPos(hwnd, SB_VERT, 0, FALSE);
+    /* On a VGA a gray preview shows through the gray colour page, as gray
+     * image views do. */
+    if (ViewUsesGrayDac(hwnd) == 1)
+      DispVgaDacEnter();
     return 0;
   }
   case WM_SIZE:
@@ -218,6 +222,8 @@ LRESULT CALLBACK WNDPROCMDICLIPBOARD(HWND hwnd, UINT message, WPARAM wParam, LPA
     return 1;
   }
   case WM_DESTROY:
+    if (ViewUsesGrayDac(hwnd) == 1)
+      DispVgaDacLeave();
     ViewFreeRecord(hwnd);
     return 0;
   default:
@@ -419,6 +425,10 @@ void LoadOrSave(HWND dialog, bool save, bool pattern) {
 
 void Finish(HWND dialog, int result) {
   PreviewClose(&ClipShown);
+  /* The active view's colour page comes back. */
+  if (HWND active = ViewActiveWindow())
+    if (ViewUsesGrayDac(active) == 1)
+      DispVgaDacEnter();
   EndDialog(dialog, result);
 }
 
@@ -427,6 +437,8 @@ BOOL CALLBACK ClipContentDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
   case WM_INITDIALOG: {
     ClipPreviewDialog = dialog;
     EmptyWindowsAtEnd = FALSE;
+    /* A gray view's colour page is let go while the dialog shows colours. */
+    DispVgaDacLeave();
     if (!ClipOwnInUse()) {
       short r = ClipReadWindowsClipboard(&ClipShown);
       if (r < 0) {
@@ -474,6 +486,7 @@ BOOL CALLBACK PatternContentDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
   switch (message) {
   case WM_INITDIALOG:
     ClipPreviewDialog = dialog;
+    DispVgaDacLeave();
     Rebuild(dialog);
     return TRUE;
   case WM_COMMAND:
