@@ -54,15 +54,14 @@ BOOL Empty(const PSRECT16 &r) { return r.left == r.right || r.top == r.bottom; }
 /* The record's description of the document's image. */
 short Describe(short doc, const DOCRECORD &rec, HWND view) {
   PluginExportRecord &e = PluginExport;
-  short width = 0, height = 0, bits = 0;
-  BufGetSize(rec.image, &width, &height, &bits);
+  short width = 0, height = 0, bytes = 0;
+  BufGetSize(rec.image, &width, &height, &bytes); /* 0 bytes a pixel: one bit */
   short mode = PluginModeFromDocType(rec.type == DOC_INDEXED16 ? DOC_INDEXED : rec.type);
   if (mode < 0)
     return ERR_NODOC;
   e.imageMode = mode;
   e.imageSize.v = height;
   e.imageSize.h = width;
-  const short bytes = (short)(bits / 8);
   e.depth = bytes == 0 ? 1 : 8;
   e.planes = bytes == 0 ? 1 : bytes;
   e.imageHRes = (int32_t)(rec.xRes * 65536.0f);

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -81,31 +82,40 @@ void Take(const PluginExportRecord &e) {
 }
 
 void Write(const PluginExportRecord &e) {
-  char path[260];
-  Path(path, "LVTEXP.PNM");
-  FILE *f = std::fopen(path, "wb");
-  if (!f)
-    return;
+  std::string out;
+  char head[128];
   bool indexed = e.imageMode == PS_MODE_INDEXED;
   if (S.bits) {
-    std::fprintf(f, "P4\n%d %d\n", S.width, S.height);
+    std::snprintf(head, sizeof head, "P4\n%d %d\n", S.width, S.height);
+    out = head;
     /* netpbm's 1 is black, the image's set bit is white */
     for (BYTE b : S.pixels)
-      std::fputc((BYTE)~b, f);
+      out += (char)(BYTE)~b;
   } else if (S.planes == 4) {
-    std::fprintf(f, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n", S.width, S.height);
-    std::fwrite(S.pixels.data(), 1, S.pixels.size(), f);
+    std::snprintf(head, sizeof head, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n", S.width,
+                  S.height);
+    out = head;
+    out.append(S.pixels.begin(), S.pixels.end());
   } else if (indexed) {
-    std::fprintf(f, "P6\n%d %d\n255\n", S.width, S.height);
+    std::snprintf(head, sizeof head, "P6\n%d %d\n255\n", S.width, S.height);
+    out = head;
     for (BYTE v : S.pixels) {
-      BYTE rgb[3] = {e.redLUT[v], e.greenLUT[v], e.blueLUT[v]};
-      std::fwrite(rgb, 1, 3, f);
+      out += (char)e.redLUT[v];
+      out += (char)e.greenLUT[v];
+      out += (char)e.blueLUT[v];
     }
   } else {
-    std::fprintf(f, "%s\n%d %d\n255\n", S.planes == 1 ? "P5" : "P6", S.width, S.height);
-    std::fwrite(S.pixels.data(), 1, S.pixels.size(), f);
+    std::snprintf(head, sizeof head, "%s\n%d %d\n255\n", S.planes == 1 ? "P5" : "P6", S.width, S.height);
+    out = head;
+    out.append(S.pixels.begin(), S.pixels.end());
   }
-  std::fclose(f);
+  char path[260];
+  Path(path, "LVTEXP.PNM");
+  HFILE f = _lcreat(path, 0);
+  if (f == HFILE_ERROR)
+    return;
+  _hwrite(f, out.data(), (LONG)out.size());
+  _lclose(f);
 }
 
 /* Slot 2's next tile after the current one, plane by plane. */
