@@ -17,13 +17,14 @@ cd "$work"
 fail() { echo "$case_: $*" >&2; exit 1; }
 dos() { echo "c:$1" | tr / '\\'; }
 
-cp "$modules"/LVTFILT.8BF "$modules"/LVTFILT.8BF.so "$work/plug/"
+cp "$modules"/LVTFILT.8BF "$modules"/LVTFILT.8BF.so "$modules"/LVTACQ.8BA "$modules"/LVTACQ.8BA.so \
+  "$modules"/LVTEXP.8BE "$modules"/LVTEXP.8BE.so "$work/plug/"
 printf '[PLUG IN]\r\nPLUGINDIR0=%s\r\n' "$(dos "$work/plug")" > "$work/windows/KORVA.INI"
 
-# play SCRIPT IMAGE: SCRIPT.lvp in the home opening IMAGE.
+# play SCRIPT [IMAGE]: SCRIPT.lvp in the home, opening IMAGE when given.
 play() {
   cp "$here/$1.lvp" "$work/$1.lvp"
-  "$lvplay" --home "$work" "$work/$1.lvp" -- "$lumivex" -K "$work/$2" 2> "$work/err.txt" ||
+  "$lvplay" --home "$work" "$work/$1.lvp" -- "$lumivex" -K ${2:+"$work/$2"} 2> "$work/err.txt" ||
     fail "script failed: $(cat "$work/err.txt")"
 }
 
@@ -40,6 +41,20 @@ assert got.size == (640, 480), got.size
 assert ImageChops.difference(got, want).getbbox() is None, "pixels differ"
 PY
   grep -q "slot 1 selector 5 result 0" windows/LVTFILT.LOG || fail "the module was not finished"
+  ;;
+acquire)
+  play acquire
+  [ -s windows/LVTEXP.PNM ] || fail "Export PNM wrote nothing"
+  /usr/bin/python3 - <<'PY' || fail "the exported image is not the acquired formula"
+from PIL import Image
+im = Image.open("windows/LVTEXP.PNM").convert("RGB")
+assert im.size == (97, 61), im.size
+px = im.load()
+bad = [(x, y) for y in range(61) for x in range(97)
+       if px[x, y] != ((2 * x) % 256, (3 * y) % 256, (x + y) % 256)]
+assert not bad, bad[:5]
+PY
+  grep -q "slot 1 selector 3 result 0" windows/LVTACQ.LOG || fail "the acquire module was not finished"
   ;;
 *)
   fail "no such case"
