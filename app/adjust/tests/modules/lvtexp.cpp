@@ -67,8 +67,8 @@ size_t RowBytes() { return S.bits ? (size_t)(S.width + 7) / 8 : (size_t)S.width 
 void Take(const PluginExportRecord &e) {
   const PSRECT16 &r = e.theRect;
   const int n = e.hiPlane - e.loPlane + 1;
-  for (int y = r.top; y < r.bottom && y < S.height; y++)
-    for (int x = r.left; x < r.right && x < S.width; x++) {
+  for (int y = r.top < 0 ? 0 : r.top; y < r.bottom && y < S.height; y++)
+    for (int x = r.left < 0 ? 0 : r.left; x < r.right && x < S.width; x++) {
       const BYTE *row = (const BYTE *)e.data + (size_t)(y - r.top) * e.rowBytes;
       int i = x - r.left;
       if (S.bits) {
