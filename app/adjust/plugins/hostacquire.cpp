@@ -26,14 +26,6 @@
 #include <algorithm>
 #include <cstring>
 
-extern "C" {
-uint8_t TESTABORT(void);
-void UPDATEPROGRESS(int32_t done, int32_t total);
-void PROCESSEVENT(void *event);
-int16_t DISPLAYPIXELS(const PSPIXELMAP *map, const PSRECT32 *rect, int32_t dstRow, int32_t dstCol,
-                      int32_t platformContext);
-}
-
 PluginAcquireRecord PluginAcquire;
 
 namespace {
@@ -45,10 +37,7 @@ constexpr int32_t kFixed72 = 72 << 16;
 constexpr UINT IDS_UNTITLED = 6, IDS_ROTATING = 1078;
 
 void CallModule(PSENTRYPOINT entry, int16_t selector, int32_t *data, int16_t *result) {
-  *result = 0;
-  ModuleBusy = TRUE;
-  entry(selector, &PluginAcquire, data, result);
-  ModuleBusy = FALSE;
+  PluginCall(entry, selector, &PluginAcquire, data, result);
 }
 
 /* The DocType of the announced mode, depth and planes; -30000 for a
@@ -216,10 +205,7 @@ short PluginAcquireTranspose(short doc, const DOCRECORD *record) {
 short PluginRunAcquire(PSENTRYPOINT entry) {
   PluginAcquireRecord &a = PluginAcquire;
   int32_t data = 0;
-  HGLOBAL saved = (HGLOBAL)LOWORD(PluginCurrent.saved);
-  BOOL savedLive = saved && GlobalSize(saved) && GlobalLock(saved);
-  if (savedLive)
-    data = (int32_t)PluginCurrent.saved;
+  const BOOL savedLive = PluginTakeSaved(&data);
   PluginPlatformWord = AppFrameWindow;
   a.serialNumber = 0;
   a.abortProc = TESTABORT;
@@ -291,13 +277,8 @@ short PluginRunAcquire(PSENTRYPOINT entry) {
       }
     }
     if (!host) {
-      char text[PLUG_STRING_BYTES] = "";
-      HMENU menu = AppFrameWindow ? GetMenu(AppFrameWindow) : 0;
-      if (menu)
-        GetMenuString(menu, PluginCurrent.id, text, sizeof text, MF_BYCOMMAND);
-      ProgressBegin(text, 0, TRUE);
+      cursor = PluginBeginProgress();
       started = TRUE;
-      cursor = SetCursor(LoadCursor(0, IDC_WAIT));
       if ((int32_t)GetFreeSpace(0) < a.maxData)
         VmShrinkPool();
       for (;;) {
@@ -348,8 +329,6 @@ short PluginRunAcquire(PSENTRYPOINT entry) {
       again = TRUE;
     }
   }
-  if (savedLive)
-    GlobalUnlock(saved);
-  PluginCurrent.saved = (DWORD)data;
+  PluginKeepSaved(savedLive, data);
   return result ? result : host;
 }

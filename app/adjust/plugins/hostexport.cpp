@@ -25,14 +25,6 @@
 #include <cstring>
 #include <vector>
 
-extern "C" {
-uint8_t TESTABORT(void);
-void UPDATEPROGRESS(int32_t done, int32_t total);
-void PROCESSEVENT(void *event);
-int16_t DISPLAYPIXELS(const PSPIXELMAP *map, const PSRECT32 *rect, int32_t dstRow, int32_t dstCol,
-                      int32_t platformContext);
-}
-
 PluginExportRecord PluginExport;
 
 namespace {
@@ -43,10 +35,7 @@ constexpr int32_t kReserve = 1000000;
 constexpr uint64_t kBlockLimit = 0x7FFFFFF0ull;
 
 void CallModule(PSENTRYPOINT entry, int16_t selector, int32_t *data, int16_t *result) {
-  *result = 0;
-  ModuleBusy = TRUE;
-  entry(selector, &PluginExport, data, result);
-  ModuleBusy = FALSE;
+  PluginCall(entry, selector, &PluginExport, data, result);
 }
 
 BOOL Empty(const PSRECT16 &r) { return r.left == r.right || r.top == r.bottom; }
@@ -181,10 +170,7 @@ short PluginExportStep(PSENTRYPOINT entry, const DOCRECORD *record, int32_t *dat
 short PluginRunExport(PSENTRYPOINT entry) {
   PluginExportRecord &e = PluginExport;
   int32_t data = 0;
-  HGLOBAL saved = (HGLOBAL)LOWORD(PluginCurrent.saved);
-  BOOL savedLive = saved && GlobalSize(saved) && GlobalLock(saved);
-  if (savedLive)
-    data = (int32_t)PluginCurrent.saved;
+  const BOOL savedLive = PluginTakeSaved(&data);
   PluginPlatformWord = AppFrameWindow;
   e.serialNumber = 0;
   e.abortProc = TESTABORT;
@@ -216,12 +202,7 @@ short PluginRunExport(PSENTRYPOINT entry) {
     finish = !result;
   }
   if (finish) {
-    char text[PLUG_STRING_BYTES] = "";
-    HMENU menu = AppFrameWindow ? GetMenu(AppFrameWindow) : 0;
-    if (menu)
-      GetMenuString(menu, PluginCurrent.id, text, sizeof text, MF_BYCOMMAND);
-    ProgressBegin(text, 0, TRUE);
-    HCURSOR cursor = SetCursor(LoadCursor(0, IDC_WAIT));
+    HCURSOR cursor = PluginBeginProgress();
     while (!Empty(e.theRect) && !PluginAbortFlag) {
       host = PluginExportStep(entry, &rec, &data, &result);
       if (host || result)
@@ -239,8 +220,6 @@ short PluginRunExport(PSENTRYPOINT entry) {
       BufTag(rec.image, 1, &tag);
     }
   }
-  if (savedLive)
-    GlobalUnlock(saved);
-  PluginCurrent.saved = (DWORD)data;
+  PluginKeepSaved(savedLive, data);
   return result ? result : host;
 }

@@ -28,14 +28,6 @@
 #include <cstring>
 #include <vector>
 
-extern "C" {
-uint8_t TESTABORT(void);
-void UPDATEPROGRESS(int32_t done, int32_t total);
-void PROCESSEVENT(void *event);
-int16_t DISPLAYPIXELS(const PSPIXELMAP *map, const PSRECT32 *rect, int32_t dstRow, int32_t dstCol,
-                      int32_t platformContext);
-}
-
 PluginFilterRecord PluginFilter;
 
 namespace {
@@ -164,10 +156,7 @@ short Transfer(short buffer, const PSRECT16 &rect, short lo, short hi, BYTE *blo
 BOOL PlanesValid(int16_t lo, int16_t hi) { return lo >= 0 && lo <= hi && hi < PluginFilter.planes; }
 
 void CallModule(PSENTRYPOINT entry, int16_t selector, int32_t *data, int16_t *result) {
-  *result = 0;
-  ModuleBusy = TRUE;
-  entry(selector, &PluginFilter, data, result);
-  ModuleBusy = FALSE;
+  PluginCall(entry, selector, &PluginFilter, data, result);
 }
 
 /* The source of the run: the floating image, the whole image, or the
@@ -369,13 +358,8 @@ short PluginRunFilter(PSENTRYPOINT entry) {
     CallModule(entry, PS_SELECTOR_START, &data, &result);
   }
   if (!result && !host) {
-    char text[PLUG_STRING_BYTES] = "";
-    HMENU menu = AppFrameWindow ? GetMenu(AppFrameWindow) : 0;
-    if (menu)
-      GetMenuString(menu, PluginCurrent.id, text, sizeof text, MF_BYCOMMAND);
-    ProgressBegin(text, 0, TRUE);
+    cursor = PluginBeginProgress();
     started = TRUE;
-    cursor = SetCursor(LoadCursor(0, IDC_WAIT));
     while (!PluginAbortFlag && !(Empty(f.inRect) && Empty(f.outRect))) {
       host = PluginFilterStep(entry, &data, &result);
       if (host || result)

@@ -105,6 +105,26 @@ short PluginDocTypeFromMode(short mode);
 /* The host procedure handed to modules; does nothing. */
 void PluginHostProc(void);
 
+/* The call-backs every record hands a module (plugcall.cpp). */
+extern "C" {
+uint8_t TESTABORT(void);
+void UPDATEPROGRESS(int32_t done, int32_t total);
+void PROCESSEVENT(void *event);
+int16_t DISPLAYPIXELS(const PSPIXELMAP *map, const PSRECT32 *rect, int32_t dstRow, int32_t dstCol,
+                      int32_t platformContext);
+}
+/* One call of an entry point with the record, ModuleBusy set around it;
+ * the result cell cleared first. */
+void PluginCall(PSENTRYPOINT entry, int16_t selector, void *record, int32_t *data, int16_t *result);
+/* The entry's saved value as the run's data cell, its block locked for
+ * the run when it is a live global block (TRUE), else 0; and after the
+ * run the cell kept as the saved value, the block unlocked. */
+BOOL PluginTakeSaved(int32_t *cell);
+void PluginKeepSaved(BOOL locked, int32_t cell);
+/* The run's progress meter under the text of the entry's menu item, Esc
+ * allowed, and the wait cursor; the cursor it replaced. */
+HCURSOR PluginBeginProgress(void);
+
 /* The filter host: runs the current entry's filter module on the active
  * image; 0, the module's non-zero result or the host's negative code. */
 short PluginRunFilter(PSENTRYPOINT entry);

@@ -23,20 +23,9 @@ class AcquireHostTest : public PluginScanTest {
 protected:
   void SetUp() override {
     PluginScanTest::SetUp();
-    std::filesystem::copy_file(LV_TESTMODULES "/LVTACQ.8BA", dir_ + "/LVTACQ.8BA");
-    std::filesystem::copy_file(LV_TESTMODULES "/LVTACQ.8BA.so", dir_ + "/LVTACQ.8BA.so");
+    CopyModule("LVTACQ.8BA");
     StartWithDir();
     Shown().clear();
-  }
-  WORD IdOf(const std::string &text) {
-    for (const PLUGINENTRY &e : Entries()) {
-      char t[256];
-      GetMenuString(GetMenu(AppFrameWindow), e.id, t, sizeof t, MF_BYCOMMAND);
-      if (text == t)
-        return e.id;
-    }
-    ADD_FAILURE() << text;
-    return 0;
   }
   /* Runs the item; the views it made, oldest first. */
   std::vector<HWND> Invoke(const std::string &text) {

@@ -21,24 +21,13 @@ class ExportHostTest : public PluginScanTest {
 protected:
   void SetUp() override {
     PluginScanTest::SetUp();
-    std::filesystem::copy_file(LV_TESTMODULES "/LVTEXP.8BE", dir_ + "/LVTEXP.8BE");
-    std::filesystem::copy_file(LV_TESTMODULES "/LVTEXP.8BE.so", dir_ + "/LVTEXP.8BE.so");
+    CopyModule("LVTEXP.8BE");
     StartWithDir();
     Shown().clear();
   }
   void TearDown() override {
     ViewWnd.active = 0;
     PluginScanTest::TearDown();
-  }
-  WORD IdOf(const std::string &text) {
-    for (const PLUGINENTRY &e : Entries()) {
-      char t[256];
-      GetMenuString(GetMenu(AppFrameWindow), e.id, t, sizeof t, MF_BYCOMMAND);
-      if (text == t)
-        return e.id;
-    }
-    ADD_FAILURE() << text;
-    return 0;
   }
   void Invoke(const std::string &text) {
     std::filesystem::remove(WinDir() + "/LVTEXP.LOG");

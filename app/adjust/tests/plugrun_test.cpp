@@ -92,28 +92,16 @@ class PluginRunTest : public PluginScanTest {
 protected:
   void SetUp() override {
     PluginScanTest::SetUp();
-    std::filesystem::copy_file(LV_TESTMODULES "/LVTFILT.8BF", dir_ + "/LVTFILT.8BF");
-    std::filesystem::copy_file(LV_TESTMODULES "/LVTFILT.8BF.so", dir_ + "/LVTFILT.8BF.so");
+    CopyModule("LVTFILT.8BF");
     /* slot 9 is named by the resources but not exported */
     MakeNe(dir_ + "/NOENTRY.8BF", {"menu:int:9:No Entry", "info:int:9:8:Other Tests"});
     std::filesystem::copy_file(LV_TESTMODULES "/LVTFILT.8BF.so", dir_ + "/NOENTRY.8BF.so");
     MakeNe(dir_ + "/NOSO.8BF", {"menu:int:1:No Stand-in", "info:int:1:8:Other Tests"});
     /* the test acquire module: its slot 7 answers LVTACQ.INI's result */
-    std::filesystem::copy_file(LV_TESTMODULES "/LVTACQ.8BA", dir_ + "/LVTACQ.8BA");
-    std::filesystem::copy_file(LV_TESTMODULES "/LVTACQ.8BA.so", dir_ + "/LVTACQ.8BA.so");
+    CopyModule("LVTACQ.8BA");
     StartWithDir();
     Shown().clear();
     HostResult(0);
-  }
-  WORD IdOf(const std::string &text) {
-    for (const PLUGINENTRY &e : Entries()) {
-      char t[256];
-      GetMenuString(GetMenu(AppFrameWindow), e.id, t, sizeof t, MF_BYCOMMAND);
-      if (text == t)
-        return e.id;
-    }
-    ADD_FAILURE() << text;
-    return 0;
   }
   /* What the acquire module's "Host Result" answers from prepare. */
   void HostResult(short result) {

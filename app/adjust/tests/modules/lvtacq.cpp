@@ -10,6 +10,7 @@
  *   5 Two Images     slot 2's image, then slot 1's (acquireAgain)
  *   6 Outside        slot 1's first band from top -2 with hiPlane 17
  *   7 Host Result    answers the [Result] Value of LVTACQ.INI from prepare */
+#include "lvtlog.h"
 #include "pshost.h"
 
 #include <windows.h>
@@ -23,21 +24,7 @@ namespace {
 
 constexpr int kRgbW = 97, kRgbH = 61, kGrayW = 131, kGrayH = 45;
 
-void Log(const char *text) {
-  char path[260];
-  UINT n = GetWindowsDirectory(path, sizeof path - 16);
-  if (n == 0 || n >= sizeof path - 16)
-    return;
-  lstrcat(path, path[n - 1] == '\\' ? "LVTACQ.LOG" : "\\LVTACQ.LOG");
-  HFILE f = _lopen(path, OF_READWRITE);
-  if (f == HFILE_ERROR)
-    f = _lcreat(path, 0);
-  if (f == HFILE_ERROR)
-    return;
-  _llseek(f, 0, 2);
-  _lwrite(f, text, (UINT)lstrlen(text));
-  _lclose(f);
-}
+void Log(const char *text) { LvtLog("LVTACQ.LOG", text); }
 
 BYTE RgbAt(int x, int y, int p) { return (BYTE)(p == 0 ? 2 * x : p == 1 ? 3 * y : x + y); }
 BYTE GrayAt(int x, int y) { return (BYTE)(5 * x + 7 * y); }
@@ -165,10 +152,6 @@ void Entry(int slot, int16_t selector, void *record, int32_t *data, int16_t *res
 
 } // namespace
 
-#define LVT_ENTRY(n)                                                                                               \
-  extern "C" void ENTRYPOINT##n(int16_t selector, void *record, int32_t *data, int16_t *result) {                 \
-    Entry(n, selector, record, data, result);                                                                      \
-  }
 LVT_ENTRY(1)
 LVT_ENTRY(2)
 LVT_ENTRY(3)

@@ -7,6 +7,7 @@
  *                    rows, all planes; clears dirty
  *   2 Export Planes  the same, one plane at a time, tiles of 50 x 20
  *   3 Outside        a rectangle with left -4, then stops */
+#include "lvtlog.h"
 #include "pshost.h"
 
 #include <windows.h>
@@ -20,28 +21,7 @@ namespace {
 
 constexpr int kBand = 32, kTileW = 50, kTileH = 20;
 
-void Path(char *out, const char *name) {
-  UINT n = GetWindowsDirectory(out, 244);
-  if (n == 0 || n >= 244) {
-    out[0] = 0;
-    return;
-  }
-  lstrcat(out, out[n - 1] == '\\' ? "" : "\\");
-  lstrcat(out, name);
-}
-
-void Log(const char *text) {
-  char path[260];
-  Path(path, "LVTEXP.LOG");
-  HFILE f = _lopen(path, OF_READWRITE);
-  if (f == HFILE_ERROR)
-    f = _lcreat(path, 0);
-  if (f == HFILE_ERROR)
-    return;
-  _llseek(f, 0, 2);
-  _lwrite(f, text, (UINT)lstrlen(text));
-  _lclose(f);
-}
+void Log(const char *text) { LvtLog("LVTEXP.LOG", text); }
 
 /* The image as the module has read it: planes bytes a pixel, or one bit. */
 struct State {
@@ -110,7 +90,8 @@ void Write(const PluginExportRecord &e) {
     out.append(S.pixels.begin(), S.pixels.end());
   }
   char path[260];
-  Path(path, "LVTEXP.PNM");
+  if (!LvtPath(path, "LVTEXP.PNM"))
+    return;
   HFILE f = _lcreat(path, 0);
   if (f == HFILE_ERROR)
     return;
@@ -196,10 +177,6 @@ void Entry(int slot, int16_t selector, void *record, int32_t *, int16_t *result)
 
 } // namespace
 
-#define LVT_ENTRY(n)                                                                                               \
-  extern "C" void ENTRYPOINT##n(int16_t selector, void *record, int32_t *data, int16_t *result) {                 \
-    Entry(n, selector, record, data, result);                                                                      \
-  }
 LVT_ENTRY(1)
 LVT_ENTRY(2)
 LVT_ENTRY(3)
