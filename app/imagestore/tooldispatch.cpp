@@ -21,6 +21,7 @@
 #include "viewctl.h"
 #include "viewwnd.h"
 #include "stroke.h"
+#include "xformframe.h"
 
 BOOL ToolKeyShift, ToolKeyCtrl, ToolKeySpace;
 
