@@ -110,6 +110,13 @@ short XformApply(HWND view, short left, short top, short right, short bottom) {
     ResetAfterFailure();
     return Finish(view, cursor, status, H < 0 ? XFORM_ERR_TALL : XFORM_ERR_WIDE);
   }
+  /* A frame handed in with no transform pending (the move tool's handles)
+   * is a resize to it, whatever the last transform was. */
+  if (!x.active && x.state != XFORM_RESIZE_DIALOG && x.state != XFORM_RESAMPLE) {
+    x.state = XFORM_RESIZE_FREE;
+    const XFRECT frame = {left, top, right, bottom};
+    XformSetCornersFromRect(&frame);
+  }
   const short doc = ViewGetDocId(view);
   LPDOCRECORD d = DocLock(doc);
   if (!d)
@@ -142,9 +149,11 @@ short XformApply(HWND view, short left, short top, short right, short bottom) {
       result = BufCreate(BufGetInfo(floating, 0), (short)W, h, BufGetInfo(floating, 3), BufGetInfo(floating, 4), 0);
       resultMask = result > 0 ? BufCreate(8, (short)W, h, 1, 4, 0) : result;
       r = resultMask > 0 ? RES_OK : resultMask;
-      if (r > 0 && x.state != XFORM_RESIZE_DIALOG && x.state != XFORM_RESIZE_FREE) {
-        const BYTE zero = 0;
-        r = BufFill(resultMask, &zero);
+      /* The engines write the mask only from a source mask. */
+      const bool resize = x.state == XFORM_RESIZE_DIALOG || x.state == XFORM_RESIZE_FREE;
+      if (r > 0 && (!resize || mask <= 0)) {
+        const BYTE fill = resize ? 255 : 0;
+        r = BufFill(resultMask, &fill);
       }
     }
     if (r > 0) {

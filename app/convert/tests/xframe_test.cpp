@@ -283,13 +283,17 @@ TEST_F(FrameTest, ApplyChecksTheSizesBeforeMakingAnything) {
 
 TEST_F(FrameTest, SizingTheSelectionKeepsItsOwnUndoStep) {
   HWND view = Selected(60, 50, 10, 10, 20, 16);
-  const std::vector<BYTE> part = Crop(Image(view), 60, 1, 10, 10, 20, 16);
+  /* What the last transform left in the context does not count. */
+  XformContext.state = XFORM_ROTATE_FREE;
+  XformContext.points[1] = {70, 3};
   ASSERT_EQ(SelResizeTo(10, 10, 40, 32, FALSE), 1);
   EXPECT_EQ(UndoRec.label, UNDO_LABEL_STRING | (SEL_IDS_EDIT_LABEL + SEL_EDIT_SIZE)) << "\"Size Selection\"";
   EXPECT_EQ(UndoRec.ownerProc, UndoSelectionEditProc);
   DOCRECORD d = Rec(view);
   EXPECT_TRUE(BufGetInfo(d.floating, 1) == 40 && BufGetInfo(d.floating, 2) == 32);
   EXPECT_TRUE(d.selWidth == 40 && d.selHeight == 32);
+  EXPECT_EQ(d.selKind, SEL_KIND_RECT) << "a resize keeps the rectangle";
+  EXPECT_EQ(Read(d.mask), std::vector<BYTE>(40 * 32, 255));
   DocUndoSwap();
   d = Rec(view);
   EXPECT_TRUE(d.selWidth == 20 && d.selHeight == 16);
