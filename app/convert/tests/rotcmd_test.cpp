@@ -156,4 +156,20 @@ TEST_F(RotateCommandTest, ASelectionTurnsWithItsMaskAndUndoPutsItBack) {
   EXPECT_EQ(Rec(view).selWidth, 16);
 }
 
+TEST_F(RotateCommandTest, TheEditDispatcherRoutesTheRotateCommands) {
+  const std::vector<BYTE> px = Picture(30, 20, 1);
+  HWND view = Open(DOC_GRAY, 30, 20, px);
+  Answer("180", XFORM_ID_CW);
+  EditOnCommand(frame_, XFORM_CMD_ROTDEGREE, 0);
+  EXPECT_EQ(Image(view), Netpbm({"pamflip", "-r180"}, px, 30, 20, 1, false));
+  EditOnCommand(frame_, XFORM_CMD_ROTFREE, 0);
+  EXPECT_FALSE(XformPending()) << "Rotate Freely needs a selection";
+  Select(view, 4, 4, 10, 8);
+  EditOnCommand(frame_, XFORM_CMD_ROTFREE, 0);
+  EXPECT_TRUE(XformPending());
+  EXPECT_EQ(XformContext.state, XFORM_ROTATE_FREE);
+  EXPECT_EQ(XformContext.doc, Doc(view));
+  XformCommitPending(WM_COMMAND, XFORM_CMD_EXIT);
+}
+
 } // namespace
