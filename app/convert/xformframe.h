@@ -30,7 +30,6 @@
 #define XFORM_CMD_CLOSEALL 4131
 #define XFORM_CMD_ROTDEGREE 8291
 #define XFORM_CMD_ROTFREE 8292
-#define XFORM_CMD_LEVELV 8306
 
 /* Whether a transform is pending, its document, and whether the selection
  * is checked against the image after XformCommitPending. */

@@ -175,9 +175,9 @@ void CmsRowToMonitor(LPBYTE row, WORD count);
  *   "Interactive transforms, size commands, Convert To, palettes and
  *   channels":
  *     XformEnlargeCommand, XformShiftCommand, XformResizeCommand,
- *     XformBeginFreeResize,
- *     XformBeginSkew, XformBeginPerspective, XformBeginDistort,
- *     XformResampleCommand, XformResolutionCommand, XformBeginLevel
+ *     XformBeginFreeResize, XformBeginSkew, XformBeginPerspective,
+ *     XformBeginDistort, XformResampleCommand, XformResolutionCommand,
+ *     XformBeginLevel
  *                                  each notes its command and does nothing */
 short XformEnlargeCommand(void);
 short XformShiftCommand(void);

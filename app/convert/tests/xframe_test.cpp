@@ -7,6 +7,9 @@
 
 #include "selmove.h"
 
+#include "paint.h"
+#include "tooldisp.h"
+
 #include "editfixture.h"
 
 #include <cstdlib>
@@ -252,6 +255,18 @@ TEST_F(FrameTest, CommitPendingEndsTheTransform) {
   EXPECT_EQ(Send(view, WM_LBUTTONDOWN, XFPOINT{40, 37}), 0) << "passed on to the tool";
   EXPECT_FALSE(XformPending());
   EXPECT_NE(Rec(view).selKind, SEL_KIND_NONE);
+}
+
+TEST_F(FrameTest, ARightPressEndsTheTransformAndReachesTheTool) {
+  const short saved = ToolCurrent.tool;
+  ToolCurrent.tool = TOOL_RECT_SELECT;
+  HWND view = Selected(90, 80, 20, 22, 40, 30);
+  ASSERT_EQ(XformBeginFreeRotate(), 1);
+  ViewDispatchToolInput(Canvas(view), WM_RBUTTONDOWN, MK_RBUTTON, MAKELONG(5, 5), MAKELONG(5, 5));
+  ViewDispatchToolInput(Canvas(view), WM_RBUTTONUP, 0, MAKELONG(5, 5), MAKELONG(5, 5));
+  EXPECT_FALSE(XformPending());
+  EXPECT_EQ(Rec(view).selKind, SEL_KIND_NONE) << "the rectangle tool's right press selects nothing";
+  ToolCurrent.tool = saved;
 }
 
 TEST_F(FrameTest, ApplyChecksTheSizesBeforeMakingAnything) {
