@@ -213,6 +213,8 @@ void XformBeginDrag(HWND canvas, XFPOINT point, short handle) {
 }
 
 void XformMarkUndoEmpty(void) {
+  /* The source stays the document's: the context keeps nothing. */
+  XformContext.savedImage = XformContext.savedSelection.mask = XformContext.savedSelection.floating = -1;
   if (UndoRec.state == UNDO_DISABLED)
     UndoRec.saved = 0;
   else {
