@@ -2,7 +2,8 @@
  * frame erased, transform mode off, the transform's undo data dropped
  * (the result stays as the floating selection), the selection trimmed
  * when the transform may have left empty margins, and dropped when it lies
- * wholly outside the image. Exit drops the undo data and nothing more;
+ * wholly outside the image. Exit (the program's, or the last view of the
+ * transform's document closing) drops the undo data and nothing more;
  * Close and Close All do not trim. */
 #include "xformframe.h"
 
@@ -61,7 +62,9 @@ short XformCommitPending(UINT message, WORD id) {
   if (x.dragging)
     return 0;
   HWND active = ViewActiveWindow();
-  if (message == WM_COMMAND && id == XFORM_CMD_EXIT && ShowsTransformDoc(active)) {
+  /* Exit, also from a view of another document: the transform's last
+   * view is closing, and its undo data must not outlive it. */
+  if (message == WM_COMMAND && id == XFORM_CMD_EXIT) {
     x.active = 0;
     DropUndoData();
     return 1;

@@ -257,6 +257,18 @@ TEST_F(FrameTest, CommitPendingEndsTheTransform) {
   EXPECT_NE(Rec(view).selKind, SEL_KIND_NONE);
 }
 
+TEST_F(FrameTest, ClosingTheTransformsViewEndsItWhileAnotherIsActive) {
+  HWND view = Selected(90, 80, 20, 22, 40, 30);
+  ASSERT_EQ(XformBeginFreeRotate(), 1);
+  Drag(view, 2, PointAt(CornerAngle(2), 20));
+  ASSERT_EQ(UndoRec.ownerProc, XformUndoProc);
+  HWND other = Open(DOC_GRAY, 30, 20, Picture(30, 20, 1));
+  ASSERT_EQ(ViewActiveWindow(), other);
+  Close(view);
+  EXPECT_FALSE(XformPending());
+  EXPECT_NE(UndoRec.state, UNDO_AVAILABLE) << "no undo data of a closed document";
+}
+
 TEST_F(FrameTest, ARightPressEndsTheTransformAndReachesTheTool) {
   const short saved = ToolCurrent.tool;
   ToolCurrent.tool = TOOL_RECT_SELECT;
