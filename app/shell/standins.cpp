@@ -317,16 +317,6 @@ void CropEndFrame(BOOL) { StandinNote("CropEndFrame"); }
 
 void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
 
-/* The plug-in hosts (see standins.h). */
-StandinPluginHostRecord StandinPluginHost;
-short PluginRunAcquire(StandinPluginEntry) {
-  StandinPluginHost.lastKind = 2;
-  return StandinPluginHost.result;
-}
-short PluginRunExport(StandinPluginEntry) {
-  StandinPluginHost.lastKind = 3;
-  return StandinPluginHost.result;
-}
 
 /* "Tone dialogs: marker bars, ...". */
 void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect) {
