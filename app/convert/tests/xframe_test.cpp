@@ -269,6 +269,27 @@ TEST_F(FrameTest, ClosingTheTransformsViewEndsItWhileAnotherIsActive) {
   EXPECT_NE(UndoRec.state, UNDO_AVAILABLE) << "no undo data of a closed document";
 }
 
+TEST_F(FrameTest, ADragPastTheCanvasScrollsTheView) {
+  HWND view = OpenSized(400, 300, 200, 160);
+  ViewWnd.active = view;
+  Select(view, 40, 30, 60, 50);
+  ASSERT_EQ(XformBeginFreeRotate(), 1);
+  ASSERT_EQ(Send(view, WM_LBUTTONDOWN, XformContext.points[2]), 1);
+  RECT client = Client(Canvas(view));
+  POINT beyond = {client.right + 20, client.bottom / 2};
+  POINT screen = beyond;
+  ClientToScreen(Canvas(view), &screen);
+  SetCursorPos(screen.x, screen.y);
+  XformToolInput(Canvas(view), WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(beyond.x, beyond.y),
+                 MAKELONG(beyond.x, beyond.y));
+  EXPECT_GT(ViewGetInfo(view, 24), 0) << "scrolled toward the pointer";
+  EXPECT_TRUE(XformContext.dragging);
+  EXPECT_NE(XformContext.angle, 0);
+  POINT back = {client.right / 2, client.bottom / 2};
+  XformToolInput(Canvas(view), WM_LBUTTONUP, 0, MAKELONG(back.x, back.y), MAKELONG(back.x, back.y));
+  EXPECT_FALSE(XformContext.dragging);
+}
+
 TEST_F(FrameTest, ARightPressEndsTheTransformAndReachesTheTool) {
   const short saved = ToolCurrent.tool;
   ToolCurrent.tool = TOOL_RECT_SELECT;
