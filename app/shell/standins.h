@@ -174,15 +174,13 @@ void CmsRowToMonitor(LPBYTE row, WORD count);
 /* What the Edit menu calls in areas of later issues, each under its issue:
  *   "Interactive transforms, size commands, Convert To, palettes and
  *   channels":
- *     XformEnlargeCommand, XformShiftCommand, XformRotateByDegree,
- *     XformBeginFreeRotate, XformResizeCommand, XformBeginFreeResize,
- *     XformBeginSkew, XformBeginPerspective, XformBeginDistort,
- *     XformResampleCommand, XformResolutionCommand, XformBeginLevel
+ *     XformEnlargeCommand, XformShiftCommand, XformResizeCommand,
+ *     XformBeginFreeResize, XformBeginSkew, XformBeginPerspective,
+ *     XformBeginDistort, XformResampleCommand, XformResolutionCommand,
+ *     XformBeginLevel
  *                                  each notes its command and does nothing */
 short XformEnlargeCommand(void);
 short XformShiftCommand(void);
-short XformRotateByDegree(WORD command);
-short XformBeginFreeRotate(void);
 short XformResizeCommand(void);
 short XformBeginFreeResize(void);
 short XformBeginSkew(void);
@@ -228,11 +226,7 @@ void CropEndFrame(BOOL resetFields);
 void PalSyncSourceButtons(void);
 
 
-/* "Interactive transforms, size commands, Convert To, palettes and
- * channels":
- *   XformApply                   the lifted floating image and the mask
- *                                resampled by the nearest pixel to the
- *                                frame; no undo step of its own */
-/* Resizes the view's floating selection to the inclusive frame; 1 or a
- * negative code. */
-short XformApply(HWND view, short left, short top, short right, short bottom);
+/* "Tone dialogs: marker bars, graph controls, map files, level and colour
+ * dialogs": TuneGetItemClientRect, the client rectangle of a dialog item
+ * in the dialog's coordinates shrunk by 1 pixel. */
+void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect);
