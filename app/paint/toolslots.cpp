@@ -7,6 +7,7 @@
 #include "select.h"
 #include "selmove.h"
 #include "stroke.h"
+#include "wandtool.h"
 #include "zoomcmd.h"
 
 namespace {
@@ -64,7 +65,7 @@ short ToolClassOfSlot(short index) {
   return found;
 }
 
-TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, nullptr, SelShapeSlot, nullptr, SelShapeSlot,
+TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, nullptr, SelShapeSlot, WandToolMouse, SelShapeSlot,
                                          MoveSlot, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, LineToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, nullptr,
