@@ -38,23 +38,29 @@ namespace {
 
 const short kCancelled = -10;
 
+/* The duplicate WandSaveSelection made with undo off, -1 none: only this
+ * one is ever freed here, whatever an earlier operation left in
+ * SavedSelection. */
+short KeptDuplicate = -1;
+
 void EnableUpdateButton(void) {
   if (WandPageWindow && IsWindow(WandPageWindow) && ToolGetCurrent() == TOOL_WAND)
     EnableWindow(GetDlgItem(WandPageWindow, WAND_PAGE_UPDATE), WandHasResult && WandLastRun.changed);
 }
 
-/* The duplicate kept with undo off, unless a document holds it now. */
-void FreeKeptMask(void) {
-  short &kept = SavedSelection.mask;
-  if (kept <= 0)
+/* The duplicate kept with undo off, unless the document holds it now. */
+void FreeKeptMask(short doc) {
+  if (KeptDuplicate <= 0)
     return;
-  LPDOCRECORD d = WandLastRun.doc > 0 ? DocLock(WandLastRun.doc) : nullptr;
-  const BOOL held = d && d->mask == kept;
+  LPDOCRECORD d = doc > 0 ? DocLock(doc) : nullptr;
+  const BOOL held = d && d->mask == KeptDuplicate;
   if (d)
-    DocUnlock(WandLastRun.doc);
+    DocUnlock(doc);
   if (!held)
-    BufFree(kept);
-  kept = -1;
+    BufFree(KeptDuplicate);
+  if (SavedSelection.mask == KeptDuplicate)
+    SavedSelection.mask = -1;
+  KeptDuplicate = -1;
 }
 
 HWND ActiveCanvas(void) {
@@ -73,7 +79,7 @@ void WandSetLastSelection(BOOL exists, BOOL release) {
     return;
   WandFreeTables();
   if (UndoRec.state == UNDO_DISABLED)
-    FreeKeptMask();
+    FreeKeptMask(WandLastRun.doc);
   WandLastRun.doc = -1;
   WandLastRun.undone = FALSE;
 }
@@ -95,8 +101,11 @@ short WandSaveSelection(void) {
     return 0;
   SAVEDSELECTION &s = SavedSelection;
   const short current = d->mask;
-  if (s.mask > 0 && s.mask != current)
-    BufFree(s.mask);
+  DocUnlock(doc);
+  FreeKeptMask(doc);
+  d = DocLock(doc);
+  if (!d)
+    return 0;
   s.mask = -1;
   s.x = d->selX;
   s.y = d->selY;
@@ -112,7 +121,7 @@ short WandSaveSelection(void) {
     ErrShowCode(AppFrameWindow, copy < 0 ? copy : (short)SEL_ERR_NOMEM, 0, 0);
     return 0;
   }
-  s.mask = copy;
+  s.mask = KeptDuplicate = copy;
   return 1;
 }
 

@@ -49,7 +49,7 @@ BOOL PageAccepts(short mode) {
   SelSetRibbonMode(mode);
   for (short m = MASK_NEW; m <= MASK_INTERSECT; m++)
     SendDlgItemMessage(page, 31 + m, WM_USER + 3, m == mode ? 1 : 0, 0);
-  return SendMessage(page, WM_COMMAND, 1, 0) != 0;
+  return WandPageProc(page, WM_COMMAND, IDOK, 0);
 }
 
 /* The outcome of a run: an updatable result, or none. */
