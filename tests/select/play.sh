@@ -316,6 +316,28 @@ assert diff.getbbox() is None, diff.getbbox()
 print("movehandles: the marquee 200 x 180, the pixels unchanged")
 PY
   ;;
+wand)
+  # A click at (320, 240) cleared: the pixels of the reference flood (RGB,
+  # tolerance 20) take the background, the rest keep theirs; a Shift click
+  # at (500, 100) adds its region.
+  play wand wand "" CurTool=3 B1=30 B2=160 B3=70
+  play wandadd wand 's/^#SECOND$/click "sel.tif (1:1)" 508 108 shift/' CurTool=3 B1=30 B2=160 B3=70
+  /usr/bin/python3 "$here/../../app/select/tests/wandflood.py" sel.tif 320 240 rgb 20 first.pgm
+  /usr/bin/python3 "$here/../../app/select/tests/wandflood.py" sel.tif 500 100 rgb 20 second.pgm
+  /usr/bin/python3 - <<'PY' || fail "the cleared pixels are not the flood"
+from PIL import Image, ImageChops
+orig = Image.open("sel.tif").convert("RGB")
+first, second = Image.open("first.pgm"), Image.open("second.pgm")
+for name, region in (("wand", first), ("wandadd", ImageChops.lighter(first, second))):
+    want = orig.copy()
+    want.paste((30, 160, 70), (0, 0) + orig.size, region)
+    got = Image.open("%s/out.tif" % name).convert("RGB")
+    diff = ImageChops.difference(got, want).getbbox()
+    assert diff is None, "%s differs in %s" % (name, diff)
+    print(name, ":", sum(1 for v in region.getdata() if v), "pixels cleared, exactly the flood")
+PY
+  for f in wand/wand-1x wand/wand-4x wandadd/wand-1x; do [ -s "$f.png" ] || fail "no $f.png"; done
+  ;;
 *)
   fail "no such case"
   ;;
