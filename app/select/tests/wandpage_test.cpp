@@ -145,6 +145,12 @@ TEST_F(WandPageTest, TheModelSetsTheSliderOrTheRangeTexts) {
       EXPECT_EQ(GETSLIDERRANGE(GetDlgItem(d, 151)), MAKELONG(0, c.maximum));
       EXPECT_EQ(Text(d, 71), "20");
     }
+    if (c.index == 5 || c.index == 2) {
+      ShowWindow(AppMdiClient, SW_HIDE);
+      lvt::RunUntilIdle();
+      EXPECT_TRUE(lvt::SaveWindowPng(d, lv::HomeDir() + "/wandpage" + std::to_string(c.index) + ".png"));
+      ShowWindow(AppMdiClient, SW_SHOWNA);
+    }
     for (int i = 0; i < 4; i++) {
       EXPECT_EQ(Visible(d, 123 + i), i < (int)c.texts.size());
       if (i < (int)c.texts.size()) {
