@@ -6,6 +6,7 @@
  * checked against the reference flood wandflood.py. */
 #include "editfixture.h"
 
+#include "lasso.h"
 #include "paint.h"
 #include "selmask.h"
 #include "selmove.h"
@@ -301,6 +302,38 @@ TEST_F(WandToolTest, ARectangleSampleTakesEveryColourInIt) {
   Mouse(view, WM_RBUTTONDOWN, {5, 5}, MK_RBUTTON);
   EXPECT_FALSE(WandHasResult);
   EXPECT_EQ(Rec(view).selKind, SEL_KIND_NONE);
+}
+
+TEST_F(WandToolTest, APolygonOrFreehandSampleTakesOnlyItsArea) {
+  /* Above row 8 column x has 2x, below every pixel 200: the box of the
+   * samples holds 200, the area does not. */
+  const int w = 64, h = 16;
+  std::vector<BYTE> px((size_t)w * h, 200);
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < w; x++)
+      px[(size_t)y * w + x] = (BYTE)(2 * x);
+  const struct {
+    short areaMode;
+    std::vector<POINT> points;
+  } cases[] = {{3, {{40, 0}, {41, 1}, {42, 2}, {43, 3}, {44, 4}, {43, 5}}}, {2, {{40, 0}, {44, 0}, {44, 4}, {40, 0}}}};
+  WandSettings.grayTolerance = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.areaMode);
+    WandSettings.areaMode = c.areaMode;
+    HWND view = Open(DOC_GRAY, w, h, px);
+    Mouse(view, WM_LBUTTONDOWN, c.points[0]);
+    /* The outline the tracker collects. */
+    LassoFreePoints();
+    LassoPoints.lassoTool = FALSE;
+    SelRubber[0] = SelRubber[1] = c.points[0];
+    for (POINT p : c.points)
+      ASSERT_EQ(LassoAddPoint(p, TRUE), 1);
+    Mouse(view, WM_LBUTTONUP, c.points.back(), 0);
+    EXPECT_EQ(Selected(view, w, h), Rect(w, h, 40, 0, 44, 7));
+    EXPECT_EQ(WandAreaMask, -1);
+    EXPECT_EQ(LassoPoints.count, 0);
+    DocClose(Doc(view));
+  }
 }
 
 TEST_F(WandToolTest, TheSavedListsFillTheSettings) {
