@@ -326,6 +326,9 @@ short CALLBACK SelLassoToolMouse(HWND canvas, UINT message, WPARAM wParam, short
   POINT p = {(short)LOWORD(image), (short)HIWORD(image)};
   const POINT canvasPoint = {x, y};
   const LPARAM lParam = MAKELONG(x, y);
+  /* Keys may come through the view window: the outline stays on its canvas. */
+  if (LassoTool.active)
+    canvas = LassoTool.canvas;
   if (SelMove.moving && (message == WM_MOUSEMOVE || message == WM_LBUTTONUP))
     return SelMoveToolMouse(canvas, message, wParam, lParam, image);
   switch (message) {

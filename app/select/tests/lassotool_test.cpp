@@ -2,8 +2,9 @@
  * freehand drags closed by a double click give the mask of the polygon
  * fill of the same corners; Backspace drops corners (never the start);
  * one point and a double click, Esc and a full point list give up and
- * leave the former selection; a freehand drag stores a revisited pixel
- * once; at 4:1 the lines run through pixel centres. */
+ * leave the former selection (keys arriving through the view window); a
+ * freehand drag stores a revisited pixel once; at 4:1 the lines run
+ * through pixel centres. */
 #include "lasso.h"
 #include "paint.h"
 #include "select.h"
@@ -42,8 +43,10 @@ protected:
   static void Play(HWND view, const std::vector<Step> &steps) {
     ViewWnd.active = view;
     HWND canvas = Canvas(view);
+    /* Keys come as the view's key input hands them on, through the view. */
     for (const Step &s : steps)
-      SelLassoToolMouse(canvas, s.message, s.key, (short)s.p.x, (short)s.p.y, MAKELONG(s.p.x, s.p.y));
+      SelLassoToolMouse(s.message == WM_KEYDOWN ? view : canvas, s.message, s.key, (short)s.p.x, (short)s.p.y,
+                        MAKELONG(s.p.x, s.p.y));
   }
   static std::vector<Step> Clicks(const std::vector<POINT> &corners) {
     std::vector<Step> out;
@@ -185,6 +188,7 @@ TEST_F(LassoToolTest, GivingUpLeavesTheFormerSelection) {
     EXPECT_FALSE(LassoTool.active) << c.what;
     EXPECT_FALSE(ToolDragActive) << c.what;
     EXPECT_EQ(LassoPoints.count, 0) << c.what;
+    EXPECT_EQ(GetCapture(), (HWND)0) << c.what << ": the canvas lets the mouse go";
     EXPECT_EQ(Words(view), before) << c.what;
     Close(view);
   }
