@@ -299,6 +299,42 @@ selmenu)
   play selmenu selmenu "" CurTool=0
   alpha selmenu/out.tif =100,100,119,109 -103,103,116,106
   alpha selmenu/filled.tif =100,100,119,109
+  # Expand, similarity 10, connected, compared by RGB: each channel's runs
+  # of the selected colours widened by 10, then the 8-connected flood
+  # through pixels all of whose channels are members, from every selected
+  # pixel.
+  /usr/bin/python3 - selmenu/expanded.tif <<'PY' || fail "Expand is not the connected similar region"
+import sys
+from collections import deque
+from PIL import Image
+img = Image.open("sel.tif").convert("RGB")
+w, h = img.size
+px = img.load()
+seeds = [(x, y) for y in range(100, 110) for x in range(100, 120)]
+member = [[False] * 256 for _ in range(3)]
+for c in range(3):
+    present = sorted({px[x, y][c] for x, y in seeds})
+    for v in present:
+        for u in range(max(0, v - 10), min(255, v + 10) + 1):
+            member[c][u] = True
+ok = lambda p: all(member[c][p[c]] for c in range(3))
+want = [[False] * w for _ in range(h)]
+todo = deque(seeds)
+for x, y in seeds:
+    want[y][x] = True
+while todo:
+    x, y = todo.popleft()
+    for dy in (-1, 0, 1):
+        for dx in (-1, 0, 1):
+            nx, ny = x + dx, y + dy
+            if 0 <= nx < w and 0 <= ny < h and not want[ny][nx] and ok(px[nx, ny]):
+                want[ny][nx] = True
+                todo.append((nx, ny))
+a = Image.open(sys.argv[1]).getchannel("A").load()
+bad = [(x, y) for y in range(h) for x in range(w) if (a[x, y] >= 128) != want[y][x]]
+assert not bad, "%d pixels differ, the first at %s" % (len(bad), bad[0])
+print("selmenu: Expand grew the rectangle to", sum(map(sum, want)), "connected similar pixels")
+PY
   [ -s selmenu/nomarquee.png ] || fail "no nomarquee.png"
   ;;
 move)
