@@ -23,7 +23,6 @@
 #include "appstate.h"
 #include "msgbox.h"
 #include "progstandins.h"
-#include "standins.h"
 #include "status.h"
 #include "stroke.h"
 
@@ -101,7 +100,7 @@ short Press(HWND paint, WPARAM wParam, LPARAM lParam, LONG image) {
   if (areaMode >= 2) {
     UpdateWindow(paint);
     WandTrack.tracking = TRACK_AREA;
-    SelLassoTrack(areaMode == 2, paint, WM_LBUTTONDOWN, wParam, p);
+    SelLassoTrack(areaMode == 2, paint, WM_LBUTTONDOWN, lParam, image);
     return 1;
   }
   Finish(WandApply(paint, mode, (short)p.y, 0, (short)p.x));
@@ -124,9 +123,9 @@ short EndRect(HWND paint, POINT p) {
   return WandApply(paint, WandTrack.mode, (short)box.top, point ? (short)0 : (short)1, (short)box.left);
 }
 
-short EndArea(HWND paint, WPARAM wParam, POINT p) {
+short EndArea(HWND paint, LPARAM lParam, LONG image, POINT p) {
   const BOOL polygon = WandTrack.areaMode == 2;
-  SelLassoTrack(polygon, paint, WM_LBUTTONUP, wParam, p);
+  SelLassoTrack(polygon, paint, WM_LBUTTONUP, lParam, image);
   const RECT box = SelNormalised(SelRubber);
   const long w = (long)box.right - box.left + 1, h = (long)box.bottom - box.top + 1;
   if (LassoPoints.count <= 0 || w * h <= 1) {
@@ -161,7 +160,7 @@ short Release(HWND paint, UINT message, WPARAM wParam, LPARAM lParam, LONG image
   WandTrack.tracking = TRACK_NONE;
   if (tracking == TRACK_NONE)
     return 1;
-  short r = tracking == TRACK_RECT ? EndRect(paint, p) : EndArea(paint, wParam, p);
+  short r = tracking == TRACK_RECT ? EndRect(paint, p) : EndArea(paint, lParam, image, p);
   if (r < 0) {
     WandSetLastSelection(FALSE, TRUE);
     return 1;
@@ -194,7 +193,7 @@ short CALLBACK WandToolMouse(HWND paint, UINT message, WPARAM wParam, short x, s
     if (WandTrack.tracking == TRACK_RECT)
       SelRubberRectTrack(p, paint);
     else if (WandTrack.tracking == TRACK_AREA)
-      SelLassoTrack(WandTrack.areaMode == 2, paint, message, wParam, p);
+      SelLassoTrack(WandTrack.areaMode == 2, paint, message, lParam, image);
     else {
       ToolKeyShift = (wParam & MK_SHIFT) != 0;
       ToolKeyCtrl = (wParam & MK_CONTROL) != 0;

@@ -362,9 +362,3 @@ short XformApply(HWND view, short left, short top, short right, short bottom) {
   MarqueeBuild(view, FALSE);
   return 1;
 }
-
-/* "Lasso, floating selections, moving, ...". */
-short SelLassoTrack(BOOL, HWND, UINT, WPARAM, POINT) {
-  StandinNote("SelLassoTrack");
-  return 1;
-}

@@ -251,11 +251,3 @@ extern StandinPluginHostRecord StandinPluginHost;
 /* Resizes the view's floating selection to the inclusive frame; 1 or a
  * negative code. */
 short XformApply(HWND view, short left, short top, short right, short bottom);
-
-/* "Lasso, floating selections, moving, the wand and the Select dialogs":
- *   SelLassoTrack                the point list of a freehand or polygon
- *                                sample; collects nothing yet */
-/* Follows a freehand (polygon 0) or closed (1) outline for another tool
- * through its press, moves and release, leaving the list for the caller;
- * 1. */
-short SelLassoTrack(BOOL polygon, HWND canvas, UINT message, WPARAM keys, POINT image);

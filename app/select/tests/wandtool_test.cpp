@@ -322,12 +322,8 @@ TEST_F(WandToolTest, APolygonOrFreehandSampleTakesOnlyItsArea) {
     WandSettings.areaMode = c.areaMode;
     HWND view = Open(DOC_GRAY, w, h, px);
     Mouse(view, WM_LBUTTONDOWN, c.points[0]);
-    /* The outline the tracker collects. */
-    LassoFreePoints();
-    LassoPoints.lassoTool = FALSE;
-    SelRubber[0] = SelRubber[1] = c.points[0];
     for (POINT p : c.points)
-      ASSERT_EQ(LassoAddPoint(p, TRUE), 1);
+      Mouse(view, WM_MOUSEMOVE, p);
     Mouse(view, WM_LBUTTONUP, c.points.back(), 0);
     EXPECT_EQ(Selected(view, w, h), Rect(w, h, 40, 0, 44, 7));
     EXPECT_EQ(WandAreaMask, -1);
