@@ -78,8 +78,7 @@ void WandSetLastSelection(BOOL exists, BOOL release) {
   if (!release)
     return;
   WandFreeTables();
-  if (UndoRec.state == UNDO_DISABLED)
-    FreeKeptMask(WandLastRun.doc);
+  FreeKeptMask(WandLastRun.doc);
   WandLastRun.doc = -1;
   WandLastRun.undone = FALSE;
 }
@@ -128,17 +127,27 @@ short WandSaveSelection(void) {
 short WandRestoreSelection(void) {
   HWND view = ViewActiveWindow();
   const short doc = view ? ViewGetInfo(view, 3) : (short)-1;
+  const SAVEDSELECTION &s = SavedSelection;
+  /* With undo off the document gets a copy of its own: the kept one stays
+   * the wand's, whatever becomes of the document's selection. */
+  short mask = s.mask;
+  if (mask > 0 && mask == KeptDuplicate) {
+    mask = BufDuplicate(KeptDuplicate, 0);
+    if (mask <= 0) {
+      ErrShowCode(AppFrameWindow, mask < 0 ? mask : (short)SEL_ERR_NOMEM, 0, 0);
+      return 0;
+    }
+  }
   LPDOCRECORD d = DocLock(doc);
   if (!d)
     return 1;
-  const SAVEDSELECTION &s = SavedSelection;
   if (d->mask > 0 && d->mask != s.mask)
     BufFree(d->mask);
   d->selX = s.x;
   d->selY = s.y;
   d->selWidth = s.width;
   d->selHeight = s.height;
-  d->mask = s.mask;
+  d->mask = mask;
   d->selKind = s.kind;
   DocUnlock(doc);
   SelectionRect = s.frame;
@@ -182,7 +191,7 @@ short WandApply(HWND paint, short mode, short y, short areaMode, short x) {
   const BOOL undoOff = UndoRec.state == UNDO_DISABLED;
   d = DocLock(doc);
   if (d) {
-    if (!WandRerunning && mode != MASK_NEW && undoOff && old > 0 && old != result)
+    if (mode != MASK_NEW && undoOff && old > 0 && old != result && old != KeptDuplicate)
       BufFree(old);
     d->selX = frame[0];
     d->selY = frame[1];
@@ -222,10 +231,10 @@ short WandRunUpdate(HWND page) {
   const short mode = WandLastRun.mode;
   WandRerunning = TRUE;
   InvalidateImageRect(paint, &MarqueeRect);
-  if (!WandLastRun.undone || UndoRec.state == UNDO_DISABLED)
-    WandRestoreSelection();
-  else if (!UndoBeginSelectionEdit(view, mode)) {
+  if (!WandLastRun.undone || UndoRec.state == UNDO_DISABLED ? !WandRestoreSelection()
+                                                            : !UndoBeginSelectionEdit(view, mode)) {
     WandRerunning = FALSE;
+    WandForgetLastSelection();
     return 0;
   }
   short r = WandApply(paint, mode, WandState.sample[1], WandSettings.areaMode, WandState.sample[0]);

@@ -40,7 +40,8 @@ void WandNoteSettingChanged(void);
  * duplicate of its mask); 1, or 0 with the error shown. */
 short WandSaveSelection(void);
 /* The selection kept by WandSaveSelection (or the undo snapshot) back
- * into the document, its current mask freed; 1. */
+ * into the document, its current mask freed; 1, or 0 with the error shown
+ * when the kept mask cannot be copied. */
 short WandRestoreSelection(void);
 
 /* The region of the sample (x, y, or the tracked area by area mode) as

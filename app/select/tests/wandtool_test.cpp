@@ -287,6 +287,35 @@ TEST_F(WandToolTest, UpdateRunsTheSameClickWithTheNewTolerance) {
   }
 }
 
+TEST_F(WandToolTest, AnUpdateThatEmptiesAnIntersectionKeepsTheKeptMaskItsOwn) {
+  /* Undo off, Shift and Ctrl: the region of column 20 meets the selection
+   * of columns 0..9 at tolerance 30, no more at 4; the clear of that
+   * Update frees the document's mask, which must not be the kept one. */
+  const int w = 128, h = 16;
+  DocUndoSetState(UNDO_OP_DISABLE);
+  HWND view = Open(DOC_GRAY, w, h, Ramp(w, h));
+  Select(view, 0, 0, 10, h);
+  WandSettings.grayTolerance = 30;
+  SelSetRibbonMode(MASK_INTERSECT);
+  HWND page = OpenPage();
+  Click(view, {20, 8});
+  EXPECT_EQ(Selected(view, w, h), Rect(w, h, 5, 0, 9, h - 1));
+  SetDlgItemText(page, 71, "4");
+  SendMessage(page, WM_COMMAND, WAND_PAGE_UPDATE, 0);
+  EXPECT_EQ(Rec(view).selKind, SEL_KIND_NONE);
+  EXPECT_TRUE(WandHasResult) << "an empty intersection keeps the result";
+  /* Buffers made now take the ids freed so far. */
+  std::vector<short> fresh;
+  for (int i = 0; i < 4; i++)
+    fresh.push_back(BufCreate(8, 4, 4, 1, 4, BUF_CREATE_ZERO));
+  WandForgetLastSelection();
+  for (short id : fresh) {
+    EXPECT_EQ(BufGetInfo(id, 1), 4) << "the release freed only what the wand kept";
+    BufFree(id);
+  }
+  DocUndoSetState(UNDO_OP_ENABLE);
+}
+
 TEST_F(WandToolTest, ARectangleSampleTakesEveryColourInIt) {
   const int w = 128, h = 16;
   const std::vector<BYTE> px = Ramp(w, h);
