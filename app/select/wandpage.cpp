@@ -256,6 +256,10 @@ BOOL Command(HWND page, WORD id, WORD code) {
     if (code == EN_CHANGE)
       Typed(page);
     return TRUE;
+  case ID_SLIDER:
+    /* The end of a drag: the field takes the value and stores it. */
+    SetDlgItemInt(page, ID_EDIT, (UINT)GETSLIDERPOS(GetDlgItem(page, ID_SLIDER), 0), FALSE);
+    return TRUE;
   case ID_COMBO:
     if (code == CBN_SELCHANGE) {
       const LRESULT sel = SendDlgItemMessage(page, ID_COMBO, CB_GETCURSEL, 0, 0);

@@ -197,6 +197,11 @@ TEST_F(WandPageTest, TheSimilarityFieldIsChecked) {
     EXPECT_EQ(Boxes, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
   }
   EXPECT_EQ(WandSettings.rgbTolerance, 12);
+  /* A slider drag ends in the field. */
+  SETSLIDERPOS(GetDlgItem(d, 151), 0, 37, 0);
+  SendMessage(d, WM_COMMAND, 151, MAKELONG(GetDlgItem(d, 151), 0));
+  EXPECT_EQ(Text(d, 71), "37");
+  EXPECT_EQ(WandSettings.rgbTolerance, 37);
 }
 
 TEST_F(WandPageTest, TheRangeDialogKeepsOnlyValidFields) {
