@@ -424,16 +424,19 @@ PY
 wand)
   # A click at (320, 240) cleared: the pixels of the reference flood (RGB,
   # tolerance 20) take the background, the rest keep theirs; a Shift click
-  # at (500, 100) adds its region.
+  # at (500, 100) adds its region; Tool3B's RGB tolerance 12 gives that
+  # flood.
   play wand wand "" CurTool=3 B1=30 B2=160 B3=70
   play wandadd wand 's/^#SECOND$/click "sel.tif (1:1)" 508 108 shift/' CurTool=3 B1=30 B2=160 B3=70
+  play wandtol wand "" CurTool=3 B1=30 B2=160 B3=70 Tool3B=0,12,20,20,20,20,20,20
   /usr/bin/python3 "$here/../../app/select/tests/wandflood.py" sel.tif 320 240 rgb 20 first.pgm
   /usr/bin/python3 "$here/../../app/select/tests/wandflood.py" sel.tif 500 100 rgb 20 second.pgm
+  /usr/bin/python3 "$here/../../app/select/tests/wandflood.py" sel.tif 320 240 rgb 12 tol.pgm
   /usr/bin/python3 - <<'PY' || fail "the cleared pixels are not the flood"
 from PIL import Image, ImageChops
 orig = Image.open("sel.tif").convert("RGB")
-first, second = Image.open("first.pgm"), Image.open("second.pgm")
-for name, region in (("wand", first), ("wandadd", ImageChops.lighter(first, second))):
+first, second, tol = Image.open("first.pgm"), Image.open("second.pgm"), Image.open("tol.pgm")
+for name, region in (("wand", first), ("wandadd", ImageChops.lighter(first, second)), ("wandtol", tol)):
     want = orig.copy()
     want.paste((30, 160, 70), (0, 0) + orig.size, region)
     got = Image.open("%s/out.tif" % name).convert("RGB")
