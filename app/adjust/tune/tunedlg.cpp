@@ -159,6 +159,7 @@ BOOL OnTimer(void) {
 BOOL OnOk(HWND dialog) {
   if (TuneDlgValidate(dialog))
     return TRUE;
+  TuneDetachTempDoc();
   if (TuneDlg.previewStale || !TuneDlg.preview)
     return FALSE;
   TuneDlg.acceptPreview = TRUE;
@@ -167,6 +168,7 @@ BOOL OnOk(HWND dialog) {
 }
 
 BOOL OnCancel(HWND dialog) {
+  TuneDetachTempDoc();
   StopTimer(dialog);
   if (!TuneDlg.acceptPreview)
     TuneDlg.previewStale = TRUE;
@@ -282,6 +284,7 @@ void TuneDlgEnd(void) {
   FreeRecord(&TuneDlg.test[0]);
   FreeRecord(&TuneDlg.test[1]);
   FreeRecord(&TuneDlg.preview);
+  TuneDetachTempDoc();
   TuneEndEffectsPreview();
   TuneDlg.acceptPreview = FALSE;
   TuneDlg.dialog = 0;
