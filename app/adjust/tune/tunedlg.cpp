@@ -126,7 +126,13 @@ BOOL OnTest(HWND dialog, WORD id, LPARAM lParam) {
   if (!MakeRecord(&TuneDlg.test[index], doc))
     return TRUE;
   TuneSampleFreshCopy(doc);
+  /* A click on the button is a full run: the meter shows even with the
+   * real-time refresh on. */
+  short suppressed = ProgressSuppressed;
+  if (lParam && (HWND)lParam == GetDlgItem(dialog, ButtonOf(index)))
+    ProgressSuppressed = 0;
   SendRecord(dialog, ButtonOf(index), TuneDlg.test[index]);
+  ProgressSuppressed = suppressed;
   InvalidateRect(GetDlgItem(dialog, ViewOf(index)), nullptr, FALSE);
   TuneSampleRepaint(ViewOf(index));
   return TRUE;
