@@ -76,11 +76,9 @@ short PrinterResX(void) { return 300; }
 
 
 /* What opening and File > New call; see standins.h. */
-short TuneDialogOpen;
 short AutoBatchFlag;
 
 void OpenStandinReset(void) {
-  TuneDialogOpen = 0;
   AutoBatchFlag = 0;
 }
 
@@ -276,11 +274,6 @@ short XformBeginDistort(void) { return NoteXform(8297); }
 short XformResampleCommand(void) { return NoteXform(8298); }
 short XformResolutionCommand(void) { return NoteXform(8304); }
 short XformBeginLevel(WORD command) { return NoteXform(command); }
-
-/* Tone's preview tables (see standins.h). */
-HGLOBAL WorkLut;
-BOOL TunePreviewActive;
-short TuneLutDoc;
 
 /* The monitor transform of the views (see standins.h). */
 BOOL CmsPaintToMonitor;
