@@ -107,3 +107,7 @@ long EllipseQuarterPoints(short a0, short b0, ELLIPSEPOINT *list, long capacity,
 long EllipseListSize(short a0, short b0);
 short EllipseFillMask(short mask, short w, short h, short dx0, short dy0, short combine, const ELLIPSEPOINT *list,
                       long count, BOOL antiAlias);
+
+/* The move tool's ribbon page: its template id and dialog procedure. */
+#define IDD_MOVEPAGE 482
+BOOL CALLBACK MovePageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
