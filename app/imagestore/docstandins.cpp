@@ -14,14 +14,13 @@
 #include <cstring>
 
 DocStandinRecord DocStandins;
-BOOL SelMovePending;
 BOOL WandHasResult, WandRerunning;
 BOOL TextUpdatable;
 HWND ColorPaletteView;
 
 void DocStandinReset(void) {
   DocStandins = DocStandinRecord{};
-  SelMovePending = WandHasResult = WandRerunning = FALSE;
+  WandHasResult = WandRerunning = FALSE;
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
   PalOwnMode = FALSE;
@@ -36,11 +35,6 @@ struct ResetAtStart {
   }
 } gResetAtStart;
 } // namespace
-
-void SelCancelPendingMove(void) {
-  StandinNote("SelCancelPendingMove");
-  SelMovePending = FALSE;
-}
 
 void WandSetLastSelection(BOOL exists, BOOL release) {
   StandinNote("WandSetLastSelection");

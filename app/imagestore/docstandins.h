@@ -3,8 +3,7 @@
  * and the result its callers rely on, opens no window, counts its calls
  * (StandinCalls) and records what it was asked in DocStandins. They go
  * with the issue named in each heading:
- *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
- *                                              WandSetLastSelection, WandForgetLastSelection,
+ *   "Lasso, floating selections, moving, ..."  WandSetLastSelection, WandForgetLastSelection,
  *                                              WandHasResult, WandRerunning
  *   "The tool ribbon and the brush tools: ..." CloneStopForImage, CloneUpdateTimer
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
@@ -23,9 +22,6 @@
 #include <windows.h>
 
 
-/* A move of the selection into another document is pending; cancels it. */
-extern BOOL SelMovePending;
-void SelCancelPendingMove(void);
 /* A magic-wand result is recorded; the wand is running again. */
 extern BOOL WandHasResult, WandRerunning;
 void WandSetLastSelection(BOOL exists, BOOL release);

@@ -10,6 +10,7 @@
 #include "bufstore.h"
 #include "doc.h"
 #include "docstandins.h"
+#include "selmove.h"
 #include "msgbox.h"
 #include "standins.h"
 #include "status.h"

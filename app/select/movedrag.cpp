@@ -78,6 +78,8 @@ void DragBegin(POINT p, HWND canvas) {
   SetCapture(canvas);
   SelDragInProgress = TRUE;
   SelMove.moved = FALSE;
+  SelDrawHandleFrame(canvas, 0);
+  SelHandleFrameHidden = TRUE;
   UpdateWindow(canvas);
   DrawFrame(canvas);
   SelMove.anchor = SelMove.last = SelMove.lastPosition = p;
@@ -126,6 +128,8 @@ void DragFinish(HWND canvas, POINT p) {
   if (SelMove.moved)
     SelMoveBy((short)(SelMove.lastPosition.x - SelMove.anchor.x), (short)(SelMove.lastPosition.y - SelMove.anchor.y),
               SelMove.withImage);
+  SelHandleFrameHidden = FALSE;
+  SelShowHandleFrame(canvas);
 }
 
 void OnMove(HWND canvas, POINT p, POINT canvasPoint) {
@@ -190,8 +194,11 @@ short CALLBACK SelMoveToolMouse(HWND canvas, UINT message, WPARAM wParam, LPARAM
       ResizeTrack(canvas, p, GetKeyState(VK_CONTROL) < 0);
     else if (dragging)
       OnMove(canvas, p, canvasPoint);
-    else
+    else {
       SelMove.type = HandleHitTest(view, canvasPoint);
+      if (ToolGetCurrent() == TOOL_MOVE)
+        HandleSetCursor(canvas, SelMove.type);
+    }
     return 1;
   case WM_LBUTTONDOWN:
     if (dragging)

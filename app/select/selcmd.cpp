@@ -21,6 +21,7 @@
 #include "dlgrun.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "selmove.h"
 #include "standins.h"
 
 #include <initializer_list>
@@ -65,8 +66,7 @@ void FreeBlocks(DOCRECORD FAR *d) {
 void ShowHandles(HWND view) {
   if (ToolGetCurrent() != TOOL_MOVE)
     return;
-  UpdateWindow(Canvas(view));
-  SelDrawHandleFrame(view);
+  SelShowHandleFrame(view);
 }
 
 BOOL Begin(HWND view, short kind) { return UndoRec.state == UNDO_DISABLED || UndoBeginSelectionEdit(view, kind) > 0; }

@@ -67,10 +67,25 @@ typedef struct tagSELRESIZE {
 } SELRESIZE;
 extern SELRESIZE SelResize;
 
+/* The cursor resource over the inside of the selection and the one over
+ * a view that can take the dragged selection. */
+#define SEL_CURSOR_INSIDE_ID 11
+#define SEL_CURSOR_DROP_ID 44
+/* The cursor of a drag type: the sizing arrows over the handles (0 and 2
+ * west-east, 1 and 3 north-south, 4 and 6 north-west, 5 and 7 north-east),
+ * cursor 11 inside, the arrow elsewhere. */
+void HandleSetCursor(HWND canvas, short type);
 /* The drag type under a canvas point. */
 short HandleHitTest(HWND view, POINT canvasPoint);
-/* Draws (drawn again, erases) the selection's frame and its handles. */
-void SelDrawHandleFrame(HWND canvas, HDC dc);
+/* Draws (drawn again, erases) the selection's frame and its handles on
+ * the canvas of the window (a view or its canvas), into dc when given;
+ * nothing while SelHandleFrameHidden is set. The canvas paint draws it
+ * into what it paints while the move tool is current. */
+extern BOOL SelHandleFrameHidden;
+void SelDrawHandleFrame(HWND window, HDC dc);
+/* With the move tool current: the canvas painted at once without the
+ * frame, then the frame drawn whole. */
+void SelShowHandleFrame(HWND window);
 /* The press on a handle, each move (Ctrl: aspect) and the release. */
 void ResizeBegin(HWND canvas, short handle, WPARAM keys);
 void ResizeTrack(HWND canvas, POINT p, BOOL aspect);
@@ -79,3 +94,23 @@ void ResizeEnd(HWND canvas);
  * floating image resized) or only the marquee (the mask resampled); 1, 0
  * when refused, or a negative code. */
 short SelResizeTo(short left, short top, short width, short height, BOOL marqueeOnly);
+
+/* The state a resize leaves pending: the selection before it, kept as
+ * private copies, so that the next resize of the same document and kind
+ * starts again from it rather than from the resized result. */
+typedef struct tagSELPENDINGSIZE {
+  HWND view;
+  short doc;
+  BOOL marqueeOnly;
+  short mask, floating;  /* kept copies, -1 none */
+  short x, y, width, height, kind, softMask;
+  RECT marquee, selection;
+} SELPENDINGSIZE;
+extern SELPENDINGSIZE SelPendingSize;
+/* A resize is pending. */
+extern BOOL SelMovePending;
+/* Saves the view's selection as the pending state, or, when one is
+ * pending, puts it back into the document; 1 or a negative code. */
+short SelSavePendingSize(HWND view, BOOL marqueeOnly);
+/* Forgets the pending state, checking the selection it left. */
+void SelCancelPendingMove(void);

@@ -11,6 +11,7 @@
 #include "appstate.h"
 #include "docrows.h"
 #include "docstandins.h"
+#include "selmove.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "clip.h"

@@ -84,8 +84,6 @@ void OpenStandinReset(void) {
   AutoBatchFlag = 0;
 }
 
-void SelDrawHandleFrame(HWND) {}
-
 HPALETTE ConvMakeSystem16Palette(void) { return ConvMakeFixedPalette(5, 16); }
 
 short AutoProcessNewDoc(void) { return 0; }

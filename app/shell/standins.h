@@ -69,14 +69,11 @@ short PrinterResX(void);
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
- *   SelDrawHandleFrame           "Selection core: masks, marquee, ..."
  *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
  *                                Convert To, ..."
  *   TuneDialogOpen               "Tone: the tune core, ..."
  *   AutoBatchFlag,
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
-/* The crop tool's handle frame round the selection of the view. */
-void SelDrawHandleFrame(HWND view);
 /* The 16-colour system palette. */
 HPALETTE ConvMakeSystem16Palette(void);
 /* 1 while a tone-correction dialog is open: progressive display stays off. */

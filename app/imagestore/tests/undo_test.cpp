@@ -10,6 +10,7 @@
 #include "doc.h"
 #include "docfixture.h"
 #include "docstandins.h"
+#include "selmove.h"
 #include "msgbox.h"
 #include "progstandins.h"
 #include "standins.h"
@@ -239,12 +240,10 @@ TEST_F(UndoTest, ADropRelabelsTheFramesItemAndReleasesTheWand) {
     WandHasResult = TRUE;
     WandRerunning = c.rerunning;
     SelMovePending = c.pendingMove;
-    int cancels = StandinCalls("SelCancelPendingMove");
     EXPECT_EQ(DocUndoSetState(UNDO_OP_BEGIN), 1);
     EXPECT_EQ(ItemText(GetMenu(frame)), "Can't Und&o");
     EXPECT_TRUE(Grayed(GetMenu(frame)));
     EXPECT_EQ(DocStandins.wandReleased, c.released);
-    EXPECT_EQ(StandinCalls("SelCancelPendingMove") - cancels, c.pendingMove ? 1 : 0);
     EXPECT_FALSE(SelMovePending);
   }
 }
