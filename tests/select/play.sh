@@ -56,6 +56,35 @@ print(sys.argv[1], "alpha as", " ".join(sys.argv[2:]))
 PY
 }
 
+# handles SHOT X0 Y0 X1 Y1: at 1:1 the move tool's eight 9 x 9 handle
+# squares round the rectangle (inclusive) show the image inverted, but on
+# the outline itself, where the ants run.
+handles() {
+  /usr/bin/python3 - "$work/sel.tif" "$@" <<'PY' || fail "$1: the handle squares are not there"
+import sys
+from PIL import Image
+img = Image.open(sys.argv[1]).convert("RGB")
+shot = Image.open(sys.argv[2]).convert("RGB")
+x0, y0, x1, y1 = map(int, sys.argv[3:7])
+found = [(ox, oy) for oy in range(100, 400) for ox in range(100, 500)
+         if all(shot.getpixel((ox + x, oy + y)) == img.getpixel((x, y)) for x, y in ((3, 3), (7, 5), (11, 9)))]
+assert found, "the image is not on the screen"
+ox, oy = found[0]
+mx, my = (x0 + x1 + 1) // 2, (y0 + y1 + 1) // 2
+points = [(x0, my), (mx, y0), (x1 + 1, my), (mx, y1 + 1), (x0, y0), (x1 + 1, y0), (x1 + 1, y1 + 1), (x0, y1 + 1)]
+for i, (hx, hy) in enumerate(points):
+    inverted = total = 0
+    for y in range(hy - 4, hy + 5):
+        for x in range(hx - 4, hx + 5):
+            if x in (x0, x1) or y in (y0, y1):
+                continue
+            total += 1
+            inverted += shot.getpixel((ox + x, oy + y)) == tuple(255 - v for v in img.getpixel((x, y)))
+    assert inverted >= total - 9, "handle %d at (%d, %d): %d of %d inverted" % (i, hx, hy, inverted, total)
+print(sys.argv[2], "the eight handles round", sys.argv[3:7])
+PY
+}
+
 # ants SHOT ZOOM X0 Y0 X1 Y1: the screenshot shows the image unchanged but
 # on the outline of the rectangle: at 1:1 on its edge pixels, at 4:1 on
 # each edge pixel's outer side, one pixel thick, four dark and four light.
@@ -315,6 +344,7 @@ diff = ImageChops.difference(Image.open("handles/out.tif").convert("RGB"), Image
 assert diff.getbbox() is None, diff.getbbox()
 print("movehandles: the marquee 200 x 180, the pixels unchanged")
 PY
+  handles handles/handles.png 200 150 399 329
   ;;
 *)
   fail "no such case"
