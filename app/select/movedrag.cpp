@@ -121,7 +121,20 @@ void DragEnd(HWND canvas) {
   DrawFrame(canvas);
 }
 
-void DragFinish(HWND canvas, POINT p) {
+void DragFinish(HWND canvas, POINT p, POINT canvasPoint) {
+  if (SelMove.crossDoc) {
+    DragEnd(canvas);
+    ToolDragActive = FALSE;
+    ReleaseCapture();
+    SelMove.crossDoc = FALSE;
+    HWND target = SelMove.target;
+    SelMove.target = 0;
+    SelHandleFrameHidden = FALSE;
+    POINT screen = canvasPoint;
+    ClientToScreen(canvas, &screen);
+    DropOnOtherView(canvas, target, screen);
+    return;
+  }
   if (SelMove.axis)
     DragTrack(canvas, p);
   DragEnd(canvas);
@@ -134,6 +147,8 @@ void DragFinish(HWND canvas, POINT p) {
 
 void OnMove(HWND canvas, POINT p, POINT canvasPoint) {
   SelMove.moved = TRUE;
+  if (SelMove.withImage && CrossDocCheck(canvas, canvasPoint))
+    return;
   if (SelInsideBoundary(canvasPoint)) {
     SelClampPoint(ToolViewOf(canvas), &p, WM_MOUSEMOVE);
     DragTrack(canvas, p);
@@ -143,7 +158,7 @@ void OnMove(HWND canvas, POINT p, POINT canvasPoint) {
     SelAutoScrollLoop(canvas, p, canvasPoint, &SelMove.moved, DragTrack);
 }
 
-void OnRelease(HWND canvas, POINT p) {
+void OnRelease(HWND canvas, POINT p, POINT canvasPoint) {
   ToolDragActive = FALSE;
   ReleaseCapture();
   SelClampPoint(ToolViewOf(canvas), &p, WM_LBUTTONUP);
@@ -151,7 +166,7 @@ void OnRelease(HWND canvas, POINT p) {
     p.x = Snap(p.x);
     p.y = Snap(p.y);
   }
-  DragFinish(canvas, p);
+  DragFinish(canvas, p, canvasPoint);
   RibbonRefreshPage();
 }
 
@@ -220,7 +235,7 @@ short CALLBACK SelMoveToolMouse(HWND canvas, UINT message, WPARAM wParam, LPARAM
       ResizeEnd(canvas);
       RibbonRefreshPage();
     } else if (dragging)
-      OnRelease(canvas, p);
+      OnRelease(canvas, p, canvasPoint);
     return 1;
   case WM_RBUTTONDOWN:
     if (dragging)

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "undo.h"
+
 /* The message shown when a move would leave no selected pixel on the
  * image. */
 #define SEL_IDS_MOVE_OUTSIDE 5968
@@ -94,6 +96,30 @@ void ResizeEnd(HWND canvas);
  * floating image resized) or only the marquee (the mask resampled); 1, 0
  * when refused, or a negative code. */
 short SelResizeTo(short left, short top, short width, short height, BOOL marqueeOnly);
+
+/* Dropping the dragged selection with its pixels on another document's
+ * view: as a new selection there, or pasted inside or outside the
+ * selection it has (dialog 772 asks; the last choice is kept). */
+#define SEL_DROP_NEW 1
+#define SEL_DROP_INSIDE 2
+#define SEL_DROP_OUTSIDE 3
+extern short SelDropMode;
+/* The question when the two palettes differ. */
+#define SEL_IDS_PALETTES_DIFFER 5928
+/* The image view (of the frame's MDI client) under a screen point, 0. */
+HWND ViewUnderPoint(POINT screen);
+/* During a drag of the pixels: whether the pointer lies over another
+ * view that can take them; sets SelMove.crossDoc, SelMove.target and the
+ * cursor (44 over such a view). */
+BOOL CrossDocCheck(HWND canvas, POINT canvasPoint);
+/* Moves the source canvas's selection with its pixels into the target
+ * view at the screen point; nothing for a target of another type. */
+void DropOnOtherView(HWND canvas, HWND target, POINT screen);
+BOOL CALLBACK DropModeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* The undo step of a drop, spanning both documents; 1 or a negative code
+ * (shown). */
+short CrossDocUndoBegin(HWND source, HWND target, short targetDoc, short sourceDoc);
+short CALLBACK CrossDocUndoProc(WORD message, UNDORECORD FAR *record, WORD wParam, LONG lParam);
 
 /* The state a resize leaves pending: the selection before it, kept as
  * private copies, so that the next resize of the same document and kind
