@@ -17,7 +17,8 @@ dos() { echo "c:$1" | tr / '\\'; }
 
 /usr/bin/convert -seed 3 -size 640x480 plasma: -depth 8 sel.tif || fail "ImageMagick's convert is needed"
 
-# play HOME SCRIPT [SED] [UI KEY=VALUE...]: SCRIPT.lvp in the home HOME of
+# play HOME SCRIPT [SED] [UI KEY=VALUE...]: SCRIPT.lvp (with sel.tif and
+# the files $extra names opened) in the home HOME of
 # its own whose private INI file holds the [UI] keys (with the screen's
 # gamma off, so that the screen shows the image's own pixels); HOME\ in
 # the script names that folder, SED edits it further. Files are saved
@@ -29,7 +30,7 @@ play() {
   printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/sel.ini")" > "$home/windows/KORVA.INI"
   { printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\n'; for kv in "$@"; do printf '%s\r\n' "$kv"; done; } > "$home/sel.ini"
   sed -e "s|HOME\\\\|$(dos "$home/" | sed 's/\\/\\\\/g')|" -e "${edit:-s/^//}" "$here/$script.lvp" > "$home/$script.lvp"
-  (cd "$home" && "$lvplay" --home "$home" "$script.lvp" -- "$lumivex" -K "$work/sel.tif") 2> "$home/err.txt" ||
+  (cd "$home" && "$lvplay" --home "$home" "$script.lvp" -- "$lumivex" -K "$work/sel.tif" ${extra:-}) 2> "$home/err.txt" ||
     fail "$name: script failed: $(cat "$home/err.txt")"
 }
 
@@ -345,6 +346,49 @@ assert diff.getbbox() is None, diff.getbbox()
 print("movehandles: the marquee 200 x 180, the pixels unchanged")
 PY
   handles handles/handles.png 200 150 399 329
+  ;;
+cross)
+  /usr/bin/python3 - <<'PY' || fail "Pillow could not make the two images"
+from PIL import Image
+im = Image.open("sel.tif").convert("RGB")
+src = im.crop((0, 0, 320, 240))
+a = Image.new("L", src.size, 0)
+a.paste(255, (60, 50, 140, 110))
+src.putalpha(a)
+src.save("sel.tif")
+im.crop((320, 240, 640, 480)).transpose(Image.Transpose.ROTATE_180).save("other.tif")
+PY
+  extra="$work/other.tif" play drop cross "" CurTool=5 Tool5=0,0 B1=30 B2=160 B3=70
+  alpha drop/back.tif "=60,50,139,109"
+  /usr/bin/python3 - <<'PY' || fail "the drop or its undo is not as it should be"
+from PIL import Image, ImageChops
+src = Image.open("sel.tif").convert("RGB")
+other = Image.open("other.tif").convert("RGB")
+back = Image.open("drop/back.tif").convert("RGB")
+assert ImageChops.difference(back, src).getbbox() is None, "the source is not back"
+backother = Image.open("drop/backother.tif")
+assert backother.mode == "RGB", "the target kept a selection: %s" % backother.mode
+assert ImageChops.difference(backother, other).getbbox() is None, "the target is not back"
+shot = Image.open("drop/dropped.png").convert("RGB")
+def find(img, x0, x1):
+    probe = ((3, 3), (7, 5), (11, 9))
+    for oy in range(60, 500):
+        for ox in range(x0, x1):
+            if all(shot.getpixel((ox + x, oy + y)) == img.getpixel((x, y)) for x, y in probe):
+                return ox, oy
+    raise AssertionError("an image is not on the screen")
+sx, sy = find(src, 0, 300)
+tx, ty = find(other, 512, 800)
+for y in range(50, 110):
+    for x in range(60, 140):
+        assert shot.getpixel((sx + x, sy + y)) == (30, 160, 70), "the hole at (%d, %d)" % (x, y)
+# Inside the dropped selection at (130, 80), away from the ants and the
+# handle squares, the screen shows the moved pixels.
+for y in range(85, 135):
+    for x in range(135, 205):
+        assert shot.getpixel((tx + x, ty + y)) == src.getpixel((x - 70, y - 30)), "the dropped pixel (%d, %d)" % (x, y)
+print("cross: the hole in the source, the pixels in the target at (130, 80); one undo returns both")
+PY
   ;;
 *)
   fail "no such case"
