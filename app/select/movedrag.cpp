@@ -1,5 +1,5 @@
-/* The drag of the whole selection: the press, each move with its dashed
- * frame (drawn twice it is gone), the Ctrl axis lock and the release that
+/* The drag of the whole selection: the press, each move with its feedback
+ * (the pixels, the outline or the dashed frame), the Ctrl axis lock and the release that
  * moves the selection by the distance dragged; and the move tool's mouse
  * handler, which also takes the other selection tools' mouse while a drag
  * runs. In reduced views the drag goes by whole multiples of the factor,
@@ -48,6 +48,34 @@ void DrawFrame(HWND canvas) {
   SelDrawRubberRect(canvas, corners, MarqueeBrush(), TRUE, MarqueeOrigin);
 }
 
+BOOL HasBlocks() { return DragImage.blocks > 0; }
+
+/* The XOR feedback: the outline bitmap or the dashed frame. */
+void DrawXor(HWND canvas) {
+  if (DragImage.bitmap)
+    DragImageDraw(canvas, SelMove.rubber);
+  else
+    DrawFrame(canvas);
+}
+
+/* A mouse move already waits: the pixels are drawn for that one. */
+BOOL MoveWaiting(HWND canvas) {
+  MSG m;
+  return PeekMessage(&m, canvas, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE);
+}
+
+/* The pixels at the dragged place: what they leave repainted at once,
+ * then the bands drawn. */
+void DrawPixels(HWND canvas) {
+  HWND view = ToolViewOf(canvas);
+  POINT c[2] = {{SelMove.rubber.left, SelMove.rubber.top}, {SelMove.rubber.right + 1, SelMove.rubber.bottom + 1}};
+  SelImageToClient(view, c, 2);
+  RECT at = {c[0].x, c[0].y, c[1].x, c[1].y};
+  ValidateRect(canvas, &at);
+  UpdateWindow(canvas);
+  DragImageDraw(canvas, SelMove.rubber);
+}
+
 void NoteZoom(HWND view) {
   SelMove.zoomMode = ZOOM_ACTUAL;
   SelMove.zoomFactor = 1;
@@ -81,7 +109,10 @@ void DragBegin(POINT p, HWND canvas) {
   SelDrawHandleFrame(canvas, 0);
   SelHandleFrameHidden = TRUE;
   UpdateWindow(canvas);
-  DrawFrame(canvas);
+  if (HasBlocks())
+    DrawPixels(canvas);
+  else
+    DrawXor(canvas);
   SelMove.anchor = SelMove.last = SelMove.lastPosition = p;
   SelSetCursor(canvas, SelMove.withImage ? SEL_CURSOR_MOVE : SEL_CURSOR_MARQUEE);
   SelAutoScrollInit(canvas);
@@ -92,8 +123,12 @@ void DragTrack(HWND canvas, POINT p) {
     p.x = Snap(p.x);
     p.y = Snap(p.y);
   }
-  if (!SelInput.skipErase)
-    DrawFrame(canvas);
+  if (!SelInput.skipErase) {
+    if (HasBlocks())
+      InvalidateImageRect(canvas, &SelMove.rubber);
+    else
+      DrawXor(canvas);
+  }
   if (SelInput.eraseOnly)
     return;
   long dx = (long)p.x - SelMove.last.x, dy = (long)p.y - SelMove.last.y;
@@ -110,15 +145,24 @@ void DragTrack(HWND canvas, POINT p) {
   } else
     SelMove.axis = 0;
   OffsetRect(&SelMove.rubber, (int)dx, (int)dy);
-  MarqueeOrigin = POINT{(MarqueeOrigin.x + 1) % 8, (MarqueeOrigin.y + 1) % 8};
-  DrawFrame(canvas);
+  if (HasBlocks()) {
+    if (!MoveWaiting(canvas))
+      DrawPixels(canvas);
+  } else {
+    MarqueeOrigin = POINT{(MarqueeOrigin.x + 1) % 8, (MarqueeOrigin.y + 1) % 8};
+    DrawXor(canvas);
+  }
   SelMove.last = SelMove.lastPosition = p;
 }
 
 void DragEnd(HWND canvas) {
   SelDragInProgress = FALSE;
   SelMove.moving = FALSE;
-  DrawFrame(canvas);
+  if (HasBlocks())
+    InvalidateImageRect(canvas, &SelMove.rubber);
+  else
+    DrawXor(canvas);
+  DragImageFree(ToolViewOf(canvas));
 }
 
 void DragFinish(HWND canvas, POINT p, POINT canvasPoint) {
@@ -187,6 +231,7 @@ short SelStartMove(HWND canvas, UINT, WPARAM keys, LPARAM, LONG image) {
   if (d.floating > 0 && !d.floatingLifted)
     FloatCommitAndRepaint(view, FLOAT_NOREPAINT | FLOAT_STAMP);
   NoteZoom(view);
+  DragImagePrepare(view, canvas, SelMove.withImage);
   POINT p = ImagePoint(image);
   if (Reducing()) {
     p.x = Snap(p.x);

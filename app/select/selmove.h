@@ -24,7 +24,7 @@ short FloatMakeFromSelection(HWND view);
 short SelMoveBy(short dx, short dy, BOOL withImage);
 
 /* The drag of the selection (drag type 8): program-wide while a drag runs.
- * The feedback is the dashed frame of the dragged rectangle. */
+ * Its feedback is DragImage (below). */
 typedef struct tagSELMOVEDRAG {
   BOOL moving;         /* a selection drag is in progress */
   short kind;          /* the selection kind at the press */
@@ -42,6 +42,52 @@ typedef struct tagSELMOVEDRAG {
 extern SELMOVEDRAG SelMove;
 /* The drag feedback owns the marquee (SelShowMarquee leaves it alone). */
 extern BOOL SelDragInProgress;
+
+/* The drag's feedback: with the pixels, bands of the zoomed selection
+ * (for a mask also its zoomed mask and room for the image under it), each
+ * below 64 KB; else the outline in a 1-bit bitmap of a memory DC; else
+ * (no bands, no bitmap) the dashed frame. */
+#define DRAG_MAX_BLOCKS 16
+#define DRAG_PART_IMAGE 0
+#define DRAG_PART_MASK 1
+#define DRAG_PART_BACKGROUND 2
+typedef struct tagDRAGBAND {
+  HGLOBAL image, mask, background;
+  short rows;                /* output rows */
+} DRAGBAND;
+typedef struct tagDRAGIMAGE {
+  HWND view;
+  HDC memory;
+  HBITMAP bitmap, oldBitmap;
+  short bitmapWidth, bitmapHeight;
+  short blocks;              /* bands in use */
+  DRAGBAND band[DRAG_MAX_BLOCKS];
+  short bandRows, srcPerBand; /* output and source rows of a full band */
+  short zoomMode, factor, channel;
+  short source, srcX, srcY, srcWidth, srcHeight, srcBytes;
+  short maskX, maskY;        /* the first column and row taken (reduced views) */
+  short outWidth, outHeight, outBytes, outType;
+  short image, mask, floating;
+  HPALETTE palette;
+  BOOL isMask;
+  short selWidth, selHeight;
+  short hiddenFloating;      /* the lifted floating image kept off the canvas */
+} DRAGIMAGE;
+extern DRAGIMAGE DragImage;
+/* Builds the feedback of a drag of the view's selection. */
+void DragImagePrepare(HWND view, HWND canvas, BOOL withImage);
+/* The bands of the selection's pixels, zoomed; 1, or 0 when the frame is
+ * to be used. */
+short DragImageBuild(HWND view);
+/* Fills band's rows of a part (image, mask or the image under the moved
+ * place) from height source rows of width pixels at (x, y), zoomed by the
+ * drag's factor; 1 or a negative code. */
+short DragImageFillRows(short source, short x, short y, short height, short width, short part, short band);
+/* Draws the bands or the bitmap at the dragged rectangle (inclusive image
+ * corners). */
+void DragImageDraw(HWND canvas, const RECT &rubber);
+/* Frees the feedback; the view gets its floating image back. */
+void DragImageFree(HWND view);
 
 /* A press on the selection starts a drag of the whole selection. */
 short SelStartMove(HWND canvas, UINT message, WPARAM keys, LPARAM lParam, LONG image);
