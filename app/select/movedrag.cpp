@@ -61,7 +61,7 @@ void DrawXor(HWND canvas) {
 /* A mouse move already waits: the pixels are drawn for that one. */
 BOOL MoveWaiting(HWND canvas) {
   MSG m;
-  return PeekMessage(&m, canvas, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE);
+  return PeekMessage(&m, canvas, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE | PM_NOYIELD);
 }
 
 /* The pixels at the dragged place: what they leave repainted at once,
