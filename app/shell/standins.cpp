@@ -360,3 +360,15 @@ short XformApply(HWND view, short left, short top, short right, short bottom) {
   MarqueeBuild(view, FALSE);
   return 1;
 }
+
+/* Until "Interactive transforms, size commands, Convert To, palettes and
+ * channels": the Size dialog ends at once, as cancelled. */
+XformSizeResultRecord XformSizeResult;
+
+BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+  StandinNote("XformSizeDlgProc");
+  if (message != WM_INITDIALOG)
+    return FALSE;
+  EndDialog(dialog, 0);
+  return TRUE;
+}

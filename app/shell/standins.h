@@ -248,3 +248,18 @@ extern StandinPluginHostRecord StandinPluginHost;
 /* Resizes the view's floating selection to the inclusive frame; 1 or a
  * negative code. */
 short XformApply(HWND view, short left, short top, short right, short bottom);
+
+/* "Interactive transforms, size commands, Convert To, palettes and
+ * channels":
+ *   XformSizeDlgProc, XformSizeResult   the Size dialog (767 "Size
+ *                                       Selection", 768 "Size Marquee")
+ *                                       and its result; the stand-in only
+ *                                       ends the dialog */
+/* The result of the Size dialog in pixels, and the flag that the sizes
+ * refer to the selection. */
+struct XformSizeResultRecord {
+  float width, height;
+  BOOL selection;
+};
+extern XformSizeResultRecord XformSizeResult;
+BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
