@@ -103,6 +103,22 @@ TEST_F(DropTest, TheSelectionMovesAndOneUndoPutsBothBack) {
   DocClose(Doc(target));
 }
 
+/* With undo off the drop moves the same and leaves no step; a target's
+ * former selection is given up at once. */
+TEST_F(DropTest, WithUndoOffTheDropLeavesNoStep) {
+  HWND source = Open(DOC_RGB, kW, kH, Picture(kW, kH, 3, 1));
+  HWND target = Open(DOC_RGB, kW, kH, Picture(kW, kH, 3, 2));
+  Select(source, 4, 3, 6, 5);
+  DocUndoSetState(UNDO_OP_DISABLE);
+  Drop(source, target, POINT{6, 5}, POINT{12, 9});
+  EXPECT_EQ(UndoRec.state, UNDO_DISABLED);
+  EXPECT_EQ(Rec(target).selX, 10);
+  EXPECT_EQ(Rec(source).selKind, SEL_KIND_NONE);
+  DocUndoSetState(UNDO_OP_ENABLE);
+  DocClose(Doc(source));
+  DocClose(Doc(target));
+}
+
 /* Dropped near the far corner, the selection is pushed back so that it
  * ends at the image's edge. */
 TEST_F(DropTest, ADropPastTheEdgeIsPushedBack) {
