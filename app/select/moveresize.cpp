@@ -166,8 +166,9 @@ short SelSavePendingSize(HWND view, BOOL marqueeOnly) {
     SelectionRect = s.selection;
     return (s.mask > 0 && DocGetAttr(doc, 18) <= 0) ? (short)SEL_ERR_NOMEM : (short)1;
   }
-  s.mask = Keep(p->mask);
-  s.floating = marqueeOnly ? (short)-1 : Keep(p->floating);
+  const short mask = p->mask, floating = marqueeOnly ? (short)-1 : p->floating;
+  s.mask = Keep(mask);
+  s.floating = Keep(floating);
   s.x = p->selX, s.y = p->selY, s.width = p->selWidth, s.height = p->selHeight;
   s.kind = p->selKind;
   s.softMask = p->selAux;
@@ -177,7 +178,7 @@ short SelSavePendingSize(HWND view, BOOL marqueeOnly) {
   s.view = view;
   s.doc = doc;
   s.marqueeOnly = marqueeOnly;
-  if ((p->mask > 0 && s.mask <= 0) || (!marqueeOnly && p->floating > 0 && s.floating <= 0)) {
+  if ((mask > 0 && s.mask <= 0) || (floating > 0 && s.floating <= 0)) {
     FreeKept(&s.mask);
     FreeKept(&s.floating);
     return SEL_ERR_NOMEM;
