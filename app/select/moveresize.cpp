@@ -13,6 +13,7 @@
 #include "seltools.h"
 
 #include "bufstore.h"
+#include "clip.h"
 #include "doc.h"
 #include "docrows.h"
 #include "docstandins.h"
@@ -370,6 +371,15 @@ short SelResizeTo(short left, short top, short width, short height, BOOL marquee
   if ((long)left + width <= 0 || (long)top + height <= 0 || left >= iw || top >= ih) {
     MsgBoxById(AppFrameWindow, SEL_IDS_RESIZE_OUTSIDE, 0, 0);
     return 0;
+  }
+  if (ClipPasteIntoRunning()) {
+    const short ended = ClipEndPasteInto(WM_COMMAND, 0);
+    if (ended < 0) {
+      ErrShowCode(AppFrameWindow, ended, 0, 0);
+      return ended;
+    }
+    if (!DocCopyRecord(doc, &d) || d.selKind == SEL_KIND_NONE)
+      return 0;
   }
   const BOOL again = SelMovePending && SelPendingSize.doc == doc && SelPendingSize.marqueeOnly == marqueeOnly;
   if (SelMovePending && !again)

@@ -218,6 +218,18 @@ TEST_F(DropTest, ATargetWithASelectionAsksForTheMode) {
       EXPECT_EQ(VmPasteInto.x, 2);
       EXPECT_EQ(VmPasteInto.width, 8);
       EXPECT_EQ(VmPasteInto.floating, Rec(target).floating);
+      /* Undo takes the paste state back with the selections, redo gives
+       * it again. */
+      DocUndoSwap();
+      EXPECT_EQ(VmPasteInto.state, PASTEINTO_NONE);
+      EXPECT_EQ(Rec(target).selX, 2);
+      DocUndoSwap();
+      EXPECT_EQ(VmPasteInto.state, PASTEINTO_READY);
+      EXPECT_EQ(Rec(target).selX, 3);
+      /* A resize ends the paste first. */
+      ASSERT_EQ(ViewActiveWindow(), target);
+      SelResizeTo(3, 3, 4, 4, TRUE);
+      EXPECT_EQ(VmPasteInto.state, PASTEINTO_NONE);
     }
     VmCancelPasteInto();
     DocClose(Doc(source));
