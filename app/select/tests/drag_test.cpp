@@ -10,6 +10,8 @@
 
 #include "rowops.h"
 
+#include <lvtest/desktop.h>
+
 #include <cstring>
 
 namespace {
@@ -104,6 +106,52 @@ TEST_F(DragImageTest, TheBandsHoldTheZoomedPixels) {
     EXPECT_EQ(DragImage.blocks, 0);
     DocClose(Doc(view));
   }
+}
+
+/* During a drag with the pixels the canvas shows them at the dragged
+ * place, a mask's unselected pixels showing the image under that place. */
+TEST_F(DragImageTest, TheCanvasShowsThePixelsWhereTheyAreDragged) {
+  const short W = 64, H = 48;
+  const std::vector<BYTE> px = Picture(W, H, 3);
+  HWND view = Open(DOC_RGB, W, H, px);
+  std::vector<BYTE> mask;
+  for (int y = 0; y < 20; y++)
+    for (int x = 0; x < 20; x++)
+      mask.push_back((x - 10) * (x - 10) + (y - 10) * (y - 10) < 64 ? 255 : x < 3 ? 100 : 0);
+  Select(view, 8, 8, 20, 20, mask);
+  const short saved = ToolCurrent.tool;
+  ToolCurrent.tool = TOOL_MOVE;
+  HWND canvas = (HWND)ViewGetInfo(view, 7);
+  auto mouse = [&](UINT message, POINT image, WPARAM keys) {
+    POINT c = image;
+    SelImageToClient(view, &c, 1);
+    SelMoveToolMouse(canvas, message, keys, MAKELONG(c.x, c.y), MAKELONG(image.x, image.y));
+  };
+  mouse(WM_LBUTTONDOWN, POINT{18, 18}, MK_LBUTTON);
+  ASSERT_GT(DragImage.blocks, 0);
+  mouse(WM_MOUSEMOVE, POINT{24, 20}, MK_LBUTTON);
+  mouse(WM_MOUSEMOVE, POINT{30, 22}, MK_LBUTTON);
+  const lvt::Pixels shown = lvt::WindowPixels(canvas);
+  int selected = 0, under = 0;
+  for (int y = 0; y < 20; y++)
+    for (int x = 0; x < 20; x++) {
+      POINT c = {8 + 12 + x, 8 + 4 + y};
+      SelImageToClient(view, &c, 1);
+      const bool in = mask[(size_t)y * 20 + x] >= 128;
+      const size_t at = in ? ((size_t)(8 + y) * W + 8 + x) * 3 : ((size_t)(12 + y) * W + 20 + x) * 3;
+      const uint32_t want = (uint32_t)px[at] << 16 | (uint32_t)px[at + 1] << 8 | px[at + 2];
+      EXPECT_EQ(shown.At(c.x, c.y), want) << x << ", " << y;
+      (in ? selected : under)++;
+    }
+  EXPECT_GT(selected, 100);
+  EXPECT_GT(under, 100);
+  mouse(WM_LBUTTONUP, POINT{30, 22}, 0);
+  EXPECT_EQ(DragImage.blocks, 0);
+  EXPECT_EQ(Rec(view).selX, 20);
+  ToolCurrent.tool = saved;
+  ToolDragActive = FALSE;
+  SelMove = SELMOVEDRAG{};
+  DocClose(Doc(view));
 }
 
 /* A lifted floating image is the source and stays off the canvas during
