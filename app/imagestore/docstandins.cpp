@@ -70,12 +70,6 @@ BOOL SelMarqueeOnly;
 
 BOOL SelKeysChangeMode(void) { return DispatchStandins.keysChangeMode; }
 
-/* Until "Interactive transforms, size commands, Convert To, ...". */
-short XformToolInput(HWND, UINT, WPARAM, LPARAM, LONG) {
-  StandinNote("XformToolInput");
-  return 0;
-}
-
 /* Until "Views: view windows, zoom, ...". */
 
 void DispatchStandinReset(void) {

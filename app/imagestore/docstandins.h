@@ -58,16 +58,12 @@ void PalUpdateTitle(void);
 
 
 /* What the tool event dispatcher calls, each until the issue named:
- * "Selection core: masks, marquee, ..."      SelMarqueeOnly, SelKeysChangeMode
- * "Interactive transforms, size commands, Convert To, ..."
- *                                            XformToolInput */
+ * "Selection core: masks, marquee, ..."      SelMarqueeOnly, SelKeysChangeMode */
 
 /* The move tool's Marquee Only option. */
 extern BOOL SelMarqueeOnly;
 /* The selection mode the keys give differs from the ribbon's. */
 BOOL SelKeysChangeMode(void);
-/* The pending transform frame's handler of canvas input. */
-short XformToolInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LONG image);
 
 struct DispatchStandinRecord {
   BOOL keysChangeMode;       /* what SelKeysChangeMode answers */

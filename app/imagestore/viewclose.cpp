@@ -24,6 +24,7 @@
 #include "select.h"
 
 #include <cstring>
+#include "xformframe.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "selmove.h"
 #include "paint.h"
 #include "tooldisp.h"
+#include "xformframe.h"
 
 namespace {
 
@@ -134,6 +135,8 @@ short ViewPaint(HWND view, HWND canvas, short scrollX, short scrollY, short kind
     if (kind == VIEW_PAINT_CANVAS && view == ViewWnd.active && !IsRectEmpty(&drawn) && ToolGetCurrent() == TOOL_MOVE &&
         !XformPending())
       SelDrawHandleFrame(canvas, dc);
+    if (kind == VIEW_PAINT_CANVAS && XformPending() && !IsRectEmpty(&drawn))
+      XformPaintFrame(canvas, dc, (short)drawn.left, (short)drawn.top, (short)drawn.right, (short)drawn.bottom);
     VmSetPaintMode(0);
   }
   EndPaint(canvas, &ps);

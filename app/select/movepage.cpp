@@ -30,6 +30,7 @@
 #include "progstandins.h"
 #include "standins.h"
 #include "units.h"
+#include "xformframe.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -27,6 +27,7 @@
 #include "msgbox.h"
 #include "progstandins.h"
 #include "standins.h"
+#include "xformframe.h"
 
 SELRESIZE SelResize;
 SELPENDINGSIZE SelPendingSize = {0, 0, FALSE, -1, -1, 0, 0, 0, 0, 0, 0, {}, {}};

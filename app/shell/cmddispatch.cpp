@@ -25,6 +25,7 @@
 #include "select.h"
 #include "stroke.h"
 #include "plugin.h"
+#include "xformframe.h"
 
 namespace {
 
