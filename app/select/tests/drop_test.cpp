@@ -132,6 +132,42 @@ TEST_F(DropTest, ADropPastTheEdgeIsPushedBack) {
   DocClose(Doc(target));
 }
 
+/* The view under a screen point, and whether a drag of the pixels over
+ * it may drop there: another document of the same type only. */
+TEST_F(DropTest, TheViewUnderThePointerQualifiesByItsType) {
+  HWND source = Open(DOC_RGB, kW, kH, Picture(kW, kH, 3, 1));
+  HWND other = Open(DOC_RGB, kW, kH, Picture(kW, kH, 3, 2));
+  HWND gray = Open(DOC_GRAY, kW, kH, Picture(kW, kH, 1, 3));
+  SendMessage(GetParent(source), WM_MDITILE, 0, 0);
+  lvt::RunUntilIdle();
+  SendMessage(GetParent(source), WM_MDIACTIVATE, (WPARAM)source, 0);
+  lvt::RunUntilIdle();
+  Select(source, 4, 3, 6, 5);
+  SelMove.withImage = TRUE;
+  HWND canvas = (HWND)ViewGetInfo(source, 7);
+  const struct {
+    const char *name;
+    HWND over;
+    bool drops;
+  } cases[] = {{"its own view", source, false}, {"another RGB image", other, true}, {"a gray image", gray, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const POINT screen = Screen(c.over, POINT{kW / 2, kH / 2});
+    EXPECT_EQ(ViewUnderPoint(screen), c.over);
+    POINT at = screen;
+    ScreenToClient(canvas, &at);
+    EXPECT_EQ(CrossDocCheck(canvas, at), c.drops);
+    EXPECT_EQ(SelMove.crossDoc, c.drops);
+    EXPECT_EQ(SelMove.target, c.drops ? c.over : (HWND)0);
+  }
+  RECT frame;
+  GetWindowRect(AppFrameWindow, &frame);
+  EXPECT_EQ(ViewUnderPoint(POINT{frame.right + 10, frame.bottom + 10}), (HWND)0) << "off the frame";
+  DocClose(Doc(source));
+  DocClose(Doc(other));
+  DocClose(Doc(gray));
+}
+
 TEST_F(DropTest, AnotherTypeTakesNothing) {
   const std::vector<BYTE> a = Picture(kW, kH, 3, 1);
   HWND source = Open(DOC_RGB, kW, kH, a);
