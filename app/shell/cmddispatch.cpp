@@ -12,6 +12,7 @@
 #include "docrows.h"
 #include "docstandins.h"
 #include "wandtool.h"
+#include "selmove.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "clip.h"

@@ -82,8 +82,6 @@ void OpenStandinReset(void) {
   AutoBatchFlag = 0;
 }
 
-void SelDrawHandleFrame(HWND) {}
-
 HPALETTE ConvMakeSystem16Palette(void) { return ConvMakeFixedPalette(5, 16); }
 
 short AutoProcessNewDoc(void) { return 0; }
@@ -320,4 +318,16 @@ void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect) {
   GetClientRect(control, rect);
   MapWindowPoints(control, dialog, (POINT FAR *)rect, 2);
   InflateRect(rect, -1, -1);
+}
+
+/* Until "Interactive transforms, size commands, Convert To, palettes and
+ * channels": the Size dialog ends at once, as cancelled. */
+XformSizeResultRecord XformSizeResult;
+
+BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+  StandinNote("XformSizeDlgProc");
+  if (message != WM_INITDIALOG)
+    return FALSE;
+  EndDialog(dialog, 0);
+  return TRUE;
 }

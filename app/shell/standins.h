@@ -69,13 +69,10 @@ short PrinterResX(void);
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
- *   SelDrawHandleFrame           "Selection core: masks, marquee, ..."
  *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
  *                                Convert To, ..."
  *   AutoBatchFlag,
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
-/* The crop tool's handle frame round the selection of the view. */
-void SelDrawHandleFrame(HWND view);
 /* The 16-colour system palette. */
 HPALETTE ConvMakeSystem16Palette(void);
 /* A batch list opens a file that has a processing text. */
@@ -218,3 +215,18 @@ void PalSyncSourceButtons(void);
  * dialogs": TuneGetItemClientRect, the client rectangle of a dialog item
  * in the dialog's coordinates shrunk by 1 pixel. */
 void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect);
+
+/* "Interactive transforms, size commands, Convert To, palettes and
+ * channels":
+ *   XformSizeDlgProc, XformSizeResult   the Size dialog (767 "Size
+ *                                       Selection", 768 "Size Marquee")
+ *                                       and its result; the stand-in only
+ *                                       ends the dialog */
+/* The result of the Size dialog in pixels, and the flag that the sizes
+ * refer to the selection. */
+struct XformSizeResultRecord {
+  float width, height;
+  BOOL selection;
+};
+extern XformSizeResultRecord XformSizeResult;
+BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
