@@ -29,7 +29,7 @@
 #include "msgbox.h"
 #include "smallheap.h"
 #include "plugin.h"
-#include "tune.h"
+#include "tuneeng.h"
 
 namespace {
 
