@@ -312,7 +312,8 @@ short TuneAutoTonal(void) {
   LONG n = TuneAutoTonalBuild(TuneAutoTarget);
   r = n < 0 ? (short)n : n > 0 ? TuneAutoTonalApply(kAutoText, kAutoLabel, &TuneContext) : 0;
   TuneAutoTonalFree();
-  if (r < 0 && r != TUNE_ERR_TOOSMALL)
-    ErrShowCode(view, r, 0, 0);
-  return r < 0 ? r : 0;
+  if (r == TUNE_ERR_TOOSMALL || r == TUNE_ERR_CANCEL || r >= 0)
+    return 0;
+  ErrShowCode(view, r, 0, 0);
+  return r;
 }
