@@ -56,30 +56,32 @@ inline int Luma(const BYTE *p) { return (int)(TUNE_LUMA_SUM(p[0], p[1], p[2]) / 
 /* The counts, or the mapping once built; null without the block. */
 DWORD *LockMap(void) { return TuneAutoMapBlock ? (DWORD *)GlobalLock(TuneAutoMapBlock) : nullptr; }
 
+/* Edge counts in four interleaved parts, added up at the end, so that
+ * neighbouring blocks of one luminance do not wait on one counter. */
+typedef DWORD EdgeCounts[4][256];
+
 /* One row pair: the two diagonals of each 2 x 2 block at even x. */
-void CountRgbPair(const BYTE *up, const BYTE *lo, short width, short threshold, DWORD *count, DWORD &n) {
+void CountRgbPair(const BYTE *up, const BYTE *lo, short width, short threshold, EdgeCounts &count, DWORD &n) {
   for (int x = 0; x + 2 < width; x += 2) {
     const BYTE *u0 = up + 3 * x, *u1 = u0 + 3, *l0 = lo + 3 * x, *l1 = l0 + 3;
-    BOOL edge = FALSE;
-    for (int c = 0; c < 3 && !edge; c++) {
-      int d = std::abs(l1[c] - u0[c]) + std::abs(u1[c] - l0[c]);
-      edge = (d > 255 ? 255 : d) > threshold;
+    int edge = 0;
+    for (int c = 0; c < 3; c++) {
+      const int d = std::abs(l1[c] - u0[c]) + std::abs(u1[c] - l0[c]);
+      edge |= (d > 255 ? 255 : d) > threshold;
     }
-    if (edge) {
-      count[Luma(l1)]++;
-      n++;
-    }
+    count[(x >> 1) & 3][Luma(l1)] += (DWORD)edge;
+    n += (DWORD)edge;
   }
 }
 
 /* Gray compares the upper right with the last counted lower pixel (the
  * row's first at the start) in place of the lower left. */
-void CountGrayPair(const BYTE *up, const BYTE *lo, short width, short threshold, DWORD *count, DWORD &n) {
+void CountGrayPair(const BYTE *up, const BYTE *lo, short width, short threshold, EdgeCounts &count, DWORD &n) {
   int p = lo[0];
   for (int x = 0; x + 2 < width; x += 2) {
     const int d = std::abs(lo[x + 1] - up[x]) + std::abs(up[x + 1] - p);
     if (d > threshold) {
-      count[lo[x + 1]]++;
+      count[(x >> 1) & 3][lo[x + 1]]++;
       n++;
       p = lo[x + 1];
     }
@@ -175,6 +177,8 @@ short TuneEdgeHistogram(DWORD FAR *pixels, short threshold) {
     return r;
   }
   ProgressBegin(MAKEINTRESOURCE(kEdgeText), height - 2, TRUE);
+  EdgeCounts parts;
+  std::memset(parts, 0, sizeof parts);
   DWORD n = 0;
   r = 0;
   for (short i = 0; i + 1 < height; i++) {
@@ -184,9 +188,9 @@ short TuneEdgeHistogram(DWORD FAR *pixels, short threshold) {
       break;
     }
     if (bytes == 3)
-      CountRgbPair(rows[0], rows[1], width, threshold, count, n);
+      CountRgbPair(rows[0], rows[1], width, threshold, parts, n);
     else
-      CountGrayPair(rows[0], rows[1], width, threshold, count, n);
+      CountGrayPair(rows[0], rows[1], width, threshold, parts, n);
     if (ProgressStep(i)) {
       r = TUNE_ERR_CANCEL;
       break;
@@ -194,6 +198,8 @@ short TuneEdgeHistogram(DWORD FAR *pixels, short threshold) {
   }
   ProgressEnd(TRUE);
   BufCloseRect(&w);
+  for (int v = 0; v < 256; v++)
+    count[v] += parts[0][v] + parts[1][v] + parts[2][v] + parts[3][v];
   GlobalUnlock(TuneAutoMapBlock);
   *pixels = n;
   return r;

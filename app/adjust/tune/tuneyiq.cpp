@@ -12,9 +12,15 @@
 
 namespace {
 
-BYTE RoundClamp(double v) {
+inline BYTE RoundClamp(double v) {
   int n = (int)(v + 0.5);
   return (BYTE)(n < 0 ? 0 : n > 255 ? 255 : n);
+}
+
+inline void ToRgb(double y, double i, double q, LPBYTE rgb) {
+  rgb[0] = RoundClamp(y + 0.9562 * i + 0.621 * q);
+  rgb[1] = RoundClamp(y - 0.2717 * i - 0.6485 * q);
+  rgb[2] = RoundClamp(y - 1.1053 * i + 1.702 * q);
 }
 
 } // namespace
@@ -26,11 +32,7 @@ void TuneRgbToYiq(const BYTE FAR *rgb, YIQCOLOR FAR *yiq) {
   yiq->q = (211 * r - 522 * g + 311 * b) / 1000.0;
 }
 
-void TuneYiqToRgb(const YIQCOLOR FAR *yiq, LPBYTE rgb) {
-  rgb[0] = RoundClamp(yiq->y + 0.9562 * yiq->i + 0.621 * yiq->q);
-  rgb[1] = RoundClamp(yiq->y - 0.2717 * yiq->i - 0.6485 * yiq->q);
-  rgb[2] = RoundClamp(yiq->y - 1.1053 * yiq->i + 1.702 * yiq->q);
-}
+void TuneYiqToRgb(const YIQCOLOR FAR *yiq, LPBYTE rgb) { ToRgb(yiq->y, yiq->i, yiq->q, rgb); }
 
 /* The correction is full at the sample's luminance and fades linearly to
  * none at black and at white. Above the sample the factor is clamped to
@@ -63,9 +65,6 @@ void TuneBalancePixel(LPBYTE rgb, const float FAR *rampI, const float FAR *rampQ
   const long r = rgb[0], g = rgb[1], b = rgb[2];
   const long sum = TUNE_LUMA_SUM(r, g, b);
   const int v = (int)(sum / 1000) & 255;
-  YIQCOLOR c;
-  c.y = sum / 1000.0;
-  c.i = (595 * r - 274 * g - 321 * b) / 1000.0 + rampI[v];
-  c.q = (211 * r - 522 * g + 311 * b) / 1000.0 + rampQ[v];
-  TuneYiqToRgb(&c, rgb);
+  ToRgb(sum / 1000.0, (595 * r - 274 * g - 321 * b) / 1000.0 + rampI[v], (211 * r - 522 * g + 311 * b) / 1000.0 + rampQ[v],
+        rgb);
 }
