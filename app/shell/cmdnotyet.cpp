@@ -24,7 +24,9 @@ const IdRange kNotBuilt[] = {
     {4897, 4903},   /* Convert To */
     {5120, 5149},   /* Split To, Combine By, Channel */
     {12368, 12368}, /* Select > Expand */
-    {16400, 16512}, /* Tune */
+    {16400, 16400}, /* Tune */
+    {16402, 16404},
+    {16406, 16512},
     {24592, 24592}, /* Add View */
     {24594, 24594}, /* Add Views for Channels */
     {24659, 24659}, /* Color Table */

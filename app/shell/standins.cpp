@@ -75,11 +75,9 @@ short PrinterResX(void) { return 300; }
 
 
 /* What opening and File > New call; see standins.h. */
-short TuneDialogOpen;
 short AutoBatchFlag;
 
 void OpenStandinReset(void) {
-  TuneDialogOpen = 0;
   AutoBatchFlag = 0;
 }
 

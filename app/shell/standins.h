@@ -72,15 +72,12 @@ short PrinterResX(void);
  *   SelDrawHandleFrame           "Selection core: masks, marquee, ..."
  *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
  *                                Convert To, ..."
- *   TuneDialogOpen               "Tone: the tune core, ..."
  *   AutoBatchFlag,
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
 /* The crop tool's handle frame round the selection of the view. */
 void SelDrawHandleFrame(HWND view);
 /* The 16-colour system palette. */
 HPALETTE ConvMakeSystem16Palette(void);
-/* 1 while a tone-correction dialog is open: progressive display stays off. */
-extern short TuneDialogOpen;
 /* A batch list opens a file that has a processing text. */
 extern short AutoBatchFlag;
 /* 1 when the document just opened was processed. */

@@ -18,6 +18,7 @@
  *   tunepal.cpp       palette exchange, palette undo, TuneNegatePalette
  *   tuneapply.cpp     ApplyTuneLut
  *   tunedlg.cpp       TuneDlgBegin, TuneDlgProc, TuneDlgEnd and the requests
+ *   tunedlgprev.cpp   the Effects Preview into the image and its end
  *   tunesample.cpp    the sample documents, their canvas procedure
  *   tunesamplepick.cpp region picking, whole image, propagation, recompute
  *   tunereadout.cpp   the read-out line and the colour-model button
@@ -245,10 +246,14 @@ typedef struct tagTUNEDLGSTATE {
   HWND tempView;          /* the view showing it */
   short savedDoc, savedZoomMode, savedZoomFactor;
   WORD command;           /* the running menu command, the preview's undo label */
+  short unfiltered;       /* the Effects preview's saved unfiltered buffer, 0 none */
+  short unfilteredDoc;    /* and its document */
 } TUNEDLGSTATE;
 extern TUNEDLGSTATE TuneDlg;
 /* 0, 1 while a validation is asked, -1 when the dialog found an invalid field. */
 extern short TuneValidating;
+/* 1 while an adjustment dialog is open: progressive display stays off. */
+extern short TuneDialogOpen;
 
 /* 1 to go on, 0 to give up. */
 short TuneDlgBegin(short snapshotSize);
