@@ -8,6 +8,7 @@
  *   tunehue.cpp        Hue & Saturation: one colour, palette, image, animation
  *   tunebal.cpp        Balance to Sample: palette, image, animation
  *   tunehuerows.cpp    the image and palette drivers both share
+ *   tunehueanim.cpp    both commands' palette animation
  *   tunespectrum.cpp   TuneBuildSpectrumImage, TuneDrawHueBar
  *   tuneauto.cpp       Auto Tonal Adjustment: edges, mapping, apply
  *   tuneset.cpp        the live arrays, the settings record, SaveTuneSettings

@@ -1,9 +1,12 @@
 /* Hue & Saturation's engine: the colour cases, the row path against the
  * pixel path over every colour, images of RGB and CMYK (black kept, the
  * wide image's pixel path), the stored result of a sample computation,
- * and palettes. */
+ * palettes, and the animated entries of both commands on a 256-colour
+ * screen. */
 #include "tuneengfixture.h"
 
+#include "disp.h"
+#include "renderfixture.h"
 #include "rowhsb.h"
 
 namespace {
@@ -141,6 +144,46 @@ TEST_F(HueSat, PalettesShiftEveryEntryAndKeepTheFlags) {
   EXPECT_EQ(TuneHueSatPalette(&c, 180, 0), (HPALETTE)0);
   DeleteObject(made);
   DeleteObject(pal);
+}
+
+/* Every animated entry becomes its unaltered colour shifted (balanced),
+ * reserved; nothing moves while a redraw preview runs. */
+TEST_F(HueSat, AnimationRecoloursTheEntriesOfBothCommands) {
+  ASSERT_TRUE(RenderScreen(1024, 768, 8));
+  DISPANIMREC &a = DispAnim[DISP_ANIM_CUBE];
+  ASSERT_TRUE(a.palette);
+  ASSERT_GT(a.count, 200);
+  TuneHueShift = 120;
+  TuneSatChange = -40;
+  TuneAnimateHueSat();
+  for (int i = 0; i < a.count; i++) {
+    BYTE want[3] = {a.source[i].peRed, a.source[i].peGreen, a.source[i].peBlue};
+    TuneHueSatPixel(want, 120, -40);
+    ASSERT_EQ(a.work[i].peRed, want[0]) << i;
+    ASSERT_EQ(a.work[i].peGreen, want[1]) << i;
+    ASSERT_EQ(a.work[i].peBlue, want[2]) << i;
+    ASSERT_EQ(a.work[i].peFlags, PC_RESERVED) << i;
+  }
+  const BYTE sample[3] = {220, 160, 90};
+  std::copy_n(sample, 3, TuneSampleColor);
+  TunePreviewActive = TRUE;
+  const PALETTEENTRY kept = a.work[5];
+  TuneAnimateBalance();
+  EXPECT_EQ(memcmp(&a.work[5], &kept, sizeof kept), 0) << "a redraw preview runs";
+  TunePreviewActive = FALSE;
+  TuneAnimateBalance();
+  YIQCOLOR s;
+  TuneRgbToYiq(sample, &s);
+  float ri[256], rq[256];
+  TuneBalanceRamps(&s, ri, rq);
+  for (int i = 0; i < a.count; i++) {
+    BYTE want[3] = {a.source[i].peRed, a.source[i].peGreen, a.source[i].peBlue};
+    TuneBalancePixel(want, ri, rq);
+    ASSERT_EQ(a.work[i].peRed, want[0]) << i;
+    ASSERT_EQ(a.work[i].peBlue, want[2]) << i;
+  }
+  TuneHueShift = TuneSatChange = 0;
+  TuneSampleColor[0] = TuneSampleColor[1] = TuneSampleColor[2] = 0;
 }
 
 } // namespace
