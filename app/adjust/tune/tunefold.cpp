@@ -101,6 +101,7 @@ void TuneSetSampleAreaShown(BOOL show, HWND dialog, BOOL initial) {
     SetWindowText(markerItem, text);
     SetWindowPos(dialog, 0, 0, 0, window.right - window.left, window.bottom - window.top - h,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(dialog, nullptr, TRUE);
   } else {
     BAWindow = TRUE;
     char text[16] = "";

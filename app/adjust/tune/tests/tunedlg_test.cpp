@@ -9,10 +9,13 @@
 #include "appinstance.h"
 #include "dlgrun.h"
 #include "inihelpers.h"
+#include "renderfixture.h"
+#include "viewctl.h"
 
 #include <lvtest/desktop.h>
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -275,6 +278,65 @@ TEST_F(TuneDlgTest, SmallImagesDisablePickAndWhole) {
     Command(dialog, IDCANCEL);
   });
   Close(large);
+}
+
+/* Shots of the dialog at 24 and 8 bits: the Sample area shown with Test 1
+ * computed and the crosshair dragged in the Source view, the read-out in
+ * each colour model and layout, then folded. */
+TEST_F(TuneDlgTest, ShotsOfTheSampleAreaAtBothDepths) {
+  static std::string dir;
+  dir = ScratchDir("tune-shots");
+  static std::vector<std::string> lines;
+  lines.clear();
+  for (int bits : {24, 8}) {
+    ASSERT_TRUE(RenderScreen(1024, 768, bits));
+    std::vector<BYTE> px(300 * 200 * 3);
+    for (int y = 0; y < 200; y++)
+      for (int x = 0; x < 300; x++) {
+        BYTE *p = &px[(y * 300 + x) * 3];
+        p[0] = (BYTE)(x * 255 / 299), p[1] = (BYTE)(y * 255 / 199), p[2] = (BYTE)(255 - x * 255 / 299);
+      }
+    HWND view = Open(DOC_RGB, 300, 200, px);
+    static int depth;
+    depth = bits;
+    Run([](HWND dialog) {
+      Command(dialog, 101);
+      HWND canvas = GetDlgItem(GetDlgItem(dialog, 113), VIEWCTL_PAINT_ID);
+      RECT c;
+      GetClientRect(canvas, &c);
+      POINT from{c.right / 4, c.bottom / 4}, to{c.right / 2, c.bottom / 2};
+      ClientToScreen(canvas, &from);
+      ClientToScreen(canvas, &to);
+      lvt::Drag(from, to);
+      EXPECT_EQ(TuneSample.crossView, GetDlgItem(dialog, 113));
+      std::string tag = std::to_string(depth);
+      lvt::RunUntilIdle();
+      EXPECT_TRUE(lvt::SaveWindowPng(dialog, dir + "/shown" + tag + ".png"));
+      for (WORD layout : {(WORD)500, (WORD)0})
+        for (WORD model : {(WORD)451, (WORD)452, (WORD)453, (WORD)454}) {
+          if (TuneSample.layout != layout)
+            Command(dialog, 500);
+          Command(dialog, model);
+          char text[160];
+          GetDlgItemText(dialog, 173, text, sizeof text);
+          lines.push_back(tag + " " + std::to_string(model) + "/" + std::to_string(layout) + ": " + text);
+          EXPECT_NE(text[0], 0) << model;
+        }
+      Command(dialog, 960);
+      lvt::RunUntilIdle();
+      EXPECT_TRUE(lvt::SaveWindowPng(dialog, dir + "/folded" + tag + ".png"));
+      Command(dialog, 960);
+      Command(dialog, IDCANCEL);
+    });
+    Close(view);
+  }
+  std::ofstream(dir + "/readout.txt") << [] {
+    std::string all;
+    for (const std::string &l : lines)
+      all += l + "\n";
+    return all;
+  }();
+  ASSERT_TRUE(RenderScreen(1024, 768, 24));
 }
 
 TEST(TuneSampleFit, KeepsTheAspectAndAtLeastOnePixel) {
