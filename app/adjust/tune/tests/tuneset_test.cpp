@@ -268,4 +268,52 @@ TEST_F(TuneSet, TheTestExchangeInBothModesAndBack) {
   GlobalFree(block);
 }
 
+/* A sample computed through WorkLut replaces the Test document's image
+ * (the old one freed) and, for an indexed image, its palette; the real
+ * document stays as it was. */
+TEST_F(TuneSet, ASampleReplacesTheTestDocumentsImageOrPalette) {
+  const std::vector<BYTE> px = Noise(5 * 3 * 3, 4);
+  short real = MakeDoc(DOC_RGB, 5, 3, px);
+  short test = MakeDoc(DOC_RGB, 5, 3, px);
+  Activate(real);
+  TuneContext = WholeContext(real);
+  ASSERT_EQ(LutAllocWork(FALSE), 1);
+  LPBYTE t = (LPBYTE)GlobalLock(WorkLut);
+  for (int v = 0; v < 256; v++)
+    t[256 + v] = (BYTE)(255 - v);
+  GlobalUnlock(WorkLut);
+  TESTRECORD record{};
+  record.doc = test;
+  record.result = -5;
+  ApplyTuneToSample(1061, 16416, &record);
+  EXPECT_EQ(record.result, 0);
+  std::vector<BYTE> want = px;
+  for (size_t i = 1; i < want.size(); i += 3)
+    want[i] = (BYTE)(255 - want[i]);
+  EXPECT_EQ(Pixels(DocGetAttr(test, 16)), want);
+  EXPECT_EQ(Pixels(DocGetAttr(real, 16)), px);
+  EXPECT_EQ(TuneTestDoc, test);
+
+  struct {
+    LOGPALETTE head;
+    PALETTEENTRY more[1];
+  } lp = {{0x300, 2, {{10, 20, 30, 0}}}, {{200, 100, 50, 0}}};
+  short indexed = MakeDoc(DOC_INDEXED, 4, 2, std::vector<BYTE>(8, 1));
+  short sample = MakeDoc(DOC_INDEXED, 4, 2, std::vector<BYTE>(8, 1));
+  TestDocs::Edit(indexed, [&](DOCRECORD &d) { d.palette = CreatePalette(&lp.head); });
+  TestDocs::Edit(sample, [&](DOCRECORD &d) { d.palette = CreatePalette(&lp.head); });
+  Activate(indexed);
+  TuneContext = WholeContext(indexed);
+  TuneContext.type = DOC_INDEXED;
+  record.doc = sample;
+  ApplyTuneToSample(1061, 16416, &record);
+  PALETTEENTRY e[2];
+  ASSERT_EQ(GetPaletteEntries((HPALETTE)DocGetAttr(sample, 15), 0, 2, e), 2u);
+  EXPECT_EQ(e[0].peGreen, 255 - 20);
+  EXPECT_EQ(e[1].peRed, 200);
+  ASSERT_EQ(GetPaletteEntries((HPALETTE)DocGetAttr(indexed, 15), 0, 2, e), 2u);
+  EXPECT_EQ(e[0].peGreen, 20) << "the real document's palette stays";
+  LutFreeWork();
+}
+
 } // namespace
