@@ -113,6 +113,25 @@ TEST_F(TuneSet, InkAndPerCent) {
   }
 }
 
+TEST_F(TuneSet, TheMidtoneShowsItsInputAndTheTablesOutput) {
+  MapLutSet = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1028);
+  LPBYTE m = (LPBYTE)GlobalLock(MapLutSet);
+  m[256 * 2 + 100] = 42;
+  GlobalUnlock(MapLutSet);
+  TuneChannel = 2;
+  TuneLevels[2][0] = 50;
+  TuneLevels[2][1] = 151;
+  TuneContext.type = DOC_RGB;
+  TuneShowMidtoneInOut(dialog_);
+  EXPECT_EQ(Text(122), "100");
+  EXPECT_EQ(Text(125), "42");
+  TuneContext.type = DOC_CMYK;
+  TuneShowMidtoneInOut(dialog_);
+  EXPECT_EQ(Text(122), "61") << "ink per cent";
+  EXPECT_EQ(Text(125), "84");
+  TuneChannel = 0;
+}
+
 TEST_F(TuneSet, FieldChecksSayWhatIsWrong) {
   struct {
     const char *text;
