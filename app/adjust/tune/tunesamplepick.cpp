@@ -180,9 +180,10 @@ short TuneUseWholeImage(HWND dialog) {
   short type = TuneSample.channelView ? DOC_GRAY : ViewGetDocType(active);
   short image = TuneReduceImage(TuneSample.source, source, type);
   short newFloating = 0, newMask = 0;
-  if (image > 0 && selection) {
+  DOCRECORD sample;
+  if (image > 0 && selection && DocCopyRecord(TuneSample.docs[0], &sample)) {
     newFloating = TuneReduceImage(TuneSample.source, floating, type);
-    newMask = TuneReduceImage(TuneSample.source, mask, DOC_GRAY);
+    newMask = TuneReduceImage(sample.mask > 0 ? sample.mask : TuneSample.source, mask, DOC_GRAY);
   }
   ResampleQuick = quick;
   if (ownSource)

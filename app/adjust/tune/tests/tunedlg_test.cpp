@@ -264,6 +264,37 @@ TEST_F(TuneDlgTest, PreviewThenOkKeepsItAsOneStepAndCancelRestores) {
   Close(view);
 }
 
+/* The whole image as the sample, with a shaped selection: the Test
+ * documents hold the new Source's mask and surroundings, never the freed
+ * ones, and Test 1 is computed again. */
+TEST_F(TuneDlgTest, TheWholeImageHandsTheTestDocumentsLiveBuffers) {
+  HWND view = Open(DOC_GRAY, 300, 200, Picture(300, 200, 1));
+  std::vector<BYTE> ellipse(200 * 150);
+  for (int y = 0; y < 150; y++)
+    for (int x = 0; x < 200; x++)
+      ellipse[y * 200 + x] = (x - 100) * (x - 100) * 75 * 75 + (y - 75) * (y - 75) * 100 * 100 <= 100 * 100 * 75 * 75
+                                 ? 255 : 0;
+  Select(view, 50, 25, 200, 150, ellipse);
+  Run([](HWND dialog) {
+    Command(dialog, 101);
+    int computed = TestDialog.computed;
+    Command(dialog, 104);
+    EXPECT_TRUE(TuneSample.whole);
+    EXPECT_EQ(TestDialog.computed, computed + 1) << "Test 1 computed again";
+    DOCRECORD source, test;
+    ASSERT_TRUE(DocCopyRecord(TuneSample.docs[0], &source));
+    for (int i = 1; i <= 2; i++) {
+      ASSERT_TRUE(DocCopyRecord(TuneSample.docs[i], &test));
+      EXPECT_EQ(test.mask, source.mask) << i;
+      EXPECT_EQ(test.floating, source.floating) << i;
+      EXPECT_EQ(BufGetSize(test.mask, nullptr, nullptr, nullptr), 1) << i;
+      EXPECT_EQ(BufGetSize(test.floating, nullptr, nullptr, nullptr), 1) << i;
+    }
+    Command(dialog, IDCANCEL);
+  });
+  Close(view);
+}
+
 TEST_F(TuneDlgTest, SmallImagesDisablePickAndWhole) {
   HWND small = Open(DOC_GRAY, 20, 10, Picture(20, 10, 1));
   Run([](HWND dialog) {
