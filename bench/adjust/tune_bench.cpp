@@ -5,7 +5,7 @@
  * Adjustment as their commands run (with undo), TuneHueSatImage and
  * TuneBalanceImage. libvips runs single-threaded (VIPS_CONCURRENCY=1) on
  * .v files; its time for an operation that makes an image is the best of
- * five of the command less the best of five of `vips copy` of the same
+ * nine of the command less the best of nine of `vips copy` of the same
  * input (maplut, invert, sRGB2HSV + linear + HSV2sRGB, recomb), for
  * hist_find, which writes no image, less `vipsheader` of the input (the
  * start and the opening); Auto Tonal against hist_find + maplut. Prints `name: value` lines: seconds, megapixels
@@ -52,10 +52,10 @@ double Timed(const std::function<bool()> &f) {
   return f() ? bench::Since(start) : -1;
 }
 
-/* The best of five: a process's start varies more than the work. */
+/* The best of nine: a process's start varies more than the work. */
 double Vips(const std::vector<std::string> &args) {
   double best = -1;
-  for (int i = 0; i < 5; i++) {
+  for (int i = 0; i < 9; i++) {
     const double t = bench::Run(args);
     if (t < 0)
       return -1;
