@@ -3,6 +3,7 @@
  * undo step; and the tool palette's three select buttons mapped to
  * commands. Commands that cannot be used now beep. */
 #include "select.h"
+#include "selexpand.h"
 #include "selmask.h"
 
 #include "edit.h"
@@ -230,6 +231,7 @@ LRESULT SelOnCommand(HWND frame, WORD id) {
     }
     break;
   case CMD_BORDER: BorderCommand(frame, view); break;
+  case CMD_EXPAND: ExpandCommand(frame, view); break;
   case CMD_SOFT_EDGE: SoftEdgeCommand(frame, view); break;
   default: break;
   }

@@ -23,7 +23,6 @@ const IdRange kNotBuilt[] = {
     {4384, 4448},   /* Effects */
     {4897, 4903},   /* Convert To */
     {5120, 5149},   /* Split To, Combine By, Channel */
-    {12368, 12368}, /* Select > Expand */
     {16400, 16400}, /* Tune */
     {16402, 16404},
     {16406, 16512},

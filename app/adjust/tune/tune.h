@@ -244,7 +244,7 @@ typedef struct tagTUNEDLGSTATE {
   BOOL filterNoTemp;      /* the filter forbids a temporary preview document */
   short tempDoc;          /* the temporary preview document, 0 none */
   HWND tempView;          /* the view showing it */
-  short savedDoc, savedZoomMode, savedZoomFactor;
+  short savedDoc, savedZoomMode, savedZoomFactor, savedScrollX, savedScrollY;
   WORD command;           /* the running menu command, the preview's undo label */
   short unfiltered;       /* the Effects preview's saved unfiltered buffer, 0 none */
   short unfilteredDoc;    /* and its document */
@@ -304,6 +304,12 @@ short TunePickRegion(HWND dialog);
 void TunePropagateSample(void);
 /* Swaps the image and floating places of a sample document. */
 void TuneSwapFloating(short doc);
+/* The temporary preview document of the visible part: whether the view
+ * qualifies, shown in the view's place (its id, 0 when none was made),
+ * and taken away again with zoom, scroll and document put back. */
+BOOL TuneTempDocQualifies(HWND view);
+short TuneAttachTempDoc(HWND view);
+void TuneDetachTempDoc(void);
 /* The Effects preview's previewed buffer out of sight and back. */
 void TuneSwapPreviewImage(void);
 void TuneSetSampleAreaShown(BOOL show, HWND dialog, BOOL initial);

@@ -126,7 +126,13 @@ BOOL OnTest(HWND dialog, WORD id, LPARAM lParam) {
   if (!MakeRecord(&TuneDlg.test[index], doc))
     return TRUE;
   TuneSampleFreshCopy(doc);
+  /* A click on the button is a full run: the meter shows even with the
+   * real-time refresh on. */
+  short suppressed = ProgressSuppressed;
+  if (lParam && (HWND)lParam == GetDlgItem(dialog, ButtonOf(index)))
+    ProgressSuppressed = 0;
   SendRecord(dialog, ButtonOf(index), TuneDlg.test[index]);
+  ProgressSuppressed = suppressed;
   InvalidateRect(GetDlgItem(dialog, ViewOf(index)), nullptr, FALSE);
   TuneSampleRepaint(ViewOf(index));
   return TRUE;
@@ -159,6 +165,7 @@ BOOL OnTimer(void) {
 BOOL OnOk(HWND dialog) {
   if (TuneDlgValidate(dialog))
     return TRUE;
+  TuneDetachTempDoc();
   if (TuneDlg.previewStale || !TuneDlg.preview)
     return FALSE;
   TuneDlg.acceptPreview = TRUE;
@@ -167,6 +174,7 @@ BOOL OnOk(HWND dialog) {
 }
 
 BOOL OnCancel(HWND dialog) {
+  TuneDetachTempDoc();
   StopTimer(dialog);
   if (!TuneDlg.acceptPreview)
     TuneDlg.previewStale = TRUE;
@@ -282,6 +290,7 @@ void TuneDlgEnd(void) {
   FreeRecord(&TuneDlg.test[0]);
   FreeRecord(&TuneDlg.test[1]);
   FreeRecord(&TuneDlg.preview);
+  TuneDetachTempDoc();
   TuneEndEffectsPreview();
   TuneDlg.acceptPreview = FALSE;
   TuneDlg.dialog = 0;

@@ -3,17 +3,187 @@
  * set aside as the saved unfiltered image the first time, a copy taking
  * its place; later previews start again from it. At the end of the dialog
  * the preview is kept as one undoable step when it shows exactly the
- * settings accepted with OK, else the unfiltered image is put back. */
+ * settings accepted with OK, else the unfiltered image is put back. When
+ * the view shows much less than the image, the preview works on a
+ * temporary document of the visible part shown in the view's place; OK
+ * then computes the effect on the whole image. */
 #include "tune.h"
 #include "tuneint.h"
 
 #include "bufstore.h"
 #include "doc.h"
 #include "docrows.h"
+#include "disp.h"
 #include "edit.h"
+#include "rowops.h"
 #include "msgbox.h"
 #include "view.h"
 #include "viewwnd.h"
+
+namespace {
+
+/* The visible part of the image in the view: the image rectangle and the
+ * step (the reduction factor, else 1). */
+struct Visible {
+  RECT rect;
+  short step;
+};
+
+Visible VisiblePart(HWND view, const VIEWRECORD &v) {
+  RECT client;
+  GetClientRect(v.canvas, &client);
+  short w = 0, h = 0;
+  BufGetSize(ViewGetInfo(view, 4), &w, &h, nullptr);
+  short f = v.zoomFactor > 0 ? v.zoomFactor : 1;
+  Visible out{{0, 0, 0, 0}, 1};
+  if (v.zoomMode == ZOOM_REDUCE) {
+    out.step = f;
+    out.rect = RECT{v.scrollX * f, v.scrollY * f, (v.scrollX + client.right) * f, (v.scrollY + client.bottom) * f};
+  } else if (v.zoomMode == ZOOM_MAGNIFY) {
+    out.rect = RECT{v.scrollX / f, v.scrollY / f, (v.scrollX + client.right + f - 1) / f,
+                    (v.scrollY + client.bottom + f - 1) / f};
+  } else {
+    out.rect = RECT{v.scrollX, v.scrollY, v.scrollX + client.right, v.scrollY + client.bottom};
+  }
+  if (out.rect.right > w)
+    out.rect.right = w;
+  if (out.rect.bottom > h)
+    out.rect.bottom = h;
+  return out;
+}
+
+/* Every step-th pixel of every step-th row of the rectangle, a new buffer. */
+short PickVisible(short image, const Visible &part) {
+  short w = (short)((part.rect.right - part.rect.left + part.step - 1) / part.step);
+  short h = (short)((part.rect.bottom - part.rect.top + part.step - 1) / part.step);
+  if (part.step == 1)
+    return BufShareRect(image, 0, (short)part.rect.left, (short)part.rect.top, w, h);
+  short bpp = 0;
+  BufGetSize(image, nullptr, nullptr, &bpp);
+  short out = BufCreate(BufGetInfo(image, 0), w, h, 1, BufGetInfo(image, 4), 0);
+  if (out < 0)
+    return out;
+  ROWCURSOR in, rows;
+  if (BufOpenRows(image, 0, BUF_READ, -1, &in) < 1) {
+    BufFree(out);
+    return TUNE_ERR_ROW;
+  }
+  if (BufOpenRows(out, 0, BUF_WRITEONLY, -1, &rows) < 1) {
+    BufCloseRows(&in);
+    BufFree(out);
+    return TUNE_ERR_ROW;
+  }
+  short r = 0;
+  for (short y = 0; y < h && r == 0; y++) {
+    const BYTE *s = BufSeekRow(&in, (short)(part.rect.top + y * part.step));
+    LPBYTE t = BufNextRow(&rows);
+    if (!s || !t) {
+      r = TUNE_ERR_ROW;
+      break;
+    }
+    for (short k = 0; k < bpp; k++)
+      RowPick8(t + k, s + (part.rect.left * bpp) + k, (WORD)w, (WORD)(part.step * bpp));
+  }
+  BufCloseRows(&in);
+  BufCloseRows(&rows);
+  if (r < 0) {
+    BufFree(out);
+    return r;
+  }
+  return out;
+}
+
+} // namespace
+
+BOOL TuneTempDocQualifies(HWND view) {
+  DOCRECORD d;
+  LPVIEWRECORD p = ViewLock(view);
+  if (!p)
+    return FALSE;
+  VIEWRECORD v = *p;
+  ViewUnlock(view);
+  short doc = ViewGetDocId(view), w = 0, h = 0, bpp = 0;
+  if (TuneDlg.filterNoTemp || !DocCopyRecord(doc, &d) || d.floating > 0 || ViewListForDoc(view, nullptr) != 1 ||
+      DocSaveOverlayLinks(doc, nullptr) > 0 || BufGetSize(d.image, &w, &h, &bpp) != 1)
+    return FALSE;
+  RECT client;
+  GetClientRect(v.canvas, &client);
+  long visible = (long)client.right * client.bottom * (bpp ? bpp : 1);
+  if (v.zoomMode == ZOOM_MAGNIFY)
+    visible /= v.zoomFactor + 1;
+  long whole = (long)w * h * (bpp ? bpp : 1);
+  return visible < whole * 3 / 4;
+}
+
+short TuneAttachTempDoc(HWND view) {
+  LPVIEWRECORD p = ViewLock(view);
+  if (!p)
+    return 0;
+  VIEWRECORD v = *p;
+  ViewUnlock(view);
+  DOCRECORD d;
+  if (!DocCopyRecord(v.doc, &d))
+    return 0;
+  short image = PickVisible(d.image, VisiblePart(view, v));
+  if (image <= 0)
+    return 0;
+  short doc = DocCreate(image, d.xRes, d.yRes, 0, d.type);
+  if (doc <= 0) {
+    BufFree(image);
+    return 0;
+  }
+  if (d.palette)
+    DocSetPalette(doc, DispDuplicatePalette(d.palette));
+  if ((p = ViewLock(view)) != nullptr) {
+    p->savedDoc = p->doc;
+    p->savedZoomMode = p->zoomMode;
+    p->savedZoomFactor = p->zoomFactor;
+    p->doc = doc;
+    p->scrollX = p->scrollY = 0;
+    if (p->zoomMode == ZOOM_REDUCE) {
+      p->zoomMode = ZOOM_ACTUAL;
+      p->zoomFactor = 1;
+    }
+    ViewUnlock(view);
+  }
+  TuneDlg.tempDoc = doc;
+  TuneDlg.tempView = view;
+  TuneDlg.savedDoc = v.doc;
+  TuneDlg.savedZoomMode = v.zoomMode;
+  TuneDlg.savedZoomFactor = v.zoomFactor;
+  TuneDlg.savedScrollX = v.scrollX;
+  TuneDlg.savedScrollY = v.scrollY;
+  InvalidateRect(v.canvas, nullptr, FALSE);
+  return doc;
+}
+
+void TuneDetachTempDoc(void) {
+  short doc = TuneDlg.tempDoc;
+  if (doc <= 0)
+    return;
+  HWND view = TuneDlg.tempView;
+  TuneDlg.tempDoc = 0;
+  TuneDlg.tempView = 0;
+  HWND canvas = 0;
+  if (LPVIEWRECORD p = IsWindow(view) ? ViewLock(view) : nullptr) {
+    p->doc = TuneDlg.savedDoc;
+    p->zoomMode = TuneDlg.savedZoomMode;
+    p->zoomFactor = TuneDlg.savedZoomFactor;
+    p->scrollX = TuneDlg.savedScrollX;
+    p->scrollY = TuneDlg.savedScrollY;
+    p->savedDoc = 0;
+    canvas = p->canvas;
+    ViewUnlock(view);
+  }
+  if (TuneDlg.unfilteredDoc == doc) {
+    BufFree(TuneDlg.unfiltered);
+    TuneDlg.unfiltered = TuneDlg.unfilteredDoc = 0;
+  }
+  DocClose(doc);
+  TuneDlg.previewStale = TRUE;
+  if (canvas)
+    InvalidateRect(canvas, nullptr, FALSE);
+}
 
 namespace {
 
@@ -35,7 +205,9 @@ void TuneEffectsPreview(HWND dialog) {
   HWND view = ViewActiveWindow();
   if (TuneDlgValidate(dialog) || !IsWindow(view))
     return;
-  short doc = ViewGetDocId(view);
+  if (!TuneDlg.tempDoc && TuneTempDocQualifies(view))
+    TuneAttachTempDoc(view);
+  short doc = TuneDlg.tempDoc > 0 ? TuneDlg.tempDoc : ViewGetDocId(view);
   LPDOCRECORD d = DocLock(doc);
   if (!d)
     return;

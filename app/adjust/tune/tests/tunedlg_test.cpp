@@ -295,6 +295,37 @@ TEST_F(TuneDlgTest, TheWholeImageHandsTheTestDocumentsLiveBuffers) {
   Close(view);
 }
 
+/* A view that shows much less than its image previews on a temporary
+ * document of the visible part, in the view's place; OK and Cancel take
+ * it away, OK leaving the effect to be computed on the whole image. */
+TEST_F(TuneDlgTest, APreviewOfALargeImageWorksOnTheVisiblePart) {
+  std::vector<BYTE> px = Picture(1200, 900, 1);
+  HWND view = Open(DOC_GRAY, 1200, 900, px);
+  short doc = ViewGetDocId(view);
+  for (WORD end : {(WORD)IDOK, (WORD)IDCANCEL}) {
+    int result = Run([view, doc, end](HWND dialog) {
+      EXPECT_TRUE(TuneTempDocQualifies(view));
+      Command(dialog, 175);
+      EXPECT_GT(TuneDlg.tempDoc, 0);
+      EXPECT_EQ(ViewGetDocId(view), TuneDlg.tempDoc) << "shown in the view's place";
+      short w = 0, h = 0;
+      BufGetSize(DocGetAttr(TuneDlg.tempDoc, 16), &w, &h, nullptr);
+      RECT client;
+      GetClientRect((HWND)ViewGetInfo(view, 7), &client);
+      EXPECT_LE(w, client.right + 1);
+      EXPECT_LE(h, client.bottom + 1);
+      EXPECT_EQ(TestDialog.computed, 1);
+      Command(dialog, end);
+      EXPECT_EQ(ViewGetDocId(view), doc) << "the document back";
+    });
+    EXPECT_EQ(result, end == IDOK ? 1 : 0);
+    EXPECT_EQ(Image(view), px) << "the image itself untouched";
+    EXPECT_EQ(ViewGetDocId(view), doc);
+    TestDialog.computed = 0;
+  }
+  Close(view);
+}
+
 TEST_F(TuneDlgTest, SmallImagesDisablePickAndWhole) {
   HWND small = Open(DOC_GRAY, 20, 10, Picture(20, 10, 1));
   Run([](HWND dialog) {

@@ -155,17 +155,20 @@ TEST_F(LutTest, PaletteAnimationRecoloursAndTouchesNoPixel) {
   ASSERT_TRUE(RenderScreen(1024, 768, 8));
   ASSERT_EQ(DisplayClass, DISP_PALETTE);
   ASSERT_TRUE(DispAnim[DISP_ANIM_CUBE].palette);
-  std::vector<BYTE> px(40 * 30 * 3, 0);
+  std::vector<BYTE> px(120 * 80 * 3, 0);
   for (size_t i = 0; i < px.size(); i += 3)
-    px[i] = 255;
-  HWND view = OpenContext(DOC_RGB, 40, 30, px);
+    px[i] = (i / 3) % 120 < 60 ? 255 : 0, px[i + 1] = (i / 3) % 120 < 60 ? 0 : 255;
+  HWND view = OpenContext(DOC_RGB, 120, 80, px);
   HWND canvas = (HWND)ViewGetInfo(view, 7);
   UpdateWindow(canvas);
   lvt::RunUntilIdle();
   COLORREF before = lvt::PixelAt(canvas, 10, 10);
   ASSERT_EQ(LutAllocWork(FALSE), 1);
   SetWork([](short k, int v) { return (BYTE)(k == 0 ? 255 - v : k == 2 ? 255 - v : v); });
+  std::string dir = ScratchDir("tune-anim");
+  lvt::SaveWindowPng(view, dir + "/before.png");
   AnimateTunePalette();
+  lvt::SaveWindowPng(view, dir + "/animated.png");
   COLORREF after = lvt::PixelAt(canvas, 10, 10);
   EXPECT_NE(after, before) << "red became blue";
   EXPECT_EQ(GetBValue(after), 255);
