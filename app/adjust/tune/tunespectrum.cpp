@@ -14,7 +14,6 @@
 
 namespace {
 
-enum { kErrWrite = -3, kErrCancel = -10, kErrParam = -52, kErrTooBig = -67 };
 constexpr WORD kSpectrumString = 1064;
 constexpr DWORD kHueBarLimit = 65536;
 
@@ -69,7 +68,7 @@ short FillSpectrum(short image, short width, short height, BOOL progress) {
   for (short y = 0; y < height && r > 0; y++) {
     LPBYTE row = BufNextRow(&c);
     if (!row) {
-      r = kErrWrite;
+      r = TUNE_ERR_ROW;
       break;
     }
     if (y < upper) {
@@ -80,7 +79,7 @@ short FillSpectrum(short image, short width, short height, BOOL progress) {
       bri.Next();
     }
     if (progress && ProgressStep(y + 1))
-      r = kErrCancel;
+      r = TUNE_ERR_CANCEL;
   }
   if (progress)
     ProgressEnd(TRUE);
@@ -94,17 +93,17 @@ short TuneBuildSpectrumImage(short image, short width, short height, BOOL progre
   const BOOL made = image <= 0;
   if (made) {
     if (width < 2 || height < 4)
-      return kErrParam;
+      return TUNE_ERR_INVALID;
     image = BufCreate(24, width, height, 1, 4, 0);
     if (image < 0)
       return image;
   } else {
     if (BufGetInfo(image, 0) != 24)
-      return kErrParam;
+      return TUNE_ERR_INVALID;
     width = BufGetInfo(image, 1);
     height = BufGetInfo(image, 2);
     if (width < 2 || height < 4)
-      return kErrParam;
+      return TUNE_ERR_INVALID;
   }
   short r = FillSpectrum(image, width, height, progress);
   if (r < 0) {
@@ -118,10 +117,10 @@ short TuneBuildSpectrumImage(short image, short width, short height, BOOL progre
 short TuneDrawHueBar(HDC dc, short right, short bottom, short left, short top, short firstHue) {
   const int w = right - left, h = bottom - top;
   if (w < 2 || h < 1)
-    return kErrParam;
+    return TUNE_ERR_INVALID;
   const DWORD bytes = (DWORD)w * (DWORD)h * 3;
   if (bytes >= kHueBarLimit)
-    return kErrTooBig;
+    return TUNE_ERR_TOOBIG;
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes + 16);
   LPBYTE pixels = block ? (LPBYTE)GlobalLock(block) : nullptr;
   if (!pixels) {
