@@ -195,15 +195,6 @@ LRESULT EyedropPickAtCursor(short) {
 
 /* tone correction and filters */
 
-short TuneLoadOutputRange(void) {
-  StandinNote("TuneLoadOutputRange");
-  return 1;
-}
-
-void TuneSaveOutputRange(void) {
-  StandinNote("TuneSaveOutputRange");
-}
-
 LRESULT FilterRunCommand(HWND, WORD) {
   StandinNote("FilterRunCommand");
   return 0;

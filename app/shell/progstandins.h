@@ -74,8 +74,6 @@ DLGPROC ToolCustomDialogProc(void);
 LRESULT EyedropPickAtCursor(short);
 
 /* tone correction and filters (adjust; "Tone: the tune core, ...") */
-short TuneLoadOutputRange(void);
-void TuneSaveOutputRange(void);
 LRESULT FilterRunCommand(HWND, WORD);
 
 /* image conversion and geometry (convert; "Geometry engines: ...",

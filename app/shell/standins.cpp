@@ -22,7 +22,6 @@
 #include "status.h"
 #include "../res/resource.h"
 
-#include <cmath>
 #include <commdlg.h>
 #include <cstring>
 
@@ -241,12 +240,6 @@ HBITMAP ToolPaletteIconBitmap(short *row) {
   if (!icons[small])
     icons[small] = small ? DrawIcons(12, 10) : DrawIcons(16, 13);
   return icons[small];
-}
-
-/* Tone's look-up tables (see standins.h). */
-void LutBuildGamma(double exponent, LPBYTE out) {
-  for (int i = 0; i < 256; i++)
-    out[i] = (BYTE)(std::pow(i / 255.0, exponent) * 255.0);
 }
 
 /* Printing (see standins.h). */

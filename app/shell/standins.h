@@ -137,12 +137,6 @@ void RibbonDraw3DFrame(HDC dc, const RECT *rect);
  * the black, white, restore and swap icons lie side by side; 0 without. */
 HBITMAP ToolPaletteIconBitmap(short *row);
 
-/* "Tone: the tune core, histograms, look-up tables, live preview and the
- * adjustment-dialog framework":
- *   LutBuildGamma                the power curve */
-/* out[i] = integer part of (i / 255)^exponent x 255. */
-void LutBuildGamma(double exponent, LPBYTE out);
-
 /* "Printing: the print core, ...":
  *   PrintMode, PrintCmykFourPages  no printer chosen: mode 0, one page */
 /* The print mode 0 to 4 (1 GDI monochrome) and the page layout's CMYK

@@ -95,6 +95,25 @@ rect)
   play rect rgb.tif 's/^#DRAG$/drag 208 108 447 307 in "rgb.tif (1:1)"\nwait/;s/^#COMMIT$/click "rgb.tif (1:1)" 60 60 right\nwait/'
   check magick rgb.tif rect/out.tif 200,100,440,300
   ;;
+autotonal)
+  # Image > Tune > Auto Tonal Adjustment on a dark photograph, the same in
+  # gray, and a flat image; each saved file equals autotone.py's reference
+  # (the flat one unchanged).
+  $convert rose: -resize '640x480!' -evaluate multiply 0.6 -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
+  $convert rose: -resize '640x480!' -colorspace gray -depth 8 gray.tif
+  $convert -size 640x480 'xc:rgb(90,140,200)' -depth 8 flat.tif
+  for kind in rgb gray flat; do
+    home="$work/$kind"
+    mkdir -p "$home/windows"
+    cp "$kind.tif" "$home/img.tif"
+    printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/tune.ini")" > "$home/windows/KORVA.INI"
+    printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\n' > "$home/tune.ini"
+    cp "$here/autotonal.lvp" "$home/"
+    (cd "$home" && "$lvplay" --home "$home" autotonal.lvp -- "$lumivex" -K "$home/img.tif") 2> "$home/err.txt" ||
+      fail "$kind: script failed: $(cat "$home/err.txt")"
+    /usr/bin/python3 "$here/autotone.py" "$kind.tif" "$home/img.tif" || fail "$kind: not the reference's adjustment"
+  done
+  ;;
 *)
   fail "no such case"
   ;;

@@ -5,10 +5,6 @@
 
 #include "color.h"
 
-/* "Tone: the tune core, ..." (the automatic tonal adjustment's own file):
- * nothing is adjusted. */
-short TuneAutoTonal(void) { return 0; }
-
 /* "Interactive transforms, size commands, Convert To, palettes and
  * channels": the entries copied as they are. */
 HGLOBAL ConvGetPaletteEntries(HPALETTE palette) {
