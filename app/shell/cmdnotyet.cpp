@@ -24,7 +24,7 @@ const IdRange kNotBuilt[] = {
     {4897, 4903},   /* Convert To */
     {5120, 5149},   /* Split To, Combine By, Channel */
     {16400, 16400}, /* Tune */
-    {16402, 16404},
+    {16403, 16404},
     {16406, 16512},
     {24592, 24592}, /* Add View */
     {24594, 24594}, /* Add Views for Channels */

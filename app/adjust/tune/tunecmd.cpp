@@ -3,6 +3,7 @@
  * 16-colour type counting as 256-colour), stamps a floating image that
  * was not lifted into the image, and runs the command's routine. */
 #include "tune.h"
+#include "tuneeng.h"
 
 #include "doc.h"
 #include "docrows.h"
@@ -44,6 +45,9 @@ void TuneRunCommand(WORD id) {
     break;
   case TUNE_CMD_NEGATIVE:
     TuneNegative();
+    break;
+  case TUNE_CMD_OUTRANGE:
+    TuneRunOutputRange();
     break;
   default:
     break;

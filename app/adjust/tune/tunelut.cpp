@@ -3,6 +3,7 @@
  * folded in by SyncWorkLut) and PreviewLut, the channel tables as the
  * redraw preview shows them. Every block ends in 4 spare bytes. */
 #include "tune.h"
+#include "tuneeng.h"
 #include "tuneint.h"
 
 #include "doc.h"
@@ -113,6 +114,7 @@ void LutComposeMaster(void) {
 void LutFreeWork(void) {
   FreeBlock(&WorkLut);
   FreeBlock(&PreviewLut);
+  TuneFreeTestBlocks();
   if (TunePreviewActive) {
     TunePreviewActive = FALSE;
     TuneInvalidateContext(FALSE);
