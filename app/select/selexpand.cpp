@@ -483,6 +483,10 @@ short ExpandSimilar(short level, HWND view) {
   return 1;
 }
 
+/* The similar pixels are marked 1 in the new mask in one pass over the
+ * image, then the fill grows through the marks alone, so it touches one
+ * buffer (made resident when the pool allows) instead of two; the marks
+ * left unreached go back to 0. */
 short ExpandConnected(short level, HWND view) {
   EXPANDSTATE &e = ExpandState;
   HWND paint = (HWND)ViewGetInfo(view, 7);
@@ -493,7 +497,7 @@ short ExpandConnected(short level, HWND view) {
   SelReadGeometry(view, &g);
   const short w = g.imageWidth, h = g.imageHeight;
   const long rows = g.bottom > g.top ? g.bottom - g.top : 0;
-  ProgressBegin(kExpandText, rows + 1 + (soft > 0 ? h : 0), level == 0);
+  ProgressBegin(kExpandText, rows + 1 + h + (soft > 0 ? h : 0), level == 0);
   short mask = BufCreate(8, w, h, 1, 4, BUF_CREATE_ZERO);
   short r = mask > 0 ? EXPAND_OK : mask < 0 ? mask : (short)EXPAND_NOMEM;
   if (r > 0 && ProgressStep(1) && level == 0)
@@ -502,27 +506,48 @@ short ExpandConnected(short level, HWND view) {
   {
     Cursors c;
     if (r > 0)
-      r = OpenImage(g, g.top < h ? g.top : 0, c);
+      r = OpenImage(g, 0, c);
     if (r > 0) {
-      r = BufOpenRows(mask, g.top < h ? g.top : 0, BUF_READWRITE, -1, &c.result);
+      r = BufOpenRows(mask, 0, BUF_READWRITE, -1, &c.result);
       c.resultOpen = r > 0;
     }
+    if (r > 0)
+      ExpandBuildMembership(e.imageClass);
+    for (short y = 0; r > 0 && y < h; y++) {
+      if (ProgressStep(1 + y) && level == 0) {
+        r = EXPAND_CANCEL;
+        break;
+      }
+      s.src = BufSeekRow(&c.image, y);
+      LPBYTE out = BufSeekRow(&c.result, y);
+      if (!s.src || !out) {
+        r = EXPAND_NOMEM;
+        break;
+      }
+      for (short x = 0; x < w; x++)
+        out[x] = s.test(x) ? 1 : 0;
+    }
+    if (c.imageOpen)
+      BufCloseRows(&c.image);
+    c.imageOpen = false;
     if (r > 0) {
       s.width = w;
       s.height = h;
-      s.srcRows = &c.image;
-      s.srcTable = e.imageClass == DOC_BW ? nullptr : BufGetRowTable(g.image, &c.image);
-      s.dstRows = &c.result;
-      s.dstTable = BufGetRowTable(mask, &c.result);
+      s.srcRows = s.dstRows = &c.result;
+      BufMakeResident(mask, BUF_READWRITE);
+      s.srcTable = s.dstTable = BufGetRowTable(mask, &c.result);
       s.current = -1;
-      ExpandBuildMembership(e.imageClass);
+      s.bytesPerPixel = 1;
+      s.channel = 0;
+      s.seedValue = 1;
+      s.test = WandTestEqual;
       WandFill.counting = FALSE;
       WandFill.visited = nullptr;
       r = WandSpanStackInit();
     }
     const bool stack = r > 0;
     for (short y = g.top; r > 0 && y < g.bottom; y++) {
-      if (ProgressStep(y - g.top + 1) && level == 0) {
+      if (ProgressStep(1 + h + y - g.top) && level == 0) {
         r = EXPAND_CANCEL;
         break;
       }
@@ -534,10 +559,10 @@ short ExpandConnected(short level, HWND view) {
           r = EXPAND_NOMEM;
           break;
         }
-        if (s.dst[x])
+        if (s.dst[x] == 255)
           continue;
         s.dst[x] = 255;
-        r = WandSeedFill(x, y, s.channel, s.bytesPerPixel);
+        r = WandSeedFill(x, y, 0, 1);
       }
     }
     if (stack)
@@ -545,8 +570,18 @@ short ExpandConnected(short level, HWND view) {
     s.srcRows = s.dstRows = nullptr;
     s.srcTable = s.dstTable = nullptr;
     s.current = -1;
+    for (short y = 0; r > 0 && y < h; y++) {
+      LPBYTE out = BufSeekRow(&c.result, y);
+      if (!out) {
+        r = EXPAND_NOMEM;
+        break;
+      }
+      for (short x = 0; x < w; x++)
+        if (out[x] == 1)
+          out[x] = 0;
+    }
   }
-  if (r > 0 && ProgressStep(rows + 1) && level == 0)
+  if (r > 0 && ProgressStep(rows + 1 + h) && level == 0)
     r = EXPAND_CANCEL;
   RECT frame = {0, 0, w - 1, h - 1};
   if (r > 0 && soft > 0)
