@@ -285,3 +285,34 @@ TEST_F(LassoToolTest, TheTrackersLeaveTheirListsForTheCaller) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LassoToolTest, AntiAliasSelectSoftensThePolygonButOnIndexedImages) {
+  struct Case {
+    short type, antiAlias;
+    bool soft;
+  } cases[] = {{DOC_GRAY, 1, true}, {DOC_RGB, 1, true}, {DOC_GRAY, 0, false}, {DOC_INDEXED, 1, false}};
+  const std::vector<POINT> corners = {{20, 10}, {150, 30}, {60, 120}};
+  for (const Case &c : cases) {
+    RibbonAntiAlias = c.antiAlias;
+    HWND view = Open(200, 150, "cat.tif", c.type);
+    Play(view, Clicks(corners));
+    const Sel got = Words(view);
+    int partial = 0;
+    for (BYTE b : got.mask)
+      partial += b > 0 && b < 255;
+    EXPECT_EQ(partial > 0, c.soft) << c.type << " " << c.antiAlias;
+    const short doc = ViewGetInfo(view, 3);
+    LPDOCRECORD d = DocLock(doc);
+    EXPECT_EQ(d->selAux, c.soft ? 1 : 0) << "the soft-mask word";
+    DocUnlock(doc);
+    /* Anti-aliasing widens the frame by a pixel on each side. */
+    const Sel hard = Expected(corners);
+    EXPECT_EQ(got.x, hard.x - (c.antiAlias ? 1 : 0)) << c.type;
+    EXPECT_EQ(got.w, hard.w + (c.antiAlias ? 2 : 0)) << c.type;
+    Close(view);
+  }
+}
+
+} // namespace
