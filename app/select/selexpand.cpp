@@ -211,6 +211,44 @@ void ShowPreview(HWND view, short level, const SELGEOMETRY &g) {
     UpdateWindow(paint);
 }
 
+/* Every pixel of the image that passes the test gets mark in the new
+ * mask (its cursor opened in c.result) and widens box when one is given;
+ * the meter steps from first. 1 or a code. */
+short MarkSimilar(const SELGEOMETRY &g, Cursors &c, short mask, BYTE mark, short level, long first, RECT *box) {
+  short r = OpenImage(g, 0, c);
+  if (r > 0) {
+    r = BufOpenRows(mask, 0, BUF_READWRITE, -1, &c.result);
+    c.resultOpen = r > 0;
+  }
+  if (r <= 0)
+    return r;
+  ExpandBuildMembership(ExpandState.imageClass);
+  WANDSTATE &s = WandState;
+  for (short y = 0; y < g.imageHeight; y++) {
+    if (ProgressStep(first + y) && level == 0)
+      return EXPAND_CANCEL;
+    s.src = BufSeekRow(&c.image, y);
+    LPBYTE out = BufSeekRow(&c.result, y);
+    if (!s.src || !out)
+      return EXPAND_NOMEM;
+    for (short x = 0; x < g.imageWidth; x++) {
+      if (!s.test(x))
+        continue;
+      out[x] = mark;
+      if (!box)
+        continue;
+      if (x < box->left)
+        box->left = x;
+      if (x > box->right)
+        box->right = x;
+      if (y < box->top)
+        box->top = y;
+      box->bottom = y;
+    }
+  }
+  return EXPAND_OK;
+}
+
 } // namespace
 
 void ExpandFreeHistogram(void) {
@@ -412,37 +450,7 @@ short ExpandSimilar(short level, HWND view) {
   {
     Cursors c;
     if (r > 0)
-      r = OpenImage(g, 0, c);
-    if (r > 0) {
-      r = BufOpenRows(mask, 0, BUF_READWRITE, -1, &c.result);
-      c.resultOpen = r > 0;
-    }
-    if (r > 0)
-      ExpandBuildMembership(e.imageClass);
-    WANDSTATE &s = WandState;
-    for (short y = 0; r > 0 && y < h; y++) {
-      if (ProgressStep(y) && level == 0) {
-        r = EXPAND_CANCEL;
-        break;
-      }
-      s.src = BufSeekRow(&c.image, y);
-      LPBYTE out = BufSeekRow(&c.result, y);
-      if (!s.src || !out) {
-        r = EXPAND_NOMEM;
-        break;
-      }
-      for (short x = 0; x < w; x++)
-        if (s.test(x)) {
-          out[x] = 255;
-          if (x < box.left)
-            box.left = x;
-          if (x > box.right)
-            box.right = x;
-          if (y < box.top)
-            box.top = y;
-          box.bottom = y;
-        }
-    }
+      r = MarkSimilar(g, c, mask, 255, level, 0, &box);
   }
   if (r > 0 && e.imageClass == DOC_BW && g.kind != SEL_KIND_NONE && g.right > g.left && g.bottom > g.top) {
     short old = g.mask > 0 ? ClippedOldMask(g) : -1;
@@ -488,7 +496,6 @@ short ExpandSimilar(short level, HWND view) {
  * buffer (made resident when the pool allows) instead of two; the marks
  * left unreached go back to 0. */
 short ExpandConnected(short level, HWND view) {
-  EXPANDSTATE &e = ExpandState;
   HWND paint = (HWND)ViewGetInfo(view, 7);
   const short soft = SoftOf(level);
   MarqueeMarkHidden(paint, 0);
@@ -506,27 +513,7 @@ short ExpandConnected(short level, HWND view) {
   {
     Cursors c;
     if (r > 0)
-      r = OpenImage(g, 0, c);
-    if (r > 0) {
-      r = BufOpenRows(mask, 0, BUF_READWRITE, -1, &c.result);
-      c.resultOpen = r > 0;
-    }
-    if (r > 0)
-      ExpandBuildMembership(e.imageClass);
-    for (short y = 0; r > 0 && y < h; y++) {
-      if (ProgressStep(1 + y) && level == 0) {
-        r = EXPAND_CANCEL;
-        break;
-      }
-      s.src = BufSeekRow(&c.image, y);
-      LPBYTE out = BufSeekRow(&c.result, y);
-      if (!s.src || !out) {
-        r = EXPAND_NOMEM;
-        break;
-      }
-      for (short x = 0; x < w; x++)
-        out[x] = s.test(x) ? 1 : 0;
-    }
+      r = MarkSimilar(g, c, mask, 1, level, 1, nullptr);
     if (c.imageOpen)
       BufCloseRows(&c.image);
     c.imageOpen = false;

@@ -17,6 +17,7 @@
 #include "select.h"
 #include "selexpand.h"
 #include "selmask.h"
+#include "selbench.h"
 #include "storebench.h"
 #include "undo.h"
 #include "view.h"
@@ -30,7 +31,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -38,34 +38,6 @@ namespace {
 constexpr int kSide = 4000;
 constexpr int kPoolK = 32768;
 constexpr int kRuns = 3;
-
-long PeakRssK() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
-
-short LoadPgm(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::string magic;
-  int w, h, max;
-  f >> magic >> w >> h >> max;
-  f.get();
-  if (magic != "P5" || w != kSide || h != kSide || max != 255)
-    return -1;
-  short doc = DocCreateWithBuffer(8, (short)w, (short)h, 1, 4, 0, 72, 72, 0, DOC_GRAY);
-  if (doc <= 0)
-    return doc;
-  LPDOCRECORD d = DocLock(doc);
-  short image = d->image;
-  DocUnlock(doc);
-  ROWCURSOR c;
-  BufOpenRows(image, 0, BUF_WRITEONLY, -1, &c);
-  for (int y = 0; y < h; y++)
-    f.read(reinterpret_cast<char *>(BufNextRow(&c)), w);
-  BufCloseRows(&c);
-  return doc;
-}
 
 /* A mask of 255 between the radii around the centre (inner 0: a disc),
  * written as a PGM too when a path is given. */
@@ -186,7 +158,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   UndoRec.state = UNDO_DISABLED;
-  const short doc = LoadPgm(plasma);
+  const short doc = LoadGrayPgm(plasma, kSide);
   HWND view = doc > 0 ? ViewOf(doc) : 0;
   if (!view) {
     fprintf(stderr, "the plasma did not load\n");
