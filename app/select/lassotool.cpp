@@ -37,6 +37,14 @@ BOOL Same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
 BOOL Moved; /* the scroll loop's moved-since-the-press flag */
 
+/* The rubber line and (when shown) the closing line, drawn or erased. */
+void LassoDrawMoving(HWND canvas) {
+  const LassoToolState &t = LassoTool;
+  LassoDrawLine(canvas, t.corner, t.cursor);
+  if (t.closing)
+    LassoDrawLine(canvas, t.start, t.cursor);
+}
+
 void EraseAll(HWND canvas) {
   if (!LassoTool.shown)
     return;
@@ -313,13 +321,6 @@ void LassoDrawLine(HWND canvas, POINT from, POINT to) {
 void LassoDrawPolyline(HWND canvas) {
   for (long i = 1; i < LassoPoints.count; i++)
     LassoDrawLine(canvas, LassoPointAt(i - 1), LassoPointAt(i));
-}
-
-void LassoDrawMoving(HWND canvas) {
-  const LassoToolState &t = LassoTool;
-  LassoDrawLine(canvas, t.corner, t.cursor);
-  if (t.closing)
-    LassoDrawLine(canvas, t.start, t.cursor);
 }
 
 short CALLBACK SelLassoToolMouse(HWND canvas, UINT message, WPARAM wParam, short x, short y, LONG image) {
