@@ -2,9 +2,10 @@
  * freehand drags closed by a double click give the mask of the polygon
  * fill of the same corners; Backspace drops corners (never the start);
  * one point and a double click, Esc and a full point list give up and
- * leave the former selection (keys arriving through the view window); a
- * freehand drag stores a revisited pixel once; at 4:1 the lines run
- * through pixel centres. */
+ * leave the former selection (keys arriving through the view window) and
+ * no line on the canvas, also after scrolling; a freehand drag stores a
+ * revisited pixel once; at 4:1 the lines run through pixel centres; the
+ * trackers leave their lists; AntiAliasSelect softens the polygon. */
 #include "lasso.h"
 #include "paint.h"
 #include "select.h"
@@ -12,6 +13,7 @@
 #include "seltools.h"
 #include "viewfixture.h"
 
+#include "stroke.h"
 #include "toolopts.h"
 #include "zoom.h"
 
@@ -311,6 +313,69 @@ TEST_F(LassoToolTest, AntiAliasSelectSoftensThePolygonButOnIndexedImages) {
     const Sel hard = Expected(corners);
     EXPECT_EQ(got.x, hard.x - (c.antiAlias ? 1 : 0)) << c.type;
     EXPECT_EQ(got.w, hard.w + (c.antiAlias ? 2 : 0)) << c.type;
+    Close(view);
+  }
+}
+
+} // namespace
+
+namespace {
+
+/* The canvas as it shows now, pixel by pixel. */
+std::vector<COLORREF> CanvasPixels(HWND canvas) {
+  RECT r;
+  GetClientRect(canvas, &r);
+  std::vector<COLORREF> px;
+  HDC dc = GetDC(canvas);
+  for (int y = 0; y < r.bottom; y++)
+    for (int x = 0; x < r.right; x++)
+      px.push_back(GetPixel(dc, x, y));
+  ReleaseDC(canvas, dc);
+  return px;
+}
+
+TEST_F(LassoToolTest, GivingUpLeavesNoLineOnTheCanvas) {
+  struct Case {
+    const char *what;
+    std::vector<POINT> canvasPath; /* press, moves; canvas points */
+    bool held;                     /* the button stays down (freehand) */
+  } cases[] = {
+      {"corners, a Backspace between", {{20, 20}, {120, 30}, {90, 110}, {30, 100}}, false},
+      {"freehand, scrolling past the right edge", {{20, 20}, {100, 40}, {230, 60}, {240, 70}, {150, 100}}, true},
+  };
+  for (const Case &c : cases) {
+    HWND view = OpenSized(400, 300, 220, 170);
+    ViewWnd.active = view;
+    HWND canvas = Canvas(view);
+    PaintWhole(canvas);
+    auto send = [&](UINT m, POINT at, WPARAM key = 0) {
+      POINT image;
+      ToolClientToImage(view, at, &image);
+      SelLassoToolMouse(m == WM_KEYDOWN ? view : canvas, m, key, (short)at.x, (short)at.y, MAKELONG(image.x, image.y));
+    };
+    send(WM_LBUTTONDOWN, c.canvasPath[0]);
+    if (!c.held)
+      send(WM_LBUTTONUP, c.canvasPath[0]);
+    for (size_t i = 1; i < c.canvasPath.size(); i++) {
+      send(WM_MOUSEMOVE, c.canvasPath[i]);
+      if (!c.held) {
+        send(WM_LBUTTONDOWN, c.canvasPath[i]);
+        send(WM_LBUTTONUP, c.canvasPath[i]);
+      }
+      if (i == 2 && !c.held)
+        send(WM_KEYDOWN, {0, 0}, VK_BACK);
+    }
+    EXPECT_TRUE(LassoTool.active) << c.what;
+    send(WM_KEYDOWN, {0, 0}, VK_ESCAPE);
+    EXPECT_FALSE(LassoTool.active) << c.what;
+    if (c.held) {
+      EXPECT_GT(GetScrollPos(view, SB_HORZ), 0) << c.what << ": the view scrolled";
+      send(WM_LBUTTONUP, c.canvasPath.back());
+    }
+    const auto shown = CanvasPixels(canvas);
+    InvalidateRect(canvas, nullptr, FALSE);
+    PaintWhole(canvas);
+    EXPECT_EQ(shown, CanvasPixels(canvas)) << c.what << ": the canvas equals its repaint";
     Close(view);
   }
 }
