@@ -339,11 +339,14 @@ TEST_F(LassoToolTest, GivingUpLeavesNoLineOnTheCanvas) {
     const char *what;
     std::vector<POINT> canvasPath; /* press, moves; canvas points */
     bool held;                     /* the button stays down (freehand) */
+    short snap;
   } cases[] = {
-      {"corners, a Backspace between", {{20, 20}, {120, 30}, {90, 110}, {30, 100}}, false},
-      {"freehand, scrolling past the right edge", {{20, 20}, {100, 40}, {230, 60}, {240, 70}, {150, 100}}, true},
+      {"corners, a Backspace between", {{20, 20}, {120, 30}, {90, 110}, {30, 100}}, false, 0},
+      {"snapped corners, a Backspace between", {{20, 20}, {120, 30}, {90, 110}, {30, 100}}, false, 1},
+      {"freehand, scrolling past the right edge", {{20, 20}, {100, 40}, {230, 60}, {240, 70}, {150, 100}}, true, 0},
   };
   for (const Case &c : cases) {
+    RibbonLassoOptions.snap = c.snap;
     HWND view = OpenSized(400, 300, 220, 170);
     ViewWnd.active = view;
     HWND canvas = Canvas(view);
