@@ -384,3 +384,25 @@ TEST_F(LassoToolTest, GivingUpLeavesNoLineOnTheCanvas) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LassoToolTest, HiddenMarqueesAreNotPainted) {
+  HWND view = OpenSized(200, 150, 220, 170);
+  Play(view, Clicks({{20, 10}, {150, 30}, {60, 120}}));
+  HWND canvas = Canvas(view);
+  SelOnCommand(AppFrameWindow, 12405);
+  ASSERT_FALSE(ShowMarquee);
+  PaintWhole(canvas);
+  const auto hidden = CanvasPixels(canvas);
+  for (int pass = 0; pass < 20; pass++)
+    MarqueePaint(canvas, 0, pass % 2);
+  const auto after = CanvasPixels(canvas);
+  SelOnCommand(AppFrameWindow, 12405);
+  EXPECT_TRUE(ShowMarquee);
+  EXPECT_EQ(after, hidden) << "the idle passes painted ants while marquees are hidden";
+  MarqueePaint(canvas, 0, 1);
+  EXPECT_NE(CanvasPixels(canvas), hidden) << "shown again, they are painted";
+}
+
+} // namespace
