@@ -23,6 +23,7 @@
 #include "select.h"
 
 #include <cstring>
+#include "xformframe.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "uihelpers.h"
 #include "view.h"
 #include "select.h"
+#include "xformframe.h"
 
 namespace {
 
@@ -128,6 +129,8 @@ short ViewPaint(HWND view, HWND canvas, short scrollX, short scrollY, short kind
       result = ViewPaintBands(dc, view, &drawn, scrollX, scrollY, kind);
     if (kind == VIEW_PAINT_CANVAS && view == ViewWnd.active && !IsRectEmpty(&drawn) && ShowMarquee)
       MarqueePaint(canvas, dc, 1);
+    if (kind == VIEW_PAINT_CANVAS && XformPending() && !IsRectEmpty(&drawn))
+      XformPaintFrame(canvas, dc, (short)drawn.left, (short)drawn.top, (short)drawn.right, (short)drawn.bottom);
     VmSetPaintMode(0);
   }
   EndPaint(canvas, &ps);

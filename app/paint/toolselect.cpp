@@ -17,6 +17,7 @@
 #include "toolpal.h"
 #include "viewwnd.h"
 #include "zoomcmd.h"
+#include "xformframe.h"
 
 ToolCurrentRec ToolCurrent;
 short ToolShapeImage;

@@ -8,6 +8,7 @@
 #include "select.h"
 #include "selmove.h"
 #include "stroke.h"
+#include "wandtool.h"
 #include "zoomcmd.h"
 
 namespace {
@@ -65,7 +66,7 @@ short ToolClassOfSlot(short index) {
   return found;
 }
 
-TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelShapeSlot, nullptr, SelShapeSlot,
+TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelShapeSlot, WandToolMouse, SelShapeSlot,
                                          MoveSlot, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, LineToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, nullptr,

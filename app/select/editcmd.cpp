@@ -20,6 +20,7 @@
 #include "viewactive.h"
 #include "viewwnd.h"
 #include "filesettings.h"
+#include "xformframe.h"
 
 EditFlagsRec EditFlags = {TRUE, FALSE, FALSE, FALSE};
 

@@ -17,6 +17,7 @@
 #include "viewwnd.h"
 
 #include "progstandins.h"
+#include "xformframe.h"
 
 MARQUEETABLES MarqueeTables;
 DWORD MarqueeInterval = 100;

@@ -25,6 +25,7 @@
 #include "msgbox.h"
 #include "progstandins.h"
 #include "standins.h"
+#include "xformframe.h"
 
 SELRESIZE SelResize;
 

@@ -11,6 +11,7 @@
 
 #include "doc.h"
 #include "docstandins.h"
+#include "wandtool.h"
 #include "tooldisp.h"
 #include "view.h"
 #include "viewwnd.h"

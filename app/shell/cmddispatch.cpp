@@ -11,6 +11,7 @@
 #include "appstate.h"
 #include "docrows.h"
 #include "docstandins.h"
+#include "wandtool.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "clip.h"
@@ -24,6 +25,7 @@
 #include "select.h"
 #include "stroke.h"
 #include "plugin.h"
+#include "xformframe.h"
 
 namespace {
 

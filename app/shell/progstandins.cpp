@@ -229,26 +229,6 @@ void ChanAddViews(WORD) {
   StandinNote("ChanAddViews");
 }
 
-BOOL XformPending(void) {
-  StandinNote("XformPending");
-  return FALSE;
-}
-
-short XformPendingDoc(void) {
-  StandinNote("XformPendingDoc");
-  return 0;
-}
-
-BOOL XformNeedsValidation(void) {
-  StandinNote("XformNeedsValidation");
-  return FALSE;
-}
-
-LRESULT XformCommitPending(UINT, WORD) {
-  StandinNote("XformCommitPending");
-  return 0;
-}
-
 LRESULT ConvToBlackWhite(void) {
   StandinNote("ConvToBlackWhite");
   return 0;

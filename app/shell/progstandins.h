@@ -84,10 +84,6 @@ LRESULT FilterRunCommand(HWND, WORD);
  * "Interactive transforms, size commands, Convert To, ...") */
 LRESULT ChanRunCommand(HWND, WORD);
 void ChanAddViews(WORD);
-BOOL XformPending(void);
-short XformPendingDoc(void);
-BOOL XformNeedsValidation(void);
-LRESULT XformCommitPending(UINT, WORD);
 LRESULT ConvToBlackWhite(void);
 LRESULT ConvToGrayscale(void);
 LRESULT ConvToIndexed16(void);

@@ -268,8 +268,6 @@ static short NoteXform(WORD command) {
 
 short XformEnlargeCommand(void) { return NoteXform(8214); }
 short XformShiftCommand(void) { return NoteXform(8277); }
-short XformRotateByDegree(WORD command) { return NoteXform(command); }
-short XformBeginFreeRotate(void) { return NoteXform(8292); }
 short XformResizeCommand(void) { return NoteXform(8293); }
 short XformBeginFreeResize(void) { return NoteXform(8294); }
 short XformBeginSkew(void) { return NoteXform(8295); }
@@ -319,46 +317,14 @@ void CropEndFrame(BOOL) { StandinNote("CropEndFrame"); }
 
 void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
 
-/* The plug-in hosts (see standins.h). */
-StandinPluginHostRecord StandinPluginHost;
-short PluginRunAcquire(StandinPluginEntry) {
-  StandinPluginHost.lastKind = 2;
-  return StandinPluginHost.result;
-}
-short PluginRunExport(StandinPluginEntry) {
-  StandinPluginHost.lastKind = 3;
-  return StandinPluginHost.result;
-}
 
-/* "Interactive transforms, size commands, Convert To, ...". */
-short XformApply(HWND view, short left, short top, short right, short bottom) {
-  StandinNote("XformApply");
-  const short doc = ViewGetDocId(view);
-  DOCRECORD d;
-  const short w = (short)(right - left + 1), h = (short)(bottom - top + 1);
-  if (!DocCopyRecord(doc, &d) || d.floating <= 0 || d.mask <= 0 || w <= 0 || h <= 0)
-    return -52;
-  short floating = BufCreate(BufGetInfo(d.floating, 0), w, h, 1, 4, 0);
-  short mask = floating > 0 ? BufCreate(8, w, h, 1, 4, 0) : floating;
-  short r = mask > 0 ? ResampleImage(d.floating, floating, d.type) : mask;
-  if (r > 0)
-    r = ResampleImage(d.mask, mask, 2);
-  LPDOCRECORD p = r > 0 ? DocLock(doc) : nullptr;
-  if (!p) {
-    if (floating > 0)
-      BufFree(floating);
-    if (mask > 0)
-      BufFree(mask);
-    return r > 0 ? (short)-52 : r;
-  }
-  if (d.floating != SavedSelection.floating)
-    BufFree(d.floating);
-  if (UndoRec.state == UNDO_DISABLED || d.mask != SavedSelection.mask)
-    BufFree(d.mask);
-  p->floating = floating, p->floatingLifted = 1, p->mask = mask;
-  p->selX = left, p->selY = top, p->selWidth = w, p->selHeight = h;
-  p->selChanged = 1;
-  DocUnlock(doc);
-  MarqueeBuild(view, FALSE);
-  return 1;
+/* "Tone dialogs: marker bars, ...". */
+void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect) {
+  SetRectEmpty(rect);
+  HWND control = GetDlgItem(dialog, item);
+  if (!control)
+    return;
+  GetClientRect(control, rect);
+  MapWindowPoints(control, dialog, (POINT FAR *)rect, 2);
+  InflateRect(rect, -1, -1);
 }

@@ -174,15 +174,13 @@ void CmsRowToMonitor(LPBYTE row, WORD count);
 /* What the Edit menu calls in areas of later issues, each under its issue:
  *   "Interactive transforms, size commands, Convert To, palettes and
  *   channels":
- *     XformEnlargeCommand, XformShiftCommand, XformRotateByDegree,
- *     XformBeginFreeRotate, XformResizeCommand, XformBeginFreeResize,
- *     XformBeginSkew, XformBeginPerspective, XformBeginDistort,
- *     XformResampleCommand, XformResolutionCommand, XformBeginLevel
+ *     XformEnlargeCommand, XformShiftCommand, XformResizeCommand,
+ *     XformBeginFreeResize, XformBeginSkew, XformBeginPerspective,
+ *     XformBeginDistort, XformResampleCommand, XformResolutionCommand,
+ *     XformBeginLevel
  *                                  each notes its command and does nothing */
 short XformEnlargeCommand(void);
 short XformShiftCommand(void);
-short XformRotateByDegree(WORD command);
-short XformBeginFreeRotate(void);
 short XformResizeCommand(void);
 short XformBeginFreeResize(void);
 short XformBeginSkew(void);
@@ -227,27 +225,8 @@ void CropEndFrame(BOOL resetFields);
  * date after a tool change; the stand-in counts calls. */
 void PalSyncSourceButtons(void);
 
-/* "The plug-in module host: module discovery, menus, invocation, and the
- * filter, acquire and export hosts":
- *   PluginRunAcquire, PluginRunExport       the acquire and export hosts,
- *                                           not yet run */
-/* Runs an acquire or export module through its entry point; the module's
- * result, else the host's. Until the hosts land they call nothing and
- * answer StandinPluginHost.result. */
-typedef void (*StandinPluginEntry)(short selector, void *record, int32_t *data, short *result);
-short PluginRunAcquire(StandinPluginEntry entry);
-short PluginRunExport(StandinPluginEntry entry);
-struct StandinPluginHostRecord {
-  short result;   /* what the hosts answer */
-  short lastKind; /* 2 acquire, 3 export: the last host asked */
-};
-extern StandinPluginHostRecord StandinPluginHost;
 
-/* "Interactive transforms, size commands, Convert To, palettes and
- * channels":
- *   XformApply                   the lifted floating image and the mask
- *                                resampled by the nearest pixel to the
- *                                frame; no undo step of its own */
-/* Resizes the view's floating selection to the inclusive frame; 1 or a
- * negative code. */
-short XformApply(HWND view, short left, short top, short right, short bottom);
+/* "Tone dialogs: marker bars, graph controls, map files, level and colour
+ * dialogs": TuneGetItemClientRect, the client rectangle of a dialog item
+ * in the dialog's coordinates shrunk by 1 pixel. */
+void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect);

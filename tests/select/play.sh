@@ -421,6 +421,31 @@ assert a.getpixel((300, 300)) == 255
 print("lassosnap: the top of the selection on row 201 from column 102 to 498, box", box)
 PY
   ;;
+wand)
+  # A click at (320, 240) cleared: the pixels of the reference flood (RGB,
+  # tolerance 20) take the background, the rest keep theirs; a Shift click
+  # at (500, 100) adds its region; Tool3B's RGB tolerance 12 gives that
+  # flood.
+  play wand wand "" CurTool=3 B1=30 B2=160 B3=70
+  play wandadd wand 's/^#SECOND$/click "sel.tif (1:1)" 508 108 shift/' CurTool=3 B1=30 B2=160 B3=70
+  play wandtol wand "" CurTool=3 B1=30 B2=160 B3=70 Tool3B=0,12,20,20,20,20,20,20
+  /usr/bin/python3 "$here/../../app/select/tests/wandflood.py" sel.tif 320 240 rgb 20 first.pgm
+  /usr/bin/python3 "$here/../../app/select/tests/wandflood.py" sel.tif 500 100 rgb 20 second.pgm
+  /usr/bin/python3 "$here/../../app/select/tests/wandflood.py" sel.tif 320 240 rgb 12 tol.pgm
+  /usr/bin/python3 - <<'PY' || fail "the cleared pixels are not the flood"
+from PIL import Image, ImageChops
+orig = Image.open("sel.tif").convert("RGB")
+first, second, tol = Image.open("first.pgm"), Image.open("second.pgm"), Image.open("tol.pgm")
+for name, region in (("wand", first), ("wandadd", ImageChops.lighter(first, second)), ("wandtol", tol)):
+    want = orig.copy()
+    want.paste((30, 160, 70), (0, 0) + orig.size, region)
+    got = Image.open("%s/out.tif" % name).convert("RGB")
+    diff = ImageChops.difference(got, want).getbbox()
+    assert diff is None, "%s differs in %s" % (name, diff)
+    print(name, ":", sum(1 for v in region.getdata() if v), "pixels cleared, exactly the flood")
+PY
+  for f in wand/wand-1x wand/wand-4x wandadd/wand-1x; do [ -s "$f.png" ] || fail "no $f.png"; done
+  ;;
 *)
   fail "no such case"
   ;;

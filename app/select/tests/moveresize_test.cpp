@@ -3,6 +3,7 @@
  * one, a rectangle that leaves nothing on the image is refused, a marquee
  * resize resamples only the mask, a pixel resize the floating image. */
 #include "editfixture.h"
+#include "resample.h"
 
 #include "paint.h"
 #include "selmove.h"
@@ -113,12 +114,14 @@ TEST_F(ResizeTest, ARectangleOffTheImageIsRefused) {
   }
 }
 
-/* A mask shaped selection: its mask is sampled to the new size by the
- * nearest pixel; the pixels resize takes the image with it. */
+/* A mask shaped selection: with Marquee Only its mask is sampled to the
+ * new size by the nearest pixel; the pixels resize hands the image and
+ * the mask to the transform's engine (Fair here). */
 TEST_F(ResizeTest, TheMaskOrThePixelsAreSampled) {
   const std::vector<BYTE> mask = {0, 255, 255, 0, 255, 0, 0, 255};
   const std::vector<BYTE> doubled = {0,   0,   255, 255, 255, 255, 0,   0,   0, 0, 255, 255, 255, 255, 0, 0,
                                      255, 255, 0,   0,   0,   0,   255, 255, 255, 255, 0, 0, 0, 0, 255, 255};
+  PrefsBlock.quality = RES_QUALITY_FAIR;
   for (BOOL marqueeOnly : {TRUE, FALSE}) {
     SCOPED_TRACE(marqueeOnly ? "marquee" : "pixels");
     std::vector<BYTE> px = Picture(16, 10, 1);
@@ -127,16 +130,20 @@ TEST_F(ResizeTest, TheMaskOrThePixelsAreSampled) {
     ASSERT_EQ(SelResizeTo(2, 3, 8, 4, marqueeOnly), 1);
     DOCRECORD d = Rec(view);
     EXPECT_EQ(d.selWidth, 8);
-    EXPECT_EQ(Read(d.mask), doubled);
     if (marqueeOnly) {
+      EXPECT_EQ(Read(d.mask), doubled);
       EXPECT_EQ(Image(view), px);
       EXPECT_LE(d.floating, 0);
     } else {
-      std::vector<BYTE> want;
-      for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 8; x++)
-          want.push_back(px[(3 + y / 2) * 16 + 2 + x / 2]);
-      EXPECT_EQ(Read(d.floating), want);
+      short part = BufCreate(8, 4, 2, 1, 4, 0), partMask = BufCreate(8, 4, 2, 1, 4, 0);
+      short out = BufCreate(8, 8, 4, 1, 4, 0), outMask = BufCreate(8, 8, 4, 1, 4, 0);
+      Write(part, Crop(px, 16, 1, 2, 3, 4, 2));
+      Write(partMask, mask);
+      ASSERT_EQ(ResampleFair(part, out, partMask, MAKELONG(DOC_GRAY, outMask)), 1);
+      EXPECT_EQ(Read(d.floating), Read(out));
+      EXPECT_EQ(Read(d.mask), Read(outMask));
+      for (short id : {part, partMask, out, outMask})
+        BufFree(id);
     }
     DocClose(Doc(view));
   }
