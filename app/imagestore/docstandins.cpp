@@ -14,13 +14,11 @@
 #include <cstring>
 
 DocStandinRecord DocStandins;
-BOOL SelMovePending;
 BOOL TextUpdatable;
 HWND ColorPaletteView;
 
 void DocStandinReset(void) {
   DocStandins = DocStandinRecord{};
-  SelMovePending = FALSE;
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
   PalOwnMode = FALSE;
@@ -35,11 +33,6 @@ struct ResetAtStart {
   }
 } gResetAtStart;
 } // namespace
-
-void SelCancelPendingMove(void) {
-  StandinNote("SelCancelPendingMove");
-  SelMovePending = FALSE;
-}
 
 void CloneStopForImage(short doc) {
   StandinNote("CloneStopForImage");

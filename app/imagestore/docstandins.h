@@ -3,7 +3,6 @@
  * and the result its callers rely on, opens no window, counts its calls
  * (StandinCalls) and records what it was asked in DocStandins. They go
  * with the issue named in each heading:
- *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending
  *   "The tool ribbon and the brush tools: ..." CloneStopForImage, CloneUpdateTimer
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
  *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
@@ -21,9 +20,6 @@
 #include <windows.h>
 
 
-/* A move of the selection into another document is pending; cancels it. */
-extern BOOL SelMovePending;
-void SelCancelPendingMove(void);
 
 /* The clone tool lets go of the document when it is its source. */
 void CloneStopForImage(short doc);

@@ -11,6 +11,7 @@
 #include "doc.h"
 #include "docstandins.h"
 #include "wandtool.h"
+#include "selmove.h"
 #include "msgbox.h"
 #include "standins.h"
 #include "status.h"

@@ -8,6 +8,7 @@
 #include "appstate.h"
 #include "docrows.h"
 #include "docstandins.h"
+#include "selmove.h"
 #include "frame.h"
 #include "memguard.h"
 #include "msgbox.h"

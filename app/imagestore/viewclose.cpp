@@ -13,6 +13,7 @@
 #include "disp.h"
 #include "doc.h"
 #include "docstandins.h"
+#include "selmove.h"
 #include "mainloop.h"
 #include "menustate.h"
 #include "msgbox.h"

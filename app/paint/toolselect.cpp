@@ -11,6 +11,7 @@
 #include "progstandins.h"
 #include "select.h"
 #include "shapedb.h"
+#include "selmove.h"
 #include "standins.h"
 #include "status.h"
 #include "toolopts.h"
@@ -170,13 +171,13 @@ void ToolOnChange(short prevTool) {
   ToolLoadSlot();
   HWND view = ViewActiveWindow();
   if (prevTool == TOOL_MOVE && view && !XformPending())
-    SelDrawHandleFrame(view);
+    SelDrawHandleFrame(view, 0);
   if (ToolCurrent.tool == TOOL_MOVE && view) {
     SelUpdateHandlePoints();
     if (XformPending())
       XformCommitPending(WM_LBUTTONDOWN, 0);
     else
-      SelDrawHandleFrame(view);
+      SelDrawHandleFrame(view, 0);
   }
   if (RibbonShownHeight() > 0)
     RibbonRefreshPage();

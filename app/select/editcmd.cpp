@@ -14,6 +14,7 @@
 #include "msgbox.h"
 #include "select.h"
 #include "paint.h"
+#include "selmove.h"
 #include "standins.h"
 #include "uihooks.h"
 #include "view.h"
@@ -333,7 +334,7 @@ void EditHideHandles(HWND view) {
   HWND canvas = (HWND)ViewGetInfo(view, 7);
   if (canvas > 0)
     UpdateWindow(canvas);
-  SelDrawHandleFrame(view);
+  SelDrawHandleFrame(view, 0);
 }
 
 LRESULT EditOnCommand(HWND frame, WORD id, LPARAM lParam) {

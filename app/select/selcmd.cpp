@@ -22,6 +22,7 @@
 #include "dlgrun.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "selmove.h"
 #include "standins.h"
 
 #include <initializer_list>
@@ -66,8 +67,7 @@ void FreeBlocks(DOCRECORD FAR *d) {
 void ShowHandles(HWND view) {
   if (ToolGetCurrent() != TOOL_MOVE)
     return;
-  UpdateWindow(Canvas(view));
-  SelDrawHandleFrame(view);
+  SelShowHandleFrame(view);
 }
 
 BOOL Begin(HWND view, short kind) { return UndoRec.state == UNDO_DISABLED || UndoBeginSelectionEdit(view, kind) > 0; }

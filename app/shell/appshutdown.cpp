@@ -30,6 +30,7 @@
 #include "msgbox.h"
 #include "smallheap.h"
 #include "plugin.h"
+#include "tune.h"
 
 namespace {
 

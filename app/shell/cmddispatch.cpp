@@ -12,6 +12,7 @@
 #include "docrows.h"
 #include "docstandins.h"
 #include "wandtool.h"
+#include "selmove.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "clip.h"
@@ -26,6 +27,7 @@
 #include "stroke.h"
 #include "plugin.h"
 #include "xformframe.h"
+#include "tune.h"
 
 namespace {
 
@@ -64,7 +66,8 @@ bool SkipsMemoryGuard(WORD id) {
 LRESULT TuneCommand(HWND frame, WORD id) {
   if (id != 16407 && ViewActivePartialEditIndexed() && !MsgAskYes(frame, 557, 0, 0))
     return 0;
-  return TuneRunCommand(frame, id);
+  TuneRunCommand(id);
+  return 0;
 }
 
 LRESULT EditCommand(HWND frame, WORD id, LPARAM lParam) {

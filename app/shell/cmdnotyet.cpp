@@ -23,7 +23,8 @@ const IdRange kNotBuilt[] = {
     {4384, 4448},   /* Effects */
     {4897, 4903},   /* Convert To */
     {5120, 5149},   /* Split To, Combine By, Channel */
-    {16400, 16512}, /* Tune */
+    {16400, 16404}, /* Tune */
+    {16406, 16512},
     {24592, 24592}, /* Add View */
     {24594, 24594}, /* Add Views for Channels */
     {24659, 24659}, /* Color Table */

@@ -76,15 +76,11 @@ short PrinterResX(void) { return 300; }
 
 
 /* What opening and File > New call; see standins.h. */
-short TuneDialogOpen;
 short AutoBatchFlag;
 
 void OpenStandinReset(void) {
-  TuneDialogOpen = 0;
   AutoBatchFlag = 0;
 }
-
-void SelDrawHandleFrame(HWND) {}
 
 HPALETTE ConvMakeSystem16Palette(void) { return ConvMakeFixedPalette(5, 16); }
 
@@ -277,11 +273,6 @@ short XformResampleCommand(void) { return NoteXform(8298); }
 short XformResolutionCommand(void) { return NoteXform(8304); }
 short XformBeginLevel(WORD command) { return NoteXform(command); }
 
-/* Tone's preview tables (see standins.h). */
-HGLOBAL WorkLut;
-BOOL TunePreviewActive;
-short TuneLutDoc;
-
 /* The monitor transform of the views (see standins.h). */
 BOOL CmsPaintToMonitor;
 void CmsRowToMonitor(LPBYTE, WORD) {}
@@ -327,4 +318,16 @@ void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect) {
   GetClientRect(control, rect);
   MapWindowPoints(control, dialog, (POINT FAR *)rect, 2);
   InflateRect(rect, -1, -1);
+}
+
+/* Until "Interactive transforms, size commands, Convert To, palettes and
+ * channels": the Size dialog ends at once, as cancelled. */
+XformSizeResultRecord XformSizeResult;
+
+BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+  StandinNote("XformSizeDlgProc");
+  if (message != WM_INITDIALOG)
+    return FALSE;
+  EndDialog(dialog, 0);
+  return TRUE;
 }

@@ -69,18 +69,12 @@ short PrinterResX(void);
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
- *   SelDrawHandleFrame           "Selection core: masks, marquee, ..."
  *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
  *                                Convert To, ..."
- *   TuneDialogOpen               "Tone: the tune core, ..."
  *   AutoBatchFlag,
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
-/* The crop tool's handle frame round the selection of the view. */
-void SelDrawHandleFrame(HWND view);
 /* The 16-colour system palette. */
 HPALETTE ConvMakeSystem16Palette(void);
-/* 1 while a tone-correction dialog is open: progressive display stays off. */
-extern short TuneDialogOpen;
 /* A batch list opens a file that has a processing text. */
 extern short AutoBatchFlag;
 /* 1 when the document just opened was processed. */
@@ -156,15 +150,6 @@ void LutBuildGamma(double exponent, LPBYTE out);
 extern short PrintMode;
 extern BOOL PrintCmykFourPages;
 
-/* "Tone: the tune core, histograms, look-up tables, live preview and the
- * adjustment-dialog framework":
- *   WorkLut, TunePreviewActive, TuneLutDoc   no tables until tone lands */
-/* The working look-up tables (256 bytes a channel), whether the redraw
- * preview shows them and the document they were made for. */
-extern HGLOBAL WorkLut;
-extern BOOL TunePreviewActive;
-extern short TuneLutDoc;
-
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  *   CmsPaintToMonitor, CmsRowToMonitor      views not painted through it */
 /* Views are painted through the monitor transform. */
@@ -230,3 +215,18 @@ void PalSyncSourceButtons(void);
  * dialogs": TuneGetItemClientRect, the client rectangle of a dialog item
  * in the dialog's coordinates shrunk by 1 pixel. */
 void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect);
+
+/* "Interactive transforms, size commands, Convert To, palettes and
+ * channels":
+ *   XformSizeDlgProc, XformSizeResult   the Size dialog (767 "Size
+ *                                       Selection", 768 "Size Marquee")
+ *                                       and its result; the stand-in only
+ *                                       ends the dialog */
+/* The result of the Size dialog in pixels, and the flag that the sizes
+ * refer to the selection. */
+struct XformSizeResultRecord {
+  float width, height;
+  BOOL selection;
+};
+extern XformSizeResultRecord XformSizeResult;
+BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -17,7 +17,8 @@ dos() { echo "c:$1" | tr / '\\'; }
 
 /usr/bin/convert -seed 3 -size 640x480 plasma: -depth 8 sel.tif || fail "ImageMagick's convert is needed"
 
-# play HOME SCRIPT [SED] [UI KEY=VALUE...]: SCRIPT.lvp in the home HOME of
+# play HOME SCRIPT [SED] [UI KEY=VALUE...]: SCRIPT.lvp (with sel.tif and
+# the files $extra names opened) in the home HOME of
 # its own whose private INI file holds the [UI] keys (with the screen's
 # gamma off, so that the screen shows the image's own pixels); HOME\ in
 # the script names that folder, SED edits it further. Files are saved
@@ -29,7 +30,7 @@ play() {
   printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/sel.ini")" > "$home/windows/KORVA.INI"
   { printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\n'; for kv in "$@"; do printf '%s\r\n' "$kv"; done; } > "$home/sel.ini"
   sed -e "s|HOME\\\\|$(dos "$home/" | sed 's/\\/\\\\/g')|" -e "${edit:-s/^//}" "$here/$script.lvp" > "$home/$script.lvp"
-  (cd "$home" && "$lvplay" --home "$home" "$script.lvp" -- "$lumivex" -K "$work/sel.tif") 2> "$home/err.txt" ||
+  (cd "$home" && "$lvplay" --home "$home" "$script.lvp" -- "$lumivex" -K "$work/sel.tif" ${extra:-}) 2> "$home/err.txt" ||
     fail "$name: script failed: $(cat "$home/err.txt")"
 }
 
@@ -53,6 +54,35 @@ for arg in sys.argv[2:]:
 diff = ImageChops.difference(im.getchannel("A"), want).getbbox()
 assert diff is None, "differs in %s" % (diff,)
 print(sys.argv[1], "alpha as", " ".join(sys.argv[2:]))
+PY
+}
+
+# handles SHOT X0 Y0 X1 Y1: at 1:1 the move tool's eight 9 x 9 handle
+# squares round the rectangle (inclusive) show the image inverted, but on
+# the outline itself, where the ants run.
+handles() {
+  /usr/bin/python3 - "$work/sel.tif" "$@" <<'PY' || fail "$1: the handle squares are not there"
+import sys
+from PIL import Image
+img = Image.open(sys.argv[1]).convert("RGB")
+shot = Image.open(sys.argv[2]).convert("RGB")
+x0, y0, x1, y1 = map(int, sys.argv[3:7])
+found = [(ox, oy) for oy in range(100, 400) for ox in range(100, 500)
+         if all(shot.getpixel((ox + x, oy + y)) == img.getpixel((x, y)) for x, y in ((3, 3), (7, 5), (11, 9)))]
+assert found, "the image is not on the screen"
+ox, oy = found[0]
+mx, my = (x0 + x1 + 1) // 2, (y0 + y1 + 1) // 2
+points = [(x0, my), (mx, y0), (x1 + 1, my), (mx, y1 + 1), (x0, y0), (x1 + 1, y0), (x1 + 1, y1 + 1), (x0, y1 + 1)]
+for i, (hx, hy) in enumerate(points):
+    inverted = total = 0
+    for y in range(hy - 4, hy + 5):
+        for x in range(hx - 4, hx + 5):
+            if x in (x0, x1) or y in (y0, y1):
+                continue
+            total += 1
+            inverted += shot.getpixel((ox + x, oy + y)) == tuple(255 - v for v in img.getpixel((x, y)))
+    assert inverted >= total - 9, "handle %d at (%d, %d): %d of %d inverted" % (i, hx, hy, inverted, total)
+print(sys.argv[2], "the eight handles round", sys.argv[3:7])
 PY
 }
 
@@ -377,6 +407,50 @@ from PIL import Image, ImageChops
 diff = ImageChops.difference(Image.open("handles/out.tif").convert("RGB"), Image.open("sel.tif").convert("RGB"))
 assert diff.getbbox() is None, diff.getbbox()
 print("movehandles: the marquee 200 x 180, the pixels unchanged")
+PY
+  handles handles/handles.png 200 150 399 329
+  ;;
+cross)
+  /usr/bin/python3 - <<'PY' || fail "Pillow could not make the two images"
+from PIL import Image
+im = Image.open("sel.tif").convert("RGB")
+src = im.crop((0, 0, 320, 240))
+a = Image.new("L", src.size, 0)
+a.paste(255, (60, 50, 140, 110))
+src.putalpha(a)
+src.save("sel.tif")
+im.crop((320, 240, 640, 480)).transpose(Image.Transpose.ROTATE_180).save("other.tif")
+PY
+  extra="$work/other.tif" play drop cross "" CurTool=5 Tool5=0,0 B1=30 B2=160 B3=70
+  alpha drop/back.tif "=60,50,139,109"
+  /usr/bin/python3 - <<'PY' || fail "the drop or its undo is not as it should be"
+from PIL import Image, ImageChops
+src = Image.open("sel.tif").convert("RGB")
+other = Image.open("other.tif").convert("RGB")
+back = Image.open("drop/back.tif").convert("RGB")
+assert ImageChops.difference(back, src).getbbox() is None, "the source is not back"
+backother = Image.open("drop/backother.tif")
+assert backother.mode == "RGB", "the target kept a selection: %s" % backother.mode
+assert ImageChops.difference(backother, other).getbbox() is None, "the target is not back"
+shot = Image.open("drop/dropped.png").convert("RGB")
+def find(img, x0, x1):
+    probe = ((3, 3), (7, 5), (11, 9))
+    for oy in range(60, 500):
+        for ox in range(x0, x1):
+            if all(shot.getpixel((ox + x, oy + y)) == img.getpixel((x, y)) for x, y in probe):
+                return ox, oy
+    raise AssertionError("an image is not on the screen")
+sx, sy = find(src, 0, 300)
+tx, ty = find(other, 512, 800)
+for y in range(50, 110):
+    for x in range(60, 140):
+        assert shot.getpixel((sx + x, sy + y)) == (30, 160, 70), "the hole at (%d, %d)" % (x, y)
+# Inside the dropped selection at (130, 80), away from the ants and the
+# handle squares, the screen shows the moved pixels.
+for y in range(85, 135):
+    for x in range(135, 205):
+        assert shot.getpixel((tx + x, ty + y)) == src.getpixel((x - 70, y - 30)), "the dropped pixel (%d, %d)" % (x, y)
+print("cross: the hole in the source, the pixels in the target at (130, 80); one undo returns both")
 PY
   ;;
 lasso)

@@ -11,6 +11,7 @@
 #include "docfixture.h"
 #include "docstandins.h"
 #include "wandtool.h"
+#include "selmove.h"
 #include "msgbox.h"
 #include "progstandins.h"
 #include "standins.h"
@@ -241,14 +242,12 @@ TEST_F(UndoTest, ADropRelabelsTheFramesItemAndReleasesTheWand) {
     WandRerunning = c.rerunning;
     WandLastRun.doc = doc;
     SelMovePending = c.pendingMove;
-    int cancels = StandinCalls("SelCancelPendingMove");
     EXPECT_EQ(DocUndoSetState(UNDO_OP_BEGIN), 1);
     EXPECT_EQ(ItemText(GetMenu(frame)), "Can't Und&o");
     EXPECT_TRUE(Grayed(GetMenu(frame)));
     EXPECT_EQ(WandLastRun.doc == -1, c.released);
     EXPECT_EQ(WandHasResult, !c.released);
     WandRerunning = WandHasResult = FALSE;
-    EXPECT_EQ(StandinCalls("SelCancelPendingMove") - cancels, c.pendingMove ? 1 : 0);
     EXPECT_FALSE(SelMovePending);
   }
 }

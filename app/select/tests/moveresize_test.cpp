@@ -8,8 +8,10 @@
 #include "paint.h"
 #include "selmove.h"
 
+#include "appinstance.h"
 #include "appstate.h"
 #include "docstandins.h"
+#include "undo.h"
 
 #include <lvtest/desktop.h>
 
@@ -147,6 +149,70 @@ TEST_F(ResizeTest, TheMaskOrThePixelsAreSampled) {
     }
     DocClose(Doc(view));
   }
+}
+
+/* A second resize of the same kind starts again from the selection
+ * before the first, so a shrink and a grow give what one grow gives; one
+ * undo gives the first selection back, and a cancel forgets the kept
+ * copies. */
+TEST_F(ResizeTest, APendingSizeIsAppliedAgainFromTheSavedSelection) {
+  const std::vector<BYTE> mask = {0, 255, 255, 0, 255, 0, 0, 255};
+  PrefsBlock.quality = RES_QUALITY_FAIR;
+  for (BOOL marqueeOnly : {TRUE, FALSE}) {
+    SCOPED_TRACE(marqueeOnly ? "marquee" : "pixels");
+    std::vector<BYTE> px = Picture(16, 10, 1);
+    HWND once = Open(DOC_GRAY, 16, 10, px);
+    Select(once, 2, 3, 4, 2, mask);
+    ASSERT_EQ(SelResizeTo(2, 3, 8, 4, marqueeOnly), 1);
+    const DOCRECORD want = Rec(once);
+    const std::vector<BYTE> wantMask = Read(want.mask), wantPixels = marqueeOnly ? px : Read(want.floating);
+    SelCancelPendingMove();
+    DocUndoSetState(UNDO_OP_BEGIN);
+    DocClose(Doc(once));
+
+    HWND view = Open(DOC_GRAY, 16, 10, px);
+    Select(view, 2, 3, 4, 2, mask);
+    DocUndoSetState(UNDO_OP_BEGIN);
+    ASSERT_EQ(SelResizeTo(2, 3, 2, 1, marqueeOnly), 1);
+    EXPECT_TRUE(SelMovePending);
+    EXPECT_EQ(Read(Rec(view).mask).size(), 2u);
+    ASSERT_EQ(SelResizeTo(2, 3, 8, 4, marqueeOnly), 1);
+    DOCRECORD d = Rec(view);
+    EXPECT_EQ(Read(d.mask), wantMask) << "sampled from the saved 4 x 2 mask, not the 2 x 1 one";
+    EXPECT_EQ(marqueeOnly ? Image(view) : Read(d.floating), wantPixels);
+    DocUndoSwap();
+    d = Rec(view);
+    EXPECT_EQ(d.selWidth, 4);
+    EXPECT_EQ(Read(d.mask), mask) << "one undo step for both";
+    SelCancelPendingMove();
+    EXPECT_FALSE(SelMovePending);
+    EXPECT_EQ(SelPendingSize.mask, -1);
+    EXPECT_EQ(SelPendingSize.floating, -1);
+    DocClose(Doc(view));
+  }
+}
+
+TEST_F(ResizeTest, TheCursorFollowsTheHandleUnderThePointer) {
+  const struct {
+    short type;
+    LPCSTR system;
+  } cases[] = {{0, IDC_SIZEWE},   {2, IDC_SIZEWE},   {1, IDC_SIZENS},   {3, IDC_SIZENS},      {4, IDC_SIZENWSE},
+               {6, IDC_SIZENWSE}, {5, IDC_SIZENESW}, {7, IDC_SIZENESW}, {SEL_HANDLE_NONE, IDC_ARROW}};
+  std::vector<BYTE> px = Picture(64, 64, 1);
+  HWND view = Open(DOC_GRAY, 64, 64, px);
+  Select(view, 10, 10, 30, 20);
+  SelUpdateHandlePoints();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.type);
+    POINT at = c.type == SEL_HANDLE_NONE ? POINT{60, 60} : HandlePoints[c.type];
+    Mouse(view, WM_MOUSEMOVE, at, 0);
+    EXPECT_EQ(SelMove.type, c.type);
+    EXPECT_EQ(GetCursor(), LoadCursor(0, c.system));
+  }
+  Mouse(view, WM_MOUSEMOVE, POINT{25, 20}, 0);
+  EXPECT_EQ(SelMove.type, SEL_HANDLE_INSIDE);
+  EXPECT_EQ(GetCursor(), LoadCursor(AppInstance, MAKEINTRESOURCE(SEL_CURSOR_INSIDE_ID)));
+  DocClose(Doc(view));
 }
 
 } // namespace
