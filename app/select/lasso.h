@@ -72,8 +72,6 @@ short SelRubberLineTrack(HWND canvas, UINT message, POINT image);
  * offset; drawn twice they are gone. */
 void LassoDrawLine(HWND canvas, POINT from, POINT to);
 void LassoDrawPolyline(HWND canvas);
-/* The rubber line and (when shown) the closing line, drawn or erased. */
-void LassoDrawMoving(HWND canvas);
 
 /* Snapping to edges. The display types of the pixel layout: 1 RGB, 2 one
  * byte, 3 indexed, 4 black and white, 11 CMYK. */
@@ -95,5 +93,3 @@ void LinePoints(short x0, short y0, short x1, short y1, POINT FAR *out, long FAR
 /* The chain of points following the strongest edge near the segment from a
  * to b added to the lasso's list (drawn unless noDraw); 1 or a code. */
 short EdgeTraceSegment(POINT a, POINT b, BOOL noDraw);
-/* The eight samples (TL, T, TR, L, R, BL, B, BR), four bytes each. */
-extern BYTE EdgeSamples[8][4];

@@ -37,10 +37,18 @@ BOOL Same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
 BOOL Moved; /* the scroll loop's moved-since-the-press flag */
 
+/* The rubber line and (when shown) the closing line, drawn or erased. */
+void DrawMoving(HWND canvas) {
+  const LassoToolState &t = LassoTool;
+  LassoDrawLine(canvas, t.corner, t.cursor);
+  if (t.closing)
+    LassoDrawLine(canvas, t.start, t.cursor);
+}
+
 void EraseAll(HWND canvas) {
   if (!LassoTool.shown)
     return;
-  LassoDrawMoving(canvas);
+  DrawMoving(canvas);
   LassoDrawPolyline(canvas);
   LassoTool.shown = FALSE;
 }
@@ -49,7 +57,7 @@ void DrawAll(HWND canvas) {
   if (LassoTool.shown)
     return;
   LassoDrawPolyline(canvas);
-  LassoDrawMoving(canvas);
+  DrawMoving(canvas);
   LassoTool.shown = TRUE;
 }
 
@@ -113,16 +121,16 @@ void Track(HWND canvas, POINT p) {
     DrawAll(canvas);
     return;
   }
-  LassoDrawMoving(canvas);
+  DrawMoving(canvas);
   const POINT from = t.corner;
   if (!Advance(p)) {
-    LassoDrawMoving(canvas);
+    DrawMoving(canvas);
     Cancel(canvas, 0);
     return;
   }
   if (t.held && !Same(from, t.corner))
     LassoDrawLine(canvas, from, t.corner);
-  LassoDrawMoving(canvas);
+  DrawMoving(canvas);
 }
 
 void OnMove(HWND canvas, POINT p, POINT canvasPoint) {
@@ -195,10 +203,10 @@ void OnPress(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, LONG image
     SelClampPoint(view, &p, WM_MOUSEMOVE);
   t.held = TRUE;
   if (!t.snap || LassoPoints.count == 0) {
-    LassoDrawMoving(canvas);
+    DrawMoving(canvas);
     const POINT from = t.corner;
     if (!LassoAddPoint(p, TRUE)) {
-      LassoDrawMoving(canvas);
+      DrawMoving(canvas);
       Cancel(canvas, 0);
       return;
     }
@@ -206,15 +214,15 @@ void OnPress(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, LONG image
     t.closing = LassoPoints.count >= 2;
     if (!Same(from, p))
       LassoDrawLine(canvas, from, p);
-    LassoDrawMoving(canvas);
+    DrawMoving(canvas);
     return;
   }
   if (Same(p, t.corner))
     return;
-  LassoDrawMoving(canvas);
+  DrawMoving(canvas);
   short r = EdgeSnapPoint(&p);
   t.cursor = p;
-  LassoDrawMoving(canvas);
+  DrawMoving(canvas);
   if (r > 0)
     r = EdgeTraceSegment(t.corner, p, FALSE);
   if (r <= 0)
@@ -252,13 +260,13 @@ void BackUp(HWND canvas) {
   LassoToolState &t = LassoTool;
   if (LassoPoints.count <= (t.held ? 2 : 1))
     return;
-  LassoDrawMoving(canvas);
+  DrawMoving(canvas);
   const POINT last = LassoPointAt(LassoPoints.count - 1), prev = LassoPointAt(LassoPoints.count - 2);
   LassoDrawLine(canvas, prev, last);
   LassoDropLastPoint();
   t.corner = t.cursor = prev;
   t.closing = LassoPoints.count >= 2;
-  LassoDrawMoving(canvas);
+  DrawMoving(canvas);
   POINT at = prev;
   SelImageToClient(ToolViewOf(canvas), &at, 1);
   at.x += t.half;
@@ -313,13 +321,6 @@ void LassoDrawLine(HWND canvas, POINT from, POINT to) {
 void LassoDrawPolyline(HWND canvas) {
   for (long i = 1; i < LassoPoints.count; i++)
     LassoDrawLine(canvas, LassoPointAt(i - 1), LassoPointAt(i));
-}
-
-void LassoDrawMoving(HWND canvas) {
-  const LassoToolState &t = LassoTool;
-  LassoDrawLine(canvas, t.corner, t.cursor);
-  if (t.closing)
-    LassoDrawLine(canvas, t.start, t.cursor);
 }
 
 short CALLBACK SelLassoToolMouse(HWND canvas, UINT message, WPARAM wParam, short x, short y, LONG image) {

@@ -211,6 +211,44 @@ void ShowPreview(HWND view, short level, const SELGEOMETRY &g) {
     UpdateWindow(paint);
 }
 
+/* Every pixel of the image that passes the test gets mark in the new
+ * mask (its cursor opened in c.result) and widens box when one is given;
+ * the meter steps from first. 1 or a code. */
+short MarkSimilar(const SELGEOMETRY &g, Cursors &c, short mask, BYTE mark, short level, long first, RECT *box) {
+  short r = OpenImage(g, 0, c);
+  if (r > 0) {
+    r = BufOpenRows(mask, 0, BUF_READWRITE, -1, &c.result);
+    c.resultOpen = r > 0;
+  }
+  if (r <= 0)
+    return r;
+  ExpandBuildMembership(ExpandState.imageClass);
+  WANDSTATE &s = WandState;
+  for (short y = 0; y < g.imageHeight; y++) {
+    if (ProgressStep(first + y) && level == 0)
+      return EXPAND_CANCEL;
+    s.src = BufSeekRow(&c.image, y);
+    LPBYTE out = BufSeekRow(&c.result, y);
+    if (!s.src || !out)
+      return EXPAND_NOMEM;
+    for (short x = 0; x < g.imageWidth; x++) {
+      if (!s.test(x))
+        continue;
+      out[x] = mark;
+      if (!box)
+        continue;
+      if (x < box->left)
+        box->left = x;
+      if (x > box->right)
+        box->right = x;
+      if (y < box->top)
+        box->top = y;
+      box->bottom = y;
+    }
+  }
+  return EXPAND_OK;
+}
+
 } // namespace
 
 void ExpandFreeHistogram(void) {
@@ -412,37 +450,7 @@ short ExpandSimilar(short level, HWND view) {
   {
     Cursors c;
     if (r > 0)
-      r = OpenImage(g, 0, c);
-    if (r > 0) {
-      r = BufOpenRows(mask, 0, BUF_READWRITE, -1, &c.result);
-      c.resultOpen = r > 0;
-    }
-    if (r > 0)
-      ExpandBuildMembership(e.imageClass);
-    WANDSTATE &s = WandState;
-    for (short y = 0; r > 0 && y < h; y++) {
-      if (ProgressStep(y) && level == 0) {
-        r = EXPAND_CANCEL;
-        break;
-      }
-      s.src = BufSeekRow(&c.image, y);
-      LPBYTE out = BufSeekRow(&c.result, y);
-      if (!s.src || !out) {
-        r = EXPAND_NOMEM;
-        break;
-      }
-      for (short x = 0; x < w; x++)
-        if (s.test(x)) {
-          out[x] = 255;
-          if (x < box.left)
-            box.left = x;
-          if (x > box.right)
-            box.right = x;
-          if (y < box.top)
-            box.top = y;
-          box.bottom = y;
-        }
-    }
+      r = MarkSimilar(g, c, mask, 255, level, 0, &box);
   }
   if (r > 0 && e.imageClass == DOC_BW && g.kind != SEL_KIND_NONE && g.right > g.left && g.bottom > g.top) {
     short old = g.mask > 0 ? ClippedOldMask(g) : -1;
@@ -483,8 +491,11 @@ short ExpandSimilar(short level, HWND view) {
   return 1;
 }
 
+/* The similar pixels are marked 1 in the new mask in one pass over the
+ * image, then the fill grows through the marks alone, so it touches one
+ * buffer (made resident when the pool allows) instead of two; the marks
+ * left unreached go back to 0. */
 short ExpandConnected(short level, HWND view) {
-  EXPANDSTATE &e = ExpandState;
   HWND paint = (HWND)ViewGetInfo(view, 7);
   const short soft = SoftOf(level);
   MarqueeMarkHidden(paint, 0);
@@ -493,7 +504,7 @@ short ExpandConnected(short level, HWND view) {
   SelReadGeometry(view, &g);
   const short w = g.imageWidth, h = g.imageHeight;
   const long rows = g.bottom > g.top ? g.bottom - g.top : 0;
-  ProgressBegin(kExpandText, rows + 1 + (soft > 0 ? h : 0), level == 0);
+  ProgressBegin(kExpandText, rows + 1 + h + (soft > 0 ? h : 0), level == 0);
   short mask = BufCreate(8, w, h, 1, 4, BUF_CREATE_ZERO);
   short r = mask > 0 ? EXPAND_OK : mask < 0 ? mask : (short)EXPAND_NOMEM;
   if (r > 0 && ProgressStep(1) && level == 0)
@@ -502,27 +513,28 @@ short ExpandConnected(short level, HWND view) {
   {
     Cursors c;
     if (r > 0)
-      r = OpenImage(g, g.top < h ? g.top : 0, c);
-    if (r > 0) {
-      r = BufOpenRows(mask, g.top < h ? g.top : 0, BUF_READWRITE, -1, &c.result);
-      c.resultOpen = r > 0;
-    }
+      r = MarkSimilar(g, c, mask, 1, level, 1, nullptr);
+    if (c.imageOpen)
+      BufCloseRows(&c.image);
+    c.imageOpen = false;
     if (r > 0) {
       s.width = w;
       s.height = h;
-      s.srcRows = &c.image;
-      s.srcTable = e.imageClass == DOC_BW ? nullptr : BufGetRowTable(g.image, &c.image);
-      s.dstRows = &c.result;
-      s.dstTable = BufGetRowTable(mask, &c.result);
+      s.srcRows = s.dstRows = &c.result;
+      BufMakeResident(mask, BUF_READWRITE);
+      s.srcTable = s.dstTable = BufGetRowTable(mask, &c.result);
       s.current = -1;
-      ExpandBuildMembership(e.imageClass);
+      s.bytesPerPixel = 1;
+      s.channel = 0;
+      s.seedValue = 1;
+      s.test = WandTestEqual;
       WandFill.counting = FALSE;
       WandFill.visited = nullptr;
       r = WandSpanStackInit();
     }
     const bool stack = r > 0;
     for (short y = g.top; r > 0 && y < g.bottom; y++) {
-      if (ProgressStep(y - g.top + 1) && level == 0) {
+      if (ProgressStep(1 + h + y - g.top) && level == 0) {
         r = EXPAND_CANCEL;
         break;
       }
@@ -534,10 +546,10 @@ short ExpandConnected(short level, HWND view) {
           r = EXPAND_NOMEM;
           break;
         }
-        if (s.dst[x])
+        if (s.dst[x] == 255)
           continue;
         s.dst[x] = 255;
-        r = WandSeedFill(x, y, s.channel, s.bytesPerPixel);
+        r = WandSeedFill(x, y, 0, 1);
       }
     }
     if (stack)
@@ -545,8 +557,18 @@ short ExpandConnected(short level, HWND view) {
     s.srcRows = s.dstRows = nullptr;
     s.srcTable = s.dstTable = nullptr;
     s.current = -1;
+    for (short y = 0; r > 0 && y < h; y++) {
+      LPBYTE out = BufSeekRow(&c.result, y);
+      if (!out) {
+        r = EXPAND_NOMEM;
+        break;
+      }
+      for (short x = 0; x < w; x++)
+        if (out[x] == 1)
+          out[x] = 0;
+    }
   }
-  if (r > 0 && ProgressStep(rows + 1) && level == 0)
+  if (r > 0 && ProgressStep(rows + 1 + h) && level == 0)
     r = EXPAND_CANCEL;
   RECT frame = {0, 0, w - 1, h - 1};
   if (r > 0 && soft > 0)

@@ -132,18 +132,26 @@ void Run(short level) {
     ExpandSimilar(level, view);
 }
 
+/* The fields read and the selected colours counted (black and white
+ * has neither); FALSE when a field is invalid or the count failed (shown). */
+BOOL ReadAndCount(HWND dialog, BOOL bw) {
+  if (bw)
+    return TRUE;
+  if (!Read(dialog))
+    return FALSE;
+  const short r = ExpandBuildHistogram();
+  if (r < 0)
+    ErrShowCode(dialog, r, 0, 0);
+  return r >= 0;
+}
+
 void Preview(HWND dialog, BOOL bw) {
   if (!bw) {
     EnableWindow(GetDlgItem(dialog, ID_PREVIEW), FALSE);
     SetFocus(GetDlgItem(dialog, IDOK));
-    if (!Read(dialog))
-      return;
-    const short r = ExpandBuildHistogram();
-    if (r < 0) {
-      ErrShowCode(dialog, r, 0, 0);
-      return;
-    }
   }
+  if (!ReadAndCount(dialog, bw))
+    return;
   EXPANDSAVED &s = ExpandSavedSelection;
   if (s.previewLevel > 0) {
     s.previewLevel = 2;
@@ -159,15 +167,8 @@ void Preview(HWND dialog, BOOL bw) {
 
 void Ok(HWND dialog, BOOL bw) {
   EXPANDSTATE &e = ExpandState;
-  if (!bw) {
-    if (!Read(dialog))
-      return;
-    const short r = ExpandBuildHistogram();
-    if (r < 0) {
-      ErrShowCode(dialog, r, 0, 0);
-      return;
-    }
-  }
+  if (!ReadAndCount(dialog, bw))
+    return;
   ExpandSettings.connected = e.dialog.connected;
   ExpandSettings.comparedBy = e.dialog.comparedBy;
   ExpandSettings.color = e.dialog.color;

@@ -22,9 +22,11 @@
 #include <cmath>
 #include <cstdlib>
 
-BYTE EdgeSamples[8][4];
-
 namespace {
+
+/* The eight samples of the last pixel (TL, T, TR, L, R, BL, B, BR), four
+ * bytes each. */
+BYTE EdgeSamples[8][4];
 
 enum { EDGE_OK = 1, EDGE_NOMEM = -1 };
 constexpr int kPerpendicularRoom = 39;

@@ -4,7 +4,8 @@
  * widens the hue by its share of 360 degrees, the wand's by 359; a
  * second preview with unchanged values is not recomputed and OK keeps it;
  * Cancel after previews puts the selection back exactly; black and white
- * grows through white only and keeps the pixels selected before. */
+ * grows through white only and keeps the pixels selected before; indexed
+ * bytes past the palette read black; CMYK compares each ink in percent. */
 #include "appinstance.h"
 #include "appmodule.h"
 #include "docfixture.h"
@@ -60,7 +61,7 @@ protected:
    * black and white: one byte 0 or 1 a pixel, packed here) and a
    * rectangle of 255 selected. */
   HWND Selected(short type, int w, int h, const std::vector<BYTE> &px, RECT sel) {
-    const int bits = type == DOC_RGB ? 24 : type == DOC_BW ? 1 : 8;
+    const int bits = type == DOC_RGB ? 24 : type == DOC_CMYK ? 32 : type == DOC_BW ? 1 : 8;
     short doc = DocCreateWithBuffer((short)bits, (short)w, (short)h, 1, 4, 0, 72, 72, 0, type);
     EXPECT_GT(doc, 0);
     LPDOCRECORD d = DocLock(doc);
@@ -68,7 +69,7 @@ protected:
     DocUnlock(doc);
     ROWCURSOR c;
     BufOpenRows(image, 0, BUF_READWRITE, -1, &c);
-    const int stride = type == DOC_RGB ? 3 * w : w;
+    const int stride = type == DOC_RGB ? 3 * w : type == DOC_CMYK ? 4 * w : w;
     for (int y = 0; y < h; y++) {
       LPBYTE row = BufNextRow(&c);
       if (type != DOC_BW) {
@@ -323,6 +324,23 @@ TEST_F(Expand, IndexedBytesPastThePaletteReadBlack) {
     DeleteObject(r.palette);
     r.palette = 0;
   });
+}
+
+TEST_F(Expand, CmykComparesEachInkInPercent) {
+  /* K bytes 128 (50 %) selected; 102 and 153 (40 % and 60 %) are within
+   * 10, 100 and 156 (39 % and 61 %) are not; C, M and Y equal, but the
+   * last pixel's cyan (63 % against 50 %) is too far. */
+  const BYTE k[] = {128, 102, 153, 100, 156, 128};
+  std::vector<BYTE> px;
+  for (int i = 0; i < 6; i++)
+    px.insert(px.end(), {(BYTE)(i == 5 ? 160 : 128), 200, 30, k[i]});
+  HWND view = Selected(DOC_CMYK, 6, 1, px, RECT{0, 0, 0, 0});
+  ExpandSettings.connected = 0;
+  Run({[](HWND d) {
+    SetDlgItemText(d, 71, "10");
+    PressItem(d, IDOK);
+  }});
+  EXPECT_EQ(Placed(view, 6, 1), (std::vector<BYTE>{255, 255, 255, 0, 0, 0}));
 }
 
 } // namespace

@@ -2,9 +2,10 @@
  * freehand drags closed by a double click give the mask of the polygon
  * fill of the same corners; Backspace drops corners (never the start);
  * one point and a double click, Esc and a full point list give up and
- * leave the former selection (keys arriving through the view window); a
- * freehand drag stores a revisited pixel once; at 4:1 the lines run
- * through pixel centres. */
+ * leave the former selection (keys arriving through the view window) and
+ * no line on the canvas, also after scrolling; a freehand drag stores a
+ * revisited pixel once; at 4:1 the lines run through pixel centres; the
+ * trackers leave their lists; AntiAliasSelect softens the polygon. */
 #include "lasso.h"
 #include "paint.h"
 #include "select.h"
@@ -12,6 +13,7 @@
 #include "seltools.h"
 #include "viewfixture.h"
 
+#include "stroke.h"
 #include "toolopts.h"
 #include "zoom.h"
 
@@ -282,6 +284,125 @@ TEST_F(LassoToolTest, TheTrackersLeaveTheirListsForTheCaller) {
   EXPECT_EQ(list(), (L{{50, 60}, {90, 80}, {50, 60}}));
   EXPECT_EQ(LassoTool.lineEnd.x, 90);
   EXPECT_EQ(LassoTool.lineEnd.y, 80);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LassoToolTest, AntiAliasSelectSoftensThePolygonButOnIndexedImages) {
+  struct Case {
+    short type, antiAlias;
+    bool soft;
+  } cases[] = {{DOC_GRAY, 1, true}, {DOC_RGB, 1, true}, {DOC_GRAY, 0, false}, {DOC_INDEXED, 1, false}};
+  const std::vector<POINT> corners = {{20, 10}, {150, 30}, {60, 120}};
+  for (const Case &c : cases) {
+    RibbonAntiAlias = c.antiAlias;
+    HWND view = Open(200, 150, "cat.tif", c.type);
+    Play(view, Clicks(corners));
+    const Sel got = Words(view);
+    int partial = 0;
+    for (BYTE b : got.mask)
+      partial += b > 0 && b < 255;
+    EXPECT_EQ(partial > 0, c.soft) << c.type << " " << c.antiAlias;
+    const short doc = ViewGetInfo(view, 3);
+    LPDOCRECORD d = DocLock(doc);
+    EXPECT_EQ(d->selAux, c.soft ? 1 : 0) << "the soft-mask word";
+    DocUnlock(doc);
+    /* Anti-aliasing widens the frame by a pixel on each side. */
+    const Sel hard = Expected(corners);
+    EXPECT_EQ(got.x, hard.x - (c.antiAlias ? 1 : 0)) << c.type;
+    EXPECT_EQ(got.w, hard.w + (c.antiAlias ? 2 : 0)) << c.type;
+    Close(view);
+  }
+}
+
+} // namespace
+
+namespace {
+
+/* The canvas as it shows now, pixel by pixel. */
+std::vector<COLORREF> CanvasPixels(HWND canvas) {
+  RECT r;
+  GetClientRect(canvas, &r);
+  std::vector<COLORREF> px;
+  HDC dc = GetDC(canvas);
+  for (int y = 0; y < r.bottom; y++)
+    for (int x = 0; x < r.right; x++)
+      px.push_back(GetPixel(dc, x, y));
+  ReleaseDC(canvas, dc);
+  return px;
+}
+
+TEST_F(LassoToolTest, GivingUpLeavesNoLineOnTheCanvas) {
+  struct Case {
+    const char *what;
+    std::vector<POINT> canvasPath; /* press, moves; canvas points */
+    bool held;                     /* the button stays down (freehand) */
+    short snap;
+  } cases[] = {
+      {"corners, a Backspace between", {{20, 20}, {120, 30}, {90, 110}, {30, 100}}, false, 0},
+      {"snapped corners, a Backspace between", {{20, 20}, {120, 30}, {90, 110}, {30, 100}}, false, 1},
+      {"freehand, scrolling past the right edge", {{20, 20}, {100, 40}, {230, 60}, {240, 70}, {150, 100}}, true, 0},
+  };
+  for (const Case &c : cases) {
+    RibbonLassoOptions.snap = c.snap;
+    HWND view = OpenSized(400, 300, 220, 170);
+    ViewWnd.active = view;
+    HWND canvas = Canvas(view);
+    PaintWhole(canvas);
+    auto send = [&](UINT m, POINT at, WPARAM key = 0) {
+      POINT image;
+      ToolClientToImage(view, at, &image);
+      SelLassoToolMouse(m == WM_KEYDOWN ? view : canvas, m, key, (short)at.x, (short)at.y, MAKELONG(image.x, image.y));
+    };
+    send(WM_LBUTTONDOWN, c.canvasPath[0]);
+    if (!c.held)
+      send(WM_LBUTTONUP, c.canvasPath[0]);
+    for (size_t i = 1; i < c.canvasPath.size(); i++) {
+      send(WM_MOUSEMOVE, c.canvasPath[i]);
+      if (!c.held) {
+        send(WM_LBUTTONDOWN, c.canvasPath[i]);
+        send(WM_LBUTTONUP, c.canvasPath[i]);
+      }
+      if (i == 2 && !c.held)
+        send(WM_KEYDOWN, {0, 0}, VK_BACK);
+    }
+    EXPECT_TRUE(LassoTool.active) << c.what;
+    send(WM_KEYDOWN, {0, 0}, VK_ESCAPE);
+    EXPECT_FALSE(LassoTool.active) << c.what;
+    if (c.held) {
+      EXPECT_GT(GetScrollPos(view, SB_HORZ), 0) << c.what << ": the view scrolled";
+      send(WM_LBUTTONUP, c.canvasPath.back());
+    }
+    const auto shown = CanvasPixels(canvas);
+    InvalidateRect(canvas, nullptr, FALSE);
+    PaintWhole(canvas);
+    EXPECT_EQ(shown, CanvasPixels(canvas)) << c.what << ": the canvas equals its repaint";
+    Close(view);
+  }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LassoToolTest, HiddenMarqueesAreNotPainted) {
+  HWND view = OpenSized(200, 150, 220, 170);
+  Play(view, Clicks({{20, 10}, {150, 30}, {60, 120}}));
+  HWND canvas = Canvas(view);
+  SelOnCommand(AppFrameWindow, 12405);
+  ASSERT_FALSE(ShowMarquee);
+  PaintWhole(canvas);
+  const auto hidden = CanvasPixels(canvas);
+  for (int pass = 0; pass < 20; pass++)
+    MarqueePaint(canvas, 0, pass % 2);
+  const auto after = CanvasPixels(canvas);
+  SelOnCommand(AppFrameWindow, 12405);
+  EXPECT_TRUE(ShowMarquee);
+  EXPECT_EQ(after, hidden) << "the idle passes painted ants while marquees are hidden";
+  MarqueePaint(canvas, 0, 1);
+  EXPECT_NE(CanvasPixels(canvas), hidden) << "shown again, they are painted";
 }
 
 } // namespace
