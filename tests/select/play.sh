@@ -365,6 +365,26 @@ bad = [(x, y) for y in range(h) for x in range(w) if (a[x, y] >= 128) != want[y]
 assert not bad, "%d pixels differ, the first at %s" % (len(bad), bad[0])
 print("selmenu: Expand grew the rectangle to", sum(map(sum, want)), "connected similar pixels")
 PY
+  # Soft Edge 10 Outside: the expanded selection stays whole, partial
+  # values lie only outside it, and nothing farther than the width (a
+  # square of the width each side, Pillow's MaxFilter) is selected.
+  /usr/bin/python3 - selmenu/expanded.tif selmenu/softened.tif <<'PY' || fail "Soft Edge Outside is not a band outside the selection"
+import sys
+from PIL import Image, ImageFilter
+before = Image.open(sys.argv[1]).getchannel("A")
+after = Image.open(sys.argv[2]).getchannel("A")
+reach = before.point(lambda v: 255 if v >= 128 else 0).filter(ImageFilter.MaxFilter(23)).load()
+b, a = before.load(), after.load()
+w, h = before.size
+inside = [(x, y) for y in range(h) for x in range(w) if b[x, y] >= 128]
+assert all(a[x, y] == 255 for x, y in inside), "the selection itself is softened"
+partial = [(x, y) for y in range(h) for x in range(w) if 0 < a[x, y] < 255]
+assert partial, "no soft edge"
+assert all(b[x, y] < 128 for x, y in partial), "partial values inside the selection"
+far = [(x, y) for y in range(h) for x in range(w) if a[x, y] and not reach[x, y]]
+assert not far, "selected beyond the edge width at %s" % (far[0],)
+print("selmenu: Soft Edge Outside made", len(partial), "partial pixels outside the selection")
+PY
   [ -s selmenu/nomarquee.png ] || fail "no nomarquee.png"
   ;;
 move)
