@@ -6,9 +6,11 @@
  * cursors. */
 #include "paint.h"
 
+#include "brushpage.h"
 #include "inihelpers.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "ribbon.h"
 #include "select.h"
 #include "shapedb.h"
 #include "standins.h"
@@ -178,7 +180,7 @@ void ToolOnChange(short prevTool) {
       SelDrawHandleFrame(view);
   }
   if (RibbonShownHeight() > 0)
-    RibbonRefreshPage();
+    RibbonSwitchPage();
   if (CropToolWorking() && view && (prevTool == TOOL_CROP || ToolCurrent.tool == TOOL_CROP))
     CropEndFrame(prevTool != TOOL_CROP);
   ToolApplyBrushSettings(TRUE);

@@ -18,6 +18,7 @@
 #include "msgbox.h"
 #include "clip.h"
 #include "progstandins.h"
+#include "ribbon.h"
 #include "toolpal.h"
 #include "splash.h"
 #include "viewactive.h"

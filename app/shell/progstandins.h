@@ -57,14 +57,6 @@ void ScanCloseHelperWindow(void);
 void ScanTwainCloseSession(void);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
-short RibbonCreate(HWND, BOOL);
-void RibbonShow(void);
-void RibbonDestroy(void);
-/* the ribbon's height while shown, else 0 */
-int RibbonShownHeight(void);
-void RibbonRefreshPage(void);
-void RibbonToggle(void);
-void ToolOnFloatClosed(WORD);
 BOOL StrokeHoldsBuffers(void);
 void TextFreeKeptImage(void);
 BOOL CropToolWorking(void);

@@ -299,22 +299,8 @@ short EyedropReadViewPixel(HWND, POINT, LPBYTE) {
 void EyedropShowColorStatus(HWND, POINT, const BYTE FAR *) {}
 
 
-/* The Painting Options float, a pending crop frame and the colour
- * palette's source buttons (see standins.h). */
-union ToolOptionRecord FAR *OptionsFloatRecord;
-BOOL OptionsFloatShown;
-
-void OptionsFloatShow(union ToolOptionRecord FAR *record) {
-  StandinNote("OptionsFloatShow");
-  OptionsFloatRecord = record;
-  OptionsFloatShown = TRUE;
-}
-
-void OptionsFloatHide(void) {
-  StandinNote("OptionsFloatHide");
-  OptionsFloatShown = FALSE;
-}
-
+/* A pending crop frame and the colour palette's source buttons (see
+ * standins.h). */
 void CropEndFrame(BOOL) { StandinNote("CropEndFrame"); }
 
 void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }

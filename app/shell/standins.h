@@ -207,17 +207,6 @@ short EyedropReadViewPixel(HWND view, POINT image, LPBYTE pixel);
 void EyedropShowColorStatus(HWND view, POINT image, const BYTE FAR *pixel);
 extern int EyedropStandinReads;
 
-/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
- * spray can, smudge, eraser, retouch and clone tools, eyedropper":
- *   OptionsFloatShow, OptionsFloatHide, OptionsFloatRecord, OptionsFloatShown
- * the Painting Options float of the airbrush and spray can; the stand-ins
- * only keep whether it is shown and the record it shows. */
-union ToolOptionRecord;
-extern union ToolOptionRecord FAR *OptionsFloatRecord;
-extern BOOL OptionsFloatShown;
-void OptionsFloatShow(union ToolOptionRecord FAR *record);
-void OptionsFloatHide(void);
-
 /* "Fills, gradients, text and crop": CropEndFrame ends a pending crop
  * frame (its ribbon fields reset when asked); the stand-in counts calls. */
 void CropEndFrame(BOOL resetFields);
