@@ -5,6 +5,7 @@
 
 #include "colorsettings.h"
 #include "doc.h"
+#include "eyedrop.h"
 #include "prefsettings.h"
 #include "standins.h"
 #include "progstandins.h"

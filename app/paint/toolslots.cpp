@@ -6,6 +6,7 @@
 
 #include "select.h"
 #include "selmove.h"
+#include "eyedrop.h"
 #include "stroke.h"
 #include "zoomcmd.h"
 
@@ -68,4 +69,4 @@ TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, nullptr, SelShapeSlot, n
                                          MoveSlot, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, LineToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, nullptr, ZoomSlot};
+                                         nullptr, nullptr, nullptr, EyedropToolMouse, ZoomSlot};

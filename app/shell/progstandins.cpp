@@ -152,10 +152,6 @@ DLGPROC ToolCustomDialogProc(void) {
   return nullptr;
 }
 
-LRESULT EyedropPickAtCursor(short) {
-  StandinNote("EyedropPickAtCursor");
-  return 0;
-}
 
 
 /* tone correction and filters */

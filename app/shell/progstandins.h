@@ -63,7 +63,6 @@ BOOL CropToolWorking(void);
 void CropBeforeCommand(WORD);
 BOOL ToolAskSaveCustomClass(void);
 DLGPROC ToolCustomDialogProc(void);
-LRESULT EyedropPickAtCursor(short);
 
 /* tone correction and filters (adjust; "Tone: the tune core, ...") */
 LRESULT TuneRunCommand(HWND, WORD);

@@ -170,18 +170,6 @@ short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DW
 void CmsRowsToMonitor(LPBYTE, WORD, WORD, WORD) {}
 
 /* The tool ribbon and the eyedropper (see standins.h). */
-void EyedropSetColor(short target, DWORD color) {
-  switch (target) {
-  case 0: ColorAccessFgBg(COLOR_SET_FG, 0, 0, 0, (LPARAM)color); break;
-  case 1: ColorAccessFgBg(COLOR_SET_BG, 0, 0, 0, (LPARAM)color); break;
-  case 2:
-    ColorState.custom[COLOR_CUSTOM_COUNT - 1] = color;
-    ColorNotifyControls(COLOR_CHANGE_CUSTOM);
-    break;
-  default: break;
-  }
-}
-
 void RibbonDraw3DFrame(HDC dc, const RECT *rect) {
   HBRUSH face = CreateSolidBrush(RGB(192, 192, 192));
   FillRect(dc, rect, face);
@@ -289,14 +277,6 @@ BOOL CmsPaintToMonitor;
 void CmsRowToMonitor(LPBYTE, WORD) {}
 
 /* The brush tools' pointer read-out (see standins.h). */
-int EyedropStandinReads;
-
-short EyedropReadViewPixel(HWND, POINT, LPBYTE) {
-  EyedropStandinReads++;
-  return 0;
-}
-
-void EyedropShowColorStatus(HWND, POINT, const BYTE FAR *) {}
 
 
 /* A pending crop frame and the colour palette's source buttons (see

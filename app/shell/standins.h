@@ -131,10 +131,7 @@ void CmsRowsToMonitor(LPBYTE rows, WORD pixels, WORD count, WORD stride);
 
 /* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
  * spray can, smudge, eraser, retouch and clone tools, eyedropper":
- *   EyedropSetColor              stored through ColorAccessFgBg, no cache
  *   RibbonDraw3DFrame            a raised light-gray panel */
-/* Target 0 foreground, 1 background, 2 the current custom colour. */
-void EyedropSetColor(short target, DWORD color);
 void RibbonDraw3DFrame(HDC dc, const RECT *rect);
 
 /* "Painting: tool slots and palette, ...":
@@ -196,16 +193,6 @@ struct EditStandinRecord {
   int xformCalls;
 };
 extern EditStandinRecord EditStandins;
-
-/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
- * spray can, smudge, eraser, retouch and clone tools, eyedropper":
- *   EyedropReadViewPixel, EyedropShowColorStatus  the pointer read-out
- * of the brush tools; the stand-ins read nothing and count their calls. */
-/* The pixel of the view under an image point; 1, or 0 outside. */
-short EyedropReadViewPixel(HWND view, POINT image, LPBYTE pixel);
-/* The pixel's colour and position in the status bar. */
-void EyedropShowColorStatus(HWND view, POINT image, const BYTE FAR *pixel);
-extern int EyedropStandinReads;
 
 /* "Fills, gradients, text and crop": CropEndFrame ends a pending crop
  * frame (its ribbon fields reset when asked); the stand-in counts calls. */
