@@ -101,6 +101,42 @@ for name, (col, row) in cells.items():
 print("palette: each class shows its last tool clicked")
 PY
   ;;
+pages)
+  # Each brush page shown with F3 on an RGB, a 256-colour and a black and
+  # white image; the airbrush's float comes with its page (Tool7's flag).
+  /usr/bin/convert -seed 13 -size 600x400 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
+  /usr/bin/convert rgb.tif -colors 256 -type Palette -depth 8 i256.tif
+  /usr/bin/convert rgb.tif -colorspace gray -threshold 50% -type Bilevel -depth 1 bw.tif
+  for t in rgb i256 bw; do
+    for tool in "1 0 air" "1 2 brush" "1 3 eraser" "1 6 smudge" "1 7 line" "2 0 clone" "2 2 blur" "2 4 lighten"; do
+      # shellcheck disable=SC2086
+      set -- $tool
+      play "$t-$3" pages $t.tif "s/TITLE/$t.tif (1:1)/" CurClass=$1 CurTool=$2 ShowPanel=0 \
+        Tool7=50,5,50,20,0,2,0,5,24,24,0,1,1
+    done
+  done
+  play menu pagemenu rgb.tif "s/TITLE/rgb.tif (1:1)/" CurClass=2 CurTool=0 ShowPanel=0
+  /usr/bin/python3 - "$work" <<'PY' || fail "the ribbon is not shown by F3"
+import glob, os, sys
+from PIL import Image
+def ribbon_line(path):  # a black line across the strip's bottom, left of the palette
+    im = Image.open(path).convert("RGB")
+    return any(all(im.getpixel((x, y)) == (0, 0, 0) for x in range(0, 900, 7)) for y in range(40, 130))
+for d in sorted(glob.glob(os.path.join(sys.argv[1], "*-*"))):
+    assert not ribbon_line(os.path.join(d, "hidden.png")), d + ": shown before F3"
+    assert ribbon_line(os.path.join(d, "shown.png")), d + ": not shown after F3"
+print("pages: the ribbon shows each page after F3")
+PY
+  [ -s menu/menu.png ] || fail "no menu.png"
+  ;;
+pick)
+  # The eyedropper's click picks the pixel of the file into the foreground.
+  /usr/bin/convert -seed 17 -size 300x200 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  play pick pick img.tif "" CurTool=-17 ShowPanel=0
+  want=$(/usr/bin/python3 -c "from PIL import Image; print('%d,%d,%d' % Image.open('img.tif').convert('RGB').getpixel((100, 80)))")
+  got=$(tr -d '\r' < pick/paint.ini | awk -F= '/^\[/{ui=($0=="[UI]")} ui&&$1=="F1"{r=$2} ui&&$1=="F2"{g=$2} ui&&$1=="F3"{b=$2} END{print r "," g "," b}')
+  [ "$got" = "$want" ] || fail "picked $got, the file has $want"
+  ;;
 *)
   fail "no such case"
   ;;
