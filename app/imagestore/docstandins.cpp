@@ -15,13 +15,12 @@
 
 DocStandinRecord DocStandins;
 BOOL SelMovePending;
-BOOL WandHasResult, WandRerunning;
 BOOL TextUpdatable;
 HWND ColorPaletteView;
 
 void DocStandinReset(void) {
   DocStandins = DocStandinRecord{};
-  SelMovePending = WandHasResult = WandRerunning = FALSE;
+  SelMovePending = FALSE;
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
   PalOwnMode = FALSE;
@@ -41,15 +40,6 @@ void SelCancelPendingMove(void) {
   StandinNote("SelCancelPendingMove");
   SelMovePending = FALSE;
 }
-
-void WandSetLastSelection(BOOL exists, BOOL release) {
-  StandinNote("WandSetLastSelection");
-  DocStandins.wandExists = exists;
-  DocStandins.wandReleased = release;
-  WandHasResult = exists && !release;
-}
-
-void WandForgetLastSelection(void) { WandSetLastSelection(FALSE, TRUE); }
 
 void CloneStopForImage(short doc) {
   StandinNote("CloneStopForImage");

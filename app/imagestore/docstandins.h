@@ -3,9 +3,7 @@
  * and the result its callers rely on, opens no window, counts its calls
  * (StandinCalls) and records what it was asked in DocStandins. They go
  * with the issue named in each heading:
- *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
- *                                              WandSetLastSelection, WandForgetLastSelection,
- *                                              WandHasResult, WandRerunning
+ *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending
  *   "The tool ribbon and the brush tools: ..." CloneStopForImage, CloneUpdateTimer
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
  *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
@@ -26,11 +24,6 @@
 /* A move of the selection into another document is pending; cancels it. */
 extern BOOL SelMovePending;
 void SelCancelPendingMove(void);
-/* A magic-wand result is recorded; the wand is running again. */
-extern BOOL WandHasResult, WandRerunning;
-void WandSetLastSelection(BOOL exists, BOOL release);
-/* The same as (FALSE, TRUE). */
-void WandForgetLastSelection(void);
 
 /* The clone tool lets go of the document when it is its source. */
 void CloneStopForImage(short doc);
@@ -47,8 +40,6 @@ HPALETTE ConvMakeFixedPalette(short type, short entries);
 /* What the stand-ins were asked, for tests. */
 struct DocStandinRecord {
   short lastCloneDoc;    /* CloneStopForImage */
-  BOOL wandExists;       /* WandSetLastSelection */
-  BOOL wandReleased;
 };
 extern DocStandinRecord DocStandins;
 void DocStandinReset(void);

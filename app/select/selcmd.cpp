@@ -4,6 +4,7 @@
  * commands. Commands that cannot be used now beep. */
 #include "ribbon.h"
 #include "select.h"
+#include "selexpand.h"
 #include "selmask.h"
 
 #include "edit.h"
@@ -231,6 +232,7 @@ LRESULT SelOnCommand(HWND frame, WORD id) {
     }
     break;
   case CMD_BORDER: BorderCommand(frame, view); break;
+  case CMD_EXPAND: ExpandCommand(frame, view); break;
   case CMD_SOFT_EDGE: SoftEdgeCommand(frame, view); break;
   default: break;
   }

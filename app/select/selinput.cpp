@@ -12,6 +12,7 @@
 
 #include "doc.h"
 #include "docstandins.h"
+#include "wandtool.h"
 #include "tooldisp.h"
 #include "view.h"
 #include "viewwnd.h"

@@ -107,3 +107,7 @@ long EllipseQuarterPoints(short a0, short b0, ELLIPSEPOINT *list, long capacity,
 long EllipseListSize(short a0, short b0);
 short EllipseFillMask(short mask, short w, short h, short dx0, short dy0, short combine, const ELLIPSEPOINT *list,
                       long count, BOOL antiAlias);
+
+/* The magic wand's ribbon page: its dialog template and procedure. */
+#define WAND_PAGE_ID 326
+BOOL CALLBACK WandPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

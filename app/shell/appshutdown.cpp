@@ -24,6 +24,7 @@
 #include "bufstore.h"
 #include "disp.h"
 #include "docstandins.h"
+#include "wandtool.h"
 #include "undo.h"
 #include "kvui.h"
 #include "lvhelp.h"

@@ -12,6 +12,7 @@
 #include "appstate.h"
 #include "docrows.h"
 #include "docstandins.h"
+#include "wandtool.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "clip.h"

@@ -23,7 +23,6 @@ const IdRange kNotBuilt[] = {
     {4384, 4448},   /* Effects */
     {4897, 4903},   /* Convert To */
     {5120, 5149},   /* Split To, Combine By, Channel */
-    {12368, 12368}, /* Select > Expand */
     {16400, 16512}, /* Tune */
     {24592, 24592}, /* Add View */
     {24594, 24594}, /* Add Views for Channels */

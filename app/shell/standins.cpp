@@ -285,16 +285,6 @@ void CropEndFrame(BOOL) { StandinNote("CropEndFrame"); }
 
 void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
 
-/* The plug-in hosts (see standins.h). */
-StandinPluginHostRecord StandinPluginHost;
-short PluginRunAcquire(StandinPluginEntry) {
-  StandinPluginHost.lastKind = 2;
-  return StandinPluginHost.result;
-}
-short PluginRunExport(StandinPluginEntry) {
-  StandinPluginHost.lastKind = 3;
-  return StandinPluginHost.result;
-}
 
 /* "Interactive transforms, size commands, Convert To, ...". */
 short XformApply(HWND view, short left, short top, short right, short bottom) {

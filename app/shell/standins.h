@@ -203,21 +203,6 @@ void CropEndFrame(BOOL resetFields);
  * date after a tool change; the stand-in counts calls. */
 void PalSyncSourceButtons(void);
 
-/* "The plug-in module host: module discovery, menus, invocation, and the
- * filter, acquire and export hosts":
- *   PluginRunAcquire, PluginRunExport       the acquire and export hosts,
- *                                           not yet run */
-/* Runs an acquire or export module through its entry point; the module's
- * result, else the host's. Until the hosts land they call nothing and
- * answer StandinPluginHost.result. */
-typedef void (*StandinPluginEntry)(short selector, void *record, int32_t *data, short *result);
-short PluginRunAcquire(StandinPluginEntry entry);
-short PluginRunExport(StandinPluginEntry entry);
-struct StandinPluginHostRecord {
-  short result;   /* what the hosts answer */
-  short lastKind; /* 2 acquire, 3 export: the last host asked */
-};
-extern StandinPluginHostRecord StandinPluginHost;
 
 /* "Interactive transforms, size commands, Convert To, palettes and
  * channels":

@@ -125,6 +125,33 @@ print(sys.argv[1], "equals netpbm's")
 PY
 }
 
+# polygon FILE X,Y...: the pixels of FILE that took the background (30,
+# 160, 70) where sel.tif has another colour are Pillow's polygon (fill and
+# outline) of the points but for pixels next to its outline.
+polygon() {
+  [ -s "$work/$1" ] || fail "$1 was not saved"
+  /usr/bin/python3 - "$work/$1" "${@:2}" <<'PY' || fail "$1: the cleared pixels are not the polygon"
+import sys
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
+orig = Image.open("sel.tif").convert("RGB")
+got = Image.open(sys.argv[1]).convert("RGB")
+points = [tuple(int(v) for v in p.split(",")) for p in sys.argv[2:]]
+want = Image.new("L", got.size, 0)
+ImageDraw.Draw(want).polygon(points, fill=255, outline=255)
+line = Image.new("L", got.size, 0)
+ImageDraw.Draw(line).polygon(points, outline=255)
+near = line.filter(ImageFilter.MaxFilter(3))
+bg = Image.new("RGB", got.size, (30, 160, 70))
+cleared = Image.eval(ImageChops.difference(got, bg).convert("L"), lambda v: 255 if v == 0 else 0)
+kept = Image.eval(ImageChops.difference(orig, bg).convert("L"), lambda v: 255 if v == 0 else 0)
+cleared = ImageChops.subtract(cleared, kept)
+far = ImageChops.subtract(ImageChops.difference(cleared, want), near)
+assert far.getbbox() is None, "differs away from the outline in %s" % (far.getbbox(),)
+edge = sum(1 for v in ImageChops.difference(cleared, want).getdata() if v)
+print(sys.argv[1], "cleared as Pillow's polygon of", len(points), "points;", edge, "pixels differ next to the outline")
+PY
+}
+
 case "$case_" in
 rect)
   play rect rect "" CurTool=0
@@ -272,6 +299,42 @@ selmenu)
   play selmenu selmenu "" CurTool=0
   alpha selmenu/out.tif =100,100,119,109 -103,103,116,106
   alpha selmenu/filled.tif =100,100,119,109
+  # Expand, similarity 10, connected, compared by RGB: each channel's runs
+  # of the selected colours widened by 10, then the 8-connected flood
+  # through pixels all of whose channels are members, from every selected
+  # pixel.
+  /usr/bin/python3 - selmenu/expanded.tif <<'PY' || fail "Expand is not the connected similar region"
+import sys
+from collections import deque
+from PIL import Image
+img = Image.open("sel.tif").convert("RGB")
+w, h = img.size
+px = img.load()
+seeds = [(x, y) for y in range(100, 110) for x in range(100, 120)]
+member = [[False] * 256 for _ in range(3)]
+for c in range(3):
+    present = sorted({px[x, y][c] for x, y in seeds})
+    for v in present:
+        for u in range(max(0, v - 10), min(255, v + 10) + 1):
+            member[c][u] = True
+ok = lambda p: all(member[c][p[c]] for c in range(3))
+want = [[False] * w for _ in range(h)]
+todo = deque(seeds)
+for x, y in seeds:
+    want[y][x] = True
+while todo:
+    x, y = todo.popleft()
+    for dy in (-1, 0, 1):
+        for dx in (-1, 0, 1):
+            nx, ny = x + dx, y + dy
+            if 0 <= nx < w and 0 <= ny < h and not want[ny][nx] and ok(px[nx, ny]):
+                want[ny][nx] = True
+                todo.append((nx, ny))
+a = Image.open(sys.argv[1]).getchannel("A").load()
+bad = [(x, y) for y in range(h) for x in range(w) if (a[x, y] >= 128) != want[y][x]]
+assert not bad, "%d pixels differ, the first at %s" % (len(bad), bad[0])
+print("selmenu: Expand grew the rectangle to", sum(map(sum, want)), "connected similar pixels")
+PY
   [ -s selmenu/nomarquee.png ] || fail "no nomarquee.png"
   ;;
 move)
@@ -315,6 +378,73 @@ diff = ImageChops.difference(Image.open("handles/out.tif").convert("RGB"), Image
 assert diff.getbbox() is None, diff.getbbox()
 print("movehandles: the marquee 200 x 180, the pixels unchanged")
 PY
+  ;;
+lasso)
+  # Polygon corners, closed by a double click and cleared: the cleared
+  # pixels are Pillow's polygon of the corners but next to its outline;
+  # again with the third corner backed up and another clicked.
+  play lasso lasso "" CurTool=1 Tool1=0,4 B1=30 B2=160 B3=70
+  polygon lasso/out.tif 100,60 400,40 560,240 330,420 80,300
+  play back lasso 's/^#BACK$/key Backspace/' CurTool=1 Tool1=0,4 B1=30 B2=160 B3=70
+  polygon back/out.tif 100,60 400,40 330,420 80,300
+  play esc lassoesc "" CurTool=1 Tool1=0,4
+  /usr/bin/python3 - <<'PY' || fail "Esc did not leave the former selection"
+from PIL import Image, ImageChops
+a, b = (Image.open("esc/%s.tif" % n).getchannel("A") for n in ("before", "after"))
+assert a.getbbox() is not None, "nothing was selected"
+assert ImageChops.difference(a, b).getbbox() is None, ImageChops.difference(a, b).getbbox()
+print("lasso: Esc leaves the triangle selected as it was")
+PY
+  ;;
+lassosnap)
+  # Light above row 202, dark from it on: corners clicked on row 200 snap
+  # to the edge's upper row 201 and the segment between them follows it.
+  /usr/bin/python3 - <<'PY' || fail "Pillow could not make the two-tone image"
+from PIL import Image
+im = Image.new("RGB", (640, 480), (200, 200, 200))
+im.paste((40, 40, 40), (0, 202, 640, 480))
+im.save("sel.tif")
+PY
+  play snap lassosnap "" CurTool=1 Tool1=1,4
+  [ -s snap/out.tif ] || fail "snap/out.tif was not saved"
+  /usr/bin/python3 - snap/out.tif <<'PY' || fail "the snapped outline is not on the edge"
+import sys
+from PIL import Image
+a = Image.open(sys.argv[1]).getchannel("A")
+box = a.getbbox()
+assert box[1] == 201, "the selection starts at row %d" % box[1]
+assert all(a.getpixel((x, 201)) == 255 for x in range(102, 499)), "row 201 is not selected along the edge"
+# The chain keeps every second point of a segment, so the corners away
+# from the edge may sit a pixel short of where they were clicked.
+assert 99 <= box[0] <= 101 and 499 <= box[2] <= 502 and 399 <= box[3] <= 402, box
+assert a.getpixel((300, 300)) == 255
+print("lassosnap: the top of the selection on row 201 from column 102 to 498, box", box)
+PY
+  ;;
+wand)
+  # A click at (320, 240) cleared: the pixels of the reference flood (RGB,
+  # tolerance 20) take the background, the rest keep theirs; a Shift click
+  # at (500, 100) adds its region; Tool3B's RGB tolerance 12 gives that
+  # flood.
+  play wand wand "" CurTool=3 B1=30 B2=160 B3=70
+  play wandadd wand 's/^#SECOND$/click "sel.tif (1:1)" 508 108 shift/' CurTool=3 B1=30 B2=160 B3=70
+  play wandtol wand "" CurTool=3 B1=30 B2=160 B3=70 Tool3B=0,12,20,20,20,20,20,20
+  /usr/bin/python3 "$here/../../app/select/tests/wandflood.py" sel.tif 320 240 rgb 20 first.pgm
+  /usr/bin/python3 "$here/../../app/select/tests/wandflood.py" sel.tif 500 100 rgb 20 second.pgm
+  /usr/bin/python3 "$here/../../app/select/tests/wandflood.py" sel.tif 320 240 rgb 12 tol.pgm
+  /usr/bin/python3 - <<'PY' || fail "the cleared pixels are not the flood"
+from PIL import Image, ImageChops
+orig = Image.open("sel.tif").convert("RGB")
+first, second, tol = Image.open("first.pgm"), Image.open("second.pgm"), Image.open("tol.pgm")
+for name, region in (("wand", first), ("wandadd", ImageChops.lighter(first, second)), ("wandtol", tol)):
+    want = orig.copy()
+    want.paste((30, 160, 70), (0, 0) + orig.size, region)
+    got = Image.open("%s/out.tif" % name).convert("RGB")
+    diff = ImageChops.difference(got, want).getbbox()
+    assert diff is None, "%s differs in %s" % (name, diff)
+    print(name, ":", sum(1 for v in region.getdata() if v), "pixels cleared, exactly the flood")
+PY
+  for f in wand/wand-1x wand/wand-4x wandadd/wand-1x; do [ -s "$f.png" ] || fail "no $f.png"; done
   ;;
 *)
   fail "no such case"

@@ -45,6 +45,7 @@ enum : short { ERR_NOMEM = -1, ERR_PLANES = -30100, ERR_MODE = -30101, ERR_NODOC
 constexpr int32_t kMaxSpace = 0x200000;
 constexpr WORD kStampKeepFloating = FLOAT_STAMP | FLOAT_NOREPAINT;
 constexpr long kChunkPixels = 8192; /* columns moved per buffer call */
+constexpr long kRectBytes = 65535;  /* the most one rectangle call moves */
 
 /* One growable transfer block. */
 struct Block {
@@ -117,6 +118,20 @@ short Transfer(short buffer, const PSRECT16 &rect, short lo, short hi, BYTE *blo
     return 0;
   short n = (short)(hi - lo + 1);
   BOOL whole = Run.channel < 0 && lo == 0 && n == Run.bytes;
+  /* Whole pixels of a rectangle inside the image: the block's rows are
+   * the buffer's rows side by side, moved in one call. */
+  if (whole && x0 == rect.left && x1 == rect.right && rowBytes == (int64_t)(x1 - x0) * n && rowBytes <= kRectBytes) {
+    const long step = kRectBytes / rowBytes;
+    for (long y = y0; y < y1; y += step) {
+      short h = (short)std::min<long>(step, y1 - y), w = (short)(x1 - x0);
+      BYTE *b = block + (y - rect.top) * rowBytes;
+      short r = toImage ? BufWriteRect(buffer, (short)x0, (short)y, b, w, h, 1)
+                        : BufReadRect(buffer, (short)x0, (short)y, w, h, b, nullptr, 1);
+      if (r < 0)
+        return ERR_NODOC;
+    }
+    return 0;
+  }
   Run.row.resize((size_t)kChunkPixels * Run.bytes);
   BYTE *tmp = Run.row.data();
   for (long y = y0; y < y1; y++)

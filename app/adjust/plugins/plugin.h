@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "doc.h"
 #include "pshost.h"
 
 /* Results of this area. */
@@ -117,3 +118,25 @@ short PluginFilterFillOut(void);
 short PluginFilterStoreOut(void);
 /* The record handed to filter modules, kept for the whole run. */
 extern PluginFilterRecord PluginFilter;
+
+/* The acquire host: runs the current entry's acquire module, a new
+ * document and view for every image it delivers; 0, the module's non-zero
+ * result or the host's negative code. Its steps: one delivered rectangle
+ * into the new document's image, the palette of an indexed image from the
+ * record's colour tables, an image delivered with rows and columns
+ * exchanged turned back. Each 0 or an error code. */
+short PluginRunAcquire(PSENTRYPOINT entry);
+short PluginAcquireStoreRect(const DOCRECORD *record);
+short PluginAcquirePalette(HPALETTE *palette);
+short PluginAcquireTranspose(short doc, const DOCRECORD *record);
+extern PluginAcquireRecord PluginAcquire;
+
+/* The export host: hands the active image to the current entry's export
+ * module, rectangle by rectangle; 0, the module's non-zero result or the
+ * host's negative code. Its steps: one continue call with the pixels of
+ * the rectangle asked for (the module's result in *result); the record's
+ * colour tables from a palette. Each 0 or an error code. */
+short PluginRunExport(PSENTRYPOINT entry);
+short PluginExportStep(PSENTRYPOINT entry, const DOCRECORD *record, int32_t *data, int16_t *result);
+short PluginExportPalette(HPALETTE palette);
+extern PluginExportRecord PluginExport;
