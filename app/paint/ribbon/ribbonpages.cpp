@@ -6,6 +6,7 @@
 
 #include "doc.h"
 #include "paint.h"
+#include "seltools.h"
 #include "view.h"
 #include "viewwnd.h"
 #include "zoomcmd.h"
@@ -20,7 +21,7 @@ constexpr short kDocSelKind = 24, kDocOwner = 51;
 
 const RibbonPageEntry kPages[] = {
     {460, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {480, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
-    {462, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {326, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
+    {462, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {326, 326, WandPageProc},
     {481, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {482, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
     {484, 484, HandToolPage},                      {101, 101, AirbrushPageProc},
     {550, 550, PaintbrushPageProc}, {115, 115, EraserPageProc},

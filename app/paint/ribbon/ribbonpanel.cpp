@@ -69,15 +69,20 @@ void LayoutSections(HWND dialog) {
     RibbonState.height = whole.bottom;
     return;
   }
-  int left = 0;
-  for (int i = 0; i < count; i++) {
+  /* a template naming more sections than it has statics has those; a
+   * section is never shorter than the strip */
+  RECT strip;
+  GetClientRect(dialog, &strip);
+  int left = 0, made = 0;
+  for (int i = 0; i < count && GetDlgItem(dialog, RIBBON_SECTIONS_ID + i); i++, made++) {
     RECT s = ClientRectOf(dialog, RIBBON_SECTIONS_ID + i);
     RECT &sec = RibbonState.sections[i];
-    sec = RECT{left, s.top, left + (s.right - s.left), s.bottom};
+    sec = RECT{left, s.top, left + (s.right - s.left), s.bottom > strip.bottom ? s.bottom : strip.bottom};
     if (i == 0)
       sec.left = s.left, sec.right = s.right;
     left = sec.right;
   }
+  count = made;
   RECT &last = RibbonState.sections[count - 1];
   if (last.right < RibbonState.width) {
     HWND item = GetDlgItem(dialog, RIBBON_SECTIONS_ID + count - 1);

@@ -9,6 +9,7 @@
 #include "bufstore.h"
 #include "kvui.h"
 #include "paint.h"
+#include "seltools.h"
 #include "ribbon.h"
 #include "toolopts.h"
 #include "toolpal.h"
@@ -384,7 +385,8 @@ TEST_F(RibbonWindowTest, AToolChangeRebuildsTheShownRibbonForItsPage) {
   EXPECT_FALSE(IsWindow(old));
   EXPECT_EQ(RibbonState.page, RibbonPageOf(485)->proc);
   EXPECT_GT(RibbonShownHeight(), 0) << "a page without sections is as tall as its template";
-  EXPECT_EQ(RibbonPageOf(326)->tmpl, RIBBON_EMPTY_PAGE) << "pages of other areas show the empty page";
+  EXPECT_EQ(RibbonPageOf(326)->proc, (RIBBONPAGEPROC)WandPageProc) << "the wand's own page";
+  EXPECT_EQ(RibbonPageOf(111)->tmpl, RIBBON_EMPTY_PAGE) << "pages not built show the empty page";
   EXPECT_EQ(RibbonPageOf(9999)->proc, RibbonEmptyPageProc);
 }
 
