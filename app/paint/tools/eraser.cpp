@@ -1,0 +1,185 @@
+/* The eraser (tool 49, slot 10): a stroke of the engine's common protocol
+ * that replaces the image by the background colour, white or black, hard
+ * or with a soft edge. White is index 15 on 16-colour images and bytes of
+ * no ink (255) on CMYK; a view of one channel erases that channel's
+ * byte as gray. Black-and-white images are refused. */
+#include "eraser.h"
+
+#include "appstate.h"
+#include "bufstore.h"
+#include "color.h"
+#include "doc.h"
+#include "msgbox.h"
+#include "ribbon.h"
+#include "rowhsb.h"
+#include "rowops.h"
+#include "stroke.h"
+#include "toolopts.h"
+#include "zoomcmd.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr UINT kIdsNotForBw = 145;
+constexpr BYTE kWhite16 = 15;
+constexpr short kSoftKind = 2;
+
+WORD LastKey;
+
+EraserOptions &Options(void) { return ToolOptionsOf(TOOL_ERASER)->eraser; }
+
+POINT ImagePoint(LONG image) { return POINT{(short)LOWORD(image), (short)HIWORD(image)}; }
+
+/* The ribbon's fields once after each tool change or edit. */
+BOOL FieldsValid(void) {
+  HWND page = RibbonPageWindow;
+  if (!RibbonShownHeight() || !page || ToolFieldsChecked)
+    return TRUE;
+  if (!RibbonCheckFieldBeforeStroke(page, 71, 1, 100) || !RibbonCheckFieldBeforeStroke(page, 72, 0, 100) ||
+      !RibbonCheckFieldBeforeStroke(page, 75, 1, BRUSH_SIZE_MAX) ||
+      !RibbonCheckFieldBeforeStroke(page, 76, 1, BRUSH_SIZE_MAX))
+    return FALSE;
+  ToolFieldsChecked = TRUE;
+  return TRUE;
+}
+
+void Abort(void) {
+  ReleaseCapture();
+  ClipCursor(nullptr);
+  ToolDragActive = FALSE;
+}
+
+short OnDown(HWND paint, BOOL right, POINT at) {
+  EraserOptions &o = Options();
+  if (!FieldsValid() || o.opacity < 1 || ToolDragActive)
+    return 1;
+  StrokeState.rightButton = right;
+  StrokeState.tool = TOOL_ERASER;
+  StrokeState.handler = EraserToolMouse;
+  StrokeState.tileProc = nullptr;
+  StrokeState.altSourceMode = FALSE;
+  StrokeBegin(paint);
+  if (StrokeState.type == DOC_BW) {
+    Abort();
+    MsgBoxById(AppFrameWindow, kIdsNotForBw, 0, 0);
+    return 1;
+  }
+  if (o.eraseTo < 0 || o.eraseTo > 2) {
+    /* Last Saved is not read yet: nothing is erased */
+    Abort();
+    MessageBeep(0);
+    return 1;
+  }
+  PAINTWORKBLOCK *w = PaintWork();
+  short bpp = 0;
+  BufGetSize(StrokeState.target, nullptr, nullptr, &bpp);
+  w->bytesPerPixel = bpp < 1 ? (short)1 : bpp;
+  StrokeState.strength = (BYTE)EraserSetBrush();
+  EraserFillColorTile();
+  w->mode = PAINT_MODE_ALWAYS;
+  StrokeJoinCheck((WORD)o.continuous, &LastKey);
+  StrokeFreeSwapCopy();
+  if (StrokeStart(at) <= 0) {
+    Abort();
+    return 1;
+  }
+  StrokeOpenUndo();
+  UpdateWindow(paint);
+  if (!StrokeTilesBegin(PaintComposite)) {
+    Abort();
+    return 1;
+  }
+  StrokeFeedbackBegin();
+  StrokeDab(at);
+  StrokeState.last = at;
+  StrokeStartTimer();
+  const short s = StrokeSpacing(w->width, w->height);
+  StrokeState.spacing = o.spacing > s ? o.spacing : s;
+  return 1;
+}
+
+short OnMove(HWND paint, POINT at) {
+  if (StrokeState.lifted && !PtInRect(&StrokeState.selPaint, at))
+    return 1;
+  if (!StrokeState.interpolating && Options().spacing != 0) {
+    StrokeFlush(8);
+    StrokeInterpolate(paint, (short)StrokeState.last.y, (short)StrokeState.last.x, (short)at.y, (short)at.x,
+                      StrokeState.spacing);
+    if (!StrokeState.timer)
+      StrokeFlush(0);
+  } else if (StrokeDab(at)) {
+    StrokeState.last = at;
+  }
+  return 1;
+}
+
+void OnUp(void) {
+  WORD modified = 1;
+  BufTag((short)DocGetAttr(StrokeState.doc, 16), 1, &modified);
+  StrokeEndDrag();
+}
+
+} // namespace
+
+short EraserSetBrush(void) {
+  EraserOptions &o = Options();
+  if (o.softEdge > 0)
+    return BrushTipSet(o.width, o.height, kSoftKind, (WORD)o.shape, o.opacity, o.softEdge);
+  return BrushTipSetHard(o.width, o.height, (WORD)o.shape, o.opacity);
+}
+
+void EraserFillColorTile(void) {
+  PAINTWORKBLOCK *w = PaintWork();
+  const short type = StrokeState.type, mode = Options().eraseTo;
+  const size_t bytes = (size_t)w->bytesPerPixel * PAINT_TILE_SIDE * PAINT_TILE_SIDE;
+  if (StrokeState.channel >= 0 || mode != 0) {
+    BYTE v = mode == 2 ? (BYTE)0 : (BYTE)255;
+    if (mode == 0)
+      v = ColorGrayOf(ColorState.bg);
+    else if (mode == 1 && type == DOC_INDEXED16 && StrokeState.channel < 0)
+      v = kWhite16;
+    memset(w->color, v, bytes);
+  } else {
+    ColorFillPixelRows(2, PAINT_TILE_SIDE, PAINT_TILE_SIDE, 1, type, (HPALETTE)DocGetAttr(StrokeState.doc, 15),
+                       w->color, nullptr);
+  }
+  memcpy(StrokeJoin.color, w->color, 4);
+  if (StrokeState.channel >= 0 || type == DOC_GRAY) {
+    w->value = w->color[0];
+  } else if (type == DOC_RGB) {
+    w->value = RowLuminance(w->color[0], w->color[1], w->color[2]);
+    RowRgbToHsb(&w->args.srcHsb, w->color, 1);
+  } else {
+    w->value = w->color[0];
+  }
+}
+
+short CALLBACK EraserToolMouse(HWND paint, UINT message, WPARAM, short, short, LONG image) {
+  const POINT at = ImagePoint(image);
+  switch (message) {
+  case WM_MOUSEMOVE:
+    if (ToolDragActive && StrokeState.handler == EraserToolMouse)
+      return OnMove(paint, at);
+    StrokeShowPointer(paint, at);
+    return 1;
+  case WM_LBUTTONDOWN:
+  case WM_RBUTTONDOWN: return OnDown(paint, message == WM_RBUTTONDOWN, at);
+  case WM_TIMER:
+    if (ToolDragActive && !StrokeState.interpolating)
+      StrokeFlush(8);
+    return 1;
+  case WM_LBUTTONUP:
+  case WM_RBUTTONUP:
+    if (!ToolDragActive)
+      return 0;
+    OnUp();
+    return 1;
+  case WM_MBUTTONDOWN:
+    if (ToolDragActive)
+      return 0;
+    ZoomResetView(GetParent(paint));
+    return 1;
+  default: return 0;
+  }
+}
