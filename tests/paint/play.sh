@@ -129,6 +129,33 @@ print("pages: the ribbon shows each page after F3")
 PY
   [ -s menu/menu.png ] || fail "no menu.png"
   ;;
+erase)
+  # The eraser to white across a CMYK and a 16-colour image: on the saved
+  # files the line's pixels carry no ink and index 15.
+  /usr/bin/convert -seed 19 -size 360x260 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
+  /usr/bin/convert rgb.tif -colorspace CMYK -depth 8 cmyk.tif
+  /usr/bin/convert rgb.tif -colors 16 -type Palette -depth 4 i16.tif
+  for t in cmyk i16; do
+    # shellcheck disable=SC2086
+    play $t brush $t.tif "s/TITLE/$t.tif/g;s/VIEW/1:1/" CurClass=1 CurTool=3 ShowPanel=0 Tool10=100,1,2,0,0,1,4,10,10
+  done
+  /usr/bin/python3 - "$work" <<'PY' || fail "the eraser's line is not white"
+import sys
+from PIL import Image
+w = sys.argv[1]
+cmyk = Image.open(w + "/cmyk/cmyk.tif")
+i16 = Image.open(w + "/i16/i16.tif")
+assert cmyk.mode == "CMYK" and i16.mode == "P", (cmyk.mode, i16.mode)
+# the drag runs from image (22, 32) to (292, 192)
+for k in range(0, 11):
+    x, y = 22 + 27 * k, 32 + 16 * k
+    assert cmyk.getpixel((x, y)) == (0, 0, 0, 0), ("cmyk", x, y, cmyk.getpixel((x, y)))
+    assert i16.getpixel((x, y)) == 15, ("i16", x, y, i16.getpixel((x, y)))
+orig = Image.open(w + "/cmyk.tif")
+assert cmyk.getpixel((300, 20)) == orig.getpixel((300, 20)), "away from the line the image is kept"
+print("erase: no ink on CMYK, index 15 on 16 colours")
+PY
+  ;;
 pick)
   # The eyedropper's click picks the pixel of the file into the foreground.
   /usr/bin/convert -seed 17 -size 300x200 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
