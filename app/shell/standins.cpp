@@ -169,23 +169,6 @@ short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DW
 
 void CmsRowsToMonitor(LPBYTE, WORD, WORD, WORD) {}
 
-/* The tool ribbon and the eyedropper (see standins.h). */
-void RibbonDraw3DFrame(HDC dc, const RECT *rect) {
-  HBRUSH face = CreateSolidBrush(RGB(192, 192, 192));
-  FillRect(dc, rect, face);
-  DeleteObject(face);
-  HPEN shadow = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
-  HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_PEN));
-  MoveTo(dc, rect->left, rect->bottom - 1);
-  LineTo(dc, rect->left, rect->top);
-  LineTo(dc, rect->right - 1, rect->top);
-  SelectObject(dc, shadow);
-  LineTo(dc, rect->right - 1, rect->bottom - 1);
-  LineTo(dc, rect->left, rect->bottom - 1);
-  SelectObject(dc, old);
-  DeleteObject(shadow);
-}
-
 /* The tool palette's icons (see standins.h): black, white and restore at
  * the size of the colour window's icon rectangles (16 x 13 large, 12 x 10
  * small icons), then the swap icon, on row 0 of a bitmap of their own. */

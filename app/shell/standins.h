@@ -129,11 +129,6 @@ short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DW
 /* Display rows (blue, green, red) through the monitor transform. */
 void CmsRowsToMonitor(LPBYTE rows, WORD pixels, WORD count, WORD stride);
 
-/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
- * spray can, smudge, eraser, retouch and clone tools, eyedropper":
- *   RibbonDraw3DFrame            a raised light-gray panel */
-void RibbonDraw3DFrame(HDC dc, const RECT *rect);
-
 /* "Painting: tool slots and palette, ...":
  *   ToolPaletteIconBitmap        the small icons of the colour window */
 /* The tool palette's icon bitmap and the row below the tool icons where
