@@ -156,6 +156,21 @@ assert cmyk.getpixel((300, 20)) == orig.getpixel((300, 20)), "away from the line
 print("erase: no ink on CMYK, index 15 on 16 colours")
 PY
   ;;
+lastsaved)
+  # Erase To Last Saved gives back the file's pixels exactly.
+  /usr/bin/convert -seed 23 -size 600x400 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  # shellcheck disable=SC2086
+  play lastsaved lastsaved img.tif "" $brush ShowPanel=0 Tool9=100,3,2,0,5,16,16 Tool10=100,1,2,0,0,3,4,30,30 $colour
+  /usr/bin/python3 - "$work" <<'PY' || fail "the erased line is not the saved file's"
+import sys
+from PIL import Image, ImageChops
+w = sys.argv[1]
+a, b = Image.open(w + "/img.tif").convert("RGB"), Image.open(w + "/lastsaved/img.tif").convert("RGB")
+painted = Image.open(w + "/lastsaved/painted.png").convert("RGB")
+assert ImageChops.difference(a, b).getbbox() is None, ImageChops.difference(a, b).getbbox()
+print("lastsaved: the file's pixels came back exactly")
+PY
+  ;;
 pick)
   # The eyedropper's click picks the pixel of the file into the foreground.
   /usr/bin/convert -seed 17 -size 300x200 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"

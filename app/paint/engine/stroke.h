@@ -243,6 +243,9 @@ void PaintBlendSourceGray(PAINTWORKBLOCK *block, WORD n, short mode);
 void PaintBlendSourceRgb(PAINTWORKBLOCK *block, WORD n, short mode, short bytesPerPixel);
 void PaintBlendSourceChannel(PAINTWORKBLOCK *block, WORD n, short bytesPerPixel, short mode);
 void PaintComposite(void);
+/* Blends the colour tile read from a source (the last-saved image, the
+ * clone source) into the image tile by coverage and paint mode 0..2. */
+void PaintBlendSourceTile(void);
 WORD PaintGatherTouched(void);
 void PaintScatterCmyk(void);
 void PaintCmykToCmy(void);

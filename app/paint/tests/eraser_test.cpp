@@ -5,7 +5,10 @@
 #include "strokefixture.h"
 
 #include "eraser.h"
+#include "bufstore.h"
+#include "docfixture.h"
 #include "paint.h"
+#include "viewwnd.h"
 
 #include <string>
 
@@ -63,6 +66,49 @@ TEST_F(EraserTest, AHardDabLeavesTheEraseColour) {
     EXPECT_NE(after, before) << c.what;
     StrokeFreeBuffers();
   }
+}
+
+TEST_F(EraserTest, LastSavedWithoutAFileErasesToTheBackground) {
+  eraser_.eraser.eraseTo = 3;
+  HWND view = OpenPattern(DOC_RGB, 60, 40);
+  ViewWnd.active = view;
+  const POINT client = {38, 28};
+  Stroke(view, EraserToolMouse, {client});
+  const std::vector<BYTE> after = ReadAll(Image(view));
+  const POINT at = ToImage(view, client);
+  const size_t i = ((size_t)at.y * 60 + at.x) * 3;
+  EXPECT_EQ(std::vector<BYTE>(after.begin() + i, after.begin() + i + 3), (std::vector<BYTE>{10, 20, 30}));
+  EXPECT_EQ(eraser_.eraser.eraseTo, 0) << "Erase To is the background colour from then on";
+}
+
+TEST_F(EraserTest, TheKeptCopyIsUsedOnlyWhileItMatchesTheImage) {
+  HWND view = OpenPattern(DOC_RGB, 60, 40);
+  ViewWnd.active = view;
+  const short doc = ViewGetDocId(view);
+  short kept = BufCreate(24, 60, 40, 1, 4, 0);
+  std::vector<BYTE> grey((size_t)60 * 40 * 3, 77);
+  ASSERT_GT(BufWriteRect(kept, 0, 0, grey.data(), 60, 40, 1), 0);
+  TestDocs::Edit(doc, [&](DOCRECORD &d) { d.attachedBuffer2 = kept; });
+  eraser_.eraser.eraseTo = 3;
+  const POINT client = {38, 28};
+  Stroke(view, EraserToolMouse, {client});
+  const POINT at = ToImage(view, client);
+  const size_t i = ((size_t)at.y * 60 + at.x) * 3;
+  std::vector<BYTE> after = ReadAll(Image(view));
+  EXPECT_EQ(std::vector<BYTE>(after.begin() + i, after.begin() + i + 3), (std::vector<BYTE>{77, 77, 77}))
+      << "the kept last-saved copy is painted back";
+  EXPECT_EQ(eraser_.eraser.eraseTo, 3);
+  StrokeFreeBuffers();
+
+  /* A copy of another size (the image was resized since) is dropped; with
+   * no file to read again the eraser takes the background. */
+  short small = BufCreate(24, 30, 20, 1, 4, 0);
+  TestDocs::Edit(doc, [&](DOCRECORD &d) { d.attachedBuffer2 = small; });
+  Stroke(view, EraserToolMouse, {client});
+  after = ReadAll(Image(view));
+  EXPECT_EQ(std::vector<BYTE>(after.begin() + i, after.begin() + i + 3), (std::vector<BYTE>{10, 20, 30}));
+  EXPECT_EQ(DocGetAttr(doc, 17), 0) << "the mismatching copy is let go";
+  EXPECT_EQ(eraser_.eraser.eraseTo, 0);
 }
 
 TEST_F(EraserTest, BlackAndWhiteImagesAreRefused) {

@@ -9,3 +9,5 @@ short CALLBACK EraserToolMouse(HWND paint, UINT message, WPARAM wParam, short x,
 short EraserSetBrush(void);
 /* The engine's colour tile and stroke colour for the record's Erase To. */
 void EraserFillColorTile(void);
+/* The source call-back of Last Saved: the tile of the last-saved image. */
+short EraserReadSavedTile(short left, short top, LONG size);
