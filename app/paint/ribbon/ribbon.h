@@ -105,6 +105,14 @@ void RibbonCheckSpinField(HWND dialog, int edit, int slider, short min, short ma
                           BOOL reset, BOOL report);
 short RibbonCheckIntField(HWND dialog, int edit, long min, long max, BOOL isSigned, BOOL report, short *out);
 short RibbonCheckFieldBeforeStroke(HWND dialog, int edit, short min, short max);
+/* A brush tool's fields at button-down, once after each tool change or
+ * edit in the ribbon (none while the ribbon is hidden); FALSE refuses the
+ * stroke after the message. */
+struct RibbonFieldRange {
+  int edit;
+  short min, max;
+};
+BOOL RibbonStrokeFieldsValid(const RibbonFieldRange *fields, short count);
 short RibbonGetFloatField(HWND dialog, int edit, float resolution, float *out);
 short RibbonCheckFloatField(HWND dialog, int edit, BOOL report, float resolution, float *pixels, float min,
                             float max, short unit);

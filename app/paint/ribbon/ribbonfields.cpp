@@ -10,6 +10,7 @@
 #include "appstate.h"
 #include "kvui.h"
 #include "msgbox.h"
+#include "paint.h"
 #include "status.h"
 #include "units.h"
 
@@ -130,6 +131,17 @@ short RibbonCheckFieldBeforeStroke(HWND dialog, int edit, short min, short max) 
   ShowRangeMessage(dialog, number || !text[0], min, max);
   FocusField(dialog, edit);
   return 0;
+}
+
+BOOL RibbonStrokeFieldsValid(const RibbonFieldRange *fields, short count) {
+  HWND page = RibbonPageWindow;
+  if (!RibbonShownHeight() || !page || page != RibbonState.window || ToolFieldsChecked)
+    return TRUE;
+  for (short i = 0; i < count; i++)
+    if (!RibbonCheckFieldBeforeStroke(page, fields[i].edit, fields[i].min, fields[i].max))
+      return FALSE;
+  ToolFieldsChecked = TRUE;
+  return TRUE;
 }
 
 short RibbonGetFloatField(HWND dialog, int edit, float resolution, float *out) {

@@ -10,6 +10,7 @@
 #include "docfixture.h"
 #include "kvui.h"
 #include "paint.h"
+#include "stroke.h"
 #include "toolpal.h"
 #include "uisettings.h"
 #include "viewwnd.h"
@@ -160,6 +161,11 @@ TEST_F(RibbonPagesTest, FieldsStoreOnlyValidValues) {
   EXPECT_TRUE(Shown().empty()) << "and says nothing while typing";
   EXPECT_EQ(RibbonCheckFieldBeforeStroke(page, 71, 1, 100), 0);
   EXPECT_EQ(LastBoxText(), "The value must be within range (1..100). [M004]");
+  Shown().clear();
+  EXPECT_FALSE(ToolFieldsChecked) << "the edit asked for the check again";
+  EXPECT_EQ(PaintbrushToolMouse(page, WM_LBUTTONDOWN, MK_LBUTTON, 5, 5, MAKELONG(5, 5)), 1);
+  EXPECT_EQ(LastBoxText(), "The value must be within range (1..100). [M004]") << "the press is refused";
+  EXPECT_FALSE(ToolDragActive);
 
   brush.shape = (short)(brush.shape & ~SHAPE_LOCKED);
   page = Open(TOOL_PAINTBRUSH);

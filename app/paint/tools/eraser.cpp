@@ -46,18 +46,8 @@ EraserOptions &Options(void) { return ToolOptionsOf(TOOL_ERASER)->eraser; }
 
 POINT ImagePoint(LONG image) { return POINT{(short)LOWORD(image), (short)HIWORD(image)}; }
 
-/* The ribbon's fields once after each tool change or edit. */
-BOOL FieldsValid(void) {
-  HWND page = RibbonPageWindow;
-  if (!RibbonShownHeight() || !page || ToolFieldsChecked)
-    return TRUE;
-  if (!RibbonCheckFieldBeforeStroke(page, 71, 1, 100) || !RibbonCheckFieldBeforeStroke(page, 72, 0, 100) ||
-      !RibbonCheckFieldBeforeStroke(page, 75, 1, BRUSH_SIZE_MAX) ||
-      !RibbonCheckFieldBeforeStroke(page, 76, 1, BRUSH_SIZE_MAX))
-    return FALSE;
-  ToolFieldsChecked = TRUE;
-  return TRUE;
-}
+/* The page's fields checked at button-down. */
+const RibbonFieldRange kFields[] = {{71, 1, 100}, {72, 0, 100}, {75, 1, BRUSH_SIZE_MAX}, {76, 1, BRUSH_SIZE_MAX}};
 
 void Abort(void) {
   ReleaseCapture();
@@ -141,7 +131,7 @@ BOOL ReadLastSaved(HWND paint) {
 
 short OnDown(HWND paint, BOOL right, POINT at) {
   EraserOptions &o = Options();
-  if (!FieldsValid() || o.opacity < 1 || ToolDragActive)
+  if (!RibbonStrokeFieldsValid(kFields, 4) || o.opacity < 1 || ToolDragActive)
     return 1;
   StrokeState.rightButton = right;
   StrokeState.tool = TOOL_ERASER;
