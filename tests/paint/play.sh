@@ -108,7 +108,7 @@ pages)
   /usr/bin/convert rgb.tif -colors 256 -type Palette -depth 8 i256.tif
   /usr/bin/convert rgb.tif -colorspace gray -threshold 50% -type Bilevel -depth 1 bw.tif
   for t in rgb i256 bw; do
-    for tool in "1 0 air" "1 2 brush" "1 3 eraser" "1 6 smudge" "1 7 line" "2 0 clone" "2 2 blur" "2 4 lighten" "0 3 wand"; do
+    for tool in "1 0 air" "1 2 brush" "1 3 eraser" "1 6 smudge" "1 7 line" "2 0 clone" "2 2 blur" "2 4 lighten" "0 3 wand" "1 -17 eyedrop"; do
       # shellcheck disable=SC2086
       set -- $tool
       play "$t-$3" pages $t.tif "s/TITLE/$t.tif (1:1)/" CurClass=$1 CurTool=$2 ShowPanel=0 \

@@ -55,6 +55,10 @@ BOOL CALLBACK LinePageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 BOOL CALLBACK ClonePageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CALLBACK LightenDarkenPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CALLBACK BlurSharpenPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* The eyedropper's page; its pick targets 0 foreground, 1 background. */
+#define EYEDROP_PAGE_FG 0
+#define EYEDROP_PAGE_BG 1
+BOOL CALLBACK EyedropRibbonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* The Painting Options float: the record it shows (airbrush or spray
  * can), whether it is up, showing it filled from a record, hiding it,

@@ -192,13 +192,15 @@ HMENU ShowHidePopup(void) {
   return 0;
 }
 
-void OnButtonDown(HWND dialog, POINT at) {
+void OnButtonDown(HWND dialog, POINT at, WPARAM keys) {
   short which = -1;
   for (short i = 0; i < 2 && RibbonState.sectionCount; i++)
     if (PtInRect(&RibbonState.squares[i], at))
       which = i;
-  if (which < 0)
+  if (which < 0) {
+    PassOn(dialog, WM_LBUTTONDOWN, keys, MAKELONG(at.x, at.y));
     return;
+  }
   HMENU menu = 0;
   if (which == 0) {
     menu = (HMENU)PassOn(dialog, WM_INITMENU, 0, 0);
@@ -349,7 +351,7 @@ BOOL CALLBACK DLGPROCPANEL(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       return (BOOL)GetStockObject(LTGRAY_BRUSH);
     }
     return FALSE;
-  case WM_LBUTTONDOWN: OnButtonDown(dialog, PointOf(lParam)); return TRUE;
+  case WM_LBUTTONDOWN: OnButtonDown(dialog, PointOf(lParam), wParam); return TRUE;
   case WM_LBUTTONUP:
     if (RibbonState.tracking)
       OpenPopup(dialog);

@@ -283,4 +283,29 @@ TEST_F(RibbonPagesTest, TheCloneMenuFollowsItsRecord) {
   EXPECT_EQ(GetMenuState(menu, 555, MF_BYCOMMAND) & MF_GRAYED, (UINT)MF_GRAYED) << "shape editing is not built";
 }
 
+TEST_F(RibbonPagesTest, TheEyedropperPageOffersAreasByImageType) {
+  RibbonEyedropOptions.sampleSize = 2, RibbonEyedropOptions.target = 0;
+  ActiveOf(DOC_INDEXED);
+  HWND page = Open(TOOL_EYEDROPPER);
+  ASSERT_NE(page, 0);
+  EXPECT_TRUE(On(page, 35));
+  for (int id = 36; id <= 39; id++)
+    EXPECT_FALSE(On(page, id)) << id;
+  EXPECT_EQ(RibbonEyedropOptions.sampleSize, 0) << "indexed images take point samples";
+  EXPECT_FALSE(On(page, 81));
+  ActiveOf(DOC_GRAY);
+  SendMessage(page, WM_MDIACTIVATE, 0, 0);
+  EXPECT_TRUE(On(page, 37));
+  EXPECT_FALSE(On(page, 81)) << "the picker list is for RGB and CMYK";
+  SendMessage(page, WM_COMMAND, 36, MAKELONG(GetDlgItem(page, 36), 1));
+  EXPECT_EQ(RibbonEyedropOptions.sampleSize, 1);
+  EXPECT_EQ(Count(page, 81), 2);
+  RECT bg;
+  GetWindowRect(GetDlgItem(page, 111), &bg);
+  POINT at = {(bg.left + bg.right) / 2, bg.bottom + 2};
+  ScreenToClient(page, &at);
+  SendMessage(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(at.x, at.y));
+  EXPECT_EQ(RibbonEyedropOptions.target, 1) << "a press under the background swatch";
+}
+
 } // namespace
