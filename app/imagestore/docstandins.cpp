@@ -81,13 +81,6 @@ void ResampleFreeKernelTables(void) { StandinNote("ResampleFreeKernelTables"); }
 BOOL PalOwnMode;
 PadStandinRecord PadStandins;
 
-short EyedropToolMouse(HWND, UINT message, WPARAM, POINT, LONG) {
-  StandinNote("EyedropToolMouse");
-  PadStandins.eyedrops++;
-  PadStandins.lastEyedrop = message;
-  return 0;
-}
-
 short PaintMakePracticePattern(short type, short image, HPALETTE palette) {
   StandinNote("PaintMakePracticePattern");
   PadStandins.patterns++;

@@ -78,19 +78,14 @@ void ResampleFreeKernelTables(void);
 
 /* What the image-view controls and the Practice Pad call, each until the
  * issue named:
- * "Painting: tool slots and palette, ..."    EyedropToolMouse,
- *                                            PaintMakePracticePattern
+ * "Painting: tool slots and palette, ..."    PaintMakePracticePattern
  * "Colour core and the colour kit ..."       PalOwnMode */
-/* The eyedropper's mouse handler: a click picks a colour. */
-short EyedropToolMouse(HWND canvas, UINT message, WPARAM keys, POINT at, LONG image);
 /* Fills the pad image with the current tool's test pattern; above 0 on
  * success. The stand-in fills it with the foreground colour. */
 short PaintMakePracticePattern(short type, short image, HPALETTE palette);
 /* The Color Palette window's own zoom mode is on. */
 extern BOOL PalOwnMode;
 struct PadStandinRecord {
-  int eyedrops;       /* EyedropToolMouse calls */
-  UINT lastEyedrop;   /* and the last message */
   int patterns;       /* PaintMakePracticePattern calls */
 };
 extern PadStandinRecord PadStandins;

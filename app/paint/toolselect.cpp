@@ -6,9 +6,11 @@
  * cursors. */
 #include "paint.h"
 
+#include "brushpage.h"
 #include "inihelpers.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "ribbon.h"
 #include "select.h"
 #include "shapedb.h"
 #include "selmove.h"
@@ -180,7 +182,7 @@ void ToolOnChange(short prevTool) {
       SelDrawHandleFrame(view, 0);
   }
   if (RibbonShownHeight() > 0)
-    RibbonRefreshPage();
+    RibbonSwitchPage();
   if (CropToolWorking() && view && (prevTool == TOOL_CROP || ToolCurrent.tool == TOOL_CROP))
     CropEndFrame(prevTool != TOOL_CROP);
   ToolApplyBrushSettings(TRUE);

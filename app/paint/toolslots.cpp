@@ -7,6 +7,8 @@
 #include "lasso.h"
 #include "select.h"
 #include "selmove.h"
+#include "eraser.h"
+#include "eyedrop.h"
 #include "stroke.h"
 #include "wandtool.h"
 #include "zoomcmd.h"
@@ -68,6 +70,6 @@ short ToolClassOfSlot(short index) {
 
 TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelShapeSlot, WandToolMouse, SelShapeSlot,
                                          MoveSlot, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
-                                         nullptr, nullptr, nullptr, nullptr, LineToolMouse,
+                                         EraserToolMouse, nullptr, nullptr, nullptr, LineToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, nullptr, ZoomSlot};
+                                         nullptr, nullptr, nullptr, EyedropToolMouse, ZoomSlot};

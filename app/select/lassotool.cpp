@@ -9,6 +9,7 @@
 #include "lasso.h"
 
 #include "paint.h"
+#include "ribbon.h"
 #include "select.h"
 
 #include "edit.h"

@@ -4,6 +4,7 @@
  * handler, which also takes the other selection tools' mouse while a drag
  * runs. In reduced views the drag goes by whole multiples of the factor,
  * so the selection lands where the pointer shows it. */
+#include "ribbon.h"
 #include "selmove.h"
 
 #include "edit.h"

@@ -4,6 +4,7 @@
  * pixels (through the interactive transform) or only the marquee (the mask
  * resampled). The aspect lock keeps the inclusive size of the press, so a
  * press and release without moving keeps the size exactly. */
+#include "ribbon.h"
 #include "selmove.h"
 
 #include "edit.h"

@@ -2,6 +2,7 @@
  * Soft Edge and the Hide/Show Marquee switch, each inside a selection-edit
  * undo step; and the tool palette's three select buttons mapped to
  * commands. Commands that cannot be used now beep. */
+#include "ribbon.h"
 #include "select.h"
 #include "selexpand.h"
 #include "selmask.h"

@@ -3,6 +3,7 @@
  * mode (new, add, subtract, intersect) into a new frame and mask, the
  * selection words written, what changed invalidated and the marquee
  * rebuilt; a failure puts the selection back through the undo step. */
+#include "ribbon.h"
 #include "select.h"
 
 #include "edit.h"

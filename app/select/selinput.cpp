@@ -4,6 +4,7 @@
  * the pointer with the arrow keys, and the rubber-band rectangle that
  * other tools borrow. */
 #include "paint.h"
+#include "ribbon.h"
 #include "select.h"
 
 #include "marquee.h"

@@ -8,6 +8,7 @@
 #include "wandtool.h"
 
 #include "edit.h"
+#include "ribbon.h"
 #include "select.h"
 #include "selmask.h"
 #include "seltools.h"

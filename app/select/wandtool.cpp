@@ -7,6 +7,7 @@
 
 #include "edit.h"
 #include "lasso.h"
+#include "ribbon.h"
 #include "select.h"
 #include "selmask.h"
 #include "selmove.h"

@@ -15,6 +15,7 @@
 #include "fopendlg.h"
 #include "clip.h"
 #include "progstandins.h"
+#include "ribbon.h"
 #include "shapedb.h"
 #include "paint.h"
 #include "uihelpers.h"

@@ -2,6 +2,7 @@
  * out, with the memory guard before and the tools' pending work ended
  * first; which commands leave a tool's pending work alone; Close All. */
 #include "paint.h"
+#include "eyedrop.h"
 #include "frame.h"
 
 #include "edit.h"

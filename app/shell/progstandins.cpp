@@ -121,41 +121,6 @@ void ScanTwainCloseSession(void) {
 
 /* painting tools */
 
-short RibbonCreate(HWND, BOOL) {
-  StandinNote("RibbonCreate");
-  return 1;
-}
-
-void RibbonShow(void) {
-  StandinNote("RibbonShow");
-}
-
-void RibbonDestroy(void) {
-  StandinNote("RibbonDestroy");
-}
-
-int RibbonShownHeight(void) {
-  StandinNote("RibbonShownHeight");
-  return 0;
-}
-
-void RibbonRefreshPage(void) {
-  StandinNote("RibbonRefreshPage");
-}
-
-void RibbonToggle(void) {
-  StandinNote("RibbonToggle");
-}
-
-
-
-
-
-
-void ToolOnFloatClosed(WORD) {
-  StandinNote("ToolOnFloatClosed");
-}
-
 
 BOOL StrokeHoldsBuffers(void) {
   StandinNote("StrokeHoldsBuffers");
@@ -187,10 +152,6 @@ DLGPROC ToolCustomDialogProc(void) {
   return nullptr;
 }
 
-LRESULT EyedropPickAtCursor(short) {
-  StandinNote("EyedropPickAtCursor");
-  return 0;
-}
 
 
 /* tone correction and filters */

@@ -164,35 +164,6 @@ short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DW
 
 void CmsRowsToMonitor(LPBYTE, WORD, WORD, WORD) {}
 
-/* The tool ribbon and the eyedropper (see standins.h). */
-void EyedropSetColor(short target, DWORD color) {
-  switch (target) {
-  case 0: ColorAccessFgBg(COLOR_SET_FG, 0, 0, 0, (LPARAM)color); break;
-  case 1: ColorAccessFgBg(COLOR_SET_BG, 0, 0, 0, (LPARAM)color); break;
-  case 2:
-    ColorState.custom[COLOR_CUSTOM_COUNT - 1] = color;
-    ColorNotifyControls(COLOR_CHANGE_CUSTOM);
-    break;
-  default: break;
-  }
-}
-
-void RibbonDraw3DFrame(HDC dc, const RECT *rect) {
-  HBRUSH face = CreateSolidBrush(RGB(192, 192, 192));
-  FillRect(dc, rect, face);
-  DeleteObject(face);
-  HPEN shadow = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
-  HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_PEN));
-  MoveTo(dc, rect->left, rect->bottom - 1);
-  LineTo(dc, rect->left, rect->top);
-  LineTo(dc, rect->right - 1, rect->top);
-  SelectObject(dc, shadow);
-  LineTo(dc, rect->right - 1, rect->bottom - 1);
-  LineTo(dc, rect->left, rect->bottom - 1);
-  SelectObject(dc, old);
-  DeleteObject(shadow);
-}
-
 /* The tool palette's icons (see standins.h): black, white and restore at
  * the size of the colour window's icon rectangles (16 x 13 large, 12 x 10
  * small icons), then the swap icon, on row 0 of a bitmap of their own. */
@@ -271,32 +242,10 @@ BOOL CmsPaintToMonitor;
 void CmsRowToMonitor(LPBYTE, WORD) {}
 
 /* The brush tools' pointer read-out (see standins.h). */
-int EyedropStandinReads;
-
-short EyedropReadViewPixel(HWND, POINT, LPBYTE) {
-  EyedropStandinReads++;
-  return 0;
-}
-
-void EyedropShowColorStatus(HWND, POINT, const BYTE FAR *) {}
 
 
-/* The Painting Options float, a pending crop frame and the colour
- * palette's source buttons (see standins.h). */
-union ToolOptionRecord FAR *OptionsFloatRecord;
-BOOL OptionsFloatShown;
-
-void OptionsFloatShow(union ToolOptionRecord FAR *record) {
-  StandinNote("OptionsFloatShow");
-  OptionsFloatRecord = record;
-  OptionsFloatShown = TRUE;
-}
-
-void OptionsFloatHide(void) {
-  StandinNote("OptionsFloatHide");
-  OptionsFloatShown = FALSE;
-}
-
+/* A pending crop frame and the colour palette's source buttons (see
+ * standins.h). */
 void CropEndFrame(BOOL) { StandinNote("CropEndFrame"); }
 
 void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }

@@ -123,14 +123,6 @@ short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DW
 /* Display rows (blue, green, red) through the monitor transform. */
 void CmsRowsToMonitor(LPBYTE rows, WORD pixels, WORD count, WORD stride);
 
-/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
- * spray can, smudge, eraser, retouch and clone tools, eyedropper":
- *   EyedropSetColor              stored through ColorAccessFgBg, no cache
- *   RibbonDraw3DFrame            a raised light-gray panel */
-/* Target 0 foreground, 1 background, 2 the current custom colour. */
-void EyedropSetColor(short target, DWORD color);
-void RibbonDraw3DFrame(HDC dc, const RECT *rect);
-
 /* "Painting: tool slots and palette, ...":
  *   ToolPaletteIconBitmap        the small icons of the colour window */
 /* The tool palette's icon bitmap and the row below the tool icons where
@@ -173,27 +165,6 @@ struct EditStandinRecord {
   int xformCalls;
 };
 extern EditStandinRecord EditStandins;
-
-/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
- * spray can, smudge, eraser, retouch and clone tools, eyedropper":
- *   EyedropReadViewPixel, EyedropShowColorStatus  the pointer read-out
- * of the brush tools; the stand-ins read nothing and count their calls. */
-/* The pixel of the view under an image point; 1, or 0 outside. */
-short EyedropReadViewPixel(HWND view, POINT image, LPBYTE pixel);
-/* The pixel's colour and position in the status bar. */
-void EyedropShowColorStatus(HWND view, POINT image, const BYTE FAR *pixel);
-extern int EyedropStandinReads;
-
-/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
- * spray can, smudge, eraser, retouch and clone tools, eyedropper":
- *   OptionsFloatShow, OptionsFloatHide, OptionsFloatRecord, OptionsFloatShown
- * the Painting Options float of the airbrush and spray can; the stand-ins
- * only keep whether it is shown and the record it shows. */
-union ToolOptionRecord;
-extern union ToolOptionRecord FAR *OptionsFloatRecord;
-extern BOOL OptionsFloatShown;
-void OptionsFloatShow(union ToolOptionRecord FAR *record);
-void OptionsFloatHide(void);
 
 /* "Fills, gradients, text and crop": CropEndFrame ends a pending crop
  * frame (its ribbon fields reset when asked); the stand-in counts calls. */

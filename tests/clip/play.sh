@@ -50,7 +50,7 @@ own() {
   mkdir -p "$home/windows"
   printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/clip.ini")" > "$home/windows/KORVA.INI"
   # A clipboard directory to start from: the one chosen later replaces it.
-  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nCT=1\r\nClipboardDir=%s\r\n' "$(dos "$home/windows")" > "$home/clip.ini"
+  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\nCT=1\r\nClipboardDir=%s\r\n' "$(dos "$home/windows")" > "$home/clip.ini"
   /usr/bin/python3 - "$home/radial.tga" <<'PY' || fail "Pillow is needed"
 import sys
 from PIL import Image
@@ -117,7 +117,7 @@ win() {
   local screen=$1 home="$work/home"
   mkdir -p "$home/windows"
   printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/clip.ini")" > "$home/windows/KORVA.INI"
-  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nCT=0\r\n' > "$home/clip.ini"
+  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\nCT=0\r\n' > "$home/clip.ini"
   /usr/bin/convert -seed 5 -size 120x90 plasma: -depth 8 -type truecolor -compress none "bmp3:$home/in.bmp" ||
     fail "ImageMagick's convert is needed"
   play "$home" "$screen" win "$(dirname "$lumivex")/lvcont"
@@ -149,7 +149,7 @@ olelink() {
   local screen=$1 home="$work/home"
   mkdir -p "$home/windows"
   printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/clip.ini")" > "$home/windows/KORVA.INI"
-  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nCT=0\r\nCurTool=0\r\n' > "$home/clip.ini"
+  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\nCT=0\r\nCurTool=0\r\n' > "$home/clip.ini"
   /usr/bin/convert -size 120x80 plasma:fractal -depth 8 "$home/photo.tif" || fail "ImageMagick's convert is needed"
   play "$home" "$screen" olereg
   play "$home" "$screen" olelink "$(dirname "$lumivex")/lvcont"

@@ -24,7 +24,7 @@ cp "$modules"/LVTFILT.8BF "$modules"/LVTFILT.8BF.so "$modules"/LVTACQ.8BA "$modu
 printf '[Lumivex]\r\nIniPath=%s\r\n[PLUG IN]\r\nPLUGINDIR0=%s\r\n' "$(dos "$work/plug.ini")" "$(dos "$work/plug")" \
   > "$work/windows/KORVA.INI"
 # The rectangle selection tool, the screen's gamma off.
-printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\n' > "$work/plug.ini"
+printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$work/plug.ini"
 
 # play SCRIPT [IMAGE]: SCRIPT.lvp in the home, opening IMAGE when given.
 play() {

@@ -205,9 +205,10 @@ void ReadPainting(short slot) {
       }
   }
   if (slot == OPT_SLOT_AIRBRUSH || slot == OPT_SLOT_SPRAY) {
-    ReadList("OptionsFloatPos", list);
-    ToolOptionsFloatPos.x = (short)list.Next();
-    ToolOptionsFloatPos.y = (short)list.Next();
+    /* -1 each way when the float was never placed: it opens centred */
+    const BOOL placed = ReadList("OptionsFloatPos", list);
+    ToolOptionsFloatPos.x = placed ? (short)list.Next() : (short)-1;
+    ToolOptionsFloatPos.y = placed ? (short)list.Next() : (short)-1;
   }
   ReadList("WacomFloatPos", list);
   ToolWacomFloatPos.x = (short)list.Next();
