@@ -16,6 +16,7 @@
 #include "doc.h"
 #include "docrows.h"
 #include "docstandins.h"
+#include "ribbon.h"
 #include "ruler.h"
 #include "tooldisp.h"
 #include "undo.h"

@@ -25,7 +25,7 @@ play() {
   mkdir -p "$home/windows"
   cp "$work/$image" "$home/$image"
   printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/tune.ini")" > "$home/windows/KORVA.INI"
-  printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\n' > "$home/tune.ini"
+  printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/tune.ini"
   sed -e "s|TITLE|$image|" -e "s|HOME\\\\|$(dos "$home/" | sed 's/\\/\\\\/g')|" -e "${edit:-s/^//}" \
     "$here/negative.lvp" > "$home/negative.lvp"
   (cd "$home" && "$lvplay" "${screen[@]}" --home "$home" negative.lvp -- "$lumivex" -K "$home/$image") \
@@ -107,7 +107,7 @@ autotonal)
     mkdir -p "$home/windows"
     cp "$kind.tif" "$home/img.tif"
     printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/tune.ini")" > "$home/windows/KORVA.INI"
-    printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\n' > "$home/tune.ini"
+    printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/tune.ini"
     cp "$here/autotonal.lvp" "$home/"
     (cd "$home" && "$lvplay" --home "$home" autotonal.lvp -- "$lumivex" -K "$home/img.tif") 2> "$home/err.txt" ||
       fail "$kind: script failed: $(cat "$home/err.txt")"

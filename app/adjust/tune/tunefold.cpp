@@ -9,6 +9,7 @@
 
 #include "inihelpers.h"
 #include "kvui.h"
+#include "ribbon.h"
 #include "standins.h"
 
 #include <cstdio>
@@ -143,7 +144,7 @@ BOOL TuneDrawFoldButton(HWND, WPARAM wParam, LPARAM lParam) {
   const DRAWITEMSTRUCT *di = (const DRAWITEMSTRUCT *)lParam;
   if (wParam != TUNE_ID_FOLD || !di)
     return FALSE;
-  RibbonDraw3DFrame(di->hDC, &di->rcItem);
+  RibbonDraw3DFrame(di->hDC, &di->rcItem, 1);
   DWORD size = GETSLIDERHANDLESIZE(BAWindow ? KVSLD_UP : KVSLD_DOWN);
   int w = LOWORD(size), h = HIWORD(size);
   int x = (di->rcItem.left + di->rcItem.right - w) / 2, y = (di->rcItem.top + di->rcItem.bottom - h) / 2;

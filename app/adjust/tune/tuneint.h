@@ -29,9 +29,6 @@ void TuneInvalidateContext(BOOL erase);
 /* All the palette's entries, 4 bytes each (red, green, blue, flags), in a
  * global block the caller frees; 0 on failure. */
 HGLOBAL ConvGetPaletteEntries(HPALETTE palette);
-/* One colour between RGB and CMYK bytes through the colour pair cache. */
-void EyedropCmykToRgbCached(const BYTE FAR *cmyk, LPBYTE rgb, BOOL invert);
-void EyedropRgbToCmykCached(const BYTE FAR *rgb, LPBYTE cmyk, BOOL invert);
 
 /* The number of 256-byte tables of a table block (its spare bytes left out). */
 short LutTableCount(HGLOBAL block);

@@ -9,7 +9,9 @@
 
 #include "appinstance.h"
 #include "color.h"
+#include "colorcache.h"
 #include "doc.h"
+#include "eyedrop.h"
 #include "inihelpers.h"
 #include "rowhsb.h"
 #include "standins.h"
@@ -68,11 +70,13 @@ void Components(const BYTE *pixel, short type, BOOL single, short model, short o
   BYTE rgb[3], cmyk[4];
   if (type == DOC_CMYK) {
     memcpy(cmyk, pixel, 4);
-    EyedropCmykToRgbCached(pixel, rgb, FALSE);
+    /* the cache keys by ink, the stored bytes complemented */
+    DWORD c = EyedropCmykToRgbCached(TRUE, pixel);
+    rgb[0] = (BYTE)c, rgb[1] = (BYTE)(c >> 8), rgb[2] = (BYTE)(c >> 16);
   } else {
     memcpy(rgb, pixel, 3);
     if (model == TUNE_MODEL_CMYK)
-      EyedropRgbToCmykCached(rgb, cmyk, FALSE);
+      EyedropRgbToCmykCached(TRUE, (DWORD)rgb[0] | (DWORD)rgb[1] << 8 | (DWORD)rgb[2] << 16, cmyk);
   }
   switch (model) {
   case TUNE_MODEL_HSB: {
@@ -163,9 +167,20 @@ void TuneShowReadout(short x, short y) {
     if (i > 0 && !TuneDlg.test[i - 1])
       continue;
     BYTE pixel[4] = {};
+    short value = 0;
+    DWORD color = 0;
     TuneSwapFloating(TuneSample.docs[i]);
-    known[i] = EyedropReadViewPixel(GetDlgItem(dialog, views[i]), POINT{x, y}, pixel) > 0;
+    known[i] = EyedropReadViewPixel(GetDlgItem(dialog, views[i]), x, y, &value, &color) > 0;
     TuneSwapFloating(TuneSample.docs[i]);
+    /* The pixel in the image's own form: the shown byte, the stored CMYK
+     * bytes (read as their complements, cyan first), or red, green, blue. */
+    if (single)
+      pixel[0] = (BYTE)value;
+    else if (type == DOC_CMYK)
+      for (int k = 0; k < 4; k++)
+        pixel[k] = (BYTE)(255 - (BYTE)(color >> (8 * k)));
+    else
+      pixel[0] = GetRValue(color), pixel[1] = GetGValue(color), pixel[2] = GetBValue(color);
     if (known[i])
       Components(pixel, type, single, (short)TuneSample.model, values[i]);
   }
