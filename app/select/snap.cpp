@@ -260,8 +260,13 @@ short EdgeTraceSegment(POINT a, POINT b, BOOL noDraw) {
       previous = mid;
     LONG best = 0;
     long chosen = -1;
-    for (long k = 0; k < n; k++) {
+    /* Outwards from the middle, alternately before and after it; with an
+     * even count one side runs out first and its turns are skipped. */
+    for (long k = 0, seen = 0; seen < n && k <= 2 * n; k++) {
       const long index = Around(mid, k);
+      if (index < 0 || index >= n)
+        continue;
+      seen++;
       if (!Inside(across[index]))
         continue;
       if ((r = Sample(across[index])) < 0)

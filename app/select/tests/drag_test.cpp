@@ -190,7 +190,7 @@ TEST_F(DragImageTest, TheOutlineBitmapOrTheFrame) {
     std::vector<BYTE> mask;
     for (int y = 0; c.shaped && y < c.h; y++)
       for (int x = 0; x < c.w; x++)
-        mask.push_back(4 * (x - c.w / 2) * (x - c.w / 2) * c.h * c.h + 4 * (y - c.h / 2) * (y - c.h / 2) * c.w * c.w <
+        mask.push_back(4LL * (x - c.w / 2) * (x - c.w / 2) * c.h * c.h + 4LL * (y - c.h / 2) * (y - c.h / 2) * c.w * c.w <
                                (long long)c.w * c.w * c.h * c.h
                            ? 255
                            : 0);
