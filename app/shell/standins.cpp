@@ -86,8 +86,6 @@ void OpenStandinReset(void) {
 
 void SelDrawHandleFrame(HWND) {}
 
-HPALETTE ConvMakeSystem16Palette(void) { return ConvMakeFixedPalette(5, 16); }
-
 short AutoProcessNewDoc(void) { return 0; }
 
 char ScanDriverHelpPath[260];
@@ -362,3 +360,5 @@ short XformApply(HWND view, short left, short top, short right, short bottom) {
   MarqueeBuild(view, FALSE);
   return 1;
 }
+
+short HtBuildScreenCell(short, short, short, short) { return 0; }

@@ -70,15 +70,11 @@ short PrinterResX(void);
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
  *   SelDrawHandleFrame           "Selection core: masks, marquee, ..."
- *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
- *                                Convert To, ..."
  *   TuneDialogOpen               "Tone: the tune core, ..."
  *   AutoBatchFlag,
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
 /* The crop tool's handle frame round the selection of the view. */
 void SelDrawHandleFrame(HWND view);
-/* The 16-colour system palette. */
-HPALETTE ConvMakeSystem16Palette(void);
 /* 1 while a tone-correction dialog is open: progressive display stays off. */
 extern short TuneDialogOpen;
 /* A batch list opens a file that has a processing text. */
@@ -251,3 +247,12 @@ extern StandinPluginHostRecord StandinPluginHost;
 /* Resizes the view's floating selection to the inclusive frame; 1 or a
  * negative code. */
 short XformApply(HWND view, short left, short top, short right, short bottom);
+
+/* "Printing: the print core, dialogs, preview and printer stand-ins":
+ *   HtBuildScreenCell            no screen can be built: 0, and the
+ *                                Black & White shapes take the dispersed
+ *                                dither */
+/* The 8-bit square threshold tile of a halftone screen (angle and
+ * frequency in tenths, resolution in ppi, spot shape 3 to 8); its buffer
+ * id, 0 when the screen cannot be built, or a negative code. */
+short HtBuildScreenCell(short angle, short frequency, short resolution, short shape);

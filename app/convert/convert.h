@@ -1,0 +1,98 @@
+/* Colour-mode conversion: the fixed palettes, level values, gray ramps and
+ * ordered-dither tables; the engines that turn RGB and grayscale images
+ * into indexed and black-and-white images (fixed palettes, the adaptive
+ * octree and pattern palettes, error diffusion); and the conversions to
+ * RGB, grayscale and CMYK.
+ *
+ * Engine contract: the source document is read through a work copy and
+ * never changed; the result is a new document whose image is tagged
+ * modified, carrying its palette. Results: the new document's id, or a
+ * negative code (CONV_ERR_..., or the failing buffer or document call's).
+ */
+#pragma once
+
+#include <windows.h>
+
+/* Results the engines name. */
+#define CONV_ERR_NOMEM (-1)
+#define CONV_ERR_READ (-3)
+#define CONV_CANCELLED (-10)
+#define CONV_ERR_KIT (-10)
+#define CONV_TOO_MANY (-200)
+
+/* Progress texts. */
+#define CONV_TEXT_BW 1006
+#define CONV_TEXT_GRAY 1007
+#define CONV_TEXT_INDEXED16 1008
+#define CONV_TEXT_INDEXED256 1009
+#define CONV_TEXT_RGB 1011
+#define CONV_TEXT_COLLECT 142
+
+/* DitherTable kinds. */
+#define DITHER_BW 0
+#define DITHER_GRAY16 11
+/* Offsets in a DitherTable of kinds 1 to 3 (11: Q 0, R 256, M0 512). */
+#define DITHER_MATRIX_RGB 1536
+
+/* Palettes and level values. */
+void ConvLevelValues(short levels, LPBYTE out);
+HPALETTE ConvMakeSystem16Palette(void);
+HPALETTE ConvMakeFixedPalette(short kind, short count);
+HPALETTE ConvMakeGrayPalette(short count, short kind);
+void ConvFixedIndexWeights(short kind, LPBYTE red, LPBYTE green, LPBYTE blue);
+void ConvFixedLevelValues(short kind, LPBYTE red, LPBYTE green, LPBYTE blue);
+void ConvFixedNearestTables(short kind, LPBYTE block);
+void ConvNearestLevelTable(short levels, LPBYTE table);
+/* A fixed local block of all the palette's entries (red, green, blue,
+ * flags), freed by the caller with LocalFree; 0 on failure. */
+HLOCAL ConvGetPaletteEntries(HPALETTE palette);
+
+/* Ordered-dither tables. */
+HGLOBAL DitherBuildTables(short kind, short order);
+short DitherScaleMatrix(WORD step, WORD cells, const BYTE FAR *source, LPBYTE dest);
+void DitherBuildLevelTables(short count, short offset, LPBYTE quotient, LPBYTE remainder, BOOL dither);
+
+/* Fixed-palette conversions. */
+BYTE ConvPickSystem16(BYTE r, BYTE g, BYTE b);
+BYTE ConvPickSystem16Diffused(BYTE r, BYTE g, BYTE b);
+short DitherRgbToFixedPalette(short doc, short kind, short order);
+short DitherRgbToFixedDiffused(short doc, short kind);
+short DitherRgbToSystem16(short doc, short order);
+short ConvRgbToSystem16(short doc, BOOL diffusion);
+short ConvGrayToIndexed16(short doc, short order, short kind);
+short ConvGrayToIndexed16Diffused(short doc, short kind);
+short ConvGrayToIndexed16Exact(short doc, short kind);
+short ConvGrayToIndexed256(short doc, short kind);
+
+/* Black and white. */
+short DitherGrayToBwOrdered(short doc, short order);
+short DitherGrayToBwDiffused(short doc);
+short ConvGrayToBwHalftone(short doc, short resolution, short frequency, short angle, short shape);
+short DitherGrayToBwScaled(short doc, short width, short height, float xRes, float yRes, short order);
+short DitherGrayToBwDiffusedScaled(short doc, short width, short height, float xRes, float yRes);
+
+/* Adaptive palettes. */
+short OctreeCreatePool(void);
+void OctreeReset(void);
+void OctreeFreePool(void);
+WORD OctreeNewNode(void);
+void OctreeFreeNode(WORD index);
+/* The leaf depth D (bits a leaf tells apart) and the current colour. */
+void OctreeSetDepth(short depth);
+void OctreeSetColor(BYTE r, BYTE g, BYTE b);
+short OctreeInsertPixel(void);
+void OctreeReduce(BOOL mostPixels);
+/* The leaf of the current colour, 0 when a child on its path is missing;
+ * its palette index and colour (after OctreeMakePalette). */
+WORD OctreeFindLeaf(void);
+BYTE OctreeLeafIndex(WORD leaf);
+void OctreeLeafColor(WORD leaf, LPBYTE rgb);
+short OctreeLeafCount(void);
+short OctreeBuild(short image, short width, short height, short colours, BOOL mostPixels);
+short OctreeCollectExact(short image, short width, short height, short colours);
+HPALETTE OctreeMakePalette(short preset, short count);
+short QuantExactPalette(short doc, short colours);
+short QuantOctreeMap(short doc, short colours, BOOL diffusion);
+short QuantPatternPalette(short doc, short colours, short order);
+void QuantPatternLevelTable(short step, short offset, WORD FAR *table);
+void QuantGridWeights(WORD FAR *red, WORD FAR *green, WORD FAR *blue, short levels);
