@@ -18,6 +18,7 @@
 #define CONV_ERR_READ (-3)
 #define CONV_CANCELLED (-10)
 #define CONV_ERR_KIT (-10)
+#define CONV_ERR_INVALID (-52)
 #define CONV_TOO_MANY (-200)
 
 /* Progress texts. */
@@ -96,3 +97,19 @@ short QuantOctreeMap(short doc, short colours, BOOL diffusion);
 short QuantPatternPalette(short doc, short colours, short order);
 void QuantPatternLevelTable(short step, short offset, WORD FAR *table);
 void QuantGridWeights(WORD FAR *red, WORD FAR *green, WORD FAR *blue, short levels);
+
+/* To RGB, grayscale and CMYK. */
+#define CONV_TEXT_CMYK 1236
+#define CONV_MSG_KIT 730
+/* Staging of one strip for the kit, and the reserve a conversion needs. */
+#define CONV_STAGING_BYTES 90000UL
+#define CONV_RESERVE_BYTES 120000UL
+void ConvLumaTables(LPBYTE tables);
+short ConvToRgbImage(short doc, short sourceType);
+short ConvToGrayImage(short doc, short sourceType);
+short ConvCmykToRgbImage(short doc);
+short ConvRgbToCmykDocument(short doc);
+short ConvRgbToCmykImage(short source, short dest, BOOL progress);
+/* Copies rows first..first + count - 1 of a buffer into a block, one row
+ * after another at the buffer's row stride; 1 or -3. */
+short ConvCopyStripRows(short buffer, short first, short count, LPBYTE out);

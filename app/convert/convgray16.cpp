@@ -56,7 +56,7 @@ short ConvGrayCollectLevels(ConvFrame &f, BYTE *seen) {
 } // namespace
 
 short ConvGrayToIndexed16(short doc, short order, short kind) {
-  ConvFrame f;
+  ConvFrame f{};
   HPALETTE pal = ConvMakeGrayPalette(16, kind);
   HGLOBAL tables = order > 0 ? DitherBuildTables(DITHER_GRAY16, order) : 0;
   short r = pal && (order == 0 || tables) ? Begin(f, doc) : CONV_ERR_NOMEM;
@@ -82,7 +82,7 @@ short ConvGrayToIndexed16(short doc, short order, short kind) {
 }
 
 short ConvGrayToIndexed16Diffused(short doc, short kind) {
-  ConvFrame f;
+  ConvFrame f{};
   HPALETTE pal = ConvMakeGrayPalette(16, kind);
   short r = pal ? Begin(f, doc) : CONV_ERR_NOMEM;
   HGLOBAL block = 0;
@@ -120,7 +120,7 @@ short ConvGrayToIndexed16Diffused(short doc, short kind) {
 }
 
 short ConvGrayToIndexed16Exact(short doc, short kind) {
-  ConvFrame f;
+  ConvFrame f{};
   short r = ConvFrameBegin(f, doc);
   BYTE seen[256] = {};
   if (r >= 0)
@@ -161,7 +161,7 @@ short ConvGrayToIndexed16Exact(short doc, short kind) {
 }
 
 short ConvGrayToIndexed256(short doc, short kind) {
-  ConvFrame f;
+  ConvFrame f{};
   short r = ConvFrameBegin(f, doc);
   if (r < 0)
     return r;

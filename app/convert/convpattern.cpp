@@ -79,7 +79,7 @@ short QuantPatternPalette(short doc, short colours, short order) {
   PatternParams p = ParamsFor(colours);
   if (order < 1 || order > 4)
     order = 3;
-  ConvFrame f;
+  ConvFrame f{};
   short r = ConvFrameBegin(f, doc);
   if (r >= 0)
     r = ConvFrameCreate(f, colours == 16 ? DOC_INDEXED16 : DOC_INDEXED, 8, 0, 0, BUF_READ, BUF_WRITEONLY);

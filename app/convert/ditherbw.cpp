@@ -118,7 +118,7 @@ template <class Row> short EachScaledRow(ConvFrame &f, short height, Row convert
 } // namespace
 
 short DitherGrayToBwOrdered(short doc, short order) {
-  ConvFrame f;
+  ConvFrame f{};
   BwOrdered o;
   short r = Begin(f, doc, 0, 0);
   if (r >= 0 && !o.Alloc(order))
@@ -129,7 +129,7 @@ short DitherGrayToBwOrdered(short doc, short order) {
 }
 
 short DitherGrayToBwDiffused(short doc) {
-  ConvFrame f;
+  ConvFrame f{};
   BwDiffusion e;
   short r = Begin(f, doc, 0, 0);
   if (r >= 0 && !e.Alloc(f.width))
@@ -145,7 +145,7 @@ short ConvGrayToBwHalftone(short doc, short resolution, short frequency, short a
     return DitherGrayToBwOrdered(doc, 3);
   if (tile < 0)
     return tile;
-  ConvFrame f;
+  ConvFrame f{};
   short r = Begin(f, doc, 0, 0);
   short n = BufGetInfo(tile, 2);
   ROWCURSOR t;
@@ -167,7 +167,7 @@ short ConvGrayToBwHalftone(short doc, short resolution, short frequency, short a
 }
 
 short DitherGrayToBwScaled(short doc, short width, short height, float xRes, float yRes, short order) {
-  ConvFrame f;
+  ConvFrame f{};
   BwOrdered o;
   short r = ConvFrameBegin(f, doc);
   f.xRes = xRes;
@@ -184,7 +184,7 @@ short DitherGrayToBwScaled(short doc, short width, short height, float xRes, flo
 }
 
 short DitherGrayToBwDiffusedScaled(short doc, short width, short height, float xRes, float yRes) {
-  ConvFrame f;
+  ConvFrame f{};
   BwDiffusion e;
   short r = ConvFrameBegin(f, doc);
   f.xRes = xRes;

@@ -75,7 +75,7 @@ BYTE ConvPickSystem16Diffused(BYTE r, BYTE g, BYTE b) {
 }
 
 short DitherRgbToFixedPalette(short doc, short kind, short order) {
-  ConvFrame f;
+  ConvFrame f{};
   HPALETTE pal = ConvMakeFixedPalette(kind, 256);
   HGLOBAL tables = DitherBuildTables(kind, order);
   short r = pal && tables ? Begin(f, doc, 3, CONV_TEXT_INDEXED256) : CONV_ERR_NOMEM;
@@ -105,7 +105,7 @@ short DitherRgbToFixedPalette(short doc, short kind, short order) {
 }
 
 short DitherRgbToFixedDiffused(short doc, short kind) {
-  ConvFrame f;
+  ConvFrame f{};
   HPALETTE pal = ConvMakeFixedPalette(kind, 256);
   short r = pal ? Begin(f, doc, 3, CONV_TEXT_INDEXED256) : CONV_ERR_NOMEM;
   ErrorRows e;
@@ -138,7 +138,7 @@ short DitherRgbToFixedDiffused(short doc, short kind) {
 }
 
 short DitherRgbToSystem16(short doc, short order) {
-  ConvFrame f;
+  ConvFrame f{};
   HPALETTE pal = ConvMakeFixedPalette(1, 16);
   HGLOBAL tables = DitherBuildTables(DITHER_BW, order);
   short r = pal && tables ? Begin(f, doc, 5, CONV_TEXT_INDEXED16) : CONV_ERR_NOMEM;
@@ -161,7 +161,7 @@ short DitherRgbToSystem16(short doc, short order) {
 }
 
 short ConvRgbToSystem16(short doc, BOOL diffusion) {
-  ConvFrame f;
+  ConvFrame f{};
   HPALETTE pal = ConvMakeFixedPalette(1, 16);
   short r = pal ? Begin(f, doc, 5, CONV_TEXT_INDEXED16) : CONV_ERR_NOMEM;
   ErrorRows e;

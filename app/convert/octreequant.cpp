@@ -96,7 +96,7 @@ short OctreeCollectExact(short image, short width, short height, short colours) 
 }
 
 short QuantExactPalette(short doc, short colours) {
-  ConvFrame f;
+  ConvFrame f{};
   short r = ConvFrameBegin(f, doc);
   HPALETTE pal = 0;
   if (r >= 0)
@@ -123,7 +123,7 @@ short QuantExactPalette(short doc, short colours) {
 }
 
 short QuantOctreeMap(short doc, short colours, BOOL diffusion) {
-  ConvFrame f;
+  ConvFrame f{};
   short r = ConvFrameBegin(f, doc);
   HPALETTE pal = 0;
   if (r >= 0)
