@@ -12,6 +12,7 @@
 
 #include "disp.h"
 #include "standins.h"
+#include "tune.h"
 #include "view.h"
 #include "viewwnd.h"
 

@@ -29,6 +29,7 @@
 #include "msgbox.h"
 #include "smallheap.h"
 #include "plugin.h"
+#include "tune.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "select.h"
 #include "stroke.h"
 #include "plugin.h"
+#include "tune.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ bool SkipsMemoryGuard(WORD id) {
 LRESULT TuneCommand(HWND frame, WORD id) {
   if (id != 16407 && ViewActivePartialEditIndexed() && !MsgAskYes(frame, 557, 0, 0))
     return 0;
-  return TuneRunCommand(frame, id);
+  TuneRunCommand(id);
+  return 0;
 }
 
 LRESULT EditCommand(HWND frame, WORD id, LPARAM lParam) {

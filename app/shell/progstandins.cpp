@@ -195,11 +195,6 @@ LRESULT EyedropPickAtCursor(short) {
 
 /* tone correction and filters */
 
-LRESULT TuneRunCommand(HWND, WORD) {
-  StandinNote("TuneRunCommand");
-  return 0;
-}
-
 short TuneLoadOutputRange(void) {
   StandinNote("TuneLoadOutputRange");
   return 1;
@@ -207,10 +202,6 @@ short TuneLoadOutputRange(void) {
 
 void TuneSaveOutputRange(void) {
   StandinNote("TuneSaveOutputRange");
-}
-
-void PreviewSaveSettings(void) {
-  StandinNote("PreviewSaveSettings");
 }
 
 LRESULT FilterRunCommand(HWND, WORD) {

@@ -74,10 +74,8 @@ DLGPROC ToolCustomDialogProc(void);
 LRESULT EyedropPickAtCursor(short);
 
 /* tone correction and filters (adjust; "Tone: the tune core, ...") */
-LRESULT TuneRunCommand(HWND, WORD);
 short TuneLoadOutputRange(void);
 void TuneSaveOutputRange(void);
-void PreviewSaveSettings(void);
 LRESULT FilterRunCommand(HWND, WORD);
 
 /* image conversion and geometry (convert; "Geometry engines: ...",

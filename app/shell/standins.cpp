@@ -277,11 +277,6 @@ short XformResampleCommand(void) { return NoteXform(8298); }
 short XformResolutionCommand(void) { return NoteXform(8304); }
 short XformBeginLevel(WORD command) { return NoteXform(command); }
 
-/* Tone's preview tables (see standins.h). */
-HGLOBAL WorkLut;
-BOOL TunePreviewActive;
-short TuneLutDoc;
-
 /* The monitor transform of the views (see standins.h). */
 BOOL CmsPaintToMonitor;
 void CmsRowToMonitor(LPBYTE, WORD) {}

@@ -152,15 +152,6 @@ void LutBuildGamma(double exponent, LPBYTE out);
 extern short PrintMode;
 extern BOOL PrintCmykFourPages;
 
-/* "Tone: the tune core, histograms, look-up tables, live preview and the
- * adjustment-dialog framework":
- *   WorkLut, TunePreviewActive, TuneLutDoc   no tables until tone lands */
-/* The working look-up tables (256 bytes a channel), whether the redraw
- * preview shows them and the document they were made for. */
-extern HGLOBAL WorkLut;
-extern BOOL TunePreviewActive;
-extern short TuneLutDoc;
-
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  *   CmsPaintToMonitor, CmsRowToMonitor      views not painted through it */
 /* Views are painted through the monitor transform. */

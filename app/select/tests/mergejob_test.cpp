@@ -4,6 +4,7 @@
 #include "mergefixture.h"
 
 #include "standins.h"
+#include "tune.h"
 #include "view.h"
 #include "viewwnd.h"
 
