@@ -44,9 +44,9 @@ void ConvFixedIndexWeights(short kind, LPBYTE red, LPBYTE green, LPBYTE blue);
 void ConvFixedLevelValues(short kind, LPBYTE red, LPBYTE green, LPBYTE blue);
 void ConvFixedNearestTables(short kind, LPBYTE block);
 void ConvNearestLevelTable(short levels, LPBYTE table);
-/* A fixed local block of all the palette's entries (red, green, blue,
- * flags), freed by the caller with LocalFree; 0 on failure. */
-HLOCAL ConvGetPaletteEntries(HPALETTE palette);
+/* A fixed block of all the palette's entries (red, green, blue, flags),
+ * freed by the caller with GlobalFree; 0 on failure. */
+HGLOBAL ConvGetPaletteEntries(HPALETTE palette);
 
 /* Ordered-dither tables. */
 HGLOBAL DitherBuildTables(short kind, short order);
@@ -113,3 +113,46 @@ short ConvRgbToCmykImage(short source, short dest, BOOL progress);
 /* Copies rows first..first + count - 1 of a buffer into a block, one row
  * after another at the buffer's row stride; 1 or -3. */
 short ConvCopyStripRows(short buffer, short first, short count, LPBYTE out);
+
+/* Convert To: the commands, their dialogs and the finishing step. */
+LRESULT ConvToBlackWhite(void);
+LRESULT ConvToGrayscale(void);
+LRESULT ConvToIndexed16(void);
+LRESULT ConvToIndexed256(void);
+LRESULT ConvToRgb(void);
+LRESULT ConvToCmyk(void);
+LRESULT ConvFinish(short source, BOOL replace);
+short ConvSaveUndo(short source, short result, short sourceType, short targetType);
+short CALLBACK ConvUndoProc(WORD message, struct tagUNDORECORD FAR *record, WORD wParam, LONG lParam);
+void ConvSetDocTitle(HWND window, LPCSTR title);
+void ConvSetViewChannels(short doc, short type);
+BOOL CALLBACK ConvPaletteDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK ConvGrayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK ConvBwDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK ConvIndexed16DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK ConvIndexed256DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+short ConvGrayScrollStep(short value, WORD code, short thumb);
+void ConvFormatTenths(LPSTR out, short tenths);
+short ConvParseTenths(LPCSTR text);
+
+/* The dialog choices, kept while the program runs. */
+struct ConvChoicesRec {
+  WORD rgb256Palette, rgb256Dither;
+  WORD rgb16Palette, rgb16Dither;
+  WORD gray16Palette, gray16Dither;
+  WORD gray256Palette;
+  short bwMethod, bwFrequency, bwAngle;
+  short cellSize, scaleDown;
+};
+extern ConvChoicesRec ConvChoices;
+/* What dialog 433 was opened with and gives back: the document's
+ * resolution in, the chosen one out. */
+extern float ConvBwResolution;
+/* Set when a Black & White conversion changes the pixel size. */
+extern BOOL ConvSizeChanged;
+/* Set when other views overlay the source as a mask layer. */
+extern BOOL ConvMaskLinked;
+
+#define CONV_RES_LIMIT 32000
+#define CONV_ERR_TOO_WIDE (-35)
+#define CONV_ERR_TOO_TALL (-36)

@@ -192,14 +192,14 @@ void ConvFixedNearestTables(short kind, LPBYTE block) {
     ConvNearestLevelTable(g.levels[c], block + 256 * c);
 }
 
-HLOCAL ConvGetPaletteEntries(HPALETTE palette) {
+HGLOBAL ConvGetPaletteEntries(HPALETTE palette) {
   WORD count = 0;
   if (!palette || !GetObject(palette, sizeof count, &count) || count == 0)
     return 0;
-  HLOCAL h = LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, (UINT)count * sizeof(PALETTEENTRY));
+  HGLOBAL h = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (DWORD)count * sizeof(PALETTEENTRY));
   if (!h)
     return 0;
-  GetPaletteEntries(palette, 0, count, static_cast<PALETTEENTRY *>(LocalLock(h)));
-  LocalUnlock(h);
+  GetPaletteEntries(palette, 0, count, static_cast<PALETTEENTRY *>(GlobalLock(h)));
+  GlobalUnlock(h);
   return h;
 }

@@ -26,18 +26,18 @@ bool PaletteOf(short doc, BYTE (*rgb)[3]) {
   HPALETTE p = d ? d->palette : 0;
   if (d)
     DocUnlock(doc);
-  HLOCAL h = ConvGetPaletteEntries(p);
+  HGLOBAL h = ConvGetPaletteEntries(p);
   if (!h)
     return false;
-  const PALETTEENTRY *e = static_cast<const PALETTEENTRY *>(LocalLock(h));
+  const PALETTEENTRY *e = static_cast<const PALETTEENTRY *>(GlobalLock(h));
   WORD count = 0;
   GetObject(p, sizeof count, &count);
   for (int i = 0; i < 256; i++) {
     PALETTEENTRY c = i < count ? e[i] : PALETTEENTRY{};
     rgb[i][0] = c.peRed, rgb[i][1] = c.peGreen, rgb[i][2] = c.peBlue;
   }
-  LocalUnlock(h);
-  LocalFree(h);
+  GlobalUnlock(h);
+  GlobalFree(h);
   return true;
 }
 

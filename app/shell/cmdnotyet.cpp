@@ -21,7 +21,6 @@ const IdRange kNotBuilt[] = {
     {4161, 4166},   /* Acquire, custom tools, scanner */
     {4172, 4196},   /* monitor gamma, print, soft proof */
     {4384, 4448},   /* Effects */
-    {4897, 4903},   /* Convert To */
     {5120, 5149},   /* Split To, Combine By, Channel */
     {12368, 12368}, /* Select > Expand */
     {16400, 16512}, /* Tune */

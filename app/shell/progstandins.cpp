@@ -240,36 +240,6 @@ LRESULT XformCommitPending(UINT, WORD) {
   return 0;
 }
 
-LRESULT ConvToBlackWhite(void) {
-  StandinNote("ConvToBlackWhite");
-  return 0;
-}
-
-LRESULT ConvToGrayscale(void) {
-  StandinNote("ConvToGrayscale");
-  return 0;
-}
-
-LRESULT ConvToIndexed16(void) {
-  StandinNote("ConvToIndexed16");
-  return 0;
-}
-
-LRESULT ConvToIndexed256(void) {
-  StandinNote("ConvToIndexed256");
-  return 0;
-}
-
-LRESULT ConvToRgb(void) {
-  StandinNote("ConvToRgb");
-  return 0;
-}
-
-LRESULT ConvToCmyk(void) {
-  StandinNote("ConvToCmyk");
-  return 0;
-}
-
 /* colour models, choosers and colour management */
 
 void CmsRestart(void) {

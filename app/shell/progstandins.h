@@ -86,12 +86,6 @@ BOOL XformPending(void);
 short XformPendingDoc(void);
 BOOL XformNeedsValidation(void);
 LRESULT XformCommitPending(UINT, WORD);
-LRESULT ConvToBlackWhite(void);
-LRESULT ConvToGrayscale(void);
-LRESULT ConvToIndexed16(void);
-LRESULT ConvToIndexed256(void);
-LRESULT ConvToRgb(void);
-LRESULT ConvToCmyk(void);
 
 /* colour models, choosers and colour management (color; "Colour core and
  * the colour kit on LittleCMS") */

@@ -26,9 +26,6 @@ struct TuneBlock {
 void TuneInvalidateContext(BOOL erase);
 
 /* Calls into later areas (tunestandins.cpp). */
-/* All the palette's entries, 4 bytes each (red, green, blue, flags), in a
- * global block the caller frees; 0 on failure. */
-HGLOBAL ConvGetPaletteEntries(HPALETTE palette);
 /* One colour between RGB and CMYK bytes through the colour pair cache. */
 void EyedropCmykToRgbCached(const BYTE FAR *cmyk, LPBYTE rgb, BOOL invert);
 void EyedropRgbToCmykCached(const BYTE FAR *rgb, LPBYTE cmyk, BOOL invert);

@@ -9,20 +9,6 @@
  * nothing is adjusted. */
 short TuneAutoTonal(void) { return 0; }
 
-/* "Interactive transforms, size commands, Convert To, palettes and
- * channels": the entries copied as they are. */
-HGLOBAL ConvGetPaletteEntries(HPALETTE palette) {
-  UINT count = palette ? GetPaletteEntries(palette, 0, 0, nullptr) : 0;
-  if (!count)
-    return 0;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (DWORD)count * sizeof(PALETTEENTRY));
-  if (!block)
-    return 0;
-  GetPaletteEntries(palette, 0, count, (PALETTEENTRY *)GlobalLock(block));
-  GlobalUnlock(block);
-  return block;
-}
-
 /* "The tool ribbon and the brush tools: ...": the colour pair cache's
  * conversions computed each time, uncached. */
 void EyedropCmykToRgbCached(const BYTE FAR *cmyk, LPBYTE rgb, BOOL invert) {
