@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Convert To played end to end, one case a script: each runs in a home of
+# its own on a 640 x 480 photograph-like TIFF made by ImageMagick and keeps
+# its screenshots in OUTDIR/CASE.
+#   play.sh CASE LVPLAY LUMIVEX OUTDIR
+set -euo pipefail
+case_=$1 lvplay=$2 lumivex=$3 out=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work="$out/$case_"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+fail() { echo "$case_: $*" >&2; exit 1; }
+dos() { echo "c:$1" | tr / '\\'; }
+
+/usr/bin/convert -seed 5 -size 640x480 plasma: -blur 0x2 -depth 8 photo.tif || fail "ImageMagick's convert is needed"
+
+# play SCRIPT: SCRIPT.lvp with HOME\ naming the case's home, the screen's
+# gamma off so that the shots show the images' own pixels.
+play() {
+  local script=$1 home="$work/home"
+  mkdir -p "$home/windows"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/conv.ini")" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nEnableScrGamma=0\r\n' > "$home/conv.ini"
+  sed -e "s|HOME\\\\|$(dos "$home/" | sed 's/\\/\\\\/g')|" "$here/$script.lvp" > "$work/$script.lvp"
+  "$lvplay" --home "$home" "$work/$script.lvp" -- "$lumivex" -K "$work/photo.tif" 2> "$work/err.txt" ||
+    fail "script failed: $(cat "$work/err.txt")"
+}
+
+case $case_ in
+convert)
+  play convert
+  ;;
+inplace)
+  play inplace
+  # The saved image is the 16-colour conversion: only System 16 colours.
+  /usr/bin/python3 - "$work/home/inplace.tif" <<'PY' || fail "the image saved after Redo is not the System 16 conversion"
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+system = {(0,0,0),(170,0,0),(0,170,0),(170,170,0),(0,0,170),(170,0,170),(0,170,170),(85,85,85),
+          (170,170,170),(255,0,0),(0,255,0),(255,255,0),(0,0,255),(255,0,255),(0,255,255),(255,255,255)}
+used = set(c for _, c in im.getcolors(1 << 16))
+assert im.size == (640, 480), im.size
+assert used <= system, used - system
+print(sys.argv[1], len(used), "System 16 colours")
+PY
+  ;;
+*)
+  fail "no such case"
+  ;;
+esac
