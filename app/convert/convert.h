@@ -156,3 +156,20 @@ extern BOOL ConvMaskLinked;
 #define CONV_RES_LIMIT 32000
 #define CONV_ERR_TOO_WIDE (-35)
 #define CONV_ERR_TOO_TALL (-36)
+
+/* Image > Shift. */
+struct ShiftSettingsRec {
+  float horizontal, vertical; /* pixels; negative left and up */
+  short fill;                 /* 0 background, 1 foreground, 2 boundary, 3 wrap */
+  short dx, dy;               /* whole pixels */
+};
+extern ShiftSettingsRec ShiftSettings;
+short XformShiftCommand(void);
+BOOL CALLBACK XformShiftDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* Rows through cursors in a channel (0..3) or whole pixels (-1); 1-bit
+ * images a byte a pixel. */
+short XformShiftFill(short dest, DWORD maskAndSource, short dx, short dy, short channel);
+short XformShiftReplicate(short dest, short source, short dx, short dy, short channel);
+short XformShiftWrap(short dest, short source, short dx, short dy, short channel);
+void XformShiftUndoBegin(short doc, short saved);
+short CALLBACK XformShiftUndoProc(WORD message, struct tagUNDORECORD FAR *record, WORD wParam, LONG lParam);

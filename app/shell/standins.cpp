@@ -265,7 +265,6 @@ static short NoteXform(WORD command) {
 }
 
 short XformEnlargeCommand(void) { return NoteXform(8214); }
-short XformShiftCommand(void) { return NoteXform(8277); }
 short XformRotateByDegree(WORD command) { return NoteXform(command); }
 short XformBeginFreeRotate(void) { return NoteXform(8292); }
 short XformResizeCommand(void) { return NoteXform(8293); }

@@ -161,13 +161,12 @@ void CmsRowToMonitor(LPBYTE row, WORD count);
 /* What the Edit menu calls in areas of later issues, each under its issue:
  *   "Interactive transforms, size commands, Convert To, palettes and
  *   channels":
- *     XformEnlargeCommand, XformShiftCommand, XformRotateByDegree,
+ *     XformEnlargeCommand, XformRotateByDegree,
  *     XformBeginFreeRotate, XformResizeCommand, XformBeginFreeResize,
  *     XformBeginSkew, XformBeginPerspective, XformBeginDistort,
  *     XformResampleCommand, XformResolutionCommand, XformBeginLevel
  *                                  each notes its command and does nothing */
 short XformEnlargeCommand(void);
-short XformShiftCommand(void);
 short XformRotateByDegree(WORD command);
 short XformBeginFreeRotate(void);
 short XformResizeCommand(void);

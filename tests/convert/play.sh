@@ -47,6 +47,12 @@ assert used <= system, used - system
 print(sys.argv[1], len(used), "System 16 colours")
 PY
   ;;
+shift)
+  play shift
+  /usr/bin/convert photo.tif -roll -30+20 -depth 8 rolled.ppm
+  /usr/bin/convert home/shift.tif -depth 8 shifted.ppm
+  cmp -s rolled.ppm shifted.ppm || fail "the shifted image differs from ImageMagick's -roll -30+20"
+  ;;
 *)
   fail "no such case"
   ;;
