@@ -171,5 +171,25 @@ BOOL CALLBACK XformShiftDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 short XformShiftFill(short dest, DWORD maskAndSource, short dx, short dy, short channel);
 short XformShiftReplicate(short dest, short source, short dx, short dy, short channel);
 short XformShiftWrap(short dest, short source, short dx, short dy, short channel);
+/* The destination of a shift of the target: for a fill colour (0, 1) an
+ * image of that colour, else a new image; in a view of one channel a copy
+ * of the target whose channel alone takes the colour's component (colour:
+ * the fill colour's pixel). */
+short XformShiftDestination(short target, short fill, short channel, const BYTE FAR *colour);
 void XformShiftUndoBegin(short doc, short saved);
 short CALLBACK XformShiftUndoProc(WORD message, struct tagUNDORECORD FAR *record, WORD wParam, LONG lParam);
+
+/* Split To, Combine By and the channel views. */
+#define CHAN_SPLIT_RGB 8
+#define CHAN_SPLIT_HSB 9
+#define CHAN_SPLIT_HLS 10
+#define CHAN_SPLIT_CMYK 11
+LRESULT ChanRunCommand(HWND frame, WORD id);
+LRESULT ChanSplit(WORD id);
+LRESULT ChanSplitCmykViaKit(WORD id);
+LRESULT ChanCombineCommand(WORD id);
+short ChanCombine(WORD id, const short *docs, BOOL cmykTarget);
+BOOL CALLBACK ChanCombineDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void ChanAddViews(WORD id);
+/* Hue tables: byte to hue (256) for combining, hue to byte (361). */
+void ChanHueTables(short *byteToHue, BYTE *hueToByte);

@@ -166,7 +166,7 @@ short ConvSaveUndo(short source, short result, short sourceType, short targetTyp
   /* Per view its channel, then its window. */
   LPBYTE v = p + 136 + sizeof(DOCOVERLAYLINK) * links;
   for (short i = 0; i < views; i++) {
-    short channel = ViewGetChannel(list[i]);
+    short channel = ViewGetInfo(list[i], 19);
     std::memcpy(v + i * (2 + sizeof(HWND)), &channel, 2);
     std::memcpy(v + i * (2 + sizeof(HWND)) + 2, &list[i], sizeof(HWND));
   }
@@ -316,7 +316,7 @@ short CALLBACK ConvUndoProc(WORD message, UNDORECORD FAR *record, WORD, LONG) {
     HWND view;
     std::memcpy(&channel, v + i * (2 + sizeof(HWND)), 2);
     std::memcpy(&view, v + i * (2 + sizeof(HWND)) + 2, sizeof(HWND));
-    short now = ViewGetChannel(view);
+    short now = ViewGetInfo(view, 19);
     ViewSetChannel(view, channel);
     channel = now;
     std::memcpy(v + i * (2 + sizeof(HWND)), &channel, 2);

@@ -66,7 +66,8 @@ short ConvFrameEnd(ConvFrame &f, short r, HPALETTE palette) {
     return r;
   }
   WORD tag = 1;
-  BufTag(f.image, 1, &tag);
+  if (f.image > 0)
+    BufTag(f.image, 1, &tag);
   if (palette)
     DocSetPalette(f.result, palette);
   return f.result;

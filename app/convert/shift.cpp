@@ -207,20 +207,22 @@ void Repaint(short doc, bool floating) {
   }
 }
 
-/* The channel component of the fill colour, from a 1 x 1 image of it. */
-short FillComponent(BOOL background, short target, short channel) {
+/* The fill colour's pixel, from a 1 x 1 image of it. */
+short FillPixel(BOOL background, short target, LPBYTE px) {
   short one = FillMakeColorImage(background, target, FALSE, 1, 1);
   if (one < 0)
     return one;
-  BYTE px[4] = {};
-  ROWCURSOR c;
-  if (BufOpenRows(one, 0, BUF_READ, -1, &c) >= 0) {
-    if (LPBYTE row = BufNextRow(&c))
+  short r = -3;
+  {
+    Rows in;
+    LPBYTE row = in.Open(one, BUF_READ, -1) >= 0 ? in.At(0) : nullptr;
+    if (row) {
       std::memcpy(px, row, (size_t)PixelBytes(one, -1));
-    BufCloseRows(&c);
+      r = 1;
+    }
   }
   BufFree(one);
-  return px[channel & 3];
+  return r;
 }
 
 } // namespace
@@ -246,6 +248,31 @@ short CALLBACK XformShiftUndoProc(WORD message, UNDORECORD FAR *record, WORD, LO
   return 1;
 }
 
+short XformShiftDestination(short target, short fill, short channel, const BYTE FAR *colour) {
+  short W = BufGetInfo(target, 1), H = BufGetInfo(target, 2);
+  if (channel < 0 && fill >= 2)
+    return BufCreate(BufGetInfo(target, 0), W, H, 1, 4, 0);
+  if (channel < 0)
+    return FillMakeColorImage(fill == 0, target, FALSE, W, H);
+  short dest = BufCopy(0, target, 0);
+  if (dest <= 0 || fill >= 2)
+    return dest;
+  Rows out;
+  short r = out.Open(dest, BUF_READWRITE, channel);
+  for (short y = 0; r > 0 && y < H; y++) {
+    LPBYTE row = out.At(y);
+    if (!row)
+      r = -3;
+    else
+      std::memset(row, colour[channel & 3], (size_t)W);
+  }
+  if (r < 0) {
+    BufFree(dest);
+    return r;
+  }
+  return dest;
+}
+
 short XformShiftCommand(void) {
   HWND view = ViewActiveWindow();
   if (!view)
@@ -265,18 +292,10 @@ short XformShiftCommand(void) {
   short target = floating ? d.floating : d.image;
   short mask = d.mask > 0 && d.selKind != 1 ? d.mask : 0;
   short fill = ShiftSettings.fill;
-  short dest;
-  if (channel >= 0)
-    dest = BufCopy(0, target, 0);
-  else if (fill <= 1)
-    dest = FillMakeColorImage(fill == 0, target, FALSE, BufGetInfo(target, 1), BufGetInfo(target, 2));
-  else
-    dest = BufCreate(BufGetInfo(target, 0), BufGetInfo(target, 1), BufGetInfo(target, 2), 1, 4, 0);
-  short r = dest;
-  if (r > 0 && channel >= 0 && fill <= 1) {
-    short c = FillComponent(fill == 0, target, channel);
-    r = c < 0 ? c : FillChannelRows(dest, view, (BYTE)c);
-  }
+  BYTE colour[4] = {};
+  short r = fill <= 1 && channel >= 0 ? FillPixel(fill == 0, target, colour) : 1;
+  short dest = r > 0 ? XformShiftDestination(target, fill, channel, colour) : r;
+  r = dest;
   if (r > 0)
     r = fill == 2   ? XformShiftReplicate(dest, target, ShiftSettings.dx, ShiftSettings.dy, channel)
         : fill == 3 ? XformShiftWrap(dest, target, ShiftSettings.dx, ShiftSettings.dy, channel)

@@ -21,11 +21,8 @@ const IdRange kNotBuilt[] = {
     {4161, 4166},   /* Acquire, custom tools, scanner */
     {4172, 4196},   /* monitor gamma, print, soft proof */
     {4384, 4448},   /* Effects */
-    {5120, 5149},   /* Split To, Combine By, Channel */
     {12368, 12368}, /* Select > Expand */
     {16400, 16512}, /* Tune */
-    {24592, 24592}, /* Add View */
-    {24594, 24594}, /* Add Views for Channels */
     {24659, 24659}, /* Color Table */
     {36944, 36945}, /* eyedropper keys */
 };

@@ -211,15 +211,6 @@ LRESULT FilterRunCommand(HWND, WORD) {
 
 /* image conversion and geometry */
 
-LRESULT ChanRunCommand(HWND, WORD) {
-  StandinNote("ChanRunCommand");
-  return 0;
-}
-
-void ChanAddViews(WORD) {
-  StandinNote("ChanAddViews");
-}
-
 BOOL XformPending(void) {
   StandinNote("XformPending");
   return FALSE;

@@ -80,8 +80,6 @@ LRESULT FilterRunCommand(HWND, WORD);
 
 /* image conversion and geometry (convert; "Geometry engines: ...",
  * "Interactive transforms, size commands, Convert To, ...") */
-LRESULT ChanRunCommand(HWND, WORD);
-void ChanAddViews(WORD);
 BOOL XformPending(void);
 short XformPendingDoc(void);
 BOOL XformNeedsValidation(void);

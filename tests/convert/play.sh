@@ -53,6 +53,24 @@ shift)
   /usr/bin/convert home/shift.tif -depth 8 shifted.ppm
   cmp -s rolled.ppm shifted.ppm || fail "the shifted image differs from ImageMagick's -roll -30+20"
   ;;
+split)
+  play split
+  /usr/bin/python3 - photo.tif home/combined.tif home/hsb.tif <<'PY' || fail "the combined images are not the photograph"
+import sys
+from PIL import Image, ImageChops
+src = Image.open(sys.argv[1]).convert("RGB")
+rgb = Image.open(sys.argv[2]).convert("RGB")
+assert ImageChops.difference(src, rgb).getbbox() is None, "RGB differs"
+# Back from HSB within the rounding of hue and saturation, but where the
+# three channel bytes happen to be equal: those combine as a gray.
+hsb = Image.open(sys.argv[3]).convert("RGB")
+a, b = src.load(), hsb.load()
+far = [max(abs(p - q) for p, q in zip(a[x, y], b[x, y])) for y in range(src.height) for x in range(src.width)]
+grays = sum(1 for d in far if d > 4)
+assert grays <= 10, "%d pixels differ by more than 4" % grays
+print("RGB identical; HSB within 4 but for", grays, "pixels whose bytes were equal")
+PY
+  ;;
 *)
   fail "no such case"
   ;;

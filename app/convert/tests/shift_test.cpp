@@ -74,3 +74,34 @@ TEST_F(Shift, OneChannelLeavesTheOthers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Shift, OneChannelViewKeepsTheHiddenChannelsForEveryFill) {
+  /* The shown channel alone takes the fill colour's component; the
+   * channels the user cannot see stay as they were. */
+  Pnm src = Photo(16, 10);
+  short s = Load(src, 24);
+  const BYTE colour[4] = {250, 5, 77, 0};
+  for (short fill : {0, 1, 2, 3})
+    for (short ch : {0, 2}) {
+      short d = XformShiftDestination(s, fill, ch, colour);
+      ASSERT_GT(d, 0);
+      ASSERT_EQ(fill >= 2 ? XformShiftWrap(d, s, -5, 3, ch) : XformShiftFill(d, MAKELONG(0, s), -5, 3, ch), 1);
+      Pnm out = Save(d);
+      for (int y = 0; y < 10; y++)
+        for (int x = 0; x < 16; x++)
+          for (int k = 0; k < 3; k++) {
+            BYTE got = out.At(x, y)[k];
+            if (k != ch) {
+              ASSERT_EQ(got, src.At(x, y)[k]) << "fill " << fill << " channel " << ch << " byte " << k;
+              continue;
+            }
+            bool vacated = x >= 11 || y < 3;
+            BYTE want = fill < 2 && vacated ? colour[ch] : src.At((x + 5) % 16, (y + 7) % 10)[k];
+            ASSERT_EQ(got, want) << "fill " << fill << " at " << x << "," << y;
+          }
+    }
+}
+
+} // namespace
