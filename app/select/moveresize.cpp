@@ -13,6 +13,7 @@
 #include "seltools.h"
 
 #include "bufstore.h"
+#include "resample.h"
 #include "doc.h"
 #include "docrows.h"
 #include "docstandins.h"

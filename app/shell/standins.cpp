@@ -1,5 +1,7 @@
 /* Least stand-ins; see standins.h. */
 #include "standins.h"
+
+#include "resample.h"
 #include "progstandins.h"
 
 #include "bufstore.h"
@@ -133,13 +135,6 @@ short PrintResampleNearest(short source, short target, short) {
   BufCloseRows(&out);
   BufCloseRows(&in);
   return r;
-}
-
-/* Geometry's resampling (see standins.h). */
-BOOL ResampleQuick;
-
-short ResampleImage(short source, short target, short type) {
-  return PrintResampleNearest(source, target, type) > 0 ? 1 : -1;
 }
 
 /* Colour choosers and the monitor transform (see standins.h). */

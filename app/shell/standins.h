@@ -97,14 +97,6 @@ extern char ScanDriverHelpPath[260];
  * 1, or 0 when the two differ in bits per pixel. */
 short PrintResampleNearest(short source, short target, short type);
 
-/* "Geometry engines: resampling, rotation and distortion, ...":
- *   ResampleImage, ResampleQuick  nearest-neighbour sampling only */
-/* Fills target (its size set) from source, same bits per pixel; 1, or -1
- * when the two cannot be sampled into each other. */
-short ResampleImage(short source, short target, short type);
-/* The fast method without a progress meter is asked for. */
-extern BOOL ResampleQuick;
-
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  *   PickRunChooser, PickState    the Windows colour dialog for every type
  *   CmsRowsToMonitor             rows shown unchanged */

@@ -5,6 +5,7 @@
 #include "editfixture.h"
 
 #include "paint.h"
+#include "resample.h"
 #include "selmove.h"
 
 #include "appstate.h"
@@ -113,12 +114,22 @@ TEST_F(ResizeTest, ARectangleOffTheImageIsRefused) {
   }
 }
 
-/* A mask shaped selection: its mask is sampled to the new size by the
- * nearest pixel; the pixels resize takes the image with it. */
+/* A mask shaped selection: its mask is resampled to the new size through
+ * the program's resampling entry; the pixels resize takes the image with
+ * it. */
 TEST_F(ResizeTest, TheMaskOrThePixelsAreSampled) {
   const std::vector<BYTE> mask = {0, 255, 255, 0, 255, 0, 0, 255};
-  const std::vector<BYTE> doubled = {0,   0,   255, 255, 255, 255, 0,   0,   0, 0, 255, 255, 255, 255, 0, 0,
-                                     255, 255, 0,   0,   0,   0,   255, 255, 255, 255, 0, 0, 0, 0, 255, 255};
+  /* What ResampleImage makes of a w x h gray picture at 8 x 4. */
+  auto resampled = [this](const std::vector<BYTE> &from, short w, short h) {
+    short a = BufCreate(8, w, h, 1, 4, 0), b = BufCreate(8, 8, 4, 1, 4, 0);
+    BufWriteRect(a, 0, 0, from.data(), w, h, 1);
+    EXPECT_EQ(ResampleImage(a, b, DOC_GRAY), 1);
+    std::vector<BYTE> out = Read(b);
+    BufFree(a);
+    BufFree(b);
+    return out;
+  };
+  const std::vector<BYTE> doubled = resampled(mask, 4, 2);
   for (BOOL marqueeOnly : {TRUE, FALSE}) {
     SCOPED_TRACE(marqueeOnly ? "marquee" : "pixels");
     std::vector<BYTE> px = Picture(16, 10, 1);
@@ -132,11 +143,11 @@ TEST_F(ResizeTest, TheMaskOrThePixelsAreSampled) {
       EXPECT_EQ(Image(view), px);
       EXPECT_LE(d.floating, 0);
     } else {
-      std::vector<BYTE> want;
-      for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 8; x++)
-          want.push_back(px[(3 + y / 2) * 16 + 2 + x / 2]);
-      EXPECT_EQ(Read(d.floating), want);
+      std::vector<BYTE> crop;
+      for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 4; x++)
+          crop.push_back(px[(3 + y) * 16 + 2 + x]);
+      EXPECT_EQ(Read(d.floating), resampled(crop, 4, 2));
     }
     DocClose(Doc(view));
   }
