@@ -193,3 +193,22 @@ BOOL CALLBACK ChanCombineDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 void ChanAddViews(WORD id);
 /* Hue tables: byte to hue (256) for combining, hue to byte (361). */
 void ChanHueTables(short *byteToHue, BYTE *hueToByte);
+
+/* Edit > Enlarge. */
+struct EnlargeSettingsRec {
+  short mode;                       /* 98 all sides, 99 each side */
+  float all, left, right, top, bottom; /* pixels */
+  short colour;                     /* 100 white, 101 black, 102 foreground, 103 background */
+  short unit;
+};
+extern EnlargeSettingsRec EnlargeSettings;
+/* The whole-pixel amounts of the operation. */
+extern short EnlargeLeft, EnlargeTop, EnlargeRight, EnlargeBottom;
+short XformEnlargeCommand(void);
+short XformEnlargeImage(void);
+/* The enlarged copy of an image: the border in fill (an image of the new
+ * size already filled), the image at (left, top); 1 or an error. */
+short XformEnlargeInto(short fill, short image, short left, short top);
+BOOL CALLBACK XformEnlargeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void XformEnlargeUndoBegin(short doc, short old);
+short CALLBACK XformEnlargeUndoProc(WORD message, struct tagUNDORECORD FAR *record, WORD wParam, LONG lParam);

@@ -259,7 +259,6 @@ static short NoteXform(WORD command) {
   return 1;
 }
 
-short XformEnlargeCommand(void) { return NoteXform(8214); }
 short XformRotateByDegree(WORD command) { return NoteXform(command); }
 short XformBeginFreeRotate(void) { return NoteXform(8292); }
 short XformResizeCommand(void) { return NoteXform(8293); }

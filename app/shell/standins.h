@@ -153,12 +153,11 @@ void CmsRowToMonitor(LPBYTE row, WORD count);
 /* What the Edit menu calls in areas of later issues, each under its issue:
  *   "Interactive transforms, size commands, Convert To, palettes and
  *   channels":
- *     XformEnlargeCommand, XformRotateByDegree,
+ *     XformRotateByDegree,
  *     XformBeginFreeRotate, XformResizeCommand, XformBeginFreeResize,
  *     XformBeginSkew, XformBeginPerspective, XformBeginDistort,
  *     XformResampleCommand, XformResolutionCommand, XformBeginLevel
  *                                  each notes its command and does nothing */
-short XformEnlargeCommand(void);
 short XformRotateByDegree(WORD command);
 short XformBeginFreeRotate(void);
 short XformResizeCommand(void);

@@ -16,13 +16,15 @@ dos() { echo "c:$1" | tr / '\\'; }
 
 /usr/bin/convert -seed 5 -size 640x480 plasma: -blur 0x2 -depth 8 photo.tif || fail "ImageMagick's convert is needed"
 
-# play SCRIPT: SCRIPT.lvp with HOME\ naming the case's home, the screen's
-# gamma off so that the shots show the images' own pixels.
+# play SCRIPT [UI KEY=VALUE...]: SCRIPT.lvp with HOME\ naming the case's
+# home, the screen's gamma off so that the shots show the images' own
+# pixels, and the [UI] keys given.
 play() {
   local script=$1 home="$work/home"
+  shift
   mkdir -p "$home/windows"
   printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/conv.ini")" > "$home/windows/KORVA.INI"
-  printf '[UI]\r\nEnableScrGamma=0\r\n' > "$home/conv.ini"
+  { printf '[UI]\r\nEnableScrGamma=0\r\n'; for kv in "$@"; do printf '%s\r\n' "$kv"; done; } > "$home/conv.ini"
   sed -e "s|HOME\\\\|$(dos "$home/" | sed 's/\\/\\\\/g')|" "$here/$script.lvp" > "$work/$script.lvp"
   "$lvplay" --home "$home" "$work/$script.lvp" -- "$lumivex" -K "$work/photo.tif" 2> "$work/err.txt" ||
     fail "script failed: $(cat "$work/err.txt")"
@@ -70,6 +72,12 @@ grays = sum(1 for d in far if d > 4)
 assert grays <= 10, "%d pixels differ by more than 4" % grays
 print("RGB identical; HSB within 4 but for", grays, "pixels whose bytes were equal")
 PY
+  ;;
+enlarge)
+  play enlarge F1=200 F2=30 F3=60
+  /usr/bin/convert photo.tif -bordercolor "rgb(200,30,60)" -border 10 -depth 8 bordered.ppm
+  /usr/bin/convert home/enlarge.tif -depth 8 enlarged.ppm
+  cmp -s bordered.ppm enlarged.ppm || fail "the enlarged image differs from ImageMagick's -border 10"
   ;;
 *)
   fail "no such case"
