@@ -212,3 +212,15 @@ short XformEnlargeInto(short fill, short image, short left, short top);
 BOOL CALLBACK XformEnlargeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void XformEnlargeUndoBegin(short doc, short old);
 short CALLBACK XformEnlargeUndoProc(WORD message, struct tagUNDORECORD FAR *record, WORD wParam, LONG lParam);
+
+/* Resampling and dithering for printing: the result documents belong to
+ * the caller. Type 12 keeps its three 1-bit planes (red, green, blue) in
+ * the extra buffers 3 to 5 of the record. Resolutions in one value: x in
+ * the high word, y in the low word. */
+#define DOC_RGB8 12
+#define CONV_TEXT_8COLOR 1010
+short DitherGrayToBwForPrint(short doc, short width, short height, short xRes, short yRes, short order);
+short DitherGrayToBwDiffusedForPrint(short doc, short width, short height, DWORD resolution);
+short DitherRgbTo8ColorForPrint(short doc, short width, short height, short xRes, short yRes, short order);
+short DitherRgbTo8ColorDiffused(short doc, short width, short height, DWORD resolution);
+short ResampleRgbToSize(short doc, short width, short height, DWORD resolution);

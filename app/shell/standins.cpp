@@ -350,3 +350,5 @@ short XformApply(HWND view, short left, short top, short right, short bottom) {
 }
 
 short HtBuildScreenCell(short, short, short, short) { return 0; }
+
+PrintTransferRec PrintTransfer;

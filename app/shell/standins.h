@@ -237,3 +237,14 @@ short XformApply(HWND view, short left, short top, short right, short bottom);
  * frequency in tenths, resolution in ppi, spot shape 3 to 8); its buffer
  * id, 0 when the screen cannot be built, or a negative code. */
 short HtBuildScreenCell(short angle, short frequency, short resolution, short shape);
+
+/* "Printing: the print core, dialogs, preview and printer stand-ins":
+ *   PrintTransfer                the print job's transfer settings: no
+ *                                calibration, no separations */
+struct PrintTransferRec {
+  BOOL calibrate;   /* the calibration curves are applied */
+  HGLOBAL curves;   /* five 256-byte curves: overall, plates 1 to 4 */
+  BOOL separate;    /* a separation plate is being printed */
+  short plate;      /* 0..3 */
+};
+extern PrintTransferRec PrintTransfer;
