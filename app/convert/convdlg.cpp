@@ -231,16 +231,16 @@ BOOL CALLBACK ConvGrayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     SetBar(dialog, kScaleBar, ConvChoices.scaleDown);
     return TRUE;
   case WM_HSCROLL: {
-    HWND bar = (HWND)lParam;
+    HWND bar = (HWND)HIWORD(lParam);
     int edit = bar == GetDlgItem(dialog, kCellBar) ? kCellEdit : kScaleEdit;
-    short v = ConvGrayScrollStep((short)GetScrollPos(bar, SB_CTL), LOWORD(wParam), (short)HIWORD(wParam));
+    short v = ConvGrayScrollStep((short)GetScrollPos(bar, SB_CTL), (WORD)wParam, (short)LOWORD(lParam));
     SetScrollPos(bar, SB_CTL, v, TRUE);
     SetDlgItemInt(dialog, edit, (UINT)v, FALSE);
     return TRUE;
   }
   case WM_COMMAND: {
     WORD id = LOWORD(wParam);
-    if ((id == kCellEdit || id == kScaleEdit) && HIWORD(wParam) == EN_CHANGE && GetFocus() == GetDlgItem(dialog, id)) {
+    if ((id == kCellEdit || id == kScaleEdit) && HIWORD(lParam) == EN_CHANGE && GetFocus() == GetDlgItem(dialog, id)) {
       BOOL ok = FALSE;
       UINT v = GetDlgItemInt(dialog, id, &ok, FALSE);
       if (ok && v >= 1 && v <= 16)
@@ -267,7 +267,7 @@ BOOL CALLBACK ConvGrayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
   }
 }
 
-BOOL CALLBACK ConvBwDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+BOOL CALLBACK ConvBwDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_INITDIALOG: {
     WndCenterPopup(dialog, 1);
@@ -300,11 +300,11 @@ BOOL CALLBACK ConvBwDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       SetFocus(GetDlgItem(dialog, kResEdit));
       return TRUE;
     case kResEdit:
-      if (HIWORD(wParam) == EN_CHANGE && GetFocus() == GetDlgItem(dialog, kResEdit))
+      if (HIWORD(lParam) == EN_CHANGE && GetFocus() == GetDlgItem(dialog, kResEdit))
         CheckRadioButton(dialog, kResCurrent, kResOther, kResOther);
       return TRUE;
     case kShape:
-      if (HIWORD(wParam) == CBN_SELCHANGE) {
+      if (HIWORD(lParam) == CBN_SELCHANGE) {
         short method = (short)SendDlgItemMessage(dialog, kShape, CB_GETCURSEL, 0, 0);
         EnableScreen(dialog, method);
       }

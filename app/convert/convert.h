@@ -224,3 +224,18 @@ short DitherGrayToBwDiffusedForPrint(short doc, short width, short height, DWORD
 short DitherRgbTo8ColorForPrint(short doc, short width, short height, short xRes, short yRes, short order);
 short DitherRgbTo8ColorDiffused(short doc, short width, short height, DWORD resolution);
 short ResampleRgbToSize(short doc, short width, short height, DWORD resolution);
+
+/* Image > Resample and Resolution. */
+struct ResizeSettingsRec {
+  float width, height, resolution; /* pixels and pixels per inch after OK */
+  short unit, resUnit;
+  short keepAspect, createNew;
+  short lock;                      /* 41 file size, 42 print size, 43 none */
+};
+extern ResizeSettingsRec ResampleSettings;
+/* 1 new size, 2 a new resolution into a new image, 3 the resolution only. */
+extern short ResampleMode;
+short XformResampleCommand(void);
+BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+short XformResampleNewDoc(short doc, short width, short height, float resolution);
+short XformSetResolution(HWND view, float resolution);

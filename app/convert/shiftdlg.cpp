@@ -74,7 +74,7 @@ void Init(HWND dialog) {
 
 } // namespace
 
-BOOL CALLBACK XformShiftDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+BOOL CALLBACK XformShiftDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_INITDIALOG:
     Init(dialog);
@@ -92,7 +92,7 @@ BOOL CALLBACK XformShiftDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       SetFocus(GetDlgItem(dialog, kVertical));
       return TRUE;
     case kFill:
-      if (HIWORD(wParam) == CBN_SELCHANGE)
+      if (HIWORD(lParam) == CBN_SELCHANGE)
         gWork.fill = (short)SendDlgItemMessage(dialog, kFill, CB_GETCURSEL, 0, 0);
       return TRUE;
     case IDOK:

@@ -142,7 +142,7 @@ void Select(HWND view, short doc, short dx, short dy) {
 
 } // namespace
 
-BOOL CALLBACK XformEnlargeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+BOOL CALLBACK XformEnlargeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_INITDIALOG:
     Init(dialog);
@@ -150,7 +150,7 @@ BOOL CALLBACK XformEnlargeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
   case WM_COMMAND: {
     WORD id = LOWORD(wParam);
     if (id >= kLeftEdit && id <= kAllEdit) {
-      if (HIWORD(wParam) == EN_CHANGE && GetFocus() == GetDlgItem(dialog, id))
+      if (HIWORD(lParam) == EN_CHANGE && GetFocus() == GetDlgItem(dialog, id))
         CheckRadioButton(dialog, kAll, kEach, id == kAllEdit ? kAll : kEach);
       return TRUE;
     }
@@ -166,7 +166,7 @@ BOOL CALLBACK XformEnlargeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
       CheckRadioButton(dialog, kWhite, kBack, id);
       return TRUE;
     case kUnit:
-      if (HIWORD(wParam) == CBN_SELCHANGE) {
+      if (HIWORD(lParam) == CBN_SELCHANGE) {
         for (int e = kLeftEdit; e <= kAllEdit; e++) {
           float v;
           if (DlgGetItemFloat(dialog, e, &v))

@@ -79,6 +79,11 @@ enlarge)
   /usr/bin/convert home/enlarge.tif -depth 8 enlarged.ppm
   cmp -s bordered.ppm enlarged.ppm || fail "the enlarged image differs from ImageMagick's -border 10"
   ;;
+resample)
+  play resample
+  size=$(/usr/bin/python3 -c "from PIL import Image; print('%dx%d' % Image.open('home/resample.tif').size)")
+  [ "$size" = 320x240 ] || fail "the resampled image is $size"
+  ;;
 *)
   fail "no such case"
   ;;
