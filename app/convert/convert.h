@@ -1,8 +1,9 @@
 /* Colour-mode conversion: the fixed palettes, level values, gray ramps and
  * ordered-dither tables; the engines that turn RGB and grayscale images
  * into indexed and black-and-white images (fixed palettes, the adaptive
- * octree and pattern palettes, error diffusion); and the conversions to
- * RGB, grayscale and CMYK.
+ * octree and pattern palettes, error diffusion); the conversions to RGB,
+ * grayscale and CMYK; the Convert To commands; Split To and Combine By;
+ * the print path's resampling and dithering; Shift, Enlarge, Resample.
  *
  * Engine contract: the source document is read through a work copy and
  * never changed; the result is a new document whose image is tagged

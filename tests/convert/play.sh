@@ -84,6 +84,9 @@ resample)
   size=$(/usr/bin/python3 -c "from PIL import Image; print('%dx%d' % Image.open('home/resample.tif').size)")
   [ "$size" = 320x240 ] || fail "the resampled image is $size"
   ;;
+dialogs)
+  play dialogs
+  ;;
 *)
   fail "no such case"
   ;;
