@@ -240,3 +240,13 @@ short XformResampleCommand(void);
 BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 short XformResampleNewDoc(short doc, short width, short height, float resolution);
 short XformSetResolution(HWND view, float resolution);
+struct SmartResolutionRec {
+  float result, frequency; /* ppi; lines per inch */
+  short quality;           /* 46 Best, 47 Good, 48 Fair */
+};
+extern SmartResolutionRec SmartResolution;
+/* The resolution of a screen frequency at a quality radio, per inch. */
+float XformSmartResolution(float frequency, short quality);
+BOOL CALLBACK XformSmartResDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+short XformResolutionCommand(void);
+BOOL CALLBACK XformResolutionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

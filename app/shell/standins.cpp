@@ -266,7 +266,6 @@ short XformBeginFreeResize(void) { return NoteXform(8294); }
 short XformBeginSkew(void) { return NoteXform(8295); }
 short XformBeginPerspective(void) { return NoteXform(8296); }
 short XformBeginDistort(void) { return NoteXform(8297); }
-short XformResolutionCommand(void) { return NoteXform(8304); }
 short XformBeginLevel(WORD command) { return NoteXform(command); }
 
 /* The monitor transform of the views (see standins.h). */

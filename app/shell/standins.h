@@ -156,7 +156,7 @@ void CmsRowToMonitor(LPBYTE row, WORD count);
  *     XformRotateByDegree,
  *     XformBeginFreeRotate, XformResizeCommand, XformBeginFreeResize,
  *     XformBeginSkew, XformBeginPerspective, XformBeginDistort,
- *     XformResolutionCommand, XformBeginLevel
+ *     XformBeginLevel
  *                                  each notes its command and does nothing */
 short XformRotateByDegree(WORD command);
 short XformBeginFreeRotate(void);
@@ -165,7 +165,6 @@ short XformBeginFreeResize(void);
 short XformBeginSkew(void);
 short XformBeginPerspective(void);
 short XformBeginDistort(void);
-short XformResolutionCommand(void);
 short XformBeginLevel(WORD command);
 struct EditStandinRecord {
   WORD lastXform;  /* the command of the last geometry stand-in called */

@@ -46,3 +46,18 @@ TEST(ConvDialogs, GrayScrollSteps) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConvDialogs, SmartResolution) {
+  struct Case {
+    float lpi;
+    short quality;
+    float ppi;
+  };
+  const Case cases[] = {{53, 46, 106}, {53, 47, 79.5f}, {53, 48, 53}, {150, 46, 300}};
+  for (const Case &c : cases)
+    EXPECT_FLOAT_EQ(XformSmartResolution(c.lpi, c.quality), c.ppi) << c.lpi << " at " << c.quality;
+}
+
+} // namespace
