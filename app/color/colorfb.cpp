@@ -5,7 +5,9 @@
 
 #include "colorsettings.h"
 #include "doc.h"
+#include "eyedrop.h"
 #include "prefsettings.h"
+#include "ribbon.h"
 #include "standins.h"
 #include "progstandins.h"
 #include "status.h"
@@ -76,7 +78,7 @@ void Paint(HWND window) {
   HDC dc = BeginPaint(window, &ps);
   RECT client;
   GetClientRect(window, &client);
-  RibbonDraw3DFrame(dc, &client);
+  RibbonDraw3DFrame(dc, &client, 1);
   const RECT *r = Rects();
   RECT both, meet;
   UnionRect(&both, &r[kFgSwatch], &r[kBgSwatch]);

@@ -237,7 +237,7 @@ extern ResizeSettingsRec ResampleSettings;
 /* 1 new size, 2 a new resolution into a new image, 3 the resolution only. */
 extern short ResampleMode;
 short XformResampleCommand(void);
-BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK XformResampleDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 short XformResampleNewDoc(short doc, short width, short height, float resolution);
 short XformSetResolution(HWND view, float resolution);
 struct SmartResolutionRec {

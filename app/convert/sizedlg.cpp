@@ -175,7 +175,7 @@ short CALLBACK ResampleUndoProc(WORD message, UNDORECORD FAR *record, WORD, LONG
 
 } // namespace
 
-BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL CALLBACK XformResampleDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_INITDIALOG:
     Init(dialog);
@@ -274,7 +274,7 @@ short XformResampleCommand(void) {
   if (!view)
     return 0;
   short doc = ViewGetDocId(view);
-  if (DlgRunModal(AppInstance, kDlgResample, AppFrameWindow, (DLGPROC)XformSizeDlgProc) != IDOK)
+  if (DlgRunModal(AppInstance, kDlgResample, AppFrameWindow, (DLGPROC)XformResampleDlgProc) != IDOK)
     return 1;
   const ResizeSettingsRec &s = ResampleSettings;
   if (ResampleMode == 3)

@@ -72,6 +72,9 @@ typedef struct tagXFORMCONTEXT {
   XFPOINT anchor;
   short dragHandle;
   short lastPointerAngle;
+  XFPOINT savedScroll;   /* the view's scroll position of a whole-image transform */
+  RECT dragClient;       /* the canvas's client rectangle at the press */
+  short dragScrolls;     /* 1 horizontally, 2 vertically */
 } XFORMCONTEXT;
 extern XFORMCONTEXT XformContext;
 

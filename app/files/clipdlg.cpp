@@ -24,6 +24,14 @@
 #include "view.h"
 #include "viewwnd.h"
 #include "filesettings.h"
+#include "lvhelp.h"
+#include "appstate.h"
+#include "prefsettings.h"
+#include "stroke.h"
+#include "uihelpers.h"
+#include "wndlayout.h"
+#include "zoom.h"
+#include "zoomcmd.h"
 
 #include <commdlg.h>
 
@@ -37,8 +45,12 @@ namespace {
 constexpr int IDD_CLIPCONTENT = 121, IDD_PATTERNCONTENT = 122;
 constexpr int kItemLoad = 23, kItemSave = 24, kItemClear = 25, kItemArea = 26, kItemWindows = 90, kItemOwn = 91,
               kItemWidth = 121, kItemHeight = 122, kItemSize = 123, kItemType = 124, kItemFormat = 51,
-              kItemWithMask = 52, kItemInfo = 101, kItemBrowse = 102, kItemOptions = 104;
+              kItemWithMask = 52, kItemInfo = 101, kItemSaveOptions = 101, kItemBrowse = 102, kItemOptions = 104;
 constexpr int kCanvasId = 131, kAntsTimer = 5;
+/* The directories kept for the run are 128-byte buffers. */
+constexpr int kDirBytes = 128;
+/* [UI] MDIBackgnd's diagonal pattern; below it plain colours. */
+constexpr short kPatternBackground = 6;
 constexpr short kErrNoWindow = -64;
 const char kFrameClass[] = "ZW_MDICLIP", kCanvasClass[] = "ZW_PCLIP";
 constexpr UINT IDS_OWNPATTERN = 125, IDS_WINDOWSPATTERN = 134;
@@ -64,13 +76,69 @@ CLIPRECORD Starting;
 BOOL EmptyWindowsAtEnd;
 char ChosenPath[260];
 
+/* The help-key library copies the keys pressed in the dialog to the
+ * preview's canvas: 1 names the window, 2 forgets it, 3 suspends the
+ * copying (a file dialog runs), 4 names it again when it still exists. */
+enum { kHelpName = 1, kHelpForget, kHelpSuspend, kHelpResume };
+HWND HelpWindow;
+
+void ClipHelpHook(HWND window, short operation) {
+  switch (operation) {
+  case kHelpName:
+    HelpWindow = window;
+    LVMISC(LVM_FORWARD, 1, (WORD)window, 0);
+    break;
+  case kHelpForget:
+    if (window == HelpWindow) {
+      LVMISC(LVM_FORWARD, 0, 0, 0);
+      HelpWindow = 0;
+    }
+    break;
+  case kHelpSuspend:
+    LVMISC(LVM_FORWARD, 0, 0, 0);
+    break;
+  case kHelpResume:
+    if (HelpWindow && IsWindow(HelpWindow))
+      LVMISC(LVM_FORWARD, 1, (WORD)HelpWindow, 0);
+    break;
+  }
+}
+
+/* Keys over the preview: Shift shows the zoom direction, Page Up, Page
+ * Down, End and Home scroll it (with Ctrl across). */
+LRESULT PreviewKey(HWND canvas, WPARAM key) {
+  WORD code;
+  switch (key) {
+  case VK_SHIFT: WndSetCursorByShift(); return 0;
+  case VK_PRIOR: code = SB_PAGEUP; break;
+  case VK_NEXT: code = SB_PAGEDOWN; break;
+  case VK_END: code = SB_BOTTOM; break;
+  case VK_HOME: code = SB_TOP; break;
+  default: return 0;
+  }
+  PostMessage(GetParent(canvas), GetKeyState(VK_CONTROL) < 0 ? WM_HSCROLL : WM_VSCROLL, code, 0);
+  return 0;
+}
+
+/* The mouse over the preview zooms it, while the program is active. */
+LRESULT PreviewMouse(HWND canvas, UINT message, WPARAM keys, LPARAM lParam) {
+  if (!AppIsActive)
+    return 0;
+  POINT at = {(short)LOWORD(lParam), (short)HIWORD(lParam)}, image;
+  ToolClientToImage(canvas, at, &image);
+  ZoomToolMouse(canvas, message, keys, lParam, MAKELONG(image.x, image.y));
+  return 0;
+}
+
 LRESULT CALLBACK WNDPROCPAINTCLIPBOARD(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_CREATE:
     SetTimer(hwnd, kAntsTimer, 250, nullptr);
+    ClipHelpHook(hwnd, kHelpName);
     return 0;
   case WM_DESTROY:
     KillTimer(hwnd, kAntsTimer);
+    ClipHelpHook(hwnd, kHelpForget);
     return 0;
   case WM_PAINT:
     ViewPaintScrolled(hwnd, VIEW_PAINT_CANVAS);
@@ -79,6 +147,24 @@ LRESULT CALLBACK WNDPROCPAINTCLIPBOARD(HWND hwnd, UINT message, WPARAM wParam, L
   case WM_TIMER:
     if (wParam == kAntsTimer)
       PaintAnts(hwnd, 0);
+    return 0;
+  case WM_SETCURSOR:
+    WndSetCursorByShift();
+    return TRUE;
+  case WM_KEYDOWN:
+  case WM_SYSKEYDOWN:
+  case WM_KEYUP:
+  case WM_SYSKEYUP:
+    return AppIsActive ? PreviewKey(hwnd, wParam) : 0;
+  case WM_MOUSEMOVE:
+  case WM_LBUTTONDOWN:
+  case WM_LBUTTONUP:
+  case WM_RBUTTONDOWN:
+  case WM_RBUTTONUP:
+    return PreviewMouse(hwnd, message, wParam, lParam);
+  case WM_PALETTECHANGED:
+    if ((HWND)wParam != hwnd)
+      InvalidateRect(hwnd, nullptr, FALSE);
     return 0;
   default:
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -96,24 +182,48 @@ LRESULT CALLBACK WNDPROCMDICLIPBOARD(HWND hwnd, UINT message, WPARAM wParam, LPA
       return -1;
     DOCRECORD d{};
     DocCopyRecord(PreviewDoc, &d);
+    short maxMagnify = 1, maxReduce = 1, width = 0, height = 0, bits = 0;
+    BufGetSize(d.image, &width, &height, &bits);
+    ZoomLimits(width, height, &maxMagnify, &maxReduce);
     if (LPVIEWRECORD v = ViewLock(hwnd)) {
       v->doc = PreviewDoc;
       v->viewKind = VIEW_AUX;
       v->zoomMode = ZOOM_ACTUAL;
       v->zoomFactor = 1;
+      v->maxMagnify = maxMagnify;
+      v->maxReduce = maxReduce;
       v->canvas = canvas;
       v->window = hwnd;
       v->scrollX = v->scrollY = 0;
       v->displayPalette = DispSelectPalette(d.type, d.palette);
       ViewUnlock(hwnd);
     }
+    SetScrollPos(hwnd, SB_HORZ, 0, FALSE);
+    SetScrollPos(hwnd, SB_VERT, 0, FALSE);
+    /* On a VGA a gray preview shows through the gray colour page, as gray
+     * image views do. */
+    if (ViewUsesGrayDac(hwnd) == 1)
+      DispVgaDacEnter();
     return 0;
   }
   case WM_SIZE:
-    if (HWND canvas = GetDlgItem(hwnd, kCanvasId))
-      MoveWindow(canvas, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-    return 0;
+    WndLayoutView(hwnd, wParam, HIWORD(lParam), LOWORD(lParam));
+    return ViewScrollProc(hwnd, WM_SIZE, wParam, lParam);
+  case WM_HSCROLL:
+  case WM_VSCROLL:
+    return ViewScrollProc(hwnd, message, wParam, lParam);
+  case WM_ERASEBKGND: {
+    /* The workspace's plain colours; its pattern is the class's brush. */
+    if (PrefsBlock.mdiBackground >= kPatternBackground)
+      return DefWindowProc(hwnd, message, wParam, lParam);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect((HDC)wParam, &r, WndMdiBackgroundBrush());
+    return 1;
+  }
   case WM_DESTROY:
+    if (ViewUsesGrayDac(hwnd) == 1)
+      DispVgaDacLeave();
     ViewFreeRecord(hwnd);
     return 0;
   default:
@@ -128,7 +238,8 @@ short RegisterClasses(void) {
   wc.hInstance = AppInstance;
   wc.hCursor = LoadCursor(0, IDC_ARROW);
   wc.lpfnWndProc = WNDPROCMDICLIPBOARD;
-  wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
+  HBRUSH pattern = WndPatternBrush();
+  wc.hbrBackground = pattern ? pattern : (HBRUSH)(COLOR_APPWORKSPACE + 1);
   wc.lpszClassName = kFrameClass;
   BOOL frame = RegisterClass(&wc);
   wc.lpfnWndProc = WNDPROCPAINTCLIPBOARD;
@@ -184,7 +295,7 @@ short PreviewCreate(CLIPRECORD *record, HWND dialog) {
   GetWindowRect(area, &r);
   MapWindowPoints(0, dialog, (POINT *)&r, 2);
   ShowWindow(area, SW_HIDE);
-  ClipPreviewView = CreateWindow(kFrameClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER, r.left + 1,
+  ClipPreviewView = CreateWindow(kFrameClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER | WS_HSCROLL | WS_VSCROLL, r.left + 1,
                                  r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2, dialog, (HMENU)1, AppInstance,
                                  nullptr);
   if (!ClipPreviewView) {
@@ -285,13 +396,19 @@ void Clear(HWND dialog, bool pattern) {
 void LoadOrSave(HWND dialog, bool save, bool pattern) {
   WORD command = pattern ? CMD_CLIP_PATTERNCONTENT : CMD_CLIP_CONTENT;
   short got;
+  ClipHelpHook(0, kHelpSuspend);
   if (pattern) {
     got = (short)DlgRunModalEx(AppInstance, DLG_FILECOMMON, dialog, nullptr,
                                (LPARAM)&FileDialogDescs[save ? FILE_DESC_SAVEPATTERN : FILE_DESC_LOADPATTERN]);
     lstrcpyn(ChosenPath, FileDialogName, sizeof ChosenPath);
+    /* The directory chosen becomes the patterns' one, kept at exit. */
+    if (got == 1 && FileSettings.patternDir && FileDialogDir)
+      lstrcpyn(FileSettings.patternDir, FileDialogDir, kDirBytes);
   } else {
     got = (short)DlgRunModalEx(AppInstance, save ? DLG_CLIPSAVE : DLG_CLIPLOAD, dialog, nullptr, 0);
   }
+  /* Named again also after Cancel: the preview still takes the keys. */
+  ClipHelpHook(0, kHelpResume);
   if (got != 1)
     return;
   HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
@@ -308,6 +425,10 @@ void LoadOrSave(HWND dialog, bool save, bool pattern) {
 
 void Finish(HWND dialog, int result) {
   PreviewClose(&ClipShown);
+  /* The active view's colour page comes back. */
+  if (HWND active = ViewActiveWindow())
+    if (ViewUsesGrayDac(active) == 1)
+      DispVgaDacEnter();
   EndDialog(dialog, result);
 }
 
@@ -316,6 +437,8 @@ BOOL CALLBACK ClipContentDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
   case WM_INITDIALOG: {
     ClipPreviewDialog = dialog;
     EmptyWindowsAtEnd = FALSE;
+    /* A gray view's colour page is let go while the dialog shows colours. */
+    DispVgaDacLeave();
     if (!ClipOwnInUse()) {
       short r = ClipReadWindowsClipboard(&ClipShown);
       if (r < 0) {
@@ -363,6 +486,7 @@ BOOL CALLBACK PatternContentDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
   switch (message) {
   case WM_INITDIALOG:
     ClipPreviewDialog = dialog;
+    DispVgaDacLeave();
     Rebuild(dialog);
     return TRUE;
   case WM_COMMAND:
@@ -414,7 +538,7 @@ BOOL *FileHookTick;
 struct SaveContent {
   bool active;  /* the Save dialog runs */
   bool images;  /* image formats are offered */
-  short width, height, bits;
+  short type, width, height, bits;
 };
 SaveContent Saving;
 char SavePath[256];
@@ -425,8 +549,10 @@ void ShowTick(HWND dialog) {
   bool ticked = *FileHookTick != 0;
   EnableWindow(GetDlgItem(dialog, cmb1), !ticked);
   EnableWindow(GetDlgItem(dialog, stc2), !ticked);
-  if (Saving.active)
+  if (Saving.active) {
     EnableWindow(GetDlgItem(dialog, kItemWithMask), !ticked);
+    ClipSaveTypeChanged(dialog);
+  }
 }
 
 /* The Load dialog's own controls; TRUE when the message was one of theirs. */
@@ -454,17 +580,38 @@ BOOL LoadCommand(HWND dialog, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+/* The Save dialog's own buttons and its type list. */
+BOOL SaveCommand(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+  case cmb1:
+    if (HIWORD(lParam) == CBN_SELCHANGE)
+      ClipSaveTypeChanged(dialog);
+    return FALSE;
+  case kItemSaveOptions:
+    ClipSaveOptions(dialog, Saving.type, Saving.width, Saving.height, Saving.bits);
+    return TRUE;
+  case kItemBrowse:
+    ClipSaveBrowse(dialog);
+    return TRUE;
+  default:
+    return FALSE;
+  }
+}
+
 UINT CALLBACK FileHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     CheckDlgButton(dialog, kItemFormat, *FileHookTick ? 1 : 0);
     EnableWindow(GetDlgItem(dialog, kItemFormat), !Saving.active || Saving.images);
-    if (Saving.active)
+    if (Saving.active) {
       CheckDlgButton(dialog, kItemWithMask, ClipSaveWithMask ? 1 : 0);
-    else
+      ClipSaveStart(dialog, Saving.images);
+    } else
       ClipLoadStart(dialog, LoadFormats);
     ShowTick(dialog);
   }
   if (message == WM_COMMAND && !Saving.active && LoadCommand(dialog, wParam, lParam))
+    return 1;
+  if (message == WM_COMMAND && Saving.active && SaveCommand(dialog, wParam, lParam))
     return 1;
   if (message == WM_COMMAND && LOWORD(wParam) == kItemFormat) {
     *FileHookTick = !IsDlgButtonChecked(dialog, kItemFormat);
@@ -543,6 +690,7 @@ short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
   DWORD start = (DWORD)formats + 1;
   if (save) {
     Saving.active = true;
+    Saving.type = content->type;
     Saving.width = content->width;
     Saving.height = content->height;
     Saving.bits = (short)DocTypeBits(content->type);
@@ -565,7 +713,8 @@ short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
     start = 1;
   }
   char file[256] = "", title[256] = "", dir[100] = "";
-  GetPrivateProfileString("UI", "ClipboardDir", "", dir, sizeof dir, IniPaths.privateIni);
+  if (FileSettings.clipboardDir)
+    lstrcpyn(dir, FileSettings.clipboardDir, sizeof dir);
   OPENFILENAME ofn = {};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
@@ -587,8 +736,11 @@ short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
   BOOL ok = save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
   FileHookTarget = nullptr;
   Saving.active = false;
-  if (!ok)
+  if (!ok) {
+    if (save)
+      ClipSaveDropOptions();
     return 0;
+  }
   lstrcpyn(ChosenPath, save && SavePath[0] ? SavePath : file, sizeof ChosenPath);
   AddExtension(ChosenPath, *tick);
   LPSTR last = strrchr(ChosenPath, '\\');
@@ -605,8 +757,9 @@ short RunFileDialog(HWND owner, DLGPROC hook, bool save) {
   char chosenDir[100];
   int cut = ofn.nFileOffset > 0 && ofn.nFileOffset < sizeof chosenDir ? ofn.nFileOffset - 1 : 0;
   lstrcpyn(chosenDir, file, cut + 1);
-  if (cut > 0)
-    WritePrivateProfileString("UI", "ClipboardDir", chosenDir, IniPaths.privateIni);
+  /* Kept for the run and written with the other directories at exit. */
+  if (cut > 0 && FileSettings.clipboardDir)
+    lstrcpyn(FileSettings.clipboardDir, chosenDir, kDirBytes);
   return 1;
 }
 

@@ -68,3 +68,14 @@ extern CLIPRECORD ClipShown;
 extern BOOL ClipPatternDialogOpen;
 /* A loaded record becomes the shown one and the preview is rebuilt. */
 void ClipDialogReplaceShown(CLIPRECORD *record);
+/* The Save dialog's Options and Browse: the start (images: image formats
+ * are offered), a change of type, the chosen format's options dialog for
+ * content of the type and size, the album browser. The options set are
+ * kept until the save takes them for the same format (the caller frees
+ * the description) or they are dropped. */
+void ClipSaveStart(HWND dialog, BOOL images);
+void ClipSaveTypeChanged(HWND dialog);
+void ClipSaveOptions(HWND dialog, short docType, short width, short height, short bits);
+void ClipSaveBrowse(HWND dialog);
+HGLOBAL ClipSaveTakeOptions(short format);
+void ClipSaveDropOptions(void);

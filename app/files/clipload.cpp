@@ -8,6 +8,7 @@
 #include "bufstore.h"
 #include "doc.h"
 #include "docrows.h"
+#include "edit.h"
 #include "fhost.h"
 #include "filedata.h"
 #include "fopen.h"
@@ -37,13 +38,6 @@ short SaveAsImage(CLIPRECORD *content, LPCSTR name) {
   short doc = ClipMakeDocument(content, FALSE, FALSE);
   if (doc <= 0)
     return doc < 0 ? doc : kErrInvalid;
-  /* The content was never lifted from this background: a share's origin
-   * may name a freed buffer whose id the background now has, which must
-   * not pass for "unmoved". */
-  if (LPDOCRECORD d = DocLock(doc)) {
-    d->floatSnapshot = FLOATSNAPSHOT{};
-    DocUnlock(doc);
-  }
   short r = DocMergeFloating(doc, 1);
   if (r >= 0)
     r = ClipSaveImageFile(doc, ClipSaveFormat, name);
@@ -68,6 +62,54 @@ BOOL ClipSaveWithMask;
 CLIPRECORD ClipShown;
 BOOL ClipPatternDialogOpen;
 
+namespace {
+
+/* A shaped selection's pixels over the background colour, the mask full
+ * and the selection a rectangle: the selected rectangle is lifted, the
+ * image filled with the background colour and the lifted pixels merged
+ * back through the mask. 1, or the error. */
+short FlattenSelection(short doc, short width, short height) {
+  DOCRECORD d{};
+  if (!DocCopyRecord(doc, &d))
+    return kErrInvalid;
+  if (d.mask <= 0 || d.selKind == 1 || d.selWidth <= 0 || d.selHeight <= 0)
+    return 1;
+  short lifted = BufShareRect(d.image, 0, d.selX, d.selY, d.selWidth, d.selHeight);
+  if (lifted <= 0)
+    return lifted < 0 ? lifted : kErrInvalid;
+  /* The image under it changes: the lifted pixels go back as a merge, not
+   * as the "unmoved" copy of what lies there. */
+  BufTakeOrigin(lifted);
+  const FillTypeContextRec kept = FillTypeContext;
+  FillTypeContext = FillTypeContextRec{FILL_CONTEXT_CLIP, d.type, d.palette};
+  short r = FillMakeBackgroundImage(d.image, TRUE, width, height);
+  FillTypeContext = kept;
+  if (r < 0) {
+    BufFree(lifted);
+    return r;
+  }
+  if (LPDOCRECORD p = DocLock(doc)) {
+    p->floating = lifted;
+    p->floatingLifted = 0;
+    DocUnlock(doc);
+  }
+  r = FloatCommit(doc, FLOAT_NOREPAINT);
+  LPDOCRECORD p = DocLock(doc);
+  if (!p)
+    return kErrInvalid;
+  if (p->floating == lifted)
+    p->floating = -1;
+  short mask = p->mask;
+  p->selKind = 1;
+  DocUnlock(doc);
+  BufFree(lifted);
+  if (r <= 0)
+    return r < 0 ? r : kErrInvalid;
+  return BufFillByte(mask, 255) == 1 ? 1 : kErrInvalid;
+}
+
+} // namespace
+
 short ClipReadImageFile(LPCSTR name, CLIPRECORD *record) {
   short doc = FileOpenByName(AppFrameWindow, OPEN_ROAD_DOC, name);
   if (doc <= 0)
@@ -88,6 +130,13 @@ short ClipReadImageFile(LPCSTR name, CLIPRECORD *record) {
       d->mask = -1;
     }
   }
+  DocUnlock(doc);
+  /* The desktop's clipboard keeps no mask: a shaped selection is flattened
+   * over the background colour first. */
+  if (r == 1 && !ClipOwnInUse())
+    r = FlattenSelection(doc, width, height);
+  if ((d = DocLock(doc)) == nullptr)
+    return kErrInvalid;
   short x = d->selX, y = d->selY;
   short image = d->image;
   if (r == 1 && d->mask > 0 && (d->selWidth < width || d->selHeight < height)) {
@@ -131,7 +180,11 @@ short ClipSaveImageFile(short doc, short format, LPCSTR name) {
   short w = 0, h = 0, bits = 0;
   BufGetSize(d.image, &w, &h, &bits);
   bool withMask = ClipSaveWithMask && d.mask > 0 && BufGetInfo(d.mask, 1) == w && BufGetInfo(d.mask, 2) == h;
-  HGLOBAL target = FioIdentifyFile(nullptr);
+  /* The options set in the Save dialog for this format, else the format's
+   * own defaults. */
+  HGLOBAL target = ClipSaveTakeOptions(format);
+  if (!target)
+    target = FioIdentifyFile(nullptr);
   if (!target)
     return kErrMemory;
   FileFillImageDesc(target, doc, BufGetInfo(d.image, 0), FALSE);

@@ -243,11 +243,57 @@ short ClipMakeDib(HWND view, short doc, WORD mode) {
   return 1;
 }
 
+namespace {
+
+/* An 8-bit DIB of two colours as a monochrome bitmap: a bit set for every
+ * byte that is not 0, rows of whole words from the top. */
+HBITMAP MonoBitmapOfDib(const BITMAPINFOHEADER *h, const BYTE *bits) {
+  const LONG width = h->biWidth, height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
+    return 0;
+  const LONG stride = (width + 3) & ~3L, rowBytes = (width + 15) / 16 * 2;
+  GlobalCompact(rowBytes * height);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (DWORD)(rowBytes * height));
+  BYTE *out = block ? static_cast<BYTE *>(GlobalLock(block)) : nullptr;
+  if (!out) {
+    if (block)
+      GlobalFree(block);
+    return 0;
+  }
+  for (LONG y = 0; y < height; y++) {
+    /* DIB rows run from the bottom unless the height is negative. */
+    const BYTE *row = bits + (h->biHeight < 0 ? y : height - 1 - y) * stride;
+    BYTE *to = out + y * rowBytes;
+    for (LONG x = 0; x < width; x++)
+      if (row[x])
+        to[x >> 3] |= (BYTE)(0x80 >> (x & 7));
+  }
+  HBITMAP bitmap = CreateBitmap((int)width, (int)height, 1, 1, out);
+  GlobalUnlock(block);
+  GlobalFree(block);
+  return bitmap;
+}
+
+} // namespace
+
 HBITMAP ClipDibToBitmap(HGLOBAL dib, HPALETTE palette) {
   const BYTE *p = dib ? static_cast<const BYTE *>(GlobalLock(dib)) : nullptr;
   if (!p)
     return 0;
+  if (GlobalSize(dib) < sizeof(BITMAPINFOHEADER)) {
+    GlobalUnlock(dib);
+    return 0;
+  }
   const BITMAPINFOHEADER *h = reinterpret_cast<const BITMAPINFOHEADER *>(p);
+  WORD entries = 0;
+  const DWORD rows = (DWORD)(h->biHeight < 0 ? -h->biHeight : h->biHeight);
+  const DWORD need = h->biSize + ClipDibPaletteSize(h) + (DWORD)((h->biWidth + 3) & ~3L) * rows;
+  if (h->biBitCount == 8 && palette && GetObject(palette, sizeof entries, &entries) && entries == 2 &&
+      h->biWidth > 0 && GlobalSize(dib) >= need) {
+    HBITMAP mono = MonoBitmapOfDib(h, p + h->biSize + ClipDibPaletteSize(h));
+    GlobalUnlock(dib);
+    return mono;
+  }
   HDC dc = GetDC(0);
   HPALETTE old = palette ? SelectPalette(dc, palette, FALSE) : 0;
   if (palette)
@@ -306,7 +352,23 @@ void ClipCloseDocument(void) {
 }
 
 BOOL ClipWindowsHasImage(void) {
-  return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP);
+  if (IsClipboardFormatAvailable(CF_DIB))
+    return TRUE;
+  if (!IsClipboardFormatAvailable(CF_BITMAP))
+    return FALSE;
+  /* A monochrome bitmap gets its black and white palette beside it, so
+   * that whoever reads the clipboard knows its two colours. */
+  if (!OpenClipboard(AppFrameWindow))
+    return TRUE;
+  BITMAP bm;
+  HBITMAP bitmap = (HBITMAP)GetClipboardData(CF_BITMAP);
+  if (bitmap && GetObject(bitmap, sizeof bm, &bm) && bm.bmPlanes * bm.bmBitsPixel == 1 &&
+      !IsClipboardFormatAvailable(CF_PALETTE))
+    if (HPALETTE mono = DispPaletteMono())
+      if (SetClipboardData(CF_PALETTE, mono) != mono)
+        DeleteObject(mono);
+  CloseClipboard();
+  return TRUE;
 }
 
 short ClipReadImage(HWND owner, short *resolution, short *type, HPALETTE *palette) {

@@ -4,6 +4,7 @@
 #include "fopen.h"
 
 #include "progressive.h"
+#include "selmove.h"
 #include "standins.h"
 #include "view.h"
 #include "viewwnd.h"
@@ -22,7 +23,7 @@ void FileFinishOpenWindow(HWND view) {
   if (drawn) {
     ValidateRect((HWND)ViewGetInfo(view, 7), nullptr);
     if (ToolGetCurrent() == kCropTool)
-      SelDrawHandleFrame(view);
+      SelDrawHandleFrame(view, 0);
   }
   FileProgressiveRepaint = FALSE;
   FileProgressiveDrewAll = FALSE;

@@ -13,6 +13,7 @@
 #include "render.h"
 #include "rowops.h"
 #include "standins.h"
+#include "tune.h"
 #include "view.h"
 #include "select.h"
 

@@ -247,6 +247,23 @@ short BufCreateTemp(short bits, short width, short height, short planes, short a
   return r;
 }
 
+/* A buffer that goes is nobody's origin any more: its id may be given out
+ * again at once, and a share made from the old buffer must not then pass
+ * for a copy of the new one. */
+namespace {
+void ForgetOrigin(short id) {
+  HGLOBAL rec;
+  for (short other = SlotNext(SLOT_KIND_BUFFERS, 0, &rec); other > 0; other = SlotNext(SLOT_KIND_BUFFERS, other, &rec)) {
+    BUFHEADER *h = BufLockHdr(other);
+    if (!h)
+      continue;
+    if (h->origin == id)
+      h->origin = 0;
+    BufUnlockHdr(other);
+  }
+}
+} // namespace
+
 short BufDestroy(short id) {
   if (!VmReady)
     return -50;
@@ -278,6 +295,7 @@ short BufDestroy(short id) {
   VmBufCount--;
   BufUnlockHdr(id);
   SlotFree(SlotBufTable, id);
+  ForgetOrigin(id);
   return 1;
 }
 

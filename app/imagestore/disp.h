@@ -8,7 +8,8 @@
  *   dithertab.cpp  the dither matrices and the level and threshold tables
  *   disppal.cpp    the display palettes, the fixed palettes, the VGA gray block
  *   dispgray.cpp   entering and leaving the VGA's gray ramp in the DAC
- *   dispcube.cpp   the colour-cube dither cells the cube converters read */
+ *   dispcube.cpp   the colour-cube dither cells the cube converters read
+ *   dispanim.cpp   the animated halftone and gray palettes of class 3 */
 #pragma once
 
 #include <windows.h>
@@ -121,3 +122,20 @@ void DispVgaDacLeave(void);
 void DispVgaLoadDac16(const BYTE FAR *block);
 void DispVgaSaveColorPage(void);
 void DispVgaRestoreColorPage(void);
+
+/* Palette animation on 256-colour palette screens (dispanim.cpp): the
+ * halftone palette and the gray ramp hold PC_RESERVED entries; each keeps
+ * its unaltered colours and a working array that DispAnimShow animates
+ * through the device context of DispAnimWindow (the desktop when none). */
+enum { DISP_ANIM_CUBE = 0, DISP_ANIM_GRAY = 1, DISP_ANIM_PALETTES = 2 };
+typedef struct tagDISPANIMREC {
+  HPALETTE palette;         /* 0 on other classes */
+  short count;
+  PALETTEENTRY source[256]; /* the unaltered colours */
+  PALETTEENTRY work[256];
+} DISPANIMREC;
+extern DISPANIMREC DispAnim[DISP_ANIM_PALETTES];
+extern HWND DispAnimWindow;
+/* 1 after reserving the entries of both palettes, 0 without them. */
+short DispAnimSetUp(void);
+void DispAnimShow(DISPANIMREC *anim);

@@ -64,7 +64,8 @@ short BuildClassPalettes(void) {
   case DISP_PALETTE:
     return Keep(&HalftonePalette, DispHalftonePalette(HalftonePalette)) &&
            Keep(&Gray16Palette, DispGrayPalette(Gray16Palette, 16)) &&
-           Keep(&GrayRampPalette, DispGrayPalette(GrayRampPalette, 128));
+           Keep(&GrayRampPalette, DispGrayPalette(GrayRampPalette, 128)) &&
+           (DisplayClass != DISP_PALETTE || DispAnimSetUp());
   case DISP_TRUECOLOR:
     return Keep(&GrayRampPalette, DispGrayPalette(GrayRampPalette, 256));
   case DISP_HICOLOR:

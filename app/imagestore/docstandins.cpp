@@ -14,14 +14,11 @@
 #include <cstring>
 
 DocStandinRecord DocStandins;
-BOOL SelMovePending;
-BOOL WandHasResult, WandRerunning;
 BOOL TextUpdatable;
 HWND ColorPaletteView;
 
 void DocStandinReset(void) {
   DocStandins = DocStandinRecord{};
-  SelMovePending = WandHasResult = WandRerunning = FALSE;
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
   PalOwnMode = FALSE;
@@ -36,20 +33,6 @@ struct ResetAtStart {
   }
 } gResetAtStart;
 } // namespace
-
-void SelCancelPendingMove(void) {
-  StandinNote("SelCancelPendingMove");
-  SelMovePending = FALSE;
-}
-
-void WandSetLastSelection(BOOL exists, BOOL release) {
-  StandinNote("WandSetLastSelection");
-  DocStandins.wandExists = exists;
-  DocStandins.wandReleased = release;
-  WandHasResult = exists && !release;
-}
-
-void WandForgetLastSelection(void) { WandSetLastSelection(FALSE, TRUE); }
 
 void CloneStopForImage(short doc) {
   StandinNote("CloneStopForImage");
@@ -76,12 +59,6 @@ BOOL SelMarqueeOnly;
 
 BOOL SelKeysChangeMode(void) { return DispatchStandins.keysChangeMode; }
 
-/* Until "Interactive transforms, size commands, Convert To, ...". */
-short XformToolInput(HWND, UINT, WPARAM, LPARAM, LONG) {
-  StandinNote("XformToolInput");
-  return 0;
-}
-
 /* Until "Views: view windows, zoom, ...". */
 
 void DispatchStandinReset(void) {
@@ -103,13 +80,6 @@ void ResampleFreeKernelTables(void) { StandinNote("ResampleFreeKernelTables"); }
  * colour kit ...": what the image-view controls and the Practice Pad call. */
 BOOL PalOwnMode;
 PadStandinRecord PadStandins;
-
-short EyedropToolMouse(HWND, UINT message, WPARAM, POINT, LONG) {
-  StandinNote("EyedropToolMouse");
-  PadStandins.eyedrops++;
-  PadStandins.lastEyedrop = message;
-  return 0;
-}
 
 short PaintMakePracticePattern(short type, short image, HPALETTE palette) {
   StandinNote("PaintMakePracticePattern");

@@ -3,9 +3,6 @@
  * and the result its callers rely on, opens no window, counts its calls
  * (StandinCalls) and records what it was asked in DocStandins. They go
  * with the issue named in each heading:
- *   "Lasso, floating selections, moving, ..."  SelCancelPendingMove, SelMovePending,
- *                                              WandSetLastSelection, WandForgetLastSelection,
- *                                              WandHasResult, WandRerunning
  *   "The tool ribbon and the brush tools: ..." CloneStopForImage, CloneUpdateTimer
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
  *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
@@ -21,14 +18,6 @@
 #include <windows.h>
 
 
-/* A move of the selection into another document is pending; cancels it. */
-extern BOOL SelMovePending;
-void SelCancelPendingMove(void);
-/* A magic-wand result is recorded; the wand is running again. */
-extern BOOL WandHasResult, WandRerunning;
-void WandSetLastSelection(BOOL exists, BOOL release);
-/* The same as (FALSE, TRUE). */
-void WandForgetLastSelection(void);
 
 /* The clone tool lets go of the document when it is its source. */
 void CloneStopForImage(short doc);
@@ -42,8 +31,6 @@ extern HWND ColorPaletteView;
 /* What the stand-ins were asked, for tests. */
 struct DocStandinRecord {
   short lastCloneDoc;    /* CloneStopForImage */
-  BOOL wandExists;       /* WandSetLastSelection */
-  BOOL wandReleased;
 };
 extern DocStandinRecord DocStandins;
 void DocStandinReset(void);
@@ -57,16 +44,12 @@ void PalUpdateTitle(void);
 
 
 /* What the tool event dispatcher calls, each until the issue named:
- * "Selection core: masks, marquee, ..."      SelMarqueeOnly, SelKeysChangeMode
- * "Interactive transforms, size commands, Convert To, ..."
- *                                            XformToolInput */
+ * "Selection core: masks, marquee, ..."      SelMarqueeOnly, SelKeysChangeMode */
 
 /* The move tool's Marquee Only option. */
 extern BOOL SelMarqueeOnly;
 /* The selection mode the keys give differs from the ribbon's. */
 BOOL SelKeysChangeMode(void);
-/* The pending transform frame's handler of canvas input. */
-short XformToolInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LONG image);
 
 struct DispatchStandinRecord {
   BOOL keysChangeMode;       /* what SelKeysChangeMode answers */
@@ -90,19 +73,14 @@ void ResampleFreeKernelTables(void);
 
 /* What the image-view controls and the Practice Pad call, each until the
  * issue named:
- * "Painting: tool slots and palette, ..."    EyedropToolMouse,
- *                                            PaintMakePracticePattern
+ * "Painting: tool slots and palette, ..."    PaintMakePracticePattern
  * "Colour core and the colour kit ..."       PalOwnMode */
-/* The eyedropper's mouse handler: a click picks a colour. */
-short EyedropToolMouse(HWND canvas, UINT message, WPARAM keys, POINT at, LONG image);
 /* Fills the pad image with the current tool's test pattern; above 0 on
  * success. The stand-in fills it with the foreground colour. */
 short PaintMakePracticePattern(short type, short image, HPALETTE palette);
 /* The Color Palette window's own zoom mode is on. */
 extern BOOL PalOwnMode;
 struct PadStandinRecord {
-  int eyedrops;       /* EyedropToolMouse calls */
-  UINT lastEyedrop;   /* and the last message */
   int patterns;       /* PaintMakePracticePattern calls */
 };
 extern PadStandinRecord PadStandins;

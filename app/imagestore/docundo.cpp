@@ -10,6 +10,8 @@
 #include "bufstore.h"
 #include "doc.h"
 #include "docstandins.h"
+#include "wandtool.h"
+#include "selmove.h"
 #include "msgbox.h"
 #include "standins.h"
 #include "status.h"
@@ -199,7 +201,7 @@ void DocUndoSwap(void) {
   if (TextUpdatable)
     TextSetUpdatable(0, FALSE);
   if (WandHasResult)
-    WandSetLastSelection(UndoRec.state == UNDO_REDO, FALSE);
+    WandLastRun.undone = UndoRec.state == UNDO_AVAILABLE;
   if (UiSettings.showStatus) {
     POINT at;
     GetCursorPos(&at);

@@ -17,6 +17,7 @@
 #include "docstandins.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "ribbon.h"
 #include "standins.h"
 #include "status.h"
 #include "uisettings.h"

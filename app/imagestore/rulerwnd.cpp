@@ -3,6 +3,7 @@
  * keeps; the unit they count in, the origin they count from and the drag
  * from the corner box that moves it. The active view's origin is also
  * kept program-wide for the position readouts. */
+#include "ribbon.h"
 #include "ruler.h"
 
 #include "appstate.h"

@@ -8,6 +8,7 @@
 #include "appstate.h"
 #include "docrows.h"
 #include "docstandins.h"
+#include "selmove.h"
 #include "frame.h"
 #include "memguard.h"
 #include "msgbox.h"
@@ -21,6 +22,7 @@
 #include "viewctl.h"
 #include "viewwnd.h"
 #include "stroke.h"
+#include "xformframe.h"
 
 BOOL ToolKeyShift, ToolKeyCtrl, ToolKeySpace;
 
@@ -46,7 +48,14 @@ short CallTool(const TOOLEVENT &e) {
   return proc ? proc(e.window, e.message, e.wParam, (short)LOWORD(e.lParam), (short)HIWORD(e.lParam), e.image) : 0;
 }
 short CallXform(const TOOLEVENT &e) { return XformToolInput(e.window, e.message, e.wParam, e.lParam, e.image); }
-short CallXformOrTool(const TOOLEVENT &e) { return XformPending() ? CallXform(e) : CallTool(e); }
+/* A pending transform takes the event first; an event that ended the
+ * transform without taking it (a right press) goes on to the tool. */
+short CallXformOrTool(const TOOLEVENT &e) {
+  if (!XformPending())
+    return CallTool(e);
+  short r = CallXform(e);
+  return r || XformPending() ? r : CallTool(e);
+}
 
 /* The compressed-drive guard: TRUE (after error -93) when a swap drive
  * is short of space. */

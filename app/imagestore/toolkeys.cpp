@@ -3,6 +3,7 @@
  * keys that nudge a selection (faster the longer they are pressed, one
  * pixel at a time at the image's edge) or the cursor. */
 #include "paint.h"
+#include "ribbon.h"
 #include "tooldisp.h"
 
 #include "appinit.h"

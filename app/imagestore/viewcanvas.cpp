@@ -2,6 +2,7 @@
  * takes the mouse, turning each point into image coordinates for the tool
  * dispatcher and the position readout, and sets the current tool's
  * cursor. */
+#include "ribbon.h"
 #include "viewwnd.h"
 
 #include "appinit.h"

@@ -13,6 +13,7 @@
 #include "disp.h"
 #include "doc.h"
 #include "docstandins.h"
+#include "selmove.h"
 #include "mainloop.h"
 #include "menustate.h"
 #include "msgbox.h"
@@ -23,6 +24,7 @@
 #include "select.h"
 
 #include <cstring>
+#include "xformframe.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
  * else to the eyedropper so that the control picks colours. Also the
  * creation of the child with the binding of the document. */
 #include "paint.h"
+#include "eyedrop.h"
 #include "viewctl.h"
 
 #include "appinstance.h"
@@ -128,7 +129,7 @@ void OnMouse(HWND paint, UINT message, WPARAM wParam, LPARAM lParam) {
   ToolClientToImage(control, at, &image);
   LONG packed = MAKELONG(image.x, image.y);
   if (!ViewPadToolUsable(control)) {
-    EyedropToolMouse(paint, message, wParam, at, packed);
+    EyedropToolMouse(paint, message, wParam, (short)at.x, (short)at.y, packed);
     return;
   }
   short tool = ToolGetCurrent();

@@ -16,6 +16,10 @@
 #include "uihelpers.h"
 #include "view.h"
 #include "select.h"
+#include "selmove.h"
+#include "paint.h"
+#include "tooldisp.h"
+#include "xformframe.h"
 
 namespace {
 
@@ -128,6 +132,11 @@ short ViewPaint(HWND view, HWND canvas, short scrollX, short scrollY, short kind
       result = ViewPaintBands(dc, view, &drawn, scrollX, scrollY, kind);
     if (kind == VIEW_PAINT_CANVAS && view == ViewWnd.active && !IsRectEmpty(&drawn) && ShowMarquee)
       MarqueePaint(canvas, dc, 1);
+    if (kind == VIEW_PAINT_CANVAS && view == ViewWnd.active && !IsRectEmpty(&drawn) && ToolGetCurrent() == TOOL_MOVE &&
+        !XformPending())
+      SelDrawHandleFrame(canvas, dc);
+    if (kind == VIEW_PAINT_CANVAS && XformPending() && !IsRectEmpty(&drawn))
+      XformPaintFrame(canvas, dc, (short)drawn.left, (short)drawn.top, (short)drawn.right, (short)drawn.bottom);
     VmSetPaintMode(0);
   }
   EndPaint(canvas, &ps);

@@ -1,6 +1,7 @@
 /* The tool palette window: made at start-up from the [UI] layout keys,
  * painted from the icon strips, answering clicks on its tabs, tools and
  * select strip, showing hints, and saving its layout at exit. */
+#include "ribbon.h"
 #include "toolpal.h"
 
 #include "appinstance.h"

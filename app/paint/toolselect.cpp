@@ -6,17 +6,21 @@
  * cursors. */
 #include "paint.h"
 
+#include "brushpage.h"
 #include "inihelpers.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "ribbon.h"
 #include "select.h"
 #include "shapedb.h"
+#include "selmove.h"
 #include "standins.h"
 #include "status.h"
 #include "toolopts.h"
 #include "toolpal.h"
 #include "viewwnd.h"
 #include "zoomcmd.h"
+#include "xformframe.h"
 
 ToolCurrentRec ToolCurrent;
 short ToolShapeImage;
@@ -169,16 +173,16 @@ void ToolOnChange(short prevTool) {
   ToolLoadSlot();
   HWND view = ViewActiveWindow();
   if (prevTool == TOOL_MOVE && view && !XformPending())
-    SelDrawHandleFrame(view);
+    SelDrawHandleFrame(view, 0);
   if (ToolCurrent.tool == TOOL_MOVE && view) {
     SelUpdateHandlePoints();
     if (XformPending())
       XformCommitPending(WM_LBUTTONDOWN, 0);
     else
-      SelDrawHandleFrame(view);
+      SelDrawHandleFrame(view, 0);
   }
   if (RibbonShownHeight() > 0)
-    RibbonRefreshPage();
+    RibbonSwitchPage();
   if (CropToolWorking() && view && (prevTool == TOOL_CROP || ToolCurrent.tool == TOOL_CROP))
     CropEndFrame(prevTool != TOOL_CROP);
   ToolApplyBrushSettings(TRUE);

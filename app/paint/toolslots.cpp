@@ -4,9 +4,13 @@
  * packed; they sit in the slots behind one-line adapters. */
 #include "paint.h"
 
+#include "lasso.h"
 #include "select.h"
 #include "selmove.h"
+#include "eraser.h"
+#include "eyedrop.h"
 #include "stroke.h"
+#include "wandtool.h"
 #include "zoomcmd.h"
 
 namespace {
@@ -64,8 +68,8 @@ short ToolClassOfSlot(short index) {
   return found;
 }
 
-TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, nullptr, SelShapeSlot, nullptr, SelShapeSlot,
+TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelShapeSlot, WandToolMouse, SelShapeSlot,
                                          MoveSlot, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
-                                         nullptr, nullptr, nullptr, nullptr, LineToolMouse,
+                                         EraserToolMouse, nullptr, nullptr, nullptr, LineToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, nullptr, ZoomSlot};
+                                         nullptr, nullptr, nullptr, EyedropToolMouse, ZoomSlot};

@@ -15,12 +15,14 @@
 #include "msgbox.h"
 #include "select.h"
 #include "paint.h"
+#include "selmove.h"
 #include "standins.h"
 #include "uihooks.h"
 #include "view.h"
 #include "viewactive.h"
 #include "viewwnd.h"
 #include "filesettings.h"
+#include "xformframe.h"
 
 EditFlagsRec EditFlags = {TRUE, FALSE, FALSE, FALSE};
 
@@ -333,7 +335,7 @@ void EditHideHandles(HWND view) {
   HWND canvas = (HWND)ViewGetInfo(view, 7);
   if (canvas > 0)
     UpdateWindow(canvas);
-  SelDrawHandleFrame(view);
+  SelDrawHandleFrame(view, 0);
 }
 
 LRESULT EditOnCommand(HWND frame, WORD id, LPARAM lParam) {

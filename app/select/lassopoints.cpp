@@ -89,3 +89,24 @@ void LassoFreePoints(void) {
   LassoPoints.count = 0;
   LassoPoints.rightmost = 0;
 }
+
+void LassoDropLastPoint(void) {
+  LassoPointList &l = LassoPoints;
+  if (l.count <= 0)
+    return;
+  l.count--;
+  if (l.rightmost >= l.count)
+    l.rightmost = 0;
+  if (l.count > 0)
+    l.last = LassoPointAt(l.count - 1);
+}
+
+POINT LassoPointAt(long index) {
+  const LassoPointList &l = LassoPoints;
+  if (!l.block || index < 0 || index >= l.count)
+    return POINT{0, 0};
+  const LASSOPOINT *points = (const LASSOPOINT *)GlobalLock(l.block);
+  const POINT p = {points[index].x, points[index].y};
+  GlobalUnlock(l.block);
+  return p;
+}

@@ -5,6 +5,7 @@
  * changes; with trimming, the mask (and floating image) are first cropped
  * to their content. */
 #include "paint.h"
+#include "ribbon.h"
 #include "select.h"
 
 #include "marquee.h"
@@ -17,6 +18,7 @@
 #include "viewwnd.h"
 
 #include "progstandins.h"
+#include "xformframe.h"
 
 MARQUEETABLES MarqueeTables;
 DWORD MarqueeInterval = 100;

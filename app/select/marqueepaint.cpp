@@ -175,7 +175,8 @@ HBRUSH MarqueeBrush(void) {
 
 void MarqueePaint(HWND paint, HDC dc, short whole) {
   HWND view = ViewActiveWindow();
-  if (!view || (paint && paint != (HWND)ViewGetInfo(view, 7)) || (!paint && !dc))
+  /* Hidden marquees are not painted by any caller (idle loop, timer). */
+  if (!ShowMarquee || !view || (paint && paint != (HWND)ViewGetInfo(view, 7)) || (!paint && !dc))
     return;
   short doc = ViewActiveDoc();
   LPDOCRECORD d = DocLock(doc);

@@ -28,7 +28,7 @@ const short kTraceBadSettings = 5000;
  * transform. */
 const short kDisplayHiColour = 4, kDisplayTrueColour = 5;
 
-BOOL ToneLutShown(short doc) { return WorkLut != 0 && TunePreviewActive && TuneLutDoc == doc; }
+BOOL ToneLutShown(short doc) { return PreviewLut != 0 && TunePreviewActive && TuneLutDoc == doc; }
 
 BOOL MonitorShown(void) {
   return CmsPaintToMonitor && DisplayClass != kDisplayHiColour && DisplayClass != kDisplayTrueColour;
@@ -117,11 +117,11 @@ void DisplayCorrectSpan(const MERGEROWJOB *job, LPBYTE span) {
       CmsRowToMonitor(span, (WORD)job->width);
     return;
   }
-  const BYTE *tables = WorkLut ? (const BYTE *)GlobalLock(WorkLut) : nullptr;
+  const BYTE *tables = PreviewLut ? (const BYTE *)GlobalLock(PreviewLut) : nullptr;
   if (!tables)
     return;
   MergeApplyLutToRow(span, tables, job->bytesPerPixel, (WORD)job->width);
-  GlobalUnlock(WorkLut);
+  GlobalUnlock(PreviewLut);
 }
 
 /* The two cursors at the job's first floating row. The floating image and

@@ -85,6 +85,8 @@ short SelMoveBy(short dx, short dy, BOOL withImage) {
   if (dx == 0 && dy == 0)
     return 1;
   HWND paint = (HWND)ViewGetInfo(view, 7);
+  if (moveTool)
+    SelDrawHandleFrame(view, 0);
   const RECT before = d.selKind == SEL_KIND_RECT ? MarqueeRect : SelectionRect;
   InvalidateArea(view, paint, before, withImage, moveTool);
   LPDOCRECORD p = DocLock(doc);
@@ -100,8 +102,8 @@ short SelMoveBy(short dx, short dy, BOOL withImage) {
   const RECT after = d.selKind == SEL_KIND_RECT ? MarqueeRect : SelectionRect;
   if (withImage)
     InvalidateArea(view, paint, after, TRUE, moveTool);
-  else if (moveTool && paint)
-    UpdateWindow(paint);
+  if (moveTool)
+    SelShowHandleFrame(view);
   if (AppStatusWindow && IsWindowVisible(AppStatusWindow)) {
     POINT at;
     GetCursorPos(&at);

@@ -1,9 +1,10 @@
-/* The drag of the whole selection: the press, each move with its dashed
- * frame (drawn twice it is gone), the Ctrl axis lock and the release that
+/* The drag of the whole selection: the press, each move with its feedback
+ * (the pixels, the outline or the dashed frame), the Ctrl axis lock and the release that
  * moves the selection by the distance dragged; and the move tool's mouse
  * handler, which also takes the other selection tools' mouse while a drag
  * runs. In reduced views the drag goes by whole multiples of the factor,
  * so the selection lands where the pointer shows it. */
+#include "ribbon.h"
 #include "selmove.h"
 
 #include "edit.h"
@@ -48,6 +49,34 @@ void DrawFrame(HWND canvas) {
   SelDrawRubberRect(canvas, corners, MarqueeBrush(), TRUE, MarqueeOrigin);
 }
 
+BOOL HasBlocks() { return DragImage.blocks > 0; }
+
+/* The XOR feedback: the outline bitmap or the dashed frame. */
+void DrawXor(HWND canvas) {
+  if (DragImage.bitmap)
+    DragImageDraw(canvas, SelMove.rubber);
+  else
+    DrawFrame(canvas);
+}
+
+/* A mouse move already waits: the pixels are drawn for that one. */
+BOOL MoveWaiting(HWND canvas) {
+  MSG m;
+  return PeekMessage(&m, canvas, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE | PM_NOYIELD);
+}
+
+/* The pixels at the dragged place: what they leave repainted at once,
+ * then the bands drawn. */
+void DrawPixels(HWND canvas) {
+  HWND view = ToolViewOf(canvas);
+  POINT c[2] = {{SelMove.rubber.left, SelMove.rubber.top}, {SelMove.rubber.right + 1, SelMove.rubber.bottom + 1}};
+  SelImageToClient(view, c, 2);
+  RECT at = {c[0].x, c[0].y, c[1].x, c[1].y};
+  ValidateRect(canvas, &at);
+  UpdateWindow(canvas);
+  DragImageDraw(canvas, SelMove.rubber);
+}
+
 void NoteZoom(HWND view) {
   SelMove.zoomMode = ZOOM_ACTUAL;
   SelMove.zoomFactor = 1;
@@ -78,8 +107,13 @@ void DragBegin(POINT p, HWND canvas) {
   SetCapture(canvas);
   SelDragInProgress = TRUE;
   SelMove.moved = FALSE;
+  SelDrawHandleFrame(canvas, 0);
+  SelHandleFrameHidden = TRUE;
   UpdateWindow(canvas);
-  DrawFrame(canvas);
+  if (HasBlocks())
+    DrawPixels(canvas);
+  else
+    DrawXor(canvas);
   SelMove.anchor = SelMove.last = SelMove.lastPosition = p;
   SelSetCursor(canvas, SelMove.withImage ? SEL_CURSOR_MOVE : SEL_CURSOR_MARQUEE);
   SelAutoScrollInit(canvas);
@@ -90,8 +124,12 @@ void DragTrack(HWND canvas, POINT p) {
     p.x = Snap(p.x);
     p.y = Snap(p.y);
   }
-  if (!SelInput.skipErase)
-    DrawFrame(canvas);
+  if (!SelInput.skipErase) {
+    if (HasBlocks())
+      InvalidateImageRect(canvas, &SelMove.rubber);
+    else
+      DrawXor(canvas);
+  }
   if (SelInput.eraseOnly)
     return;
   long dx = (long)p.x - SelMove.last.x, dy = (long)p.y - SelMove.last.y;
@@ -108,28 +146,54 @@ void DragTrack(HWND canvas, POINT p) {
   } else
     SelMove.axis = 0;
   OffsetRect(&SelMove.rubber, (int)dx, (int)dy);
-  MarqueeOrigin = POINT{(MarqueeOrigin.x + 1) % 8, (MarqueeOrigin.y + 1) % 8};
-  DrawFrame(canvas);
+  if (HasBlocks()) {
+    if (!MoveWaiting(canvas))
+      DrawPixels(canvas);
+  } else {
+    MarqueeOrigin = POINT{(MarqueeOrigin.x + 1) % 8, (MarqueeOrigin.y + 1) % 8};
+    DrawXor(canvas);
+  }
   SelMove.last = SelMove.lastPosition = p;
 }
 
 void DragEnd(HWND canvas) {
   SelDragInProgress = FALSE;
   SelMove.moving = FALSE;
-  DrawFrame(canvas);
+  if (HasBlocks())
+    InvalidateImageRect(canvas, &SelMove.rubber);
+  else
+    DrawXor(canvas);
+  DragImageFree(ToolViewOf(canvas));
 }
 
-void DragFinish(HWND canvas, POINT p) {
+void DragFinish(HWND canvas, POINT p, POINT canvasPoint) {
+  if (SelMove.crossDoc) {
+    DragEnd(canvas);
+    ToolDragActive = FALSE;
+    ReleaseCapture();
+    SelMove.crossDoc = FALSE;
+    HWND target = SelMove.target;
+    SelMove.target = 0;
+    SelHandleFrameHidden = FALSE;
+    POINT screen = canvasPoint;
+    ClientToScreen(canvas, &screen);
+    DropOnOtherView(canvas, target, screen);
+    return;
+  }
   if (SelMove.axis)
     DragTrack(canvas, p);
   DragEnd(canvas);
   if (SelMove.moved)
     SelMoveBy((short)(SelMove.lastPosition.x - SelMove.anchor.x), (short)(SelMove.lastPosition.y - SelMove.anchor.y),
               SelMove.withImage);
+  SelHandleFrameHidden = FALSE;
+  SelShowHandleFrame(canvas);
 }
 
 void OnMove(HWND canvas, POINT p, POINT canvasPoint) {
   SelMove.moved = TRUE;
+  if (SelMove.withImage && CrossDocCheck(canvas, canvasPoint))
+    return;
   if (SelInsideBoundary(canvasPoint)) {
     SelClampPoint(ToolViewOf(canvas), &p, WM_MOUSEMOVE);
     DragTrack(canvas, p);
@@ -139,7 +203,7 @@ void OnMove(HWND canvas, POINT p, POINT canvasPoint) {
     SelAutoScrollLoop(canvas, p, canvasPoint, &SelMove.moved, DragTrack);
 }
 
-void OnRelease(HWND canvas, POINT p) {
+void OnRelease(HWND canvas, POINT p, POINT canvasPoint) {
   ToolDragActive = FALSE;
   ReleaseCapture();
   SelClampPoint(ToolViewOf(canvas), &p, WM_LBUTTONUP);
@@ -147,7 +211,7 @@ void OnRelease(HWND canvas, POINT p) {
     p.x = Snap(p.x);
     p.y = Snap(p.y);
   }
-  DragFinish(canvas, p);
+  DragFinish(canvas, p, canvasPoint);
   RibbonRefreshPage();
 }
 
@@ -168,6 +232,7 @@ short SelStartMove(HWND canvas, UINT, WPARAM keys, LPARAM, LONG image) {
   if (d.floating > 0 && !d.floatingLifted)
     FloatCommitAndRepaint(view, FLOAT_NOREPAINT | FLOAT_STAMP);
   NoteZoom(view);
+  DragImagePrepare(view, canvas, SelMove.withImage);
   POINT p = ImagePoint(image);
   if (Reducing()) {
     p.x = Snap(p.x);
@@ -190,8 +255,11 @@ short CALLBACK SelMoveToolMouse(HWND canvas, UINT message, WPARAM wParam, LPARAM
       ResizeTrack(canvas, p, GetKeyState(VK_CONTROL) < 0);
     else if (dragging)
       OnMove(canvas, p, canvasPoint);
-    else
+    else {
       SelMove.type = HandleHitTest(view, canvasPoint);
+      if (ToolGetCurrent() == TOOL_MOVE)
+        HandleSetCursor(canvas, SelMove.type);
+    }
     return 1;
   case WM_LBUTTONDOWN:
     if (dragging)
@@ -213,7 +281,7 @@ short CALLBACK SelMoveToolMouse(HWND canvas, UINT message, WPARAM wParam, LPARAM
       ResizeEnd(canvas);
       RibbonRefreshPage();
     } else if (dragging)
-      OnRelease(canvas, p);
+      OnRelease(canvas, p, canvasPoint);
     return 1;
   case WM_RBUTTONDOWN:
     if (dragging)

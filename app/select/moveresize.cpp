@@ -4,6 +4,7 @@
  * pixels (through the interactive transform) or only the marquee (the mask
  * resampled). The aspect lock keeps the inclusive size of the press, so a
  * press and release without moving keeps the size exactly. */
+#include "ribbon.h"
 #include "selmove.h"
 
 #include "edit.h"
@@ -13,6 +14,7 @@
 #include "seltools.h"
 
 #include "bufstore.h"
+#include "clip.h"
 #include "resample.h"
 #include "doc.h"
 #include "docrows.h"
@@ -22,12 +24,17 @@
 #include "view.h"
 #include "viewwnd.h"
 
+#include "appinstance.h"
 #include "appstate.h"
 #include "msgbox.h"
 #include "progstandins.h"
 #include "standins.h"
+#include "xformframe.h"
 
 SELRESIZE SelResize;
+SELPENDINGSIZE SelPendingSize = {0, 0, FALSE, -1, -1, 0, 0, 0, 0, 0, 0, {}, {}};
+BOOL SelMovePending;
+BOOL SelHandleFrameHidden;
 
 namespace {
 
@@ -67,17 +74,43 @@ void DrawRubber(HWND canvas) {
 long Max(long a, long b) { return a > b ? a : b; }
 long Min(long a, long b) { return a < b ? a : b; }
 
+/* A private copy of a buffer the pending state keeps; -1 for none. */
+short Keep(short id) { return id > 0 ? BufCopy(0, id, 0) : (short)-1; }
+
+void FreeKept(short *id) {
+  if (*id > 0)
+    BufFree(*id);
+  *id = -1;
+}
+
+/* The document's current buffer given up for the kept one: freed unless
+ * the open undo step owns it. */
+void Replace(short *current, short kept, short undoOwned) {
+  if (*current > 0 && *current != kept && (UndoRec.state == UNDO_DISABLED || *current != undoOwned))
+    BufFree(*current);
+  *current = kept;
+}
+
 /* The marquee-only resize: the mask resampled to the new size. */
-short ResizeMarquee(HWND view, short doc, const DOCRECORD &d, short left, short top, short width, short height) {
+short ResizeMarquee(HWND view, short doc, BOOL again, short left, short top, short width, short height) {
   short mask = BufCreate(8, width, height, 1, 4, BUF_CREATE_ZERO);
   if (mask < 0)
     return mask;
-  if (!UndoBeginSelectionEdit(view, SEL_EDIT_SIZE_MARQUEE)) {
-    BufFree(mask);
-    return 0;
+  if (!again) {
+    if (!UndoBeginSelectionEdit(view, SEL_EDIT_SIZE_MARQUEE)) {
+      BufFree(mask);
+      return 0;
+    }
+    FloatCommitAndRepaint(view, FLOAT_NOREPAINT | FLOAT_FORGET);
   }
-  FloatCommitAndRepaint(view, FLOAT_NOREPAINT | FLOAT_FORGET);
-  short r = 1;
+  DOCRECORD d{};
+  short r = SelSavePendingSize(view, TRUE);
+  if (r > 0 && !DocCopyRecord(doc, &d))
+    r = EDIT_ERR_INVALID;
+  if (r < 0) {
+    BufFree(mask);
+    return r;
+  }
   if (d.selKind == SEL_KIND_RECT) {
     const BYTE full = 255;
     r = BufFill(mask, &full) > 0 ? 1 : SEL_ERR_NOMEM;
@@ -92,9 +125,7 @@ short ResizeMarquee(HWND view, short doc, const DOCRECORD &d, short left, short 
     BufFree(mask);
     return EDIT_ERR_INVALID;
   }
-  if (UndoRec.state == UNDO_DISABLED && p->mask > 0)
-    BufFree(p->mask);
-  p->mask = mask;
+  Replace(&p->mask, mask, SavedSelection.mask);
   p->selX = left, p->selY = top, p->selWidth = width, p->selHeight = height;
   p->selChanged = 1;
   DocUnlock(doc);
@@ -104,16 +135,87 @@ short ResizeMarquee(HWND view, short doc, const DOCRECORD &d, short left, short 
 }
 
 /* The pixels resized: lifted, then handed to the interactive transform. */
-short ResizePixels(HWND view, short left, short top, short width, short height) {
-  if (!UndoBeginSelectionEdit(view, SEL_EDIT_SIZE))
-    return 0;
+short ResizePixels(HWND view, BOOL again, short left, short top, short width, short height) {
+  if (!again) {
+    if (!UndoBeginSelectionEdit(view, SEL_EDIT_SIZE))
+      return 0;
+    FloatCommitAndRepaint(view, FLOAT_NOREPAINT | FLOAT_STAMP);
+  }
   short r = FloatMakeFromSelection(view);
+  if (r > 0)
+    r = SelSavePendingSize(view, FALSE);
   if (r > 0)
     r = XformApply(view, left, top, (short)(left + width - 1), (short)(top + height - 1));
   return r;
 }
 
+
 } // namespace
+
+short SelSavePendingSize(HWND view, BOOL marqueeOnly) {
+  const short doc = ViewGetDocId(view);
+  LPDOCRECORD p = DocLock(doc);
+  if (!p)
+    return EDIT_ERR_INVALID;
+  SELPENDINGSIZE &s = SelPendingSize;
+  if (SelMovePending) {
+    Replace(&p->mask, Keep(s.mask), SavedSelection.mask);
+    if (!s.marqueeOnly)
+      Replace(&p->floating, Keep(s.floating), SavedSelection.floating);
+    p->selX = s.x, p->selY = s.y, p->selWidth = s.width, p->selHeight = s.height;
+    p->selKind = s.kind;
+    p->selAux = s.softMask;
+    DocUnlock(doc);
+    MarqueeRect = s.marquee;
+    SelectionRect = s.selection;
+    return (s.mask > 0 && DocGetAttr(doc, 18) <= 0) ? (short)SEL_ERR_NOMEM : (short)1;
+  }
+  const short mask = p->mask, floating = marqueeOnly ? (short)-1 : p->floating;
+  s.mask = Keep(mask);
+  s.floating = Keep(floating);
+  s.x = p->selX, s.y = p->selY, s.width = p->selWidth, s.height = p->selHeight;
+  s.kind = p->selKind;
+  s.softMask = p->selAux;
+  DocUnlock(doc);
+  s.marquee = MarqueeRect;
+  s.selection = SelectionRect;
+  s.view = view;
+  s.doc = doc;
+  s.marqueeOnly = marqueeOnly;
+  if ((mask > 0 && s.mask <= 0) || (floating > 0 && s.floating <= 0)) {
+    FreeKept(&s.mask);
+    FreeKept(&s.floating);
+    return SEL_ERR_NOMEM;
+  }
+  SelMovePending = TRUE;
+  return 1;
+}
+
+void SelCancelPendingMove(void) {
+  if (!SelMovePending)
+    return;
+  SelMovePending = FALSE;
+  FreeKept(&SelPendingSize.mask);
+  FreeKept(&SelPendingSize.floating);
+  HWND view = SelPendingSize.view;
+  SelPendingSize.view = 0;
+  if (view && IsWindow(view)) {
+    const short r = SelValidateOrClear(view);
+    if (r < 0)
+      ErrShowCode(AppFrameWindow, r, 0, 0);
+  }
+}
+
+void HandleSetCursor(HWND canvas, short type) {
+  static const LPCSTR kSizing[4] = {IDC_SIZEWE, IDC_SIZENS, IDC_SIZENWSE, IDC_SIZENESW};
+  HCURSOR cursor = type < SEL_HANDLE_INSIDE   ? LoadCursor(0, kSizing[type < 4 ? type % 2 : 2 + type % 2])
+                   : type == SEL_HANDLE_INSIDE ? LoadCursor(AppInstance, MAKEINTRESOURCE(SEL_CURSOR_INSIDE_ID))
+                                               : LoadCursor(0, IDC_ARROW);
+  if (!cursor)
+    return;
+  SetClassWord(canvas, GCW_HCURSOR, (WORD)cursor);
+  SetCursor(cursor);
+}
 
 short HandleHitTest(HWND view, POINT canvasPoint) {
   DOCRECORD d;
@@ -131,11 +233,12 @@ short HandleHitTest(HWND view, POINT canvasPoint) {
   return PtInRect(&r, canvasPoint) ? SEL_HANDLE_INSIDE : SEL_HANDLE_NONE;
 }
 
-void SelDrawHandleFrame(HWND canvas, HDC dc) {
-  HWND view = ToolViewOf(canvas);
+void SelDrawHandleFrame(HWND window, HDC dc) {
+  HWND view = ToolViewOf(window);
   DOCRECORD d;
-  if (!view || !DocCopyRecord(ViewGetDocId(view), &d) || d.selKind == SEL_KIND_NONE)
+  if (SelHandleFrameHidden || !view || !DocCopyRecord(ViewGetDocId(view), &d) || d.selKind == SEL_KIND_NONE)
     return;
+  HWND canvas = (HWND)ViewGetInfo(view, 7);
   HDC own = dc ? dc : GetDC(canvas);
   if (!own)
     return;
@@ -158,6 +261,17 @@ void SelDrawHandleFrame(HWND canvas, HDC dc) {
     ReleaseDC(canvas, own);
 }
 
+void SelShowHandleFrame(HWND window) {
+  HWND view = ToolViewOf(window);
+  if (!view || ToolGetCurrent() != TOOL_MOVE || XformPending())
+    return;
+  const BOOL hidden = SelHandleFrameHidden;
+  SelHandleFrameHidden = TRUE;
+  UpdateWindow((HWND)ViewGetInfo(view, 7));
+  SelHandleFrameHidden = hidden;
+  SelDrawHandleFrame(view, 0);
+}
+
 void ResizeBegin(HWND canvas, short handle, WPARAM keys) {
   HWND view = ToolViewOf(canvas);
   SelResize.active = TRUE;
@@ -165,6 +279,7 @@ void ResizeBegin(HWND canvas, short handle, WPARAM keys) {
   SelResize.keepImage = !SelMarqueeOnly || (keys & MK_SHIFT) != 0;
   ToolDragActive = TRUE;
   SetCapture(canvas);
+  HandleSetCursor(canvas, handle);
   short W = 0, H = 0;
   DOCRECORD d;
   if (DocCopyRecord(ViewGetDocId(view), &d))
@@ -189,6 +304,8 @@ void ResizeBegin(HWND canvas, short handle, WPARAM keys) {
   b.right = (int)Min(b.right, W);
   b.bottom = (int)Min(b.bottom, H);
   SelResize.bounds = b;
+  SelDrawHandleFrame(canvas, 0);
+  SelHandleFrameHidden = TRUE;
   DrawRubber(canvas);
 }
 
@@ -242,6 +359,8 @@ void ResizeEnd(HWND canvas) {
   const RECT &r = SelResize.rubber;
   SelResizeTo((short)r.left, (short)r.top, (short)(r.right - r.left + 1), (short)(r.bottom - r.top + 1),
               !SelResize.keepImage);
+  SelHandleFrameHidden = FALSE;
+  SelShowHandleFrame(canvas);
 }
 
 short SelResizeTo(short left, short top, short width, short height, BOOL marqueeOnly) {
@@ -256,13 +375,26 @@ short SelResizeTo(short left, short top, short width, short height, BOOL marquee
     MsgBoxById(AppFrameWindow, SEL_IDS_RESIZE_OUTSIDE, 0, 0);
     return 0;
   }
-  if (SelMovePending)
+  if (ClipPasteIntoRunning()) {
+    const short ended = ClipEndPasteInto(WM_COMMAND, 0);
+    if (ended < 0) {
+      ErrShowCode(AppFrameWindow, ended, 0, 0);
+      return ended;
+    }
+    if (!DocCopyRecord(doc, &d) || d.selKind == SEL_KIND_NONE)
+      return 0;
+  }
+  const BOOL again = SelMovePending && SelPendingSize.doc == doc && SelPendingSize.marqueeOnly == marqueeOnly;
+  if (SelMovePending && !again)
     SelCancelPendingMove();
   PrevSelectionRect = SelectionRect;
   const RECT old = marqueeOnly ? MarqueeRect : SelectionRect;
-  short r = marqueeOnly ? ResizeMarquee(view, doc, d, left, top, width, height)
-                        : ResizePixels(view, left, top, width, height);
+  short r = marqueeOnly ? ResizeMarquee(view, doc, again, left, top, width, height)
+                        : ResizePixels(view, again, left, top, width, height);
   if (r < 0) {
+    SelMovePending = FALSE;
+    FreeKept(&SelPendingSize.mask);
+    FreeKept(&SelPendingSize.floating);
     if (UndoRec.state != UNDO_DISABLED)
       UndoSelectionEditProc(SEL_UNDO_ABORT, &UndoRec, 0, 0);
     if (marqueeOnly)

@@ -2,7 +2,9 @@
  * Soft Edge and the Hide/Show Marquee switch, each inside a selection-edit
  * undo step; and the tool palette's three select buttons mapped to
  * commands. Commands that cannot be used now beep. */
+#include "ribbon.h"
 #include "select.h"
+#include "selexpand.h"
 #include "selmask.h"
 
 #include "edit.h"
@@ -21,6 +23,7 @@
 #include "dlgrun.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "selmove.h"
 #include "standins.h"
 
 #include <initializer_list>
@@ -65,8 +68,7 @@ void FreeBlocks(DOCRECORD FAR *d) {
 void ShowHandles(HWND view) {
   if (ToolGetCurrent() != TOOL_MOVE)
     return;
-  UpdateWindow(Canvas(view));
-  SelDrawHandleFrame(view);
+  SelShowHandleFrame(view);
 }
 
 BOOL Begin(HWND view, short kind) { return UndoRec.state == UNDO_DISABLED || UndoBeginSelectionEdit(view, kind) > 0; }
@@ -230,6 +232,7 @@ LRESULT SelOnCommand(HWND frame, WORD id) {
     }
     break;
   case CMD_BORDER: BorderCommand(frame, view); break;
+  case CMD_EXPAND: ExpandCommand(frame, view); break;
   case CMD_SOFT_EDGE: SoftEdgeCommand(frame, view); break;
   default: break;
   }

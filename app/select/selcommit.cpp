@@ -3,6 +3,7 @@
  * mode (new, add, subtract, intersect) into a new frame and mask, the
  * selection words written, what changed invalidated and the marquee
  * rebuilt; a failure puts the selection back through the undo step. */
+#include "ribbon.h"
 #include "select.h"
 
 #include "edit.h"
@@ -18,6 +19,7 @@
 #include "appstate.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "toolopts.h"
 
 #include <initializer_list>
 
@@ -186,15 +188,16 @@ short SelCommitShape(HWND canvas, short mode, short shape) {
   const short old = mode != MASK_NEW ? oldMask : (short)-1;
   if (shape == SEL_SHAPE_ELLIPSE && (R.right - R.left < 3 || R.bottom - R.top <= 2))
     shape = SEL_SHAPE_RECT;
-  const BOOL antiAlias = shape == SEL_SHAPE_ELLIPSE && (type == DOC_RGB || type == DOC_GRAY || type == DOC_CMYK);
+  const BOOL antiAlias = (shape == SEL_SHAPE_ELLIPSE || (shape == SEL_SHAPE_POLYGON && RibbonAntiAlias)) &&
+                         (type == DOC_RGB || type == DOC_GRAY || type == DOC_CMYK);
   HCURSOR cursor = GetCursor();
-  if (shape == SEL_SHAPE_ELLIPSE && width * height > 65535)
+  if ((shape == SEL_SHAPE_ELLIPSE || shape == SEL_SHAPE_POLYGON) && width * height > 65535)
     SetCursor(LoadCursor(0, IDC_WAIT));
   short mask = err;
   if (!err) {
     SelectionRect = frame;
     mask = shape == SEL_SHAPE_ELLIPSE   ? SelBuildEllipseMask(old, (short)width, (short)height, mode, antiAlias)
-           : shape == SEL_SHAPE_POLYGON ? SelPolygonToMask(old, (short)width, (short)height, mode, TRUE, FALSE)
+           : shape == SEL_SHAPE_POLYGON ? SelPolygonToMask(old, (short)width, (short)height, mode, TRUE, antiAlias)
                                         : SelMakeRectMask(old, (short)width, (short)height, mode);
   }
   if (mask <= 0) {

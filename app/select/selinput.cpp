@@ -4,6 +4,7 @@
  * the pointer with the arrow keys, and the rubber-band rectangle that
  * other tools borrow. */
 #include "paint.h"
+#include "ribbon.h"
 #include "select.h"
 
 #include "marquee.h"
@@ -11,6 +12,7 @@
 
 #include "doc.h"
 #include "docstandins.h"
+#include "wandtool.h"
 #include "tooldisp.h"
 #include "view.h"
 #include "viewwnd.h"

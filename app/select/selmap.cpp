@@ -13,6 +13,7 @@
 
 #include "progstandins.h"
 #include "standins.h"
+#include "xformframe.h"
 
 namespace {
 

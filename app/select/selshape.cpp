@@ -4,6 +4,7 @@
  * moves track it (square, centred, fixed-size and fixed-length shapes)
  * and whose release commits the shape by the mode chosen at the press. */
 #include "paint.h"
+#include "ribbon.h"
 #include "select.h"
 
 #include "edit.h"

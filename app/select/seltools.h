@@ -107,3 +107,32 @@ long EllipseQuarterPoints(short a0, short b0, ELLIPSEPOINT *list, long capacity,
 long EllipseListSize(short a0, short b0);
 short EllipseFillMask(short mask, short w, short h, short dx0, short dy0, short combine, const ELLIPSEPOINT *list,
                       long count, BOOL antiAlias);
+
+/* The magic wand's ribbon page: its dialog template and procedure. */
+#define WAND_PAGE_ID 326
+BOOL CALLBACK WandPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+/* The move tool's ribbon page: its template id and dialog procedure. */
+#define IDD_MOVEPAGE 482
+BOOL CALLBACK MovePageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* The page's corners and size of the selection (items 121, 122) and the
+ * enabling of its controls. */
+void MoveRibbonShowInfo(HWND dialog);
+#define SEL_IDS_PAGE_CORNERS 5976      /* "(%d, %d)-(%d, %d)" */
+#define SEL_IDS_PAGE_CORNERS_UNIT 5977 /* "(%s, %s)-(%s, %s)" */
+#define SEL_IDS_PAGE_SIZE 5978         /* "Width: %d, Height: %d" */
+#define SEL_IDS_PAGE_SIZE_UNIT 5979    /* "Width: %s, Height: %s" */
+#define SEL_IDS_PAGE_NONE 5980         /* "No selection" */
+/* Move To (dialogs 765 and 766): the new place relative to the ruler
+ * origin, in pixels, and the range it may take. */
+typedef struct tagMOVEDIALOG {
+  float newX, newY, startX, startY;
+  short width, height, imageWidth, imageHeight;
+  float minX, minY, maxX, maxY;
+  float xRes, yRes;
+  short entryUnit;
+  BOOL filling;        /* the fields are being written: their changes are not read */
+} MOVEDIALOG;
+extern MOVEDIALOG MoveDialog;
+BOOL CALLBACK MoveDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void MoveDialogInit(HWND dialog);
+void MoveDialogShowRange(HWND dialog);

@@ -19,6 +19,7 @@
 #include "standins.h"
 
 #include <utility>
+#include "xformframe.h"
 
 SAVEDSELECTION SavedSelection;
 BOOL MarqueeRestart;

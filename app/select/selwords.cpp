@@ -4,6 +4,7 @@
  * While undo is on, the buffers and blocks a selection drops belong to the
  * selection-edit undo step and are only forgotten here. */
 #include "paint.h"
+#include "ribbon.h"
 #include "select.h"
 
 #include "edit.h"

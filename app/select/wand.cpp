@@ -4,6 +4,7 @@
  * softened on request, and for the wand combined with the current
  * selection by the selection mode. */
 #include "wandint.h"
+#include "wandtool.h"
 
 #include "doc.h"
 #include "progress.h"
@@ -128,7 +129,9 @@ short Fill(Grow &g, short doc, short y, short x, short bucketTolerance, BOOL buc
   g.result = BufCreate(8, s.width, h, 1, 4, BUF_CREATE_ZERO);
   if (g.result <= 0)
     return g.result < 0 ? g.result : WAND_NOMEM;
-  if (areaMode == 0) {
+  /* Update re-runs the last sample with its presence table. */
+  const bool reuse = WandRerunning && s.tables && !bucket;
+  if (areaMode == 0 && !reuse) {
     s.sample[0] = s.sample[2] = x;
     s.sample[1] = s.sample[3] = y;
   } else {
@@ -152,9 +155,20 @@ short Fill(Grow &g, short doc, short y, short x, short bucketTolerance, BOOL buc
     s.seedValue = s.src[x];
     s.test = WandTestEqual;
   } else {
-    r = WandBuildSampleTables(areaMode, nullptr);
-    if (r < 0)
-      return r;
+    if (!reuse) {
+      ROWCURSOR area;
+      const bool masked = areaMode >= 2 && WandAreaMask > 0;
+      if (masked) {
+        r = BufOpenRows(WandAreaMask, 0, BUF_READ, -1, &area);
+        if (r < 0)
+          return r;
+      }
+      r = WandBuildSampleTables(areaMode, masked ? &area : nullptr);
+      if (masked)
+        BufCloseRows(&area);
+      if (r < 0)
+        return r;
+    }
     x = s.seedX;
     y = s.seedY;
     WandBuildMembership(bucket, bucketTolerance);

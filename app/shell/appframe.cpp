@@ -16,6 +16,7 @@
 #include "prefsettings.h"
 #include "progstandins.h"
 #include "paint.h"
+#include "ribbon.h"
 #include "toolpal.h"
 #include "ruler.h"
 #include "uihelpers.h"

@@ -28,6 +28,7 @@
 #include "status.h"
 #include "strslots.h"
 #include "toolopts.h"
+#include "tuneeng.h"
 #include "uisettings.h"
 
 #include "bufstore.h"

@@ -15,6 +15,7 @@
 #include "fopendlg.h"
 #include "clip.h"
 #include "progstandins.h"
+#include "ribbon.h"
 #include "shapedb.h"
 #include "paint.h"
 #include "uihelpers.h"
@@ -23,13 +24,14 @@
 #include "bufstore.h"
 #include "disp.h"
 #include "docstandins.h"
+#include "wandtool.h"
 #include "undo.h"
 #include "kvui.h"
 #include "lvhelp.h"
 #include "msgbox.h"
 #include "smallheap.h"
 #include "plugin.h"
-#include "tune.h"
+#include "tuneeng.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
  * out, with the memory guard before and the tools' pending work ended
  * first; which commands leave a tool's pending work alone; Close All. */
 #include "paint.h"
+#include "eyedrop.h"
 #include "frame.h"
 #include "convert.h"
 
@@ -12,6 +13,8 @@
 #include "appstate.h"
 #include "docrows.h"
 #include "docstandins.h"
+#include "wandtool.h"
+#include "selmove.h"
 #include "memguard.h"
 #include "msgbox.h"
 #include "clip.h"
@@ -25,6 +28,7 @@
 #include "select.h"
 #include "stroke.h"
 #include "plugin.h"
+#include "xformframe.h"
 #include "tune.h"
 
 namespace {

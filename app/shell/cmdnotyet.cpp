@@ -21,8 +21,9 @@ const IdRange kNotBuilt[] = {
     {4161, 4166},   /* Acquire, custom tools, scanner */
     {4172, 4196},   /* monitor gamma, print, soft proof */
     {4384, 4448},   /* Effects */
-    {12368, 12368}, /* Select > Expand */
-    {16400, 16512}, /* Tune */
+    {16400, 16400}, /* Tune */
+    {16403, 16404},
+    {16406, 16512},
     {24659, 24659}, /* Color Table */
     {36944, 36945}, /* eyedropper keys */
 };

@@ -8,6 +8,7 @@
 #include "colorsettings.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "ribbon.h"
 #include "toolpal.h"
 #include "sysinfo.h"
 #include "viewactive.h"

@@ -4,6 +4,7 @@
  * frameclose.cpp for closing, cmddispatch.cpp for routing). */
 #include "frame.h"
 
+#include "colorcache.h"
 #include "fsave.h"
 
 #include <shellapi.h>
@@ -18,6 +19,7 @@
 #include "msgbox.h"
 #include "clip.h"
 #include "progstandins.h"
+#include "ribbon.h"
 #include "toolpal.h"
 #include "splash.h"
 #include "viewactive.h"
@@ -77,6 +79,7 @@ void OnActivate(WPARAM wParam, LPARAM lParam) {
     MsgSetPendingActive(0);
     if (FrameState.cmsRestart) {
       CmsRestart();
+      EyedropClearColorCache();
       FrameState.cmsRestart = FALSE;
     }
     FrameState.deactivated = FALSE;

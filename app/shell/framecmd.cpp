@@ -6,10 +6,12 @@
 
 #include "appinit.h"
 #include "appstate.h"
+#include "brushpage.h"
 #include "msgbox.h"
 #include "progstandins.h"
 #include "dlgrun.h"
 #include "dlgutil.h"
+#include "ribbon.h"
 #include "status.h"
 #include "uisettings.h"
 

@@ -121,41 +121,6 @@ void ScanTwainCloseSession(void) {
 
 /* painting tools */
 
-short RibbonCreate(HWND, BOOL) {
-  StandinNote("RibbonCreate");
-  return 1;
-}
-
-void RibbonShow(void) {
-  StandinNote("RibbonShow");
-}
-
-void RibbonDestroy(void) {
-  StandinNote("RibbonDestroy");
-}
-
-int RibbonShownHeight(void) {
-  StandinNote("RibbonShownHeight");
-  return 0;
-}
-
-void RibbonRefreshPage(void) {
-  StandinNote("RibbonRefreshPage");
-}
-
-void RibbonToggle(void) {
-  StandinNote("RibbonToggle");
-}
-
-
-
-
-
-
-void ToolOnFloatClosed(WORD) {
-  StandinNote("ToolOnFloatClosed");
-}
-
 
 BOOL StrokeHoldsBuffers(void) {
   StandinNote("StrokeHoldsBuffers");
@@ -187,47 +152,12 @@ DLGPROC ToolCustomDialogProc(void) {
   return nullptr;
 }
 
-LRESULT EyedropPickAtCursor(short) {
-  StandinNote("EyedropPickAtCursor");
-  return 0;
-}
 
 
 /* tone correction and filters */
 
-short TuneLoadOutputRange(void) {
-  StandinNote("TuneLoadOutputRange");
-  return 1;
-}
-
-void TuneSaveOutputRange(void) {
-  StandinNote("TuneSaveOutputRange");
-}
-
 LRESULT FilterRunCommand(HWND, WORD) {
   StandinNote("FilterRunCommand");
-  return 0;
-}
-
-/* image conversion and geometry */
-
-BOOL XformPending(void) {
-  StandinNote("XformPending");
-  return FALSE;
-}
-
-short XformPendingDoc(void) {
-  StandinNote("XformPendingDoc");
-  return 0;
-}
-
-BOOL XformNeedsValidation(void) {
-  StandinNote("XformNeedsValidation");
-  return FALSE;
-}
-
-LRESULT XformCommitPending(UINT, WORD) {
-  StandinNote("XformCommitPending");
   return 0;
 }
 

@@ -57,33 +57,15 @@ void ScanCloseHelperWindow(void);
 void ScanTwainCloseSession(void);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
-short RibbonCreate(HWND, BOOL);
-void RibbonShow(void);
-void RibbonDestroy(void);
-/* the ribbon's height while shown, else 0 */
-int RibbonShownHeight(void);
-void RibbonRefreshPage(void);
-void RibbonToggle(void);
-void ToolOnFloatClosed(WORD);
 BOOL StrokeHoldsBuffers(void);
 void TextFreeKeptImage(void);
 BOOL CropToolWorking(void);
 void CropBeforeCommand(WORD);
 BOOL ToolAskSaveCustomClass(void);
 DLGPROC ToolCustomDialogProc(void);
-LRESULT EyedropPickAtCursor(short);
 
 /* tone correction and filters (adjust; "Tone: the tune core, ...") */
-short TuneLoadOutputRange(void);
-void TuneSaveOutputRange(void);
 LRESULT FilterRunCommand(HWND, WORD);
-
-/* image conversion and geometry (convert; "Geometry engines: ...",
- * "Interactive transforms, size commands, Convert To, ...") */
-BOOL XformPending(void);
-short XformPendingDoc(void);
-BOOL XformNeedsValidation(void);
-LRESULT XformCommitPending(UINT, WORD);
 
 /* colour models, choosers and colour management (color; "Colour core and
  * the colour kit on LittleCMS") */

@@ -23,7 +23,7 @@
 #include "standins.h"
 #include "status.h"
 #include "strslots.h"
-#include "huebright.h"
+#include "tuneeng.h"
 
 #include "bufstore.h"
 #include "disp.h"

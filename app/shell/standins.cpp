@@ -24,7 +24,6 @@
 #include "status.h"
 #include "../res/resource.h"
 
-#include <cmath>
 #include <commdlg.h>
 #include <cstring>
 
@@ -78,15 +77,12 @@ short PrinterResX(void) { return 300; }
 
 
 /* What opening and File > New call; see standins.h. */
-short TuneDialogOpen;
 short AutoBatchFlag;
 
 void OpenStandinReset(void) {
-  TuneDialogOpen = 0;
   AutoBatchFlag = 0;
 }
 
-void SelDrawHandleFrame(HWND) {}
 
 short AutoProcessNewDoc(void) { return 0; }
 
@@ -162,35 +158,6 @@ short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DW
 
 void CmsRowsToMonitor(LPBYTE, WORD, WORD, WORD) {}
 
-/* The tool ribbon and the eyedropper (see standins.h). */
-void EyedropSetColor(short target, DWORD color) {
-  switch (target) {
-  case 0: ColorAccessFgBg(COLOR_SET_FG, 0, 0, 0, (LPARAM)color); break;
-  case 1: ColorAccessFgBg(COLOR_SET_BG, 0, 0, 0, (LPARAM)color); break;
-  case 2:
-    ColorState.custom[COLOR_CUSTOM_COUNT - 1] = color;
-    ColorNotifyControls(COLOR_CHANGE_CUSTOM);
-    break;
-  default: break;
-  }
-}
-
-void RibbonDraw3DFrame(HDC dc, const RECT *rect) {
-  HBRUSH face = CreateSolidBrush(RGB(192, 192, 192));
-  FillRect(dc, rect, face);
-  DeleteObject(face);
-  HPEN shadow = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
-  HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_PEN));
-  MoveTo(dc, rect->left, rect->bottom - 1);
-  LineTo(dc, rect->left, rect->top);
-  LineTo(dc, rect->right - 1, rect->top);
-  SelectObject(dc, shadow);
-  LineTo(dc, rect->right - 1, rect->bottom - 1);
-  LineTo(dc, rect->left, rect->bottom - 1);
-  SelectObject(dc, old);
-  DeleteObject(shadow);
-}
-
 /* The tool palette's icons (see standins.h): black, white and restore at
  * the size of the colour window's icon rectangles (16 x 13 large, 12 x 10
  * small icons), then the swap icon, on row 0 of a bitmap of their own. */
@@ -240,12 +207,6 @@ HBITMAP ToolPaletteIconBitmap(short *row) {
   return icons[small];
 }
 
-/* Tone's look-up tables (see standins.h). */
-void LutBuildGamma(double exponent, LPBYTE out) {
-  for (int i = 0; i < 256; i++)
-    out[i] = (BYTE)(std::pow(i / 255.0, exponent) * 255.0);
-}
-
 /* Printing (see standins.h). */
 short PrintMode;
 BOOL PrintCmykFourPages;
@@ -259,8 +220,6 @@ static short NoteXform(WORD command) {
   return 1;
 }
 
-short XformRotateByDegree(WORD command) { return NoteXform(command); }
-short XformBeginFreeRotate(void) { return NoteXform(8292); }
 short XformResizeCommand(void) { return NoteXform(8293); }
 short XformBeginFreeResize(void) { return NoteXform(8294); }
 short XformBeginSkew(void) { return NoteXform(8295); }
@@ -273,78 +232,36 @@ BOOL CmsPaintToMonitor;
 void CmsRowToMonitor(LPBYTE, WORD) {}
 
 /* The brush tools' pointer read-out (see standins.h). */
-int EyedropStandinReads;
-
-short EyedropReadViewPixel(HWND, POINT, LPBYTE) {
-  EyedropStandinReads++;
-  return 0;
-}
-
-void EyedropShowColorStatus(HWND, POINT, const BYTE FAR *) {}
 
 
-/* The Painting Options float, a pending crop frame and the colour
- * palette's source buttons (see standins.h). */
-union ToolOptionRecord FAR *OptionsFloatRecord;
-BOOL OptionsFloatShown;
-
-void OptionsFloatShow(union ToolOptionRecord FAR *record) {
-  StandinNote("OptionsFloatShow");
-  OptionsFloatRecord = record;
-  OptionsFloatShown = TRUE;
-}
-
-void OptionsFloatHide(void) {
-  StandinNote("OptionsFloatHide");
-  OptionsFloatShown = FALSE;
-}
-
+/* A pending crop frame and the colour palette's source buttons (see
+ * standins.h). */
 void CropEndFrame(BOOL) { StandinNote("CropEndFrame"); }
 
 void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
 
-/* The plug-in hosts (see standins.h). */
-StandinPluginHostRecord StandinPluginHost;
-short PluginRunAcquire(StandinPluginEntry) {
-  StandinPluginHost.lastKind = 2;
-  return StandinPluginHost.result;
-}
-short PluginRunExport(StandinPluginEntry) {
-  StandinPluginHost.lastKind = 3;
-  return StandinPluginHost.result;
+
+/* "Tone dialogs: marker bars, ...". */
+void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect) {
+  SetRectEmpty(rect);
+  HWND control = GetDlgItem(dialog, item);
+  if (!control)
+    return;
+  GetClientRect(control, rect);
+  MapWindowPoints(control, dialog, (POINT FAR *)rect, 2);
+  InflateRect(rect, -1, -1);
 }
 
-/* "Interactive transforms, size commands, Convert To, ...". */
-short XformApply(HWND view, short left, short top, short right, short bottom) {
-  StandinNote("XformApply");
-  const short doc = ViewGetDocId(view);
-  DOCRECORD d;
-  const short w = (short)(right - left + 1), h = (short)(bottom - top + 1);
-  if (!DocCopyRecord(doc, &d) || d.floating <= 0 || d.mask <= 0 || w <= 0 || h <= 0)
-    return -52;
-  short floating = BufCreate(BufGetInfo(d.floating, 0), w, h, 1, 4, 0);
-  short mask = floating > 0 ? BufCreate(8, w, h, 1, 4, 0) : floating;
-  short r = mask > 0 ? ResampleImage(d.floating, floating, d.type) : mask;
-  if (r > 0)
-    r = ResampleImage(d.mask, mask, 2);
-  LPDOCRECORD p = r > 0 ? DocLock(doc) : nullptr;
-  if (!p) {
-    if (floating > 0)
-      BufFree(floating);
-    if (mask > 0)
-      BufFree(mask);
-    return r > 0 ? (short)-52 : r;
-  }
-  if (d.floating != SavedSelection.floating)
-    BufFree(d.floating);
-  if (UndoRec.state == UNDO_DISABLED || d.mask != SavedSelection.mask)
-    BufFree(d.mask);
-  p->floating = floating, p->floatingLifted = 1, p->mask = mask;
-  p->selX = left, p->selY = top, p->selWidth = w, p->selHeight = h;
-  p->selChanged = 1;
-  DocUnlock(doc);
-  MarqueeBuild(view, FALSE);
-  return 1;
+/* Until "Interactive transforms, size commands, Convert To, palettes and
+ * channels": the Size dialog ends at once, as cancelled. */
+XformSizeResultRecord XformSizeResult;
+
+BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+  StandinNote("XformSizeDlgProc");
+  if (message != WM_INITDIALOG)
+    return FALSE;
+  EndDialog(dialog, 0);
+  return TRUE;
 }
 
 short HtBuildScreenCell(short, short, short, short) { return 0; }

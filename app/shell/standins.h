@@ -69,14 +69,8 @@ short PrinterResX(void);
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
- *   SelDrawHandleFrame           "Selection core: masks, marquee, ..."
- *   TuneDialogOpen               "Tone: the tune core, ..."
  *   AutoBatchFlag,
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
-/* The crop tool's handle frame round the selection of the view. */
-void SelDrawHandleFrame(HWND view);
-/* 1 while a tone-correction dialog is open: progressive display stays off. */
-extern short TuneDialogOpen;
 /* A batch list opens a file that has a processing text. */
 extern short AutoBatchFlag;
 /* 1 when the document just opened was processed. */
@@ -117,25 +111,11 @@ short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DW
 /* Display rows (blue, green, red) through the monitor transform. */
 void CmsRowsToMonitor(LPBYTE rows, WORD pixels, WORD count, WORD stride);
 
-/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
- * spray can, smudge, eraser, retouch and clone tools, eyedropper":
- *   EyedropSetColor              stored through ColorAccessFgBg, no cache
- *   RibbonDraw3DFrame            a raised light-gray panel */
-/* Target 0 foreground, 1 background, 2 the current custom colour. */
-void EyedropSetColor(short target, DWORD color);
-void RibbonDraw3DFrame(HDC dc, const RECT *rect);
-
 /* "Painting: tool slots and palette, ...":
  *   ToolPaletteIconBitmap        the small icons of the colour window */
 /* The tool palette's icon bitmap and the row below the tool icons where
  * the black, white, restore and swap icons lie side by side; 0 without. */
 HBITMAP ToolPaletteIconBitmap(short *row);
-
-/* "Tone: the tune core, histograms, look-up tables, live preview and the
- * adjustment-dialog framework":
- *   LutBuildGamma                the power curve */
-/* out[i] = integer part of (i / 255)^exponent x 255. */
-void LutBuildGamma(double exponent, LPBYTE out);
 
 /* "Printing: the print core, ...":
  *   PrintMode, PrintCmykFourPages  no printer chosen: mode 0, one page */
@@ -153,13 +133,9 @@ void CmsRowToMonitor(LPBYTE row, WORD count);
 /* What the Edit menu calls in areas of later issues, each under its issue:
  *   "Interactive transforms, size commands, Convert To, palettes and
  *   channels":
- *     XformRotateByDegree,
- *     XformBeginFreeRotate, XformResizeCommand, XformBeginFreeResize,
- *     XformBeginSkew, XformBeginPerspective, XformBeginDistort,
- *     XformBeginLevel
+ *     XformResizeCommand, XformBeginFreeResize, XformBeginSkew,
+ *     XformBeginPerspective, XformBeginDistort, XformBeginLevel
  *                                  each notes its command and does nothing */
-short XformRotateByDegree(WORD command);
-short XformBeginFreeRotate(void);
 short XformResizeCommand(void);
 short XformBeginFreeResize(void);
 short XformBeginSkew(void);
@@ -172,27 +148,6 @@ struct EditStandinRecord {
 };
 extern EditStandinRecord EditStandins;
 
-/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
- * spray can, smudge, eraser, retouch and clone tools, eyedropper":
- *   EyedropReadViewPixel, EyedropShowColorStatus  the pointer read-out
- * of the brush tools; the stand-ins read nothing and count their calls. */
-/* The pixel of the view under an image point; 1, or 0 outside. */
-short EyedropReadViewPixel(HWND view, POINT image, LPBYTE pixel);
-/* The pixel's colour and position in the status bar. */
-void EyedropShowColorStatus(HWND view, POINT image, const BYTE FAR *pixel);
-extern int EyedropStandinReads;
-
-/* "The tool ribbon and the brush tools: ribbon, brush pages, airbrush,
- * spray can, smudge, eraser, retouch and clone tools, eyedropper":
- *   OptionsFloatShow, OptionsFloatHide, OptionsFloatRecord, OptionsFloatShown
- * the Painting Options float of the airbrush and spray can; the stand-ins
- * only keep whether it is shown and the record it shows. */
-union ToolOptionRecord;
-extern union ToolOptionRecord FAR *OptionsFloatRecord;
-extern BOOL OptionsFloatShown;
-void OptionsFloatShow(union ToolOptionRecord FAR *record);
-void OptionsFloatHide(void);
-
 /* "Fills, gradients, text and crop": CropEndFrame ends a pending crop
  * frame (its ribbon fields reset when asked); the stand-in counts calls. */
 void CropEndFrame(BOOL resetFields);
@@ -202,30 +157,26 @@ void CropEndFrame(BOOL resetFields);
  * date after a tool change; the stand-in counts calls. */
 void PalSyncSourceButtons(void);
 
-/* "The plug-in module host: module discovery, menus, invocation, and the
- * filter, acquire and export hosts":
- *   PluginRunAcquire, PluginRunExport       the acquire and export hosts,
- *                                           not yet run */
-/* Runs an acquire or export module through its entry point; the module's
- * result, else the host's. Until the hosts land they call nothing and
- * answer StandinPluginHost.result. */
-typedef void (*StandinPluginEntry)(short selector, void *record, int32_t *data, short *result);
-short PluginRunAcquire(StandinPluginEntry entry);
-short PluginRunExport(StandinPluginEntry entry);
-struct StandinPluginHostRecord {
-  short result;   /* what the hosts answer */
-  short lastKind; /* 2 acquire, 3 export: the last host asked */
-};
-extern StandinPluginHostRecord StandinPluginHost;
+
+/* "Tone dialogs: marker bars, graph controls, map files, level and colour
+ * dialogs": TuneGetItemClientRect, the client rectangle of a dialog item
+ * in the dialog's coordinates shrunk by 1 pixel. */
+void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect);
 
 /* "Interactive transforms, size commands, Convert To, palettes and
  * channels":
- *   XformApply                   the lifted floating image and the mask
- *                                resampled by the nearest pixel to the
- *                                frame; no undo step of its own */
-/* Resizes the view's floating selection to the inclusive frame; 1 or a
- * negative code. */
-short XformApply(HWND view, short left, short top, short right, short bottom);
+ *   XformSizeDlgProc, XformSizeResult   the Size dialog (767 "Size
+ *                                       Selection", 768 "Size Marquee")
+ *                                       and its result; the stand-in only
+ *                                       ends the dialog */
+/* The result of the Size dialog in pixels, and the flag that the sizes
+ * refer to the selection. */
+struct XformSizeResultRecord {
+  float width, height;
+  BOOL selection;
+};
+extern XformSizeResultRecord XformSizeResult;
+BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* "Printing: the print core, dialogs, preview and printer stand-ins":
  *   HtBuildScreenCell            no screen can be built: 0, and the

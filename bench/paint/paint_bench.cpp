@@ -12,7 +12,10 @@
  * us_per_dab, worst_event_ms, button_down_ms, naive_us_per_dab,
  * engine_vs_naive, identical. Targets: identical 1, worst_event_ms at
  * most 8, button_down_ms at most 20 (1:1) and 80 (1:4), engine_vs_naive
- * at most 3. */
+ * at most 3. Then the eraser in Last Saved mode with the same soft tip
+ * along the same path at 1:1, from a kept last-saved copy: er_dabs,
+ * er_us_per_dab, er_worst_event_ms, er_vs_brush (its time per dab over
+ * the soft brush's at 1:1; target at most 3, every event within 8 ms). */
 #include "benchrun.h"
 #include "lvviews.h"
 
@@ -22,6 +25,8 @@
 #include "bufstore.h"
 #include "color.h"
 #include "doc.h"
+#include "eraser.h"
+#include "toolopts.h"
 #include "stroke.h"
 #include "view.h"
 #include "viewwnd.h"
@@ -47,6 +52,8 @@ constexpr short kTip = 64;
 
 std::vector<POINT> Dabs;
 WORD LastKey;
+/* The soft brush's time per dab at 1:1, for the eraser's ratio. */
+double BrushUsPerDab;
 
 double Ms(bench::Clock::time_point start) { return bench::Since(start) * 1000.0; }
 
@@ -267,11 +274,66 @@ bool RunZoom(HWND view, const char *prefix, short mode, short factor, bool warmU
     StrokeFreeBuffers();
     return true;
   }
+  if (mode == ZOOM_ACTUAL)
+    BrushUsPerDab = us;
   printf("%sdabs: %zu\n%stotal_ms: %.2f\n%sus_per_dab: %.2f\n%sworst_event_ms: %.3f\n%sbutton_down_ms: %.3f\n",
          prefix, Dabs.size(), prefix, totalMs, prefix, us, prefix, worst, prefix, down);
   printf("%snaive_us_per_dab: %.2f\n%sengine_vs_naive: %.3f\n%sidentical: %d\n", prefix, naiveUs, prefix,
          us / naiveUs, prefix, identical ? 1 : 0);
   /* The image back as it was for the next view. */
+  ViewActivate(view, VIEW_ACTIVATE);
+  DocUndoSwap();
+  StrokeFreeBuffers();
+  return true;
+}
+
+/* The eraser to Last Saved along the brush's path at 1:1. */
+bool RunEraser(HWND view) {
+  if (!SetZoom(view, ZOOM_ACTUAL, 1))
+    return false;
+  HWND canvas = Canvas(view);
+  const short doc = ViewGetDocId(view), image = ViewGetInfo(view, 4);
+  const short kept = BufCopy(0, image, 0);
+  if (kept <= 0)
+    return false;
+  if (LPDOCRECORD d = DocLock(doc)) {
+    d->attachedBuffer2 = kept;
+    DocUnlock(doc);
+  }
+  static ToolOptionRecord eraser;
+  eraser.eraser = EraserOptions{60, 0, 2, 50, 0, 3, 5, kTip, kTip, {}};
+  ToolOptionRecord FAR *keptRecord = ToolOptions[OPT_SLOT_ERASER];
+  ToolOptions[OPT_SLOT_ERASER] = &eraser;
+  lvt::RunUntilIdle();
+  StrokeFreeBuffers();
+  const double dx = kTo.x - kFrom.x, dy = kTo.y - kFrom.y, length = std::sqrt(dx * dx + dy * dy);
+  const int moves = (int)(length / 8);
+  auto send = [&](UINT m, double x, double y) {
+    const short ix = (short)std::lround(x), iy = (short)std::lround(y);
+    EraserToolMouse(canvas, m, 0, ix, iy, MAKELONG(ix, iy));
+  };
+  double worst = 0;
+  auto total = bench::Clock::now();
+  auto t = bench::Clock::now();
+  send(WM_LBUTTONDOWN, kFrom.x, kFrom.y);
+  worst = Ms(t);
+  for (int i = 1; i <= moves; i++) {
+    t = bench::Clock::now();
+    send(WM_MOUSEMOVE, kFrom.x + dx * i / moves, kFrom.y + dy * i / moves);
+    worst = std::max(worst, Ms(t));
+    if (i % 4 == 0) {
+      t = bench::Clock::now();
+      PAINTTIMER(canvas, WM_TIMER, STROKE_TIMER_ID, 0);
+      worst = std::max(worst, Ms(t));
+    }
+  }
+  t = bench::Clock::now();
+  send(WM_LBUTTONUP, kTo.x, kTo.y);
+  worst = std::max(worst, Ms(t));
+  const double us = Ms(total) * 1000.0 / (double)(Dabs.empty() ? 1 : Dabs.size());
+  printf("er_dabs: %zu\ner_us_per_dab: %.2f\ner_worst_event_ms: %.3f\ner_vs_brush: %.3f\n", Dabs.size(), us, worst,
+         BrushUsPerDab > 0 ? us / BrushUsPerDab : 0.0);
+  ToolOptions[OPT_SLOT_ERASER] = keptRecord;
   ViewActivate(view, VIEW_ACTIVATE);
   DocUndoSwap();
   StrokeFreeBuffers();
@@ -312,7 +374,7 @@ int main() {
   /* One stroke first, undone, so that the pool's blocks have been used
    * once: the figures are those of a program that has run a while. */
   if (!RunZoom(view, "", ZOOM_ACTUAL, 1, true) || !RunZoom(view, "z1_", ZOOM_ACTUAL, 1) ||
-      !RunZoom(view, "z4_", ZOOM_REDUCE, 4))
+      !RunZoom(view, "z4_", ZOOM_REDUCE, 4) || !RunEraser(view))
     return 1;
   ViewCloseAll();
   LvvStop();

@@ -1,8 +1,8 @@
 /* The filter host at full size: Invert Bands of the test filter module on
- * a 4,000 x 3,000 RGB image, against a plain 255 - v pass over the same
- * buffer's rows in the same run (the program has no built-in Negative to
- * set beside it), and the copy of the image every undoable run makes.
- * Target: the host at most 1.5 x the plain pass. The module's stand-in is
+ * a 4,000 x 3,000 RGB image, against the built-in Negative on the same
+ * image in the same run (both make an undoable new image), and a plain
+ * 255 - v pass in place over the buffer's rows for scale. Target: the
+ * host at most 1.5 x the built-in Negative. The module's stand-in is
  * loaded through the platform loader from its NE file, as the program
  * does. Then the scan of a [PLUG IN] directory of 500 modules written by
  * mkne (no frame: each is read and parsed, but its menu items are not
@@ -14,6 +14,7 @@
 #include "inipaths.h"
 #include "plugin.h"
 #include "slottable.h"
+#include "tune.h"
 #include "storebench.h"
 #include "view.h"
 #include "viewwnd.h"
@@ -102,7 +103,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   PluginCurrent = PLUGINENTRY{0, PLUG_FILTER, 1, 0, 0, 0x1A, 0};
-  std::vector<double> host, plain, copy;
+  std::vector<double> host, plain, copy, negative;
   for (int i = 0; i < kRuns; i++) {
     auto start = bench::Clock::now();
     short r = PluginRunFilter(entry);
@@ -111,6 +112,12 @@ int main(int argc, char **argv) {
       printf("error: the host answered %d\n", r);
       return 1;
     }
+    start = bench::Clock::now();
+    if (TuneNegative() < 0) {
+      printf("error: the built-in Negative failed\n");
+      return 1;
+    }
+    negative.push_back(bench::Since(start));
     plain.push_back(PlainPass(ImageOf(doc)));
     start = bench::Clock::now();
     BufFree(BufCopy(0, ImageOf(doc), 0));
@@ -152,9 +159,9 @@ int main(int argc, char **argv) {
   printf("scan_entries: %d\n", entries);
   printf("scan_%d_files_s: %.3f (%.3f ms a file, target under 2)\n", kScanFiles, scanS,
          scanS * 1000 / kScanFiles);
-  double h = bench::Median(host), p = bench::Median(plain);
-  printf("invert_bands_host_s: %.3f\nplain_negate_pass_s: %.3f\nratio: %.2f (target at most 1.50)\n"
-         "image_copy_s: %.3f (the destination every undoable run makes)\n",
-         h, p, h / p, bench::Median(copy));
+  double h = bench::Median(host), n = bench::Median(negative), p = bench::Median(plain);
+  printf("invert_bands_host_s: %.3f\nbuiltin_negative_s: %.3f\nratio: %.2f (target at most 1.50)\n"
+         "plain_negate_pass_s: %.3f (in place, no undo)\nimage_copy_s: %.3f (the destination every undoable run makes)\n",
+         h, n, h / n, p, bench::Median(copy));
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "bufstore.h"
 #include "doc.h"
 #include "selmask.h"
+#include "selbench.h"
 #include "storebench.h"
 
 #include <windows.h>
@@ -21,42 +22,12 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 constexpr int kSide = 4000;
 constexpr int kPoolK = 32768;
-
-long PeakRssK() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
-
-/* A gray document of the PGM's rows, read row by row. */
-short LoadPgm(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::string magic;
-  int w, h, max;
-  f >> magic >> w >> h >> max;
-  f.get();
-  if (magic != "P5" || w != kSide || h != kSide || max != 255)
-    return -1;
-  short doc = DocCreateWithBuffer(8, (short)w, (short)h, 1, 4, 0, 72, 72, 0, DOC_GRAY);
-  if (doc <= 0)
-    return doc;
-  LPDOCRECORD d = DocLock(doc);
-  short image = d->image;
-  DocUnlock(doc);
-  ROWCURSOR c;
-  BufOpenRows(image, 0, BUF_WRITEONLY, -1, &c);
-  for (int y = 0; y < h; y++)
-    f.read(reinterpret_cast<char *>(BufNextRow(&c)), w);
-  BufCloseRows(&c);
-  return doc;
-}
 
 /* A disc of 255 with a radius of 1,500 in the middle of a 0 mask. */
 short Disc(const std::string &pgm) {
@@ -128,7 +99,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "the image store did not start\n");
     return 1;
   }
-  short doc = LoadPgm(plasma);
+  short doc = LoadGrayPgm(plasma, kSide);
   if (doc <= 0) {
     fprintf(stderr, "the plasma did not load\n");
     return 1;

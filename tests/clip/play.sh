@@ -16,6 +16,8 @@
 #   ownsave24: the Targa loaded into the own clipboard and saved from it
 #   by Edit > Clipboard > Save... as a TIFF with its mask: the same pixels
 #   and mask.
+#   ownsaveopts24: the same saved as a Targa whose "Options..." chose RLE:
+#   the file is run-length encoded with the same pixels and mask.
 #   olelink24: Paste Link in lvcont of a Copy from a file: the editor
 #   started for the link selects the copied rectangle, whose pixels the
 #   container gets back equal to that crop of the file.
@@ -47,7 +49,8 @@ own() {
   local screen=$1 home="$work/home"
   mkdir -p "$home/windows"
   printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/clip.ini")" > "$home/windows/KORVA.INI"
-  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nCT=1\r\n' > "$home/clip.ini"
+  # A clipboard directory to start from: the one chosen later replaces it.
+  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\nCT=1\r\nClipboardDir=%s\r\n' "$(dos "$home/windows")" > "$home/clip.ini"
   /usr/bin/python3 - "$home/radial.tga" <<'PY' || fail "Pillow is needed"
 import sys
 from PIL import Image
@@ -60,9 +63,20 @@ for y in range(h):
         im.putpixel((x, y), (x * 255 // w, y * 255 // h, 128, a))
 im.save(sys.argv[1])
 PY
+  if [ "${2:-}" = options ]; then
+    play "$home" "$screen" ownsaveopts
+    same "$home/packed.tga"
+    # Byte 2 of a Targa header is the image type: 10 is run-length true colour.
+    [ "$(od -An -tu1 -j2 -N1 "$home/packed.tga" | tr -d ' ')" = 10 ] || fail "packed.tga is not run-length encoded"
+    /usr/bin/identify -format '%C\n' "$home/packed.tga" | grep -qi rle || fail "ImageMagick does not read packed.tga as RLE"
+    return
+  fi
   if [ "${2:-}" = save ]; then
     play "$home" "$screen" ownsave
     same "$home/saved.tif"
+    # The directory chosen in the dialog is the one kept at exit.
+    tr -d '\r' < "$home/clip.ini" | grep -qix "ClipboardDir=$(dos "$home" | sed 's/\\/\\\\/g')" ||
+      fail "ClipboardDir is not the saving directory"
     return
   fi
   play "$home" "$screen" own1
@@ -103,7 +117,7 @@ win() {
   local screen=$1 home="$work/home"
   mkdir -p "$home/windows"
   printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/clip.ini")" > "$home/windows/KORVA.INI"
-  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nCT=0\r\n' > "$home/clip.ini"
+  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\nCT=0\r\n' > "$home/clip.ini"
   /usr/bin/convert -seed 5 -size 120x90 plasma: -depth 8 -type truecolor -compress none "bmp3:$home/in.bmp" ||
     fail "ImageMagick's convert is needed"
   play "$home" "$screen" win "$(dirname "$lumivex")/lvcont"
@@ -135,7 +149,7 @@ olelink() {
   local screen=$1 home="$work/home"
   mkdir -p "$home/windows"
   printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/clip.ini")" > "$home/windows/KORVA.INI"
-  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nCT=0\r\nCurTool=0\r\n' > "$home/clip.ini"
+  printf '[UI]\r\nCurClass=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\nCT=0\r\nCurTool=0\r\n' > "$home/clip.ini"
   /usr/bin/convert -size 120x80 plasma:fractal -depth 8 "$home/photo.tif" || fail "ImageMagick's convert is needed"
   play "$home" "$screen" olereg
   play "$home" "$screen" olelink "$(dirname "$lumivex")/lvcont"
@@ -156,6 +170,7 @@ ole24) ole 1024x768x24 ;;
 ole8) ole 1024x768x8 ;;
 olelink24) olelink 1024x768x24 ;;
 ownsave24) own 1024x768x24 save ;;
+ownsaveopts24) own 1024x768x24 options ;;
 *) fail "no such case" ;;
 esac
 echo "$case_: passed"

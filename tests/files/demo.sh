@@ -63,6 +63,9 @@ shot end.png
 menu File > Exit
 SCRIPT
 
+# The Tool Ribbon stays hidden: the script clicks at fixed places.
+mkdir -p "$work/home/bin"
+printf '[UI]\r\nShowPanel=0\r\n' > "$work/home/bin/LUMIVEX.INI"
 "$lvplay" --screen 1024x768x24 --home "$work/home" demo.lvp -- "$lumivex" -K 2> err.txt || fail "script failed: $(cat err.txt)"
 for f in open-preview open-crop cropped saveas full lossy; do [ -s "$f.png" ] || fail "no $f.png"; done
 

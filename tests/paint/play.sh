@@ -101,6 +101,84 @@ for name, (col, row) in cells.items():
 print("palette: each class shows its last tool clicked")
 PY
   ;;
+pages)
+  # Each brush page shown with F3 on an RGB, a 256-colour and a black and
+  # white image; the airbrush's float comes with its page (Tool7's flag).
+  /usr/bin/convert -seed 13 -size 600x400 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
+  /usr/bin/convert rgb.tif -colors 256 -type Palette -depth 8 i256.tif
+  /usr/bin/convert rgb.tif -colorspace gray -threshold 50% -type Bilevel -depth 1 bw.tif
+  for t in rgb i256 bw; do
+    for tool in "1 0 air" "1 2 brush" "1 3 eraser" "1 6 smudge" "1 7 line" "2 0 clone" "2 2 blur" "2 4 lighten" "0 3 wand" "1 -17 eyedrop"; do
+      # shellcheck disable=SC2086
+      set -- $tool
+      play "$t-$3" pages $t.tif "s/TITLE/$t.tif (1:1)/" CurClass=$1 CurTool=$2 ShowPanel=0 \
+        Tool7=50,5,50,20,0,2,0,5,24,24,0,1,1
+    done
+  done
+  play menu pagemenu rgb.tif "s/TITLE/rgb.tif (1:1)/" CurClass=2 CurTool=0 ShowPanel=0
+  /usr/bin/python3 - "$work" <<'PY' || fail "the ribbon is not shown by F3"
+import glob, os, sys
+from PIL import Image
+def ribbon_line(path):  # a black line across the strip's bottom, left of the palette
+    im = Image.open(path).convert("RGB")
+    return any(all(im.getpixel((x, y)) == (0, 0, 0) for x in range(0, 900, 7)) for y in range(40, 130))
+for d in sorted(glob.glob(os.path.join(sys.argv[1], "*-*"))):
+    assert not ribbon_line(os.path.join(d, "hidden.png")), d + ": shown before F3"
+    assert ribbon_line(os.path.join(d, "shown.png")), d + ": not shown after F3"
+print("pages: the ribbon shows each page after F3")
+PY
+  [ -s menu/menu.png ] || fail "no menu.png"
+  ;;
+erase)
+  # The eraser to white across a CMYK and a 16-colour image: on the saved
+  # files the line's pixels carry no ink and index 15.
+  /usr/bin/convert -seed 19 -size 360x260 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
+  /usr/bin/convert rgb.tif -colorspace CMYK -depth 8 cmyk.tif
+  /usr/bin/convert rgb.tif -colors 16 -type Palette -depth 4 i16.tif
+  for t in cmyk i16; do
+    # shellcheck disable=SC2086
+    play $t brush $t.tif "s/TITLE/$t.tif/g;s/VIEW/1:1/" CurClass=1 CurTool=3 ShowPanel=0 Tool10=100,1,2,0,0,1,4,10,10
+  done
+  /usr/bin/python3 - "$work" <<'PY' || fail "the eraser's line is not white"
+import sys
+from PIL import Image
+w = sys.argv[1]
+cmyk = Image.open(w + "/cmyk/cmyk.tif")
+i16 = Image.open(w + "/i16/i16.tif")
+assert cmyk.mode == "CMYK" and i16.mode == "P", (cmyk.mode, i16.mode)
+# the drag runs from image (22, 32) to (292, 192)
+for k in range(0, 11):
+    x, y = 22 + 27 * k, 32 + 16 * k
+    assert cmyk.getpixel((x, y)) == (0, 0, 0, 0), ("cmyk", x, y, cmyk.getpixel((x, y)))
+    assert i16.getpixel((x, y)) == 15, ("i16", x, y, i16.getpixel((x, y)))
+orig = Image.open(w + "/cmyk.tif")
+assert cmyk.getpixel((300, 20)) == orig.getpixel((300, 20)), "away from the line the image is kept"
+print("erase: no ink on CMYK, index 15 on 16 colours")
+PY
+  ;;
+lastsaved)
+  # Erase To Last Saved gives back the file's pixels exactly.
+  /usr/bin/convert -seed 23 -size 600x400 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  # shellcheck disable=SC2086
+  play lastsaved lastsaved img.tif "" $brush ShowPanel=0 Tool9=100,3,2,0,5,16,16 Tool10=100,1,2,0,0,3,4,30,30 $colour
+  /usr/bin/python3 - "$work" <<'PY' || fail "the erased line is not the saved file's"
+import sys
+from PIL import Image, ImageChops
+w = sys.argv[1]
+a, b = Image.open(w + "/img.tif").convert("RGB"), Image.open(w + "/lastsaved/img.tif").convert("RGB")
+painted = Image.open(w + "/lastsaved/painted.png").convert("RGB")
+assert ImageChops.difference(a, b).getbbox() is None, ImageChops.difference(a, b).getbbox()
+print("lastsaved: the file's pixels came back exactly")
+PY
+  ;;
+pick)
+  # The eyedropper's click picks the pixel of the file into the foreground.
+  /usr/bin/convert -seed 17 -size 300x200 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  play pick pick img.tif "" CurTool=-17 ShowPanel=0
+  want=$(/usr/bin/python3 -c "from PIL import Image; print('%d,%d,%d' % Image.open('img.tif').convert('RGB').getpixel((100, 80)))")
+  got=$(tr -d '\r' < pick/paint.ini | awk -F= '/^\[/{ui=($0=="[UI]")} ui&&$1=="F1"{r=$2} ui&&$1=="F2"{g=$2} ui&&$1=="F3"{b=$2} END{print r "," g "," b}')
+  [ "$got" = "$want" ] || fail "picked $got, the file has $want"
+  ;;
 *)
   fail "no such case"
   ;;

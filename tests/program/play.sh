@@ -17,6 +17,10 @@ ini_value() { # section key: the value in the program's private INI file
   tr -d '\r' < "$home/bin/LUMIVEX.INI" | awk -F= -v s="[$1]" -v k="$2" '$0==s{in_=1;next} /^\[/{in_=0} in_&&$1==k{print $2}'
 }
 
+# Keeps the Tool Ribbon hidden, for cases that look at fixed places of the
+# screen: appends the setting to the private INI file.
+noribbon() { mkdir -p "$home/bin"; printf '[UI]\r\nShowPanel=0\r\n' >> "$home/bin/LUMIVEX.INI"; }
+
 case "$case_" in
 start)
   cp "$here/start.lvp" .
@@ -36,11 +40,13 @@ greyed)
 filedialogs)
   cp "$here/filedialogs.lvp" .
   /usr/bin/convert -size 640x400 gradient:navy-gold -depth 8 -type TrueColor -compress None photo.tif
+  noribbon
   "$lvplay" --home "$home" filedialogs.lvp -- "$lumivex" -K || fail "script failed"
   for f in open new letter; do [ -s "$f.png" ] || fail "no $f.png"; done
   ;;
 splash)
   cp "$here/splash.lvp" .
+  noribbon
   "$lvplay" --home "$home" splash.lvp -- "$lumivex" || fail "script failed"
   /usr/bin/python3 - <<'PY' || fail "the splash pictures are not as expected"
 from PIL import Image, ImageChops
@@ -59,7 +65,7 @@ splashlogo)
   mkdir -p "$home/bin"
   /usr/bin/convert -size 500x220 gradient:navy-gold -depth 8 -type TrueColor -compress None "$home/bin/LVLOGO.TIF" ||
     fail "ImageMagick's convert is needed"
-  printf '[UI]\r\nEnableScrGamma=0\r\n' > "$home/bin/LUMIVEX.INI"
+  printf '[UI]\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/bin/LUMIVEX.INI"
   "$lvplay" --home "$home" splashlogo.lvp -- "$lumivex" || fail "script failed"
   LOGO="$home/bin/LVLOGO.TIF" /usr/bin/python3 - <<'PY' || fail "the splash does not show LVLOGO.TIF"
 import os
@@ -133,6 +139,7 @@ secondsplash)
   # A second start while the splash is up hands nothing on but closes the
   # splash at once, countdown or not.
   mkfifo script
+  noribbon
   "$lvplay" --home "$home" script -- "$lumivex" 2> err.txt &
   player=$!
   exec 3> script
@@ -220,6 +227,7 @@ recentopen)
   /usr/bin/convert -size 64x48 xc:orange BMP3:b.bmp
   printf '[ROF]\r\nNum=2\r\nF1=%s\r\nF2=%s\r\n' "$(echo "c:$work/a.bmp" | tr / '\\')" "$(echo "c:$work/b.bmp" | tr / '\\')" \
     > "$home/bin/LUMIVEX.INI"
+  noribbon
   "$lvplay" --home "$home" recentopen.lvp -- "$lumivex" -K 2> err.txt || fail "script failed: $(cat err.txt)"
   /usr/bin/python3 - <<'PY2' || fail "the views are not as expected"
 from PIL import Image
@@ -293,6 +301,7 @@ savereadonly)
   ;;
 fullscreen)
   cp "$here/fullscreen.lvp" .
+  noribbon
   "$lvplay" --home "$home" fullscreen.lvp -- "$lumivex" -K || fail "script failed"
   same() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
   same before.png back.png || fail "the frame did not come back as it was"
@@ -310,7 +319,7 @@ addon)
   printf '[PLUG IN]\r\nPLUGINDIR0=C:%s\r\n' "$(echo "$work/plug" | tr / '\\')" > "$home/windows/KORVA.INI"
   # Without screen gamma the screen shows the pixels as they are.
   mkdir -p "$home/bin"
-  printf '[UI]\r\nEnableScrGamma=0\r\n' > "$home/bin/LUMIVEX.INI"
+  printf '[UI]\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/bin/LUMIVEX.INI"
   /usr/bin/convert rose: -resize 280x180 photo.tif || fail "ImageMagick's convert is needed"
   "$lvplay" --home "$home" addon.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
   same() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
@@ -368,6 +377,7 @@ prefs)
   cp "$here/prefs.lvp" "$here/prefscancel.lvp" .
   /usr/bin/convert -size 120x80 gradient:red-blue -depth 8 -type TrueColor -compress None photo.tif ||
     fail "ImageMagick's convert is needed"
+  noribbon
   "$lvplay" --home "$home" prefs.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt || fail "script failed: $(cat err.txt)"
   [ "$(ini_value UI MDIBackgnd)" = 6 ] || fail "MDIBackgnd=$(ini_value UI MDIBackgnd)"
   /usr/bin/python3 - <<'PY' || fail "no diagonal pattern around the image"

@@ -28,14 +28,6 @@
 #include <cstring>
 #include <vector>
 
-extern "C" {
-uint8_t TESTABORT(void);
-void UPDATEPROGRESS(int32_t done, int32_t total);
-void PROCESSEVENT(void *event);
-int16_t DISPLAYPIXELS(const PSPIXELMAP *map, const PSRECT32 *rect, int32_t dstRow, int32_t dstCol,
-                      int32_t platformContext);
-}
-
 PluginFilterRecord PluginFilter;
 
 namespace {
@@ -45,6 +37,7 @@ enum : short { ERR_NOMEM = -1, ERR_PLANES = -30100, ERR_MODE = -30101, ERR_NODOC
 constexpr int32_t kMaxSpace = 0x200000;
 constexpr WORD kStampKeepFloating = FLOAT_STAMP | FLOAT_NOREPAINT;
 constexpr long kChunkPixels = 8192; /* columns moved per buffer call */
+constexpr long kRectBytes = 65535;  /* the most one rectangle call moves */
 
 /* One growable transfer block. */
 struct Block {
@@ -117,6 +110,20 @@ short Transfer(short buffer, const PSRECT16 &rect, short lo, short hi, BYTE *blo
     return 0;
   short n = (short)(hi - lo + 1);
   BOOL whole = Run.channel < 0 && lo == 0 && n == Run.bytes;
+  /* Whole pixels of a rectangle inside the image: the block's rows are
+   * the buffer's rows side by side, moved in one call. */
+  if (whole && x0 == rect.left && x1 == rect.right && rowBytes == (int64_t)(x1 - x0) * n && rowBytes <= kRectBytes) {
+    const long step = kRectBytes / rowBytes;
+    for (long y = y0; y < y1; y += step) {
+      short h = (short)std::min<long>(step, y1 - y), w = (short)(x1 - x0);
+      BYTE *b = block + (y - rect.top) * rowBytes;
+      short r = toImage ? BufWriteRect(buffer, (short)x0, (short)y, b, w, h, 1)
+                        : BufReadRect(buffer, (short)x0, (short)y, w, h, b, nullptr, 1);
+      if (r < 0)
+        return ERR_NODOC;
+    }
+    return 0;
+  }
   Run.row.resize((size_t)kChunkPixels * Run.bytes);
   BYTE *tmp = Run.row.data();
   for (long y = y0; y < y1; y++)
@@ -149,10 +156,7 @@ short Transfer(short buffer, const PSRECT16 &rect, short lo, short hi, BYTE *blo
 BOOL PlanesValid(int16_t lo, int16_t hi) { return lo >= 0 && lo <= hi && hi < PluginFilter.planes; }
 
 void CallModule(PSENTRYPOINT entry, int16_t selector, int32_t *data, int16_t *result) {
-  *result = 0;
-  ModuleBusy = TRUE;
-  entry(selector, &PluginFilter, data, result);
-  ModuleBusy = FALSE;
+  PluginCall(entry, selector, &PluginFilter, data, result);
 }
 
 /* The source of the run: the floating image, the whole image, or the
@@ -354,13 +358,8 @@ short PluginRunFilter(PSENTRYPOINT entry) {
     CallModule(entry, PS_SELECTOR_START, &data, &result);
   }
   if (!result && !host) {
-    char text[PLUG_STRING_BYTES] = "";
-    HMENU menu = AppFrameWindow ? GetMenu(AppFrameWindow) : 0;
-    if (menu)
-      GetMenuString(menu, PluginCurrent.id, text, sizeof text, MF_BYCOMMAND);
-    ProgressBegin(text, 0, TRUE);
+    cursor = PluginBeginProgress();
     started = TRUE;
-    cursor = SetCursor(LoadCursor(0, IDC_WAIT));
     while (!PluginAbortFlag && !(Empty(f.inRect) && Empty(f.outRect))) {
       host = PluginFilterStep(entry, &data, &result);
       if (host || result)

@@ -6,6 +6,9 @@
  * right edge, else nothing is read. */
 #include "plugin.h"
 
+#include "appstate.h"
+#include "msgbox.h"
+
 #include "progress.h"
 #include "pshost.h"
 #include "render.h"
@@ -68,3 +71,32 @@ int16_t DISPLAYPIXELS(const PSPIXELMAP *map, const PSRECT32 *rect, int32_t dstRo
 }
 
 } // extern "C"
+
+void PluginCall(PSENTRYPOINT entry, int16_t selector, void *record, int32_t *data, int16_t *result) {
+  *result = 0;
+  ModuleBusy = TRUE;
+  entry(selector, record, data, result);
+  ModuleBusy = FALSE;
+}
+
+HCURSOR PluginBeginProgress(void) {
+  char text[PLUG_STRING_BYTES] = "";
+  HMENU menu = AppFrameWindow ? GetMenu(AppFrameWindow) : 0;
+  if (menu)
+    GetMenuString(menu, PluginCurrent.id, text, sizeof text, MF_BYCOMMAND);
+  ProgressBegin(text, 0, TRUE);
+  return SetCursor(LoadCursor(0, IDC_WAIT));
+}
+
+BOOL PluginTakeSaved(int32_t *cell) {
+  HGLOBAL saved = (HGLOBAL)LOWORD(PluginCurrent.saved);
+  BOOL live = saved && GlobalSize(saved) && GlobalLock(saved);
+  *cell = live ? (int32_t)PluginCurrent.saved : 0;
+  return live;
+}
+
+void PluginKeepSaved(BOOL locked, int32_t cell) {
+  if (locked)
+    GlobalUnlock((HGLOBAL)LOWORD(PluginCurrent.saved));
+  PluginCurrent.saved = (DWORD)cell;
+}

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "doc.h"
 #include "pshost.h"
 
 /* Results of this area. */
@@ -104,6 +105,26 @@ short PluginDocTypeFromMode(short mode);
 /* The host procedure handed to modules; does nothing. */
 void PluginHostProc(void);
 
+/* The call-backs every record hands a module (plugcall.cpp). */
+extern "C" {
+uint8_t TESTABORT(void);
+void UPDATEPROGRESS(int32_t done, int32_t total);
+void PROCESSEVENT(void *event);
+int16_t DISPLAYPIXELS(const PSPIXELMAP *map, const PSRECT32 *rect, int32_t dstRow, int32_t dstCol,
+                      int32_t platformContext);
+}
+/* One call of an entry point with the record, ModuleBusy set around it;
+ * the result cell cleared first. */
+void PluginCall(PSENTRYPOINT entry, int16_t selector, void *record, int32_t *data, int16_t *result);
+/* The entry's saved value as the run's data cell, its block locked for
+ * the run when it is a live global block (TRUE), else 0; and after the
+ * run the cell kept as the saved value, the block unlocked. */
+BOOL PluginTakeSaved(int32_t *cell);
+void PluginKeepSaved(BOOL locked, int32_t cell);
+/* The run's progress meter under the text of the entry's menu item, Esc
+ * allowed, and the wait cursor; the cursor it replaced. */
+HCURSOR PluginBeginProgress(void);
+
 /* The filter host: runs the current entry's filter module on the active
  * image; 0, the module's non-zero result or the host's negative code. */
 short PluginRunFilter(PSENTRYPOINT entry);
@@ -117,3 +138,25 @@ short PluginFilterFillOut(void);
 short PluginFilterStoreOut(void);
 /* The record handed to filter modules, kept for the whole run. */
 extern PluginFilterRecord PluginFilter;
+
+/* The acquire host: runs the current entry's acquire module, a new
+ * document and view for every image it delivers; 0, the module's non-zero
+ * result or the host's negative code. Its steps: one delivered rectangle
+ * into the new document's image, the palette of an indexed image from the
+ * record's colour tables, an image delivered with rows and columns
+ * exchanged turned back. Each 0 or an error code. */
+short PluginRunAcquire(PSENTRYPOINT entry);
+short PluginAcquireStoreRect(const DOCRECORD *record);
+short PluginAcquirePalette(HPALETTE *palette);
+short PluginAcquireTranspose(short doc, const DOCRECORD *record);
+extern PluginAcquireRecord PluginAcquire;
+
+/* The export host: hands the active image to the current entry's export
+ * module, rectangle by rectangle; 0, the module's non-zero result or the
+ * host's negative code. Its steps: one continue call with the pixels of
+ * the rectangle asked for (the module's result in *result); the record's
+ * colour tables from a palette. Each 0 or an error code. */
+short PluginRunExport(PSENTRYPOINT entry);
+short PluginExportStep(PSENTRYPOINT entry, const DOCRECORD *record, int32_t *data, int16_t *result);
+short PluginExportPalette(HPALETTE palette);
+extern PluginExportRecord PluginExport;

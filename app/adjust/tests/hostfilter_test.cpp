@@ -25,24 +25,13 @@ class FilterHostTest : public PluginScanTest {
 protected:
   void SetUp() override {
     PluginScanTest::SetUp();
-    std::filesystem::copy_file(LV_TESTMODULES "/LVTFILT.8BF", dir_ + "/LVTFILT.8BF");
-    std::filesystem::copy_file(LV_TESTMODULES "/LVTFILT.8BF.so", dir_ + "/LVTFILT.8BF.so");
+    CopyModule("LVTFILT.8BF");
     StartWithDir();
     Shown().clear();
   }
   void TearDown() override {
     ViewWnd.active = 0;
     PluginScanTest::TearDown();
-  }
-  WORD IdOf(const std::string &text) {
-    for (const PLUGINENTRY &e : Entries()) {
-      char t[256];
-      GetMenuString(GetMenu(AppFrameWindow), e.id, t, sizeof t, MF_BYCOMMAND);
-      if (text == t)
-        return e.id;
-    }
-    ADD_FAILURE() << text;
-    return 0;
   }
   void Invoke(const std::string &text) {
     std::filesystem::remove(WinDir() + "/LVTFILT.LOG");

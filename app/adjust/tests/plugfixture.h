@@ -100,6 +100,22 @@ protected:
     GlobalUnlock(PluginTable);
     return v;
   }
+  /* The command id of the plug-in item with this menu text. */
+  static WORD IdOf(const std::string &text) {
+    for (const PLUGINENTRY &e : Entries()) {
+      char t[256];
+      GetMenuString(GetMenu(AppFrameWindow), e.id, t, sizeof t, MF_BYCOMMAND);
+      if (text == t)
+        return e.id;
+    }
+    ADD_FAILURE() << text;
+    return 0;
+  }
+  /* Copies a test module and its native library into the plug-in folder. */
+  void CopyModule(const std::string &file) {
+    std::filesystem::copy_file(std::string(LV_TESTMODULES) + "/" + file, dir_ + "/" + file);
+    std::filesystem::copy_file(std::string(LV_TESTMODULES) + "/" + file + ".so", dir_ + "/" + file + ".so");
+  }
   static std::string Pool(WORD offset) {
     std::string s = (LPCSTR)GlobalLock(PluginPool) + offset;
     GlobalUnlock(PluginPool);

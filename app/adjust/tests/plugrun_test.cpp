@@ -92,28 +92,20 @@ class PluginRunTest : public PluginScanTest {
 protected:
   void SetUp() override {
     PluginScanTest::SetUp();
-    std::filesystem::copy_file(LV_TESTMODULES "/LVTFILT.8BF", dir_ + "/LVTFILT.8BF");
-    std::filesystem::copy_file(LV_TESTMODULES "/LVTFILT.8BF.so", dir_ + "/LVTFILT.8BF.so");
+    CopyModule("LVTFILT.8BF");
     /* slot 9 is named by the resources but not exported */
     MakeNe(dir_ + "/NOENTRY.8BF", {"menu:int:9:No Entry", "info:int:9:8:Other Tests"});
     std::filesystem::copy_file(LV_TESTMODULES "/LVTFILT.8BF.so", dir_ + "/NOENTRY.8BF.so");
     MakeNe(dir_ + "/NOSO.8BF", {"menu:int:1:No Stand-in", "info:int:1:8:Other Tests"});
-    /* an acquire item whose host still answers StandinPluginHost.result */
-    MakeNe(dir_ + "/HOSTRES.8BA", {"menu:_8BAM:1:Host Result", "info:int:1:8:Other Tests"});
-    std::filesystem::copy_file(LV_TESTMODULES "/LVTFILT.8BF.so", dir_ + "/HOSTRES.8BA.so");
+    /* the test acquire module: its slot 7 answers LVTACQ.INI's result */
+    CopyModule("LVTACQ.8BA");
     StartWithDir();
     Shown().clear();
-    StandinPluginHost = {};
+    HostResult(0);
   }
-  WORD IdOf(const std::string &text) {
-    for (const PLUGINENTRY &e : Entries()) {
-      char t[256];
-      GetMenuString(GetMenu(AppFrameWindow), e.id, t, sizeof t, MF_BYCOMMAND);
-      if (text == t)
-        return e.id;
-    }
-    ADD_FAILURE() << text;
-    return 0;
+  /* What the acquire module's "Host Result" answers from prepare. */
+  void HostResult(short result) {
+    WritePrivateProfileString("Result", "Value", std::to_string(result).c_str(), "LVTACQ.INI");
   }
   void Invoke(const std::string &text) { PluginInvoke(AppFrameWindow, PluginFindCommand(IdOf(text))); }
   std::string Log() { return Bytes(WinDir() + "/LVTFILT.LOG"); }
@@ -150,9 +142,8 @@ TEST_F(PluginRunTest, ResultsAreMappedAndShown) {
   };
   for (const Case &c : cases) {
     Shown().clear();
-    StandinPluginHost.result = c.result;
+    HostResult(c.result);
     Invoke("Host Result");
-    EXPECT_EQ(StandinPluginHost.lastKind, PLUG_ACQUIRE);
     if (c.text)
       EXPECT_EQ(LastBoxText(), c.text) << c.result;
     else
@@ -224,7 +215,7 @@ TEST_F(PluginRunTest, EscStopsTheRunUntilItEnds) {
   PostMessage(AppFrameWindow, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(TESTABORT(), 1);
   EXPECT_EQ(TESTABORT(), 1) << "once asked, stays asked";
-  StandinPluginHost.result = 0;
+  HostResult(0);
   Invoke("Host Result");
   EXPECT_FALSE(PluginAbortFlag) << "cleared by the invocation";
   PostMessage(AppFrameWindow, WM_KEYDOWN, 'A', 0);

@@ -18,6 +18,7 @@
  *   tunepal.cpp       palette exchange, palette undo, TuneNegatePalette
  *   tuneapply.cpp     ApplyTuneLut
  *   tunedlg.cpp       TuneDlgBegin, TuneDlgProc, TuneDlgEnd and the requests
+ *   tunedlgprev.cpp   the Effects Preview into the image and its end
  *   tunesample.cpp    the sample documents, their canvas procedure
  *   tunesamplepick.cpp region picking, whole image, propagation, recompute
  *   tunereadout.cpp   the read-out line and the colour-model button
@@ -243,12 +244,16 @@ typedef struct tagTUNEDLGSTATE {
   BOOL filterNoTemp;      /* the filter forbids a temporary preview document */
   short tempDoc;          /* the temporary preview document, 0 none */
   HWND tempView;          /* the view showing it */
-  short savedDoc, savedZoomMode, savedZoomFactor;
+  short savedDoc, savedZoomMode, savedZoomFactor, savedScrollX, savedScrollY;
   WORD command;           /* the running menu command, the preview's undo label */
+  short unfiltered;       /* the Effects preview's saved unfiltered buffer, 0 none */
+  short unfilteredDoc;    /* and its document */
 } TUNEDLGSTATE;
 extern TUNEDLGSTATE TuneDlg;
 /* 0, 1 while a validation is asked, -1 when the dialog found an invalid field. */
 extern short TuneValidating;
+/* 1 while an adjustment dialog is open: progressive display stays off. */
+extern short TuneDialogOpen;
 
 /* 1 to go on, 0 to give up. */
 short TuneDlgBegin(short snapshotSize);
@@ -299,6 +304,12 @@ short TunePickRegion(HWND dialog);
 void TunePropagateSample(void);
 /* Swaps the image and floating places of a sample document. */
 void TuneSwapFloating(short doc);
+/* The temporary preview document of the visible part: whether the view
+ * qualifies, shown in the view's place (its id, 0 when none was made),
+ * and taken away again with zoom, scroll and document put back. */
+BOOL TuneTempDocQualifies(HWND view);
+short TuneAttachTempDoc(HWND view);
+void TuneDetachTempDoc(void);
 /* The Effects preview's previewed buffer out of sight and back. */
 void TuneSwapPreviewImage(void);
 void TuneSetSampleAreaShown(BOOL show, HWND dialog, BOOL initial);

@@ -134,6 +134,8 @@ short Count(LPTUNECONTEXT context, Master master, BOOL useMask, WORD text) {
   if (BufGetSize(context->image, &width, &height, nullptr) != 1)
     return TUNE_ERR_INVALID;
   short type = context->type == DOC_INDEXED16 ? DOC_INDEXED : context->type;
+  if (type == DOC_BW)
+    return TUNE_ERR_INVALID;
   short channels = ChannelsFor(type);
   HistogramBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (DWORD)channels * sizeof(HISTCHANNEL) + 4);
   if (!HistogramBlock)

@@ -121,17 +121,16 @@ void HistDrawChannel(HDC dc, const RECT FAR *rect, short zoom, short channel) {
     scale = 1;
   long height = rect->bottom - rect->top, width = rect->right - rect->left;
   long step = width > 0 ? (width - 1) / 255 : 0, rest = width > 0 ? (width - 1) % 255 : 0;
-  long x = rect->left, drawnTo = rect->left - 1, acc = 127;
+  long x = rect->left, drawnTo = rect->left, acc = 127;
   for (int i = 0; i < 256; i++) {
     long bar = (long)(((unsigned long long)h->count[i] * (unsigned long long)height) / scale);
     if (bar > height)
       bar = height;
-    for (long col = drawnTo + 1; col <= x; col++) {
+    for (long col = drawnTo + 1 < x ? drawnTo + 1 : x; col <= x; col++) {
       MoveTo(dc, (int)col, rect->bottom - 1);
       LineTo(dc, (int)col, (int)(rect->bottom - 1 - bar));
     }
-    if (x > drawnTo)
-      drawnTo = x;
+    drawnTo = x;
     x += step;
     acc += rest;
     if (acc >= 255) {

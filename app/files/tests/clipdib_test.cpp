@@ -403,6 +403,71 @@ TEST_F(ClipDibOutTest, DepthTableAndFormatsFollowTypeAndScreen) {
   }
 }
 
+/* Two-colour 8-bit content goes out as a monochrome bitmap made by hand
+ * (a bit for every byte not 0, rows of whole words from the top); a
+ * monochrome bitmap alone on the clipboard gets its black and white
+ * palette when asked whether there is an image, and reads back as black
+ * and white. */
+TEST_F(ClipDibOutTest, TwoColoursMakeAMonochromeBitmap) {
+  const LONG w = 19, h = 3;
+  const LONG stride = (w + 3) & ~3L;
+  HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + 8 + stride * h);
+  BYTE *p = (BYTE *)GlobalLock(dib);
+  BITMAPINFOHEADER head{};
+  head.biSize = sizeof head;
+  head.biWidth = w;
+  head.biHeight = h;
+  head.biPlanes = 1;
+  head.biBitCount = 8;
+  head.biClrUsed = 2;
+  memcpy(p, &head, sizeof head);
+  p[sizeof head + 4] = p[sizeof head + 5] = p[sizeof head + 6] = 255;
+  BYTE *bits = p + sizeof head + 8;
+  /* Top row (the DIB's last): every third pixel set; then all; then none. */
+  for (LONG x = 0; x < w; x++) {
+    bits[2 * stride + x] = x % 3 == 0 ? 1 : 0;
+    bits[1 * stride + x] = 1;
+  }
+  GlobalUnlock(dib);
+  HPALETTE two = DispPaletteMono();
+  ASSERT_NE(two, (HPALETTE)0);
+  HBITMAP mono = ClipDibToBitmap(dib, two);
+  ASSERT_NE(mono, (HBITMAP)0);
+  BITMAP bm{};
+  ASSERT_TRUE(GetObject(mono, sizeof bm, &bm));
+  EXPECT_EQ(bm.bmPlanes * bm.bmBitsPixel, 1);
+  EXPECT_EQ(bm.bmWidth, w);
+  EXPECT_EQ(bm.bmWidthBytes, 4);
+  BYTE got[12] = {};
+  ASSERT_EQ(GetBitmapBits(mono, sizeof got, got), (LONG)sizeof got);
+  const BYTE want[12] = {0x92, 0x49, 0x20, 0, 0xFF, 0xFF, 0xE0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(memcmp(got, want, sizeof want), 0);
+  GlobalFree(dib);
+  DeleteObject(two);
+
+  ASSERT_TRUE(OpenClipboard(frame_));
+  EmptyClipboard();
+  SetClipboardData(CF_BITMAP, mono);
+  CloseClipboard();
+  EXPECT_TRUE(ClipWindowsHasImage());
+  EXPECT_EQ(Formats(), (std::vector<UINT>{CF_BITMAP, CF_PALETTE}));
+  short resolution = 0, type = 0;
+  HPALETTE palette = 0;
+  short image = ClipReadImage(frame_, &resolution, &type, &palette);
+  ASSERT_GT(image, 0);
+  EXPECT_EQ(type, DOC_BW);
+  std::vector<BYTE> rgb = Rgb(image, DOC_BW, 0);
+  ASSERT_EQ(rgb.size(), (size_t)(w * h * 3));
+  for (LONG x = 0; x < w; x++)
+    EXPECT_EQ(rgb[3 * x], x % 3 == 0 ? 255 : 0) << "white where the byte was not 0, at " << x;
+  BufFree(image);
+  if (palette)
+    DeleteObject(palette);
+  ASSERT_TRUE(OpenClipboard(frame_));
+  EmptyClipboard();
+  CloseClipboard();
+}
+
 TEST_F(ClipDibOutTest, PastingOwnContentKeepsItsType) {
   std::vector<BYTE> rgb;
   short doc = Document(DOC_INDEXED, 9, 5, &rgb);

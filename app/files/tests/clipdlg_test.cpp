@@ -3,6 +3,7 @@
 #include "clip.h"
 
 #include "bufstore.h"
+#include "disp.h"
 #include "doc.h"
 #include "edit.h"
 #include "fdlgfixture.h"
@@ -87,6 +88,22 @@ TEST_F(ClipDialogTest, ClearEmptiesTheClipboardOnlyWithOk) {
     EXPECT_EQ(ClipBoard.image > 0, c.kept);
     ClipRecordFree(&ClipBoard, FALSE);
   }
+}
+
+/* A gray view's VGA colour page is let go while the dialog shows the
+ * content in colour, and stays let go with no gray view to return to. */
+TEST_F(ClipDialogTest, TheGrayColourPageIsLetGoWhileTheDialogRuns) {
+  Content();
+  const VgaDacStateRec saved = VgaDacState;
+  VgaDacState.entered = TRUE;
+  Show({[](HWND d) {
+    EXPECT_NE(ClipPreviewView, (HWND)0);
+    EXPECT_FALSE(VgaDacState.entered);
+    /* The preview is the dialog's child 1 too: OK by its command. */
+    SendMessage(d, WM_COMMAND, IDOK, 0);
+  }});
+  EXPECT_FALSE(VgaDacState.entered);
+  VgaDacState = saved;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -213,6 +214,42 @@ TEST_F(ClipSaveTest, OkRefusesAnOpenFileAndWarnsOfOtherFormats) {
   EXPECT_TRUE(ClipSaveOnOk(d.dialog, TRUE, 8, 8, 24, path, sizeof path));
   EXPECT_TRUE(asked.empty());
   EXPECT_TRUE(std::string(path).ends_with(".CLP")) << path;
+}
+
+/* A file whose alpha selects a disc, loaded while the desktop's clipboard
+ * is in use: that clipboard keeps no mask, so the pixels outside the disc
+ * take the background colour within the disc's rectangle. */
+TEST_F(ClipSaveTest, AShapedSelectionIsFlattenedForTheDesktopClipboard) {
+  FileSettings.clipTarget = 0;
+  std::string file = Path("disc.tif");
+  std::string cmd = "/usr/bin/python3 -c \"import sys; from PIL import Image, ImageDraw; "
+                    "a = Image.new('L', (40, 30), 0); ImageDraw.Draw(a).ellipse((10, 5, 29, 24), fill=255); "
+                    "im = Image.new('RGB', (40, 30), (200, 30, 40)); im.putalpha(a); im.save(sys.argv[1])\" " + file;
+  ASSERT_TRUE(Tool(cmd)) << "Pillow is needed";
+  ASSERT_EQ(ClipLoadFile(CMD_CLIP_LOAD, Dos(file).c_str()), 1) << LastBoxText();
+  short resolution = 0, type = 0;
+  HPALETTE palette = 0;
+  short image = ClipReadImage(main_, &resolution, &type, &palette);
+  ASSERT_GT(image, 0);
+  EXPECT_EQ(type, DOC_RGB);
+  ASSERT_EQ(BufGetInfo(image, 1), 20) << "the disc's rectangle";
+  ASSERT_EQ(BufGetInfo(image, 2), 20);
+  ROWCURSOR c{};
+  ASSERT_EQ(BufOpenRows(image, 0, BUF_READ, -1, &c), 1);
+  const BYTE *corner = BufNextRow(&c);
+  const BYTE outside[3] = {corner[0], corner[1], corner[2]};
+  EXPECT_FALSE(outside[0] == 200 && outside[1] == 30 && outside[2] == 40) << "the corner is not the file's pixel";
+  BufCloseRows(&c);
+  ASSERT_EQ(BufOpenRows(image, 10, BUF_READ, -1, &c), 1);
+  const BYTE *middle = BufNextRow(&c);
+  EXPECT_EQ(middle[30] * 65536 + middle[31] * 256 + middle[32], 200 * 65536 + 30 * 256 + 40) << "the disc keeps its pixels";
+  BufCloseRows(&c);
+  ASSERT_EQ(BufOpenRows(image, 19, BUF_READ, -1, &c), 1);
+  const BYTE *last = BufNextRow(&c);
+  EXPECT_EQ(memcmp(last + 57, outside, 3), 0) << "every corner is the background colour";
+  BufCloseRows(&c);
+  BufFree(image);
+  ClipCloseDocument();
 }
 
 } // namespace

@@ -351,7 +351,7 @@ TEST_F(DispClass, HalftonePaletteIsTheCubeThroughGammaThenExactGraysThenBlack) {
           EXPECT_EQ(x.peRed, ScreenGammaTables[0][51 * r]);
           EXPECT_EQ(x.peGreen, ScreenGammaTables[1][51 * g]);
           EXPECT_EQ(x.peBlue, ScreenGammaTables[2][51 * b]);
-          EXPECT_EQ(x.peFlags, 0);
+          EXPECT_EQ(x.peFlags, planes == 8 ? PC_RESERVED : 0) << "animated on 256-colour screens only";
         }
     for (int k = 0; k < 16; k++) {
       EXPECT_EQ(e[216 + k].peRed, 17 * k);

@@ -201,4 +201,18 @@ TEST_F(Share, CopiesOfEveryKind) {
   EXPECT_EQ(BufCopy(0, 0, 0), -52);
 }
 
+/* A share names its source as origin only while the source lives: a freed
+ * source's id given to a new buffer must not pass for the share's origin
+ * (a merge would take the floating image for unmoved). */
+TEST_F(Share, AFreedSourceIsNoOrigin) {
+  short src = Patterned(60, 40, 3);
+  short cut = BufShareRect(src, 0, 10, 10, 20, 20);
+  ASSERT_GT(cut, 0);
+  ASSERT_EQ(BufFree(src), 1);
+  short again = BufCreate(8, 60, 40, 1, 4, BUF_CREATE_ZERO);
+  ASSERT_EQ(again, src) << "the freed id is given out again";
+  EXPECT_EQ(BufTakeOrigin(cut), 0);
+  EXPECT_EQ(Pixel(cut, 5, 5), Pattern(15, 15, 3)) << "the share keeps its pixels";
+}
+
 } // namespace

@@ -10,6 +10,8 @@
 #include "doc.h"
 #include "docfixture.h"
 #include "docstandins.h"
+#include "wandtool.h"
+#include "selmove.h"
 #include "msgbox.h"
 #include "progstandins.h"
 #include "standins.h"
@@ -238,13 +240,14 @@ TEST_F(UndoTest, ADropRelabelsTheFramesItemAndReleasesTheWand) {
     ASSERT_EQ(ItemText(GetMenu(frame)), "Und&o Fill\t^Z");
     WandHasResult = TRUE;
     WandRerunning = c.rerunning;
+    WandLastRun.doc = doc;
     SelMovePending = c.pendingMove;
-    int cancels = StandinCalls("SelCancelPendingMove");
     EXPECT_EQ(DocUndoSetState(UNDO_OP_BEGIN), 1);
     EXPECT_EQ(ItemText(GetMenu(frame)), "Can't Und&o");
     EXPECT_TRUE(Grayed(GetMenu(frame)));
-    EXPECT_EQ(DocStandins.wandReleased, c.released);
-    EXPECT_EQ(StandinCalls("SelCancelPendingMove") - cancels, c.pendingMove ? 1 : 0);
+    EXPECT_EQ(WandLastRun.doc == -1, c.released);
+    EXPECT_EQ(WandHasResult, !c.released);
+    WandRerunning = WandHasResult = FALSE;
     EXPECT_FALSE(SelMovePending);
   }
 }
@@ -330,8 +333,8 @@ TEST_F(UndoTest, UndoAndRedoExchangeTheImageWithTheSavedBuffer) {
   WandHasResult = TRUE;
   DocUndoSwap();
   EXPECT_FALSE(TextUpdatable);
-  EXPECT_FALSE(DocStandins.wandExists); /* the wand's result is undone */
-  EXPECT_FALSE(DocStandins.wandReleased);
+  EXPECT_TRUE(WandLastRun.undone); /* the wand's result is undone */
+  EXPECT_TRUE(WandHasResult);
   EXPECT_EQ(UndoRec.state, UNDO_REDO);
   EXPECT_EQ(Image(doc), saved);
   EXPECT_EQ(UndoRec.saved, before);
@@ -339,9 +342,9 @@ TEST_F(UndoTest, UndoAndRedoExchangeTheImageWithTheSavedBuffer) {
   EXPECT_EQ(Tag(Image(doc)), 1);
   DocUndoUpdateMenu(doc, menu, UNDO_ITEM);
   EXPECT_EQ(ItemText(menu), "Red&o Fill\t^Z");
-  WandHasResult = TRUE;
   DocUndoSwap();
-  EXPECT_TRUE(DocStandins.wandExists); /* and restored */
+  EXPECT_FALSE(WandLastRun.undone); /* and redone */
+  WandHasResult = FALSE;
   EXPECT_EQ(UndoRec.state, UNDO_AVAILABLE);
   EXPECT_EQ(Image(doc), before);
   EXPECT_EQ(UndoRec.saved, saved);

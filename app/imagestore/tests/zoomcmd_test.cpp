@@ -457,7 +457,7 @@ protected:
     ShellTest::SetUp();
     lvt::UseVirtualClock();
     ASSERT_TRUE(lv::ScreenSetFormat(1024, 768, 24));
-    UsePrivate("[Internal]\nDebug=\n");
+    UsePrivate("[Internal]\nDebug=\n[UI]\nShowPanel=0\n");
     static char empty[] = "";
     ASSERT_TRUE(AppInitBasics(AppInstance, empty));
     ASSERT_EQ(AppInitMain(AppInstance, 0, empty, SW_SHOWNORMAL), 1);

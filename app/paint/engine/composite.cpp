@@ -124,3 +124,20 @@ void PaintComposite(void) {
     PaintBlendCmykIf(w, rgb, n, mode);
   }
 }
+
+void PaintBlendSourceTile(void) {
+  PAINTWORKBLOCK *w = PaintWork();
+  const short channel = StrokeState.channel, p = w->bytesPerPixel, mode = w->mode;
+  const size_t shift = channel >= 0 ? (size_t)channel : 0;
+  w->args.dst = w->image + shift;
+  w->args.src = w->color + shift;
+  w->args.mask = w->tip;
+  if (mode > PAINT_ALWAYS || w->count == 0)
+    return;
+  if (p <= 1)
+    PaintBlendSourceGray(w, w->count, mode);
+  else if (channel >= 0)
+    PaintBlendSourceChannel(w, w->count, p, mode);
+  else
+    PaintBlendSourceRgb(w, w->count, mode, p);
+}

@@ -189,6 +189,8 @@ void StrokeUndoTilesFree(void);
 void StrokeUndoTileSave(DWORD id);
 void StrokeUndoTilesMark(long left, long top, long width, long height);
 void StrokeUndoLastStroke(WORD command);
+/* Undo Last Stroke is on and the last stroke's tiles are kept. */
+BOOL StrokeCanUndoLast(void);
 #define STROKE_CMD_LAST_ENABLED 549
 #define STROKE_CMD_UNDO_LAST 553
 /* Undo-tile state: 0 none, 1 kept, 2 taken back by Edit > Undo. */
@@ -241,6 +243,9 @@ void PaintBlendSourceGray(PAINTWORKBLOCK *block, WORD n, short mode);
 void PaintBlendSourceRgb(PAINTWORKBLOCK *block, WORD n, short mode, short bytesPerPixel);
 void PaintBlendSourceChannel(PAINTWORKBLOCK *block, WORD n, short bytesPerPixel, short mode);
 void PaintComposite(void);
+/* Blends the colour tile read from a source (the last-saved image, the
+ * clone source) into the image tile by coverage and paint mode 0..2. */
+void PaintBlendSourceTile(void);
 WORD PaintGatherTouched(void);
 void PaintScatterCmyk(void);
 void PaintCmykToCmy(void);

@@ -216,3 +216,12 @@ void StrokeUndoLastStroke(WORD command) {
     InvalidateImageRect(StrokeState.view, all.left, all.top, all.right - all.left, all.bottom - all.top);
   StrokeUndoTilesFree();
 }
+
+BOOL StrokeCanUndoLast(void) {
+  if (!StrokeJoin.lastStrokeEnabled || StrokeUndoTileState == 2)
+    return FALSE;
+  for (const UndoTile &t : UndoTiles)
+    if (t.data)
+      return TRUE;
+  return FALSE;
+}

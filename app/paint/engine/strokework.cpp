@@ -7,6 +7,7 @@
 
 #include "appstate.h"
 #include "doc.h"
+#include "eyedrop.h"
 #include "standins.h"
 #include "status.h"
 #include "view.h"
@@ -92,10 +93,12 @@ short StrokeInterpolate(HWND window, short y0, short x0, short y1, short x1, sho
 
 void StrokeShowPointer(HWND paint, POINT image) {
   HWND view = ToolViewOf(paint);
-  BYTE pixel[4];
+  DWORD color = 0;
+  short value = 0;
   if (view && view == ViewActiveWindow()) {
-    if (EyedropReadViewPixel(view, image, pixel) > 0)
-      EyedropShowColorStatus(view, image, pixel);
+    if (EyedropReadViewPixel(view, (short)image.x, (short)image.y, &value, &color) > 0)
+      EyedropShowColorStatus((short)image.x, (short)image.y,
+                             EyedropChannel >= 0 ? (short)DOC_GRAY : ViewGetInfo(view, 5), color, value, FALSE);
   } else
     StatusShowRect(0, 0, 0, 0, -1);
 }

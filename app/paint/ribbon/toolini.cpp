@@ -17,6 +17,7 @@
 #include "seltools.h"
 #include "standins.h"
 #include "toolopts.h"
+#include "wandtool.h"
 #include "zoomcmd.h"
 
 #include <stdint.h>
@@ -204,9 +205,10 @@ void ReadPainting(short slot) {
       }
   }
   if (slot == OPT_SLOT_AIRBRUSH || slot == OPT_SLOT_SPRAY) {
-    ReadList("OptionsFloatPos", list);
-    ToolOptionsFloatPos.x = (short)list.Next();
-    ToolOptionsFloatPos.y = (short)list.Next();
+    /* -1 each way when the float was never placed: it opens centred */
+    const BOOL placed = ReadList("OptionsFloatPos", list);
+    ToolOptionsFloatPos.x = placed ? (short)list.Next() : (short)-1;
+    ToolOptionsFloatPos.y = placed ? (short)list.Next() : (short)-1;
   }
   ReadList("WacomFloatPos", list);
   ToolWacomFloatPos.x = (short)list.Next();
@@ -307,6 +309,7 @@ void ToolLoadSettings(short tool, BOOL selectionWide) {
     ReadWandList("Tool3B", RibbonWandOptions.b, kWandB, 8);
     ReadWandList("Tool3C", RibbonWandOptions.c, kWandC, 10);
     ReadWandList("Tool3D", RibbonWandOptions.d, kWandD, 10);
+    WandSettingsFromLists(&RibbonWandOptions);
     break;
   case OPT_SLOT_MOVE: {
     static const WordRange r[2] = {{1, 0, 1}, {1, 0, 1}};
@@ -390,6 +393,7 @@ void ToolSaveSettings(short tool, BOOL selectionWide) {
     break;
   }
   case OPT_SLOT_WAND: {
+    WandSettingsToLists(&RibbonWandOptions);
     const WandOptionsRec &w = RibbonWandOptions;
     const short *lists[4] = {w.a, w.b, w.c, w.d};
     const int counts[4] = {5, 8, 10, 10};

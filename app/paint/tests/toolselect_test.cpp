@@ -4,6 +4,7 @@
  * custom shape stored into and loaded from its system shape record. */
 #include "shellfixture.h"
 
+#include "brushpage.h"
 #include "bufstore.h"
 #include "paint.h"
 #include "shapedb.h"
@@ -79,6 +80,12 @@ TEST_F(ToolSelectTest, SelectionEndsInTheToolsClass) {
 }
 
 TEST_F(ToolSelectTest, ThePaintingOptionsFloatFollowsTheToolAndItsRecord) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "FloatTestFrame";
+  RegisterClass(&wc);
+  HWND frame = CreateWindow("FloatTestFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
+  AppSetFrameWindow(frame);
   ToolOptionsOf(TOOL_AIRBRUSH)->air.floatShown = 1;
   ToolOptionsOf(TOOL_SPRAY)->air.floatShown = 0;
   ToolOptionsOf(TOOL_PAINTBRUSH)->brush.shape = (short)(SHAPE_LOCKED | 4);
@@ -97,9 +104,13 @@ TEST_F(ToolSelectTest, ThePaintingOptionsFloatFollowsTheToolAndItsRecord) {
   for (const Step &s : steps) {
     ToolSelect(-1, s.tool, nullptr, nullptr);
     EXPECT_EQ(OptionsFloatShown, s.shown) << s.tool;
+    EXPECT_EQ(OptionsFloatWindow() != 0, s.shown) << s.tool;
     EXPECT_EQ(ToolShapeCode, s.code) << s.tool;
   }
   EXPECT_EQ(OptionsFloatRecord, ToolOptionsOf(TOOL_AIRBRUSH));
+  OptionsFloatHide();
+  DestroyWindow(frame);
+  AppSetFrameWindow(0);
 }
 
 TEST_F(ToolSelectTest, TheBrushShapeGoesBackIntoItsRecordOnTheNextChange) {

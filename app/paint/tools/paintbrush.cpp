@@ -7,12 +7,15 @@
 #include "appstate.h"
 #include "bufstore.h"
 #include "doc.h"
+#include "ribbon.h"
 #include "ribbon/toolopts.h"
 #include "zoomcmd.h"
 
 namespace {
 
 WORD LastKey;
+/* The page's fields checked at button-down. */
+const RibbonFieldRange kFields[] = {{71, 1, 100}, {72, 0, 100}, {75, 1, BRUSH_SIZE_MAX}, {76, 1, BRUSH_SIZE_MAX}};
 
 PaintbrushOptions &Options(void) { return ToolOptionsOf(TOOL_PAINTBRUSH)->brush; }
 
@@ -20,6 +23,8 @@ POINT ImagePoint(LONG image) { return POINT{(short)LOWORD(image), (short)HIWORD(
 
 short OnDown(HWND paint, BOOL right, POINT at) {
   PaintbrushOptions &o = Options();
+  if (!RibbonStrokeFieldsValid(kFields, 4))
+    return 1;
   if (o.opacity < 1 || ToolDragActive)
     return 0;
   StrokeState.rightButton = right;

@@ -5,13 +5,11 @@ them beside this script:
   pattern.bmp   bitmap 200, the 8 x 8 "Diagonal Pattern" of the MDI background
   zoomout.cur   cursor 15, the zoom-out glass
   zoomin.cur    cursor 36, the zoom-in glass
-  eraser.cur    cursor 44, the eraser
 
 Cursors are 32 x 32 monochrome: each shape is a white body with a black
 edge, so that it shows on any image, plus black marks inside. Run it after
 changing a picture; the files are committed with it.
 """
-import math
 import os
 import struct
 
@@ -105,17 +103,9 @@ def glass(plus):
     return lens | handle, marks, (12, 12)
 
 
-def eraser():
-    c, s = math.cos(math.pi / 4), math.sin(math.pi / 4)
-    block = {(x, y) for x in range(N) for y in range(N)
-             if abs((x - 16) * c + (y - 16) * s) <= 12 and abs(-(x - 16) * s + (y - 16) * c) <= 6}
-    marks = {(x, y) for (x, y) in block if abs((x - 16) * c + (y - 16) * s + 4) <= 0.6}
-    return block, marks, (8, 24)
-
-
 def main():
     write_pattern(os.path.join(HERE, "pattern.bmp"))
-    for name, shape in [("zoomout", glass(False)), ("zoomin", glass(True)), ("eraser", eraser())]:
+    for name, shape in [("zoomout", glass(False)), ("zoomin", glass(True))]:
         body, marks, hot = shape
         body = {p for p in body if inside(p)}
         write_cursor(os.path.join(HERE, name + ".cur"), body, marks & body, hot)

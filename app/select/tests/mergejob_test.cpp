@@ -115,17 +115,17 @@ class DisplayCorrection : public MergeTest {
 protected:
   void SetUp() override {
     MergeTest::SetUp();
-    WorkLut = GlobalAlloc(GMEM_MOVEABLE, 1024);
-    LPBYTE t = (LPBYTE)GlobalLock(WorkLut);
+    PreviewLut = GlobalAlloc(GMEM_MOVEABLE, 1024);
+    LPBYTE t = (LPBYTE)GlobalLock(PreviewLut);
     for (int k = 0; k < 4; k++)
       for (int v = 0; v < 256; v++)
         t[256 * k + v] = (BYTE)(255 - v);
-    GlobalUnlock(WorkLut);
+    GlobalUnlock(PreviewLut);
     TunePreviewActive = TRUE;
   }
   void TearDown() override {
-    GlobalFree(WorkLut);
-    WorkLut = 0;
+    GlobalFree(PreviewLut);
+    PreviewLut = 0;
     TunePreviewActive = FALSE;
     TuneLutDoc = 0;
     MergeTest::TearDown();

@@ -3,13 +3,15 @@
  * one, a rectangle that leaves nothing on the image is refused, a marquee
  * resize resamples only the mask, a pixel resize the floating image. */
 #include "editfixture.h"
+#include "resample.h"
 
 #include "paint.h"
-#include "resample.h"
 #include "selmove.h"
 
+#include "appinstance.h"
 #include "appstate.h"
 #include "docstandins.h"
+#include "undo.h"
 
 #include <lvtest/desktop.h>
 
@@ -114,22 +116,18 @@ TEST_F(ResizeTest, ARectangleOffTheImageIsRefused) {
   }
 }
 
-/* A mask shaped selection: its mask is resampled to the new size through
- * the program's resampling entry; the pixels resize takes the image with
- * it. */
+/* A mask shaped selection: with Marquee Only its mask is resampled to the
+ * new size through the program's resampling entry; the pixels resize
+ * hands the image and the mask to the transform's engine (Fair here). */
 TEST_F(ResizeTest, TheMaskOrThePixelsAreSampled) {
   const std::vector<BYTE> mask = {0, 255, 255, 0, 255, 0, 0, 255};
-  /* What ResampleImage makes of a w x h gray picture at 8 x 4. */
-  auto resampled = [this](const std::vector<BYTE> &from, short w, short h) {
-    short a = BufCreate(8, w, h, 1, 4, 0), b = BufCreate(8, 8, 4, 1, 4, 0);
-    BufWriteRect(a, 0, 0, from.data(), w, h, 1);
-    EXPECT_EQ(ResampleImage(a, b, DOC_GRAY), 1);
-    std::vector<BYTE> out = Read(b);
-    BufFree(a);
-    BufFree(b);
-    return out;
-  };
-  const std::vector<BYTE> doubled = resampled(mask, 4, 2);
+  PrefsBlock.quality = RES_QUALITY_FAIR;
+  short from = BufCreate(8, 4, 2, 1, 4, 0), to = BufCreate(8, 8, 4, 1, 4, 0);
+  BufWriteRect(from, 0, 0, mask.data(), 4, 2, 1);
+  ASSERT_EQ(ResampleImage(from, to, DOC_GRAY), 1);
+  const std::vector<BYTE> doubled = Read(to);
+  BufFree(from);
+  BufFree(to);
   for (BOOL marqueeOnly : {TRUE, FALSE}) {
     SCOPED_TRACE(marqueeOnly ? "marquee" : "pixels");
     std::vector<BYTE> px = Picture(16, 10, 1);
@@ -138,19 +136,87 @@ TEST_F(ResizeTest, TheMaskOrThePixelsAreSampled) {
     ASSERT_EQ(SelResizeTo(2, 3, 8, 4, marqueeOnly), 1);
     DOCRECORD d = Rec(view);
     EXPECT_EQ(d.selWidth, 8);
-    EXPECT_EQ(Read(d.mask), doubled);
     if (marqueeOnly) {
+      EXPECT_EQ(Read(d.mask), doubled);
       EXPECT_EQ(Image(view), px);
       EXPECT_LE(d.floating, 0);
     } else {
-      std::vector<BYTE> crop;
-      for (int y = 0; y < 2; y++)
-        for (int x = 0; x < 4; x++)
-          crop.push_back(px[(3 + y) * 16 + 2 + x]);
-      EXPECT_EQ(Read(d.floating), resampled(crop, 4, 2));
+      short part = BufCreate(8, 4, 2, 1, 4, 0), partMask = BufCreate(8, 4, 2, 1, 4, 0);
+      short out = BufCreate(8, 8, 4, 1, 4, 0), outMask = BufCreate(8, 8, 4, 1, 4, 0);
+      Write(part, Crop(px, 16, 1, 2, 3, 4, 2));
+      Write(partMask, mask);
+      ASSERT_EQ(ResampleFair(part, out, partMask, MAKELONG(DOC_GRAY, outMask)), 1);
+      EXPECT_EQ(Read(d.floating), Read(out));
+      EXPECT_EQ(Read(d.mask), Read(outMask));
+      for (short id : {part, partMask, out, outMask})
+        BufFree(id);
     }
     DocClose(Doc(view));
   }
+}
+
+/* A second resize of the same kind starts again from the selection
+ * before the first, so a shrink and a grow give what one grow gives; one
+ * undo gives the first selection back, and a cancel forgets the kept
+ * copies. */
+TEST_F(ResizeTest, APendingSizeIsAppliedAgainFromTheSavedSelection) {
+  const std::vector<BYTE> mask = {0, 255, 255, 0, 255, 0, 0, 255};
+  PrefsBlock.quality = RES_QUALITY_FAIR;
+  for (BOOL marqueeOnly : {TRUE, FALSE}) {
+    SCOPED_TRACE(marqueeOnly ? "marquee" : "pixels");
+    std::vector<BYTE> px = Picture(16, 10, 1);
+    HWND once = Open(DOC_GRAY, 16, 10, px);
+    Select(once, 2, 3, 4, 2, mask);
+    ASSERT_EQ(SelResizeTo(2, 3, 8, 4, marqueeOnly), 1);
+    const DOCRECORD want = Rec(once);
+    const std::vector<BYTE> wantMask = Read(want.mask), wantPixels = marqueeOnly ? px : Read(want.floating);
+    SelCancelPendingMove();
+    DocUndoSetState(UNDO_OP_BEGIN);
+    DocClose(Doc(once));
+
+    HWND view = Open(DOC_GRAY, 16, 10, px);
+    Select(view, 2, 3, 4, 2, mask);
+    DocUndoSetState(UNDO_OP_BEGIN);
+    ASSERT_EQ(SelResizeTo(2, 3, 2, 1, marqueeOnly), 1);
+    EXPECT_TRUE(SelMovePending);
+    EXPECT_EQ(Read(Rec(view).mask).size(), 2u);
+    ASSERT_EQ(SelResizeTo(2, 3, 8, 4, marqueeOnly), 1);
+    DOCRECORD d = Rec(view);
+    EXPECT_EQ(Read(d.mask), wantMask) << "sampled from the saved 4 x 2 mask, not the 2 x 1 one";
+    EXPECT_EQ(marqueeOnly ? Image(view) : Read(d.floating), wantPixels);
+    DocUndoSwap();
+    d = Rec(view);
+    EXPECT_EQ(d.selWidth, 4);
+    EXPECT_EQ(Read(d.mask), mask) << "one undo step for both";
+    SelCancelPendingMove();
+    EXPECT_FALSE(SelMovePending);
+    EXPECT_EQ(SelPendingSize.mask, -1);
+    EXPECT_EQ(SelPendingSize.floating, -1);
+    DocClose(Doc(view));
+  }
+}
+
+TEST_F(ResizeTest, TheCursorFollowsTheHandleUnderThePointer) {
+  const struct {
+    short type;
+    LPCSTR system;
+  } cases[] = {{0, IDC_SIZEWE},   {2, IDC_SIZEWE},   {1, IDC_SIZENS},   {3, IDC_SIZENS},      {4, IDC_SIZENWSE},
+               {6, IDC_SIZENWSE}, {5, IDC_SIZENESW}, {7, IDC_SIZENESW}, {SEL_HANDLE_NONE, IDC_ARROW}};
+  std::vector<BYTE> px = Picture(64, 64, 1);
+  HWND view = Open(DOC_GRAY, 64, 64, px);
+  Select(view, 10, 10, 30, 20);
+  SelUpdateHandlePoints();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.type);
+    POINT at = c.type == SEL_HANDLE_NONE ? POINT{60, 60} : HandlePoints[c.type];
+    Mouse(view, WM_MOUSEMOVE, at, 0);
+    EXPECT_EQ(SelMove.type, c.type);
+    EXPECT_EQ(GetCursor(), LoadCursor(0, c.system));
+  }
+  Mouse(view, WM_MOUSEMOVE, POINT{25, 20}, 0);
+  EXPECT_EQ(SelMove.type, SEL_HANDLE_INSIDE);
+  EXPECT_EQ(GetCursor(), LoadCursor(AppInstance, MAKEINTRESOURCE(SEL_CURSOR_INSIDE_ID)));
+  DocClose(Doc(view));
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include "cmdline.h"
 #include "frame.h"
 #include "progstandins.h"
-#include "huebright.h"
 
 #include "docfixture.h"
 #include "undo.h"
@@ -327,43 +326,6 @@ TEST_F(AddonTest, ErrorsOfARunAreShown) {
   Shown().clear();
   CmdRunAddon(AppFrameWindow, 0);
   EXPECT_EQ(LastBoxText(), "The DLL file is not loaded properly. [D008]");
-}
-
-class SpectrumTest : public ShellTest {};
-
-TEST_F(SpectrumTest, HueRunsAcrossAndBrightnessDown) {
-  TestDocs docs;
-  short image = TuneBuildSpectrumImage(0, 360, 3, FALSE);
-  ASSERT_GT(image, 0);
-  ROWCURSOR c;
-  ASSERT_GE(BufOpenRows(image, 0, BUF_READ, -1, &c), 0);
-  std::vector<std::vector<BYTE>> rows;
-  while (LPBYTE row = BufNextRow(&c))
-    rows.emplace_back(row, row + 3 * 360);
-  BufCloseRows(&c);
-  ASSERT_EQ(rows.size(), 3u);
-  struct Case {
-    int x, y;
-    BYTE r, g, b;
-  } cases[] = {{0, 0, 255, 0, 0}, {120, 0, 0, 255, 0}, {240, 0, 0, 0, 255}, {60, 0, 255, 255, 0},
-               {120, 2, 0, 0, 0}, {0, 1, 128, 0, 0}};
-  for (const Case &k : cases) {
-    const BYTE *p = &rows[(size_t)k.y][(size_t)k.x * 3];
-    EXPECT_NEAR(p[0], k.r, 1) << k.x << "," << k.y;
-    EXPECT_NEAR(p[1], k.g, 1) << k.x << "," << k.y;
-    EXPECT_NEAR(p[2], k.b, 1) << k.x << "," << k.y;
-  }
-  EXPECT_EQ(TuneBuildSpectrumImage(image, 0, 0, FALSE), image) << "an image given is filled at its size";
-  short part = BufCreate(24, 8, 2, 1, 4, BUF_CREATE_UNIFORM);
-  ASSERT_EQ(TuneBuildSpectrumImage(part, 4, 2, FALSE), part);
-  ASSERT_GE(BufOpenRows(part, 0, BUF_READ, -1, &c), 0);
-  LPBYTE row = BufNextRow(&c);
-  EXPECT_EQ(row[0], 255) << "the spectrum's left";
-  EXPECT_EQ(row[3 * 4] | row[3 * 4 + 1] | row[3 * 4 + 2], 0) << "and the rest left as it was";
-  BufCloseRows(&c);
-  BufFree(part);
-  EXPECT_LT(TuneBuildSpectrumImage(0, 0, 10, FALSE), 0);
-  BufFree(image);
 }
 
 } // namespace

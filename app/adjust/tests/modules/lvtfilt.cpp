@@ -10,6 +10,7 @@
  *   6 Continue One   1 from continue
  *   7 Empty          both rectangles empty from start
  *   8 Display        DISPLAYPIXELS inside and outside its map */
+#include "lvtlog.h"
 #include "pshost.h"
 
 #include <windows.h>
@@ -21,21 +22,7 @@ namespace {
 
 constexpr int kBand = 16, kTileW = 40, kTileH = 24;
 
-void Log(const char *text) {
-  char path[260];
-  UINT n = GetWindowsDirectory(path, sizeof path - 16);
-  if (n == 0 || n >= sizeof path - 16)
-    return;
-  lstrcat(path, path[n - 1] == '\\' ? "LVTFILT.LOG" : "\\LVTFILT.LOG");
-  HFILE f = _lopen(path, OF_READWRITE);
-  if (f == HFILE_ERROR)
-    f = _lcreat(path, 0);
-  if (f == HFILE_ERROR)
-    return;
-  _llseek(f, 0, 2);
-  _lwrite(f, text, (UINT)lstrlen(text));
-  _lclose(f);
-}
+void Log(const char *text) { LvtLog("LVTFILT.LOG", text); }
 
 /* What the call saw, after "slot S selector N result R". */
 void Describe(char *out, size_t size, int16_t selector, void *record) {
@@ -221,10 +208,6 @@ void Entry(int slot, int16_t selector, void *record, int32_t *, int16_t *result)
 
 } // namespace
 
-#define LVT_ENTRY(n)                                                                                               \
-  extern "C" void ENTRYPOINT##n(int16_t selector, void *record, int32_t *data, int16_t *result) {                 \
-    Entry(n, selector, record, data, result);                                                                      \
-  }
 LVT_ENTRY(1)
 LVT_ENTRY(2)
 LVT_ENTRY(3)

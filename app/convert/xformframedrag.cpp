@@ -1,0 +1,48 @@
+/* The end of a drag of the frame: the untransformed selection saved at the
+ * first apply and put back before every later one, then the transform
+ * applied again from it; and the canvas input of a pending transform,
+ * which goes to the state's tracker. */
+#include "xformframe.h"
+
+#include "select.h"
+
+#include "doc.h"
+#include "docrows.h"
+#include "msgbox.h"
+#include "view.h"
+
+short XformEndDrag(HWND canvas) {
+  XFORMCONTEXT &x = XformContext;
+  short r = 1;
+  if (x.applied)
+    XformRestoreSource(x.view);
+  else
+    r = XformSaveSource();
+  if (r < 0) {
+    XformMarkUndoEmpty();
+    const XFRECT old = x.frame;
+    x.frame = XformSelectionRect();
+    if (x.state >= XFORM_RESIZE_DIALOG && x.state <= XFORM_RESAMPLE) {
+      x.direction = 0;
+      XformSetCornersFromRect(&x.frame);
+      XformRepaintWithMargin(x.view, &old, &x.frame);
+    } else {
+      x.angle = 0;
+      XformRotateCorners(&x.startRect, x.points, x.centreX, MAKELONG(0, x.centreY));
+      XformCornerAnglesFromPoints();
+    }
+    ErrShowCode(canvas ? canvas : x.view, r, 0, 0);
+    return r;
+  }
+  x.applied = 1;
+  if (x.state >= XFORM_RESIZE_DIALOG && x.state <= XFORM_RESAMPLE)
+    return XformApply(x.view, x.frame.left, x.frame.top, x.frame.right, x.frame.bottom);
+  return 1;
+}
+
+short XformToolInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LONG image) {
+  if (!XformContext.active || !XformContext.tracker)
+    return 0;
+  XFPOINT p = {(short)LOWORD(image), (short)HIWORD(image)};
+  return XformContext.tracker(window, message, wParam, lParam, p);
+}

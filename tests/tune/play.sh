@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Negative (Ctrl+9) played end to end through lvplay on 640 x 480 TIFFs
+# that ImageMagick makes (RGB, gray, CMYK, 16-colour, 1-bit), on a 24-bit
+# and an 8-bit screen; the saved files are checked against ImageMagick's
+# -negate (RGB, gray) or the complement of the original's bytes, pixels
+# or palette (Pillow); a dragged rectangle changes alone.
+#   play.sh CASE LVPLAY LUMIVEX OUTDIR
+set -euo pipefail
+case_=$1 lvplay=$2 lumivex=$3 out=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work="$out/$case_"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+fail() { echo "$case_: $*" >&2; exit 1; }
+dos() { echo "c:$1" | tr / '\\'; }
+
+# play NAME IMAGE SED [--screen S]: negative.lvp in a home of its own
+# opening IMAGE (copied there), screen gamma off; SED edits the script.
+play() {
+  local name=$1 image=$2 edit=$3 home="$work/$1" screen=()
+  shift 3
+  if [ "${1:-}" = --screen ]; then screen=(--screen "$2"); shift 2; fi
+  mkdir -p "$home/windows"
+  cp "$work/$image" "$home/$image"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/tune.ini")" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/tune.ini"
+  sed -e "s|TITLE|$image|" -e "s|HOME\\\\|$(dos "$home/" | sed 's/\\/\\\\/g')|" -e "${edit:-s/^//}" \
+    "$here/negative.lvp" > "$home/negative.lvp"
+  (cd "$home" && "$lvplay" "${screen[@]}" --home "$home" negative.lvp -- "$lumivex" -K "$home/$image") \
+    2> "$home/err.txt" || fail "$name: script failed: $(cat "$home/err.txt")"
+  [ -s "$home/out.tif" ] || fail "$name: out.tif was not saved"
+}
+
+# check KIND ORIGINAL SAVED [BOX]: the saved file is the negative of the
+# original (inside BOX x0,y0,x1,y1 only, the rest unchanged).
+check() {
+  /usr/bin/python3 - "$@" <<'PY' || fail "$2: the saved image is not its negative"
+import subprocess, sys, tempfile
+from PIL import Image, ImageChops
+kind, orig, saved = sys.argv[1:4]
+box = tuple(int(v) for v in sys.argv[4].split(",")) if len(sys.argv) > 4 else None
+a, b = Image.open(orig), Image.open(saved)
+if kind == "magick":
+    ref = tempfile.mktemp(suffix=".tif")
+    subprocess.run(["/usr/bin/convert", orig, "-negate", ref], check=True)
+    want = Image.open(ref)
+    if box:
+        keep = a.copy()
+        keep.paste(want.crop(box), box[:2])
+        want = keep
+    assert b.mode == a.mode, (a.mode, b.mode)
+    assert ImageChops.difference(want.convert("RGB"), b.convert("RGB")).getbbox() is None
+elif kind == "bytes":  # CMYK: every byte complemented
+    assert b.mode == "CMYK", b.mode
+    assert ImageChops.difference(ImageChops.invert(a), b).getbbox() is None
+elif kind == "bits":
+    assert b.mode == "1", b.mode
+    assert ImageChops.difference(ImageChops.invert(a.convert("L")), b.convert("L")).getbbox() is None
+elif kind == "palette":  # indices kept, palette complemented
+    assert b.mode == "P", b.mode
+    assert list(a.getdata()) == list(b.getdata()), "indices changed"
+    pa, pb = a.getpalette()[:48], b.getpalette()[:48]
+    assert pb == [255 - v for v in pa], (pa[:6], pb[:6])
+print(saved, "is the", kind, "negative")
+PY
+}
+
+convert=/usr/bin/convert
+case "$case_" in
+types)
+  $convert -seed 3 -size 640x480 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
+  $convert rgb.tif -colorspace gray -depth 8 gray.tif
+  $convert rgb.tif -colorspace CMYK -depth 8 cmyk.tif
+  $convert rgb.tif -colors 16 -type Palette -depth 4 i16.tif
+  $convert rgb.tif -colorspace gray -threshold 50% -type Bilevel -depth 1 bw.tif
+  for screen in 24 8; do
+    play rgb$screen rgb.tif "" --screen 1024x768x$screen
+    check magick rgb.tif rgb$screen/out.tif
+    play gray$screen gray.tif "" --screen 1024x768x$screen
+    check magick gray.tif gray$screen/out.tif
+    play cmyk$screen cmyk.tif "" --screen 1024x768x$screen
+    check bytes cmyk.tif cmyk$screen/out.tif
+    play bw$screen bw.tif "" --screen 1024x768x$screen
+    check bits bw.tif bw$screen/out.tif
+    play i16$screen i16.tif \
+      's/^#UNDO$/key Ctrl+Z\nwait\nshot undone.png\nkey Ctrl+Z\nwait\nshot redone.png/' --screen 1024x768x$screen
+    check palette i16.tif i16$screen/out.tif
+  done
+  ;;
+rect)
+  $convert -seed 5 -size 640x480 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
+  # The view's canvas starts 8 pixels in: image (200, 100)-(439, 299).
+  play rect rgb.tif 's/^#DRAG$/drag 208 108 447 307 in "rgb.tif (1:1)"\nwait/;s/^#COMMIT$/click "rgb.tif (1:1)" 60 60 right\nwait/'
+  check magick rgb.tif rect/out.tif 200,100,440,300
+  ;;
+autotonal)
+  # Image > Tune > Auto Tonal Adjustment on a dark photograph, the same in
+  # gray, and a flat image; each saved file equals autotone.py's reference
+  # (the flat one unchanged).
+  $convert rose: -resize '640x480!' -evaluate multiply 0.6 -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
+  $convert rose: -resize '640x480!' -colorspace gray -depth 8 gray.tif
+  $convert -size 640x480 'xc:rgb(90,140,200)' -depth 8 flat.tif
+  for kind in rgb gray flat; do
+    home="$work/$kind"
+    mkdir -p "$home/windows"
+    cp "$kind.tif" "$home/img.tif"
+    printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/tune.ini")" > "$home/windows/KORVA.INI"
+    printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/tune.ini"
+    cp "$here/autotonal.lvp" "$home/"
+    (cd "$home" && "$lvplay" --home "$home" autotonal.lvp -- "$lumivex" -K "$home/img.tif") 2> "$home/err.txt" ||
+      fail "$kind: script failed: $(cat "$home/err.txt")"
+    /usr/bin/python3 "$here/autotone.py" "$kind.tif" "$home/img.tif" || fail "$kind: not the reference's adjustment"
+  done
+  ;;
+*)
+  fail "no such case"
+  ;;
+esac
+echo "$case_: passed"
