@@ -116,3 +116,10 @@ void ResampleGatherMask(short first);
 /* The same with columns limited to 0..width - 1 (near the edges). */
 void ResampleGatherLimited(short first, short width);
 void ResampleGatherMaskLimited(short first, short width);
+
+/* The program's resampling entry: source into dest (its size set) by the
+ * Interpolation Quality preference; 1 or an error. */
+short ResampleImage(short source, short dest, short type);
+/* A new image of the size in the current unit at the resolution,
+ * resampled from image; its id or an error (shown but -10 and -64). */
+short ResampleToUnits(short image, float width, float height, float resolution);

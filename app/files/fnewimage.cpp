@@ -8,6 +8,7 @@
 #include "appstate.h"
 #include "bufstore.h"
 #include "color.h"
+#include "convert.h"
 #include "docstandins.h"
 #include "dlgrun.h"
 #include "files.h"

@@ -5,6 +5,7 @@
  * palette and widening an 8-entry palette to 16 entries. */
 #include "disp.h"
 
+#include "convert.h"
 #include "docstandins.h"
 #include "prefs.h"
 

@@ -7,8 +7,6 @@
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
  *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle
- *   "Interactive transforms, size commands, Convert To, ..."
- *                                              ConvMakeFixedPalette (convstandin.cpp)
  */
 #pragma once
 
@@ -29,9 +27,6 @@ void TextSetUpdatable(HWND page, BOOL flag);
 
 /* The Color Palette window's image view, 0 when closed. */
 extern HWND ColorPaletteView;
-
-/* A new logical palette: 2, 8, 16 or 256 entries. */
-HPALETTE ConvMakeFixedPalette(short type, short entries);
 
 /* What the stand-ins were asked, for tests. */
 struct DocStandinRecord {

@@ -2,6 +2,7 @@
  * document's type and the display class: only palette displays (classes 0
  * and 3) need the gray and halftone palettes; with the [UI] SystemPalette
  * option every image shares the one system-wide palette. */
+#include "convert.h"
 #include "docstandins.h"
 #include "prefsettings.h"
 #include "progstandins.h"
@@ -69,7 +70,7 @@ HPALETTE ViewDocPalette(void) {
   HPALETTE palette = d->palette;
   DocUnlock(DocCurrent);
   if (!palette && (type == DOC_INDEXED || type == DOC_INDEXED16)) {
-    palette = ConvMakeFixedPalette(type, type == DOC_INDEXED ? 256 : 16);
+    palette = ConvMakeFixedPalette(1, type == DOC_INDEXED ? 256 : 16);
     DocSetPalette(DocCurrent, palette);
   }
   return palette;

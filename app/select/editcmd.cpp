@@ -7,6 +7,7 @@
 #include "editint.h"
 
 #include "frame.h"
+#include "convert.h"
 #include "appinstance.h"
 #include "docrows.h"
 #include "inihelpers.h"

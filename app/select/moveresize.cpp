@@ -15,6 +15,7 @@
 
 #include "bufstore.h"
 #include "clip.h"
+#include "resample.h"
 #include "doc.h"
 #include "docrows.h"
 #include "docstandins.h"

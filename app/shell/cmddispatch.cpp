@@ -4,6 +4,7 @@
 #include "paint.h"
 #include "eyedrop.h"
 #include "frame.h"
+#include "convert.h"
 
 #include "edit.h"
 #include "addon.h"

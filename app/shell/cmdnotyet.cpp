@@ -21,13 +21,9 @@ const IdRange kNotBuilt[] = {
     {4161, 4166},   /* Acquire, custom tools, scanner */
     {4172, 4196},   /* monitor gamma, print, soft proof */
     {4384, 4448},   /* Effects */
-    {4897, 4903},   /* Convert To */
-    {5120, 5149},   /* Split To, Combine By, Channel */
     {16400, 16400}, /* Tune */
     {16403, 16404},
     {16406, 16512},
-    {24592, 24592}, /* Add View */
-    {24594, 24594}, /* Add Views for Channels */
     {24659, 24659}, /* Color Table */
     {36944, 36945}, /* eyedropper keys */
 };

@@ -1,6 +1,7 @@
 /* The View menu (24592 to 24729) and Image > Convert To (4897 to 4911):
  * toggles keep their check marks in step with their settings; the rest
  * calls the view, zoom and conversion areas. */
+#include "convert.h"
 #include "frame.h"
 
 #include "appstate.h"

@@ -161,47 +161,6 @@ LRESULT FilterRunCommand(HWND, WORD) {
   return 0;
 }
 
-/* image conversion and geometry */
-
-LRESULT ChanRunCommand(HWND, WORD) {
-  StandinNote("ChanRunCommand");
-  return 0;
-}
-
-void ChanAddViews(WORD) {
-  StandinNote("ChanAddViews");
-}
-
-LRESULT ConvToBlackWhite(void) {
-  StandinNote("ConvToBlackWhite");
-  return 0;
-}
-
-LRESULT ConvToGrayscale(void) {
-  StandinNote("ConvToGrayscale");
-  return 0;
-}
-
-LRESULT ConvToIndexed16(void) {
-  StandinNote("ConvToIndexed16");
-  return 0;
-}
-
-LRESULT ConvToIndexed256(void) {
-  StandinNote("ConvToIndexed256");
-  return 0;
-}
-
-LRESULT ConvToRgb(void) {
-  StandinNote("ConvToRgb");
-  return 0;
-}
-
-LRESULT ConvToCmyk(void) {
-  StandinNote("ConvToCmyk");
-  return 0;
-}
-
 /* colour models, choosers and colour management */
 
 void CmsRestart(void) {

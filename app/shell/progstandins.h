@@ -67,17 +67,6 @@ DLGPROC ToolCustomDialogProc(void);
 /* tone correction and filters (adjust; "Tone: the tune core, ...") */
 LRESULT FilterRunCommand(HWND, WORD);
 
-/* image conversion and geometry (convert; "Geometry engines: ...",
- * "Interactive transforms, size commands, Convert To, ...") */
-LRESULT ChanRunCommand(HWND, WORD);
-void ChanAddViews(WORD);
-LRESULT ConvToBlackWhite(void);
-LRESULT ConvToGrayscale(void);
-LRESULT ConvToIndexed16(void);
-LRESULT ConvToIndexed256(void);
-LRESULT ConvToRgb(void);
-LRESULT ConvToCmyk(void);
-
 /* colour models, choosers and colour management (color; "Colour core and
  * the colour kit on LittleCMS") */
 void CmsRestart(void);

@@ -1,5 +1,7 @@
 /* Least stand-ins; see standins.h. */
 #include "standins.h"
+
+#include "resample.h"
 #include "progstandins.h"
 
 #include "bufstore.h"
@@ -81,7 +83,6 @@ void OpenStandinReset(void) {
   AutoBatchFlag = 0;
 }
 
-HPALETTE ConvMakeSystem16Palette(void) { return ConvMakeFixedPalette(5, 16); }
 
 short AutoProcessNewDoc(void) { return 0; }
 
@@ -130,13 +131,6 @@ short PrintResampleNearest(short source, short target, short) {
   BufCloseRows(&out);
   BufCloseRows(&in);
   return r;
-}
-
-/* Geometry's resampling (see standins.h). */
-BOOL ResampleQuick;
-
-short ResampleImage(short source, short target, short type) {
-  return PrintResampleNearest(source, target, type) > 0 ? 1 : -1;
 }
 
 /* Colour choosers and the monitor transform (see standins.h). */
@@ -226,15 +220,11 @@ static short NoteXform(WORD command) {
   return 1;
 }
 
-short XformEnlargeCommand(void) { return NoteXform(8214); }
-short XformShiftCommand(void) { return NoteXform(8277); }
 short XformResizeCommand(void) { return NoteXform(8293); }
 short XformBeginFreeResize(void) { return NoteXform(8294); }
 short XformBeginSkew(void) { return NoteXform(8295); }
 short XformBeginPerspective(void) { return NoteXform(8296); }
 short XformBeginDistort(void) { return NoteXform(8297); }
-short XformResampleCommand(void) { return NoteXform(8298); }
-short XformResolutionCommand(void) { return NoteXform(8304); }
 short XformBeginLevel(WORD command) { return NoteXform(command); }
 
 /* The monitor transform of the views (see standins.h). */
@@ -273,3 +263,7 @@ BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
   EndDialog(dialog, 0);
   return TRUE;
 }
+
+short HtBuildScreenCell(short, short, short, short) { return 0; }
+
+PrintTransferRec PrintTransfer;

@@ -69,12 +69,8 @@ short PrinterResX(void);
 
 /* What opening and File > New call in areas not built yet, each until the
  * issue named:
- *   ConvMakeSystem16Palette      "Interactive transforms, size commands,
- *                                Convert To, ..."
  *   AutoBatchFlag,
  *   AutoProcessNewDoc            "Scanning over SANE, ..." */
-/* The 16-colour system palette. */
-HPALETTE ConvMakeSystem16Palette(void);
 /* A batch list opens a file that has a processing text. */
 extern short AutoBatchFlag;
 /* 1 when the document just opened was processed. */
@@ -94,14 +90,6 @@ extern char ScanDriverHelpPath[260];
 /* Fills target (its size set) from source by nearest-neighbour sampling;
  * 1, or 0 when the two differ in bits per pixel. */
 short PrintResampleNearest(short source, short target, short type);
-
-/* "Geometry engines: resampling, rotation and distortion, ...":
- *   ResampleImage, ResampleQuick  nearest-neighbour sampling only */
-/* Fills target (its size set) from source, same bits per pixel; 1, or -1
- * when the two cannot be sampled into each other. */
-short ResampleImage(short source, short target, short type);
-/* The fast method without a progress meter is asked for. */
-extern BOOL ResampleQuick;
 
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  *   PickRunChooser, PickState    the Windows colour dialog for every type
@@ -145,20 +133,14 @@ void CmsRowToMonitor(LPBYTE row, WORD count);
 /* What the Edit menu calls in areas of later issues, each under its issue:
  *   "Interactive transforms, size commands, Convert To, palettes and
  *   channels":
- *     XformEnlargeCommand, XformShiftCommand, XformResizeCommand,
- *     XformBeginFreeResize, XformBeginSkew, XformBeginPerspective,
- *     XformBeginDistort, XformResampleCommand, XformResolutionCommand,
- *     XformBeginLevel
+ *     XformResizeCommand, XformBeginFreeResize, XformBeginSkew,
+ *     XformBeginPerspective, XformBeginDistort, XformBeginLevel
  *                                  each notes its command and does nothing */
-short XformEnlargeCommand(void);
-short XformShiftCommand(void);
 short XformResizeCommand(void);
 short XformBeginFreeResize(void);
 short XformBeginSkew(void);
 short XformBeginPerspective(void);
 short XformBeginDistort(void);
-short XformResampleCommand(void);
-short XformResolutionCommand(void);
 short XformBeginLevel(WORD command);
 struct EditStandinRecord {
   WORD lastXform;  /* the command of the last geometry stand-in called */
@@ -195,3 +177,23 @@ struct XformSizeResultRecord {
 };
 extern XformSizeResultRecord XformSizeResult;
 BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* "Printing: the print core, dialogs, preview and printer stand-ins":
+ *   HtBuildScreenCell            no screen can be built: 0, and the
+ *                                Black & White shapes take the dispersed
+ *                                dither */
+/* The 8-bit square threshold tile of a halftone screen (angle and
+ * frequency in tenths, resolution in ppi, spot shape 3 to 8); its buffer
+ * id, 0 when the screen cannot be built, or a negative code. */
+short HtBuildScreenCell(short angle, short frequency, short resolution, short shape);
+
+/* "Printing: the print core, dialogs, preview and printer stand-ins":
+ *   PrintTransfer                the print job's transfer settings: no
+ *                                calibration, no separations */
+struct PrintTransferRec {
+  BOOL calibrate;   /* the calibration curves are applied */
+  HGLOBAL curves;   /* five 256-byte curves: overall, plates 1 to 4 */
+  BOOL separate;    /* a separation plate is being printed */
+  short plate;      /* 0..3 */
+};
+extern PrintTransferRec PrintTransfer;

@@ -3,6 +3,7 @@
  * attachedBuffer1 with the stamp of the buffers it came from, so that
  * minimised windows, Image Information and Save As share one copy until
  * the image, the floating image, its place or the channel changes. */
+#include "resample.h"
 #include "wndlayout.h"
 
 #include "bufstore.h"
@@ -66,9 +67,9 @@ short ResampledLike(short model, short source, short width, short height, short 
   short made = BufCreate(BufGetInfo(model, 0), width, height, BufGetInfo(model, 3), BufGetInfo(model, 4), 0);
   if (made <= 0)
     return made;
-  ResampleQuick = TRUE;
+  ResampleQuietMode = 1;
   short r = ResampleImage(source, made, type);
-  ResampleQuick = FALSE;
+  ResampleQuietMode = 0;
   if (r < 0) {
     BufFree(made);
     return r;
@@ -92,9 +93,9 @@ void MergeFloating(const ThumbSource &s, short thumb, short w, short h) {
   if (ResampledLike(s.floating, s.floating, (short)rw, (short)rh, s.type, &floating) != 1)
     return;
   mask = BufCreate(8, (short)rw, (short)rh, 1, 4, 0);
-  ResampleQuick = TRUE;
+  ResampleQuietMode = 1;
   const BOOL maskMade = mask > 0 && s.mask > 0 && ResampleImage(s.mask, mask, DOC_GRAY) >= 0;
-  ResampleQuick = FALSE;
+  ResampleQuietMode = 0;
   short temp = maskMade ? DocCreate(thumb, 72.0f, 72.0f, 0, s.type) : (short)-1;
   if (temp > 0) {
     LPDOCRECORD t = DocLock(temp);

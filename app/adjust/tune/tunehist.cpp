@@ -4,6 +4,7 @@
  * form's master is each pixel's luminance. Indexed images are counted per
  * index and spread once per palette entry. Under a mask a pixel counts
  * when its mask byte selects it (128 or more) in every path. */
+#include "convert.h"
 #include "tune.h"
 #include "tuneint.h"
 

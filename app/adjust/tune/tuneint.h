@@ -26,10 +26,6 @@ struct TuneBlock {
 void TuneInvalidateContext(BOOL erase);
 
 /* Calls into later areas (tunestandins.cpp). */
-/* All the palette's entries, 4 bytes each (red, green, blue, flags), in a
- * global block the caller frees; 0 on failure. */
-HGLOBAL ConvGetPaletteEntries(HPALETTE palette);
-
 /* The number of 256-byte tables of a table block (its spare bytes left out). */
 short LutTableCount(HGLOBAL block);
 /* After a dialog: an indexed image's temporary preview palette replaced

@@ -2,6 +2,7 @@
  * reduced, handed on to the Test documents (which first let go of the old
  * Source sample's buffers, so that no freed id is left in them), and the
  * Test views recomputed with the settings each holds. */
+#include "resample.h"
 #include "tune.h"
 #include "tuneint.h"
 
@@ -175,8 +176,8 @@ short TuneUseWholeImage(HWND dialog) {
     return 0;
   /* The Test documents let go of the old Source buffers first. */
   TuneDetachTestDocs();
-  BOOL quick = ResampleQuick;
-  ResampleQuick = TRUE;
+  WORD quick = ResampleQuietMode;
+  ResampleQuietMode = 1;
   short type = TuneSample.channelView ? DOC_GRAY : ViewGetDocType(active);
   short image = TuneReduceImage(TuneSample.source, source, type);
   short newFloating = 0, newMask = 0;
@@ -185,7 +186,7 @@ short TuneUseWholeImage(HWND dialog) {
     newFloating = TuneReduceImage(TuneSample.source, floating, type);
     newMask = TuneReduceImage(sample.mask > 0 ? sample.mask : TuneSample.source, mask, DOC_GRAY);
   }
-  ResampleQuick = quick;
+  ResampleQuietMode = quick;
   if (ownSource)
     BufFree(source);
   if (TuneSample.channelView && floating > 0)

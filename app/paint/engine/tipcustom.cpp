@@ -1,6 +1,7 @@
 /* Tips from the tool's custom brush shape, and the resampling of a shape
  * image into another size as two values (0 where the brush paints, 255
  * where it does not). */
+#include "resample.h"
 #include "stroke.h"
 
 #include "bufstore.h"
@@ -11,10 +12,10 @@
 #include <cstring>
 
 short ShapeResampleInto(short shape, short target) {
-  const BOOL kept = ResampleQuick;
-  ResampleQuick = TRUE;
+  const WORD kept = ResampleQuietMode;
+  ResampleQuietMode = 1;
   short r = ResampleImage(shape, target, DOC_GRAY);
-  ResampleQuick = kept;
+  ResampleQuietMode = kept;
   if (r < 1)
     return r;
   short w = 0, h = 0;

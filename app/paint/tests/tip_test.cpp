@@ -4,6 +4,8 @@
  * and the integer square root. */
 #include "strokefixture.h"
 
+#include "resample.h"
+
 #include <cmath>
 
 namespace {
@@ -96,12 +98,19 @@ TEST_F(TipTest, CachesServeTheSameBrushAndCustomShapesAlwaysRebuild) {
   for (int i = 0; i < 16; i++)
     inverted[i] = (BYTE)(255 - px[i]);
   EXPECT_EQ(Tip(), inverted);
-  /* Resampled to 8 x 8 by nearest pixels, two-valued. */
+  /* Resampled to 8 x 8 through the program's entry in quiet mode (the
+   * nearest pixels), two-valued. */
   BrushTipSetHard(8, 8, 7, 100);
   const std::vector<BYTE> t = Tip();
-  for (int y = 0; y < 8; y++)
-    for (int x = 0; x < 8; x++)
-      EXPECT_EQ(t[y * 8 + x], inverted[(y / 2) * 4 + x / 2]);
+  short big = BufCreate(8, 8, 8, 1, 1, 0);
+  ResampleQuietMode = 1;
+  ASSERT_EQ(ResampleImage(ToolShapeImage, big, DOC_GRAY), 1);
+  ResampleQuietMode = 0;
+  std::vector<BYTE> shape(64);
+  BufReadRectStride(big, 0, 0, 8, 8, shape.data(), 8);
+  BufFree(big);
+  for (int i = 0; i < 64; i++)
+    EXPECT_EQ(t[i], 255 - shape[i]) << i;
   /* A soft tip keeps its value only where the shape is 0. */
   BrushTipSet(4, 4, 2, 7, 100, 0);
   const std::vector<BYTE> s = Tip();

@@ -116,14 +116,18 @@ TEST_F(ResizeTest, ARectangleOffTheImageIsRefused) {
   }
 }
 
-/* A mask shaped selection: with Marquee Only its mask is sampled to the
- * new size by the nearest pixel; the pixels resize hands the image and
- * the mask to the transform's engine (Fair here). */
+/* A mask shaped selection: with Marquee Only its mask is resampled to the
+ * new size through the program's resampling entry; the pixels resize
+ * hands the image and the mask to the transform's engine (Fair here). */
 TEST_F(ResizeTest, TheMaskOrThePixelsAreSampled) {
   const std::vector<BYTE> mask = {0, 255, 255, 0, 255, 0, 0, 255};
-  const std::vector<BYTE> doubled = {0,   0,   255, 255, 255, 255, 0,   0,   0, 0, 255, 255, 255, 255, 0, 0,
-                                     255, 255, 0,   0,   0,   0,   255, 255, 255, 255, 0, 0, 0, 0, 255, 255};
   PrefsBlock.quality = RES_QUALITY_FAIR;
+  short from = BufCreate(8, 4, 2, 1, 4, 0), to = BufCreate(8, 8, 4, 1, 4, 0);
+  BufWriteRect(from, 0, 0, mask.data(), 4, 2, 1);
+  ASSERT_EQ(ResampleImage(from, to, DOC_GRAY), 1);
+  const std::vector<BYTE> doubled = Read(to);
+  BufFree(from);
+  BufFree(to);
   for (BOOL marqueeOnly : {TRUE, FALSE}) {
     SCOPED_TRACE(marqueeOnly ? "marquee" : "pixels");
     std::vector<BYTE> px = Picture(16, 10, 1);
