@@ -140,6 +140,15 @@ void StrokePumpMouse(HWND window);
 void StrokeShowPointer(HWND paint, POINT image);
 /* Starts the stroke timer; FALSE when it could not be had. */
 BOOL StrokeStartTimer(void);
+/* A brush stroke's first dab at the press, then its timer, and the
+ * spacing: the option's when larger than the tip's. */
+void StrokeFirstDab(POINT at, short width, short height, short spacing);
+/* A brush stroke follows a mouse move: dabs at the spacing along the way
+ * (with spacing option 0 one dab where the mouse is); outside a lifted
+ * selection nothing. */
+void StrokeFollow(HWND paint, POINT at, short spacingOption);
+/* The button is up: the image marked modified and the drag ended. */
+void StrokeFinish(void);
 /* Ends the drag: timer killed and the rest flushed, capture and cursor
  * clip released, feedback and tile list ended. */
 void StrokeEndDrag(void);

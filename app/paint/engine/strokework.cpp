@@ -6,6 +6,7 @@
 #include "stroke.h"
 
 #include "appstate.h"
+#include "bufstore.h"
 #include "doc.h"
 #include "eyedrop.h"
 #include "standins.h"
@@ -126,4 +127,33 @@ void StrokeEndDrag(void) {
   ToolDragActive = FALSE;
   StrokeFeedbackEnd();
   StrokeTilesEnd();
+}
+
+void StrokeFirstDab(POINT at, short width, short height, short spacing) {
+  StrokeFeedbackBegin();
+  StrokeDab(at);
+  StrokeState.last = at;
+  StrokeStartTimer();
+  const short s = StrokeSpacing(width, height);
+  StrokeState.spacing = spacing > s ? spacing : s;
+}
+
+void StrokeFollow(HWND paint, POINT at, short spacingOption) {
+  if (StrokeState.lifted && !PtInRect(&StrokeState.selPaint, at))
+    return;
+  if (!StrokeState.interpolating && spacingOption != 0) {
+    StrokeFlush(8);
+    StrokeInterpolate(paint, (short)StrokeState.last.y, (short)StrokeState.last.x, (short)at.y, (short)at.x,
+                      StrokeState.spacing);
+    if (!StrokeState.timer)
+      StrokeFlush(0);
+  } else if (StrokeDab(at)) {
+    StrokeState.last = at;
+  }
+}
+
+void StrokeFinish(void) {
+  WORD modified = 1;
+  BufTag((short)DocGetAttr(StrokeState.doc, 16), 1, &modified);
+  StrokeEndDrag();
 }

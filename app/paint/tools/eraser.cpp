@@ -178,34 +178,17 @@ short OnDown(HWND paint, BOOL right, POINT at) {
     Abort();
     return 1;
   }
-  StrokeFeedbackBegin();
-  StrokeDab(at);
-  StrokeState.last = at;
-  StrokeStartTimer();
-  const short s = StrokeSpacing(w->width, w->height);
-  StrokeState.spacing = o.spacing > s ? o.spacing : s;
+  StrokeFirstDab(at, w->width, w->height, o.spacing);
   return 1;
 }
 
 short OnMove(HWND paint, POINT at) {
-  if (StrokeState.lifted && !PtInRect(&StrokeState.selPaint, at))
-    return 1;
-  if (!StrokeState.interpolating && Options().spacing != 0) {
-    StrokeFlush(8);
-    StrokeInterpolate(paint, (short)StrokeState.last.y, (short)StrokeState.last.x, (short)at.y, (short)at.x,
-                      StrokeState.spacing);
-    if (!StrokeState.timer)
-      StrokeFlush(0);
-  } else if (StrokeDab(at)) {
-    StrokeState.last = at;
-  }
+  StrokeFollow(paint, at, Options().spacing);
   return 1;
 }
 
 void OnUp(void) {
-  WORD modified = 1;
-  BufTag((short)DocGetAttr(StrokeState.doc, 16), 1, &modified);
-  StrokeEndDrag();
+  StrokeFinish();
   StrokeState.tileProc = nullptr;
   StrokeState.altSourceMode = FALSE;
   DropSaved();
