@@ -9,7 +9,7 @@
  *   tunebal.cpp        Balance to Sample: palette, image, animation
  *   tunehuerows.cpp    the image and palette drivers both share
  *   tunehueanim.cpp    both commands' palette animation
- *   tunespectrum.cpp   TuneBuildSpectrumImage, TuneDrawHueBar
+ *   tunehuebar.cpp     TuneBuildSpectrumImage, TuneDrawHueBar
  *   tuneauto.cpp       Auto Tonal Adjustment: edges, mapping, apply
  *   tuneset.cpp        the live arrays, the settings record, SaveTuneSettings
  *   tunesetlut.cpp     the table builders and the channel rebuilds
