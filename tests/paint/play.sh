@@ -179,6 +179,15 @@ pick)
   got=$(tr -d '\r' < pick/paint.ini | awk -F= '/^\[/{ui=($0=="[UI]")} ui&&$1=="F1"{r=$2} ui&&$1=="F2"{g=$2} ui&&$1=="F3"{b=$2} END{print r "," g "," b}')
   [ "$got" = "$want" ] || fail "picked $got, the file has $want"
   ;;
+custom)
+  # The custom tool class arranged in its dialog, saved, loaded, installed
+  # in the palette and saved again at exit to the current file.
+  /usr/bin/convert -seed 29 -size 64x48 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  play custom custom img.tif "" ShowPanel=0
+  tr -d '\r' < custom/mine.ctl | grep -qx "CustomTools=4,-1,14,17,18,2,-1,0" ||
+    fail "the class saved at exit is not the arranged one: $(cat custom/mine.ctl)"
+  tr -d '\r' < custom/paint.ini | grep -qi "^CustomTools=.*mine.ctl$" || fail "the current file is not remembered"
+  ;;
 *)
   fail "no such case"
   ;;
