@@ -288,6 +288,28 @@ TEST_F(TrackTest, DragsAgreeWithImageMagicksDistortFromTheSameCorners) {
   }
 }
 
+TEST_F(TrackTest, ShiftOnReleaseLetsSeveralDistortCornersMoveBeforeOneApply) {
+  const Pnm src = Plasma(120, 90);
+  HWND view = Open(DOC_RGB, 120, 90, src.px);
+  SetZoom(view, ZOOM_ACTUAL, 1);
+  ViewSetScrollPos(view, 0, 0);
+  Select(view, 30, 20, 60, 50);
+  Pnm sel;
+  sel.w = 60, sel.h = 50, sel.ch = 3;
+  sel.px = Crop(src.px, 120, 3, 30, 20, 60, 50);
+  EditOnCommand(frame_, 8297, 0);
+  Drag(view, 2, 12, 9, MK_SHIFT);
+  EXPECT_FALSE(XformContext.applied) << "a Shift release applies nothing";
+  EXPECT_EQ(Rec(view).selWidth, 60);
+  Drag(view, 0, -6, 8);
+  ASSERT_TRUE(XformContext.applied);
+  const XFPOINT *p = XformContext.points;
+  EXPECT_TRUE(p[0].x == 24 && p[0].y == 28 && p[2].x == 101 && p[2].y == 78) << "both corners moved";
+  ExpectNear(Floating(view), Read(Rec(view).mask), Distorted(sel, "Perspective", p, XformContext.frame), 1.5, 8,
+             "two corners, one apply");
+  Close(view);
+}
+
 TEST_F(TrackTest, EscapeRemovesTheLevelLineAndADoubleClickLevels) {
   const std::vector<BYTE> px = Picture(100, 80, 1);
   HWND view = Open(DOC_GRAY, 100, 80, px);
