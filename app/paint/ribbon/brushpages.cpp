@@ -10,6 +10,7 @@
 #include "doc.h"
 #include "kvui.h"
 #include "paint.h"
+#include "shapedefine.h"
 #include "standins.h"
 #include "stroke.h"
 #include "view.h"
@@ -380,6 +381,10 @@ BOOL Command(HWND dialog, const PageDesc &d, WORD id, WORD code) {
     return TRUE;
   case STROKE_CMD_LAST_ENABLED:
   case STROKE_CMD_UNDO_LAST: StrokeUndoLastStroke(id); return TRUE;
+  case SHAPE_CMD_DEFINE:
+    ShapeDefineForPage(dialog, BRUSH_PREVIEW_BUTTON, &rec->w[d.shapeWord + 1], &rec->w[d.shapeWord + 2],
+                       &rec->w[d.shapeWord]);
+    return TRUE;
   case RIBBON_CMD_FLOAT:
     if (code == 0)
       SetButton(dialog, kFloatButton, FALSE);

@@ -192,7 +192,7 @@ TEST_F(SelPages, TheLassoPage) {
   } cases[] = {{DOC_RGB, VIEW_CH_COMPOSITE, TRUE},
                {DOC_INDEXED, VIEW_CH_COMPOSITE, FALSE},
                {DOC_BW, VIEW_CH_COMPOSITE, FALSE},
-               {DOC_CMYK, 1, TRUE},
+               {DOC_CMYK, VIEW_CH_CYAN + 1, TRUE},
                {DOC_GRAY, VIEW_CH_COMPOSITE, TRUE}};
   RibbonAntiAlias = 1;
   for (const Case &c : cases) {
