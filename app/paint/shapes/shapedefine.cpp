@@ -32,33 +32,39 @@ constexpr short kMaxSide = 80;
 constexpr BYTE kMiddleGray = 127;
 constexpr short kErrInvalid = -52;
 
-/* A new 8-bit image of one channel of a multi-byte image. */
-short ChannelImage(short image, short channel) {
+/* Every row of source (channel -1 whole pixels) handed with the same row
+ * of made, a new image of bits; made, or the error with made freed. */
+template <typename Row> short EachRowInto(short source, short channel, short bits, short align, Row row) {
   short w = 0, h = 0;
-  BufGetSize(image, &w, &h, nullptr);
-  short made = BufCreateTemp(8, w, h, 1, 1, 0);
+  BufGetSize(source, &w, &h, nullptr);
+  short made = BufCreateTemp(bits, w, h, 1, align, 0);
   if (made < 0)
     return made;
   ROWCURSOR in, out;
-  if (BufOpenRows(image, 0, BUF_READ, channel, &in) < 1) {
-    BufFree(made);
-    return kErrInvalid;
-  }
-  if (BufOpenRows(made, 0, BUF_WRITEONLY, -1, &out) < 1) {
+  short r = BufOpenRows(source, 0, BUF_READ, channel, &in);
+  if (r == 1 && (r = BufOpenRows(made, 0, BUF_WRITEONLY, -1, &out)) != 1)
     BufCloseRows(&in);
+  if (r != 1) {
     BufFree(made);
-    return kErrInvalid;
+    return r < 0 ? r : kErrInvalid;
   }
+  HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
   for (;;) {
     const BYTE *s = BufNextRow(&in);
     LPBYTE d = BufNextRow(&out);
     if (!s || !d)
       break;
-    std::copy(s, s + w, d);
+    row(s, d, (WORD)w);
   }
+  SetCursor(old);
   BufCloseRows(&in);
   BufCloseRows(&out);
   return made;
+}
+
+/* A new 8-bit image of one channel of a multi-byte image. */
+short ChannelImage(short image, short channel) {
+  return EachRowInto(image, channel, 8, 1, [](const BYTE *s, LPBYTE d, WORD w) { std::copy(s, s + w, d); });
 }
 
 /* The gray image of the document's pixels; *made when it is a new one. */
@@ -120,34 +126,7 @@ short MergedOnWhite(short doc, const DOCRECORD &rec, short source, short channel
 } // namespace
 
 short ShapeCmykToRgb(short image) {
-  short w = 0, h = 0;
-  BufGetSize(image, &w, &h, nullptr);
-  short made = BufCreateTemp(24, w, h, 1, 4, 0);
-  if (made < 0)
-    return made;
-  ROWCURSOR in, out;
-  short r = BufOpenRows(image, 0, BUF_READ, -1, &in);
-  if (r < 1) {
-    BufFree(made);
-    return r < 0 ? r : kErrInvalid;
-  }
-  if ((r = BufOpenRows(made, 0, BUF_WRITEONLY, -1, &out)) < 1) {
-    BufCloseRows(&in);
-    BufFree(made);
-    return r < 0 ? r : kErrInvalid;
-  }
-  HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
-  for (;;) {
-    const BYTE *s = BufNextRow(&in);
-    LPBYTE d = BufNextRow(&out);
-    if (!s || !d)
-      break;
-    ColorCmykRowToRgb(s, d, (WORD)w);
-  }
-  SetCursor(old);
-  BufCloseRows(&in);
-  BufCloseRows(&out);
-  return made;
+  return EachRowInto(image, -1, 24, 4, [](const BYTE *s, LPBYTE d, WORD w) { ColorCmykRowToRgb(s, d, w); });
 }
 
 short ShapeIndexedToGray(short doc, short image) {
@@ -161,34 +140,10 @@ short ShapeIndexedToGray(short doc, short image) {
   BYTE table[256] = {};
   for (UINT i = 0; i < count && i < 256; i++)
     table[i] = (BYTE)FillLuminance(entries[i].peRed, entries[i].peGreen, entries[i].peBlue);
-  short w = 0, h = 0;
-  BufGetSize(image, &w, &h, nullptr);
-  short made = BufCreateTemp(8, w, h, 1, 4, 0);
-  if (made < 0)
-    return made;
-  ROWCURSOR in, out;
-  if (BufOpenRows(image, 0, BUF_READ, -1, &in) < 1) {
-    BufFree(made);
-    return kErrInvalid;
-  }
-  if (BufOpenRows(made, 0, BUF_WRITEONLY, -1, &out) < 1) {
-    BufCloseRows(&in);
-    BufFree(made);
-    return kErrInvalid;
-  }
-  HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
-  for (;;) {
-    const BYTE *s = BufNextRow(&in);
-    LPBYTE t = BufNextRow(&out);
-    if (!s || !t)
-      break;
-    std::copy(s, s + w, t);
-    MergeApplyLutToRow(t, table, 1, (WORD)w);
-  }
-  SetCursor(old);
-  BufCloseRows(&in);
-  BufCloseRows(&out);
-  return made;
+  return EachRowInto(image, -1, 8, 4, [&](const BYTE *s, LPBYTE d, WORD w) {
+    std::copy(s, s + w, d);
+    MergeApplyLutToRow(d, table, 1, w);
+  });
 }
 
 short ShapeDefineFromImage(short doc, short image, short channel) {
