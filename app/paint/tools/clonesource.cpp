@@ -106,6 +106,9 @@ void CloneEraseMarkers(void) {
     ClientPoint(canvases[i], CloneSource.source, &c);
     RECT r = {c.x - kEraseHalf, c.y - kEraseHalf, c.x + kEraseHalf + 1, c.y + kEraseHalf + 1};
     InvalidateRect(canvases[i], &r, FALSE);
+    /* At once: an inverted source rectangle drawn next must not be
+     * painted over later and then inverted back where it is gone. */
+    UpdateWindow(canvases[i]);
   }
 }
 

@@ -191,6 +191,9 @@ short OnDown(HWND paint, WPARAM keys, POINT at) {
  * one pixel, or none, picks the rectangle's top-left pixel. */
 void PickOutline(HWND view, short target) {
   BOOL made = LassoPoints.count > 0;
+  /* A freehand outline is closed: its segments end where it began. */
+  if (made && Drop.kind != kPolygon && Drop.kind != kLine && !LassoAddPoint(LassoPointAt(0), FALSE))
+    made = FALSE;
   if (made) {
     short w = 0, h = 0;
     BufGetSize((short)DocGetAttr(ViewGetDocId(view), 16), &w, &h, nullptr);
