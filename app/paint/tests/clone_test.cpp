@@ -133,6 +133,24 @@ TEST_F(CloneTest, TheRightButtonPaintsTheImageBack) {
   EXPECT_EQ(ReadAll(Image(view)), before);
 }
 
+TEST_F(CloneTest, AFloatingImageIsStampedIntoTheImageFirst) {
+  HWND view = OpenPattern(DOC_RGB, 120, 80);
+  const short doc = ViewGetDocId(view), image = Image(view);
+  short floating = BufCreate(24, 40, 30, 1, 4, 0);
+  short mask = BufCreate(8, 40, 30, 1, 4, 0);
+  BufFillByte(floating, 77);
+  BufFillByte(mask, 255);
+  TestDocs::Edit(doc, [&](DOCRECORD &d) {
+    d.selKind = 1, d.selX = 10, d.selY = 10, d.selWidth = 40, d.selHeight = 30;
+    d.floating = floating, d.mask = mask;
+  });
+  Click(view, POINT{20, 20}, MK_SHIFT);
+  Click(view, POINT{30, 20});
+  const std::vector<BYTE> after = ReadAll(image);
+  EXPECT_EQ(after[((size_t)12 * 120 + 45) * 3], 77) << "the floating image's pixels are in the image";
+  EXPECT_EQ(DocGetAttr(doc, 23) > 0, true) << "and it is still floating";
+}
+
 TEST_F(CloneTest, AlignedByImageAndTheConversionsBetweenDocuments) {
   struct Case {
     const char *what;
