@@ -2,9 +2,12 @@
  * view: a polygon averages the pixels inside it and on its edge, a
  * freehand outline those on the outline, a line those on the line; the
  * means are computed here over the pixel sets those shapes cover. A drag
- * that stays on one pixel picks that pixel. */
+ * that stays on one pixel picks that pixel. The colour pickers' samples
+ * of a view and of a bare buffer: RGB as it is, CMYK as RGB or kept as
+ * its stored bytes, points beyond the image limited to its edge. */
 #include "strokefixture.h"
 
+#include "colorcache.h"
 #include "eyedrop.h"
 #include "toolopts.h"
 #include "viewwnd.h"
@@ -67,6 +70,34 @@ TEST_F(EyedropAreaTest, OutlinesAverageThePixelsTheyCover) {
     EXPECT_EQ(ColorState.fg & 0xFFFFFF, want) << c.what << " over " << n << " pixels";
     EXPECT_FALSE(ToolDragActive) << c.what;
   }
+}
+
+TEST_F(EyedropAreaTest, TheColourPickersSamplesFillTheRecord) {
+  HWND rgb = OpenPattern(DOC_RGB, 40, 30), cmyk = OpenPattern(DOC_CMYK, 40, 30);
+  const std::vector<BYTE> rp = ReadAll(Image(rgb)), cp = ReadAll(Image(cmyk));
+  ColorSample s{};
+  ASSERT_EQ(EyedropSampleViewPixel(rgb, DOC_RGB, 7, 5, &s), 1);
+  EXPECT_EQ(s.type, DOC_RGB);
+  EXPECT_EQ(std::vector<BYTE>(s.color, s.color + 4),
+            (std::vector<BYTE>{rp[(5 * 40 + 7) * 3], rp[(5 * 40 + 7) * 3 + 1], rp[(5 * 40 + 7) * 3 + 2], 0}));
+  ColorSample edge{};
+  ASSERT_EQ(EyedropSampleImagePixel(Image(rgb), DOC_RGB, 0, 99, 99, &edge), 1) << "beyond the image: its corner";
+  EXPECT_EQ(edge.color[0], rp[(29 * 40 + 39) * 3]);
+  EXPECT_EQ(EyedropSampleImagePixel(Image(rgb), DOC_RGB, 0, -1, 3, &edge), 0);
+  EXPECT_EQ(EyedropSampleViewPixel(0, DOC_RGB, 1, 1, &edge), 0);
+
+  const BYTE *stored = &cp[(5 * 40 + 7) * 4];
+  EyedropPickerCmyk = TRUE;
+  ASSERT_EQ(EyedropSampleViewPixel(cmyk, DOC_CMYK, 7, 5, &s), 1);
+  EXPECT_EQ(std::vector<BYTE>(s.color, s.color + 4), std::vector<BYTE>(stored, stored + 4)) << "kept as stored";
+  EyedropPickerCmyk = FALSE;
+  ASSERT_EQ(EyedropSampleViewPixel(cmyk, DOC_CMYK, 7, 5, &s), 1);
+  EXPECT_EQ(s.type, DOC_CMYK) << "the type stays CMYK";
+  const BYTE ink[4] = {(BYTE)~stored[0], (BYTE)~stored[1], (BYTE)~stored[2], (BYTE)~stored[3]};
+  const DWORD rgbOf = EyedropCmykToRgbCached(FALSE, ink);
+  EXPECT_EQ(std::vector<BYTE>(s.color, s.color + 4),
+            (std::vector<BYTE>{(BYTE)rgbOf, (BYTE)(rgbOf >> 8), (BYTE)(rgbOf >> 16), 0}))
+      << "given as RGB through the cache";
 }
 
 } // namespace
