@@ -2,10 +2,13 @@
  * clock: the coverage of a resting stroke against a reference that lays
  * the generated tip once per dab (rates 0, 5 and 100, fade 10), the
  * click that gives the airbrush two dabs and the spray can one, Shift at
- * button-down and while moving, and undo and redo of the pixels. */
+ * button-down and while moving, undo and redo of the pixels, and Undo
+ * Last Stroke after continued strokes of the airbrush, smudge and clone. */
 #include "strokefixture.h"
 
 #include "airbrush.h"
+#include "clone.h"
+#include "smudge.h"
 #include "lvtest/desktop.h"
 
 #include <string>
@@ -159,6 +162,40 @@ TEST_F(AirbrushTest, IndexedImagesAreRefused) {
   EXPECT_FALSE(ToolDragActive);
   EXPECT_EQ(ToolSlotMouseProc(TOOL_AIRBRUSH), (TOOLSLOTPROC)AirbrushToolMouse);
   EXPECT_EQ(ToolSlotMouseProc(TOOL_SPRAY), (TOOLSLOTPROC)SprayCanToolMouse);
+}
+
+TEST_F(AirbrushTest, UndoLastStrokeTakesBackOnlyTheLastOfContinuedStrokes) {
+  ToolOptionRecord smudge{}, clone{};
+  smudge.smudge = SmudgeOptions{60, 0, 2, 40, 1, 1, 10, 10, {}};
+  clone.clone = CloneOptions{100, 1, 0, 2, 0, 0, 0, 0, 1, 1, 12, 12, {0, 0}, {}};
+  ToolOptionRecord FAR *kept[2] = {ToolOptions[OPT_SLOT_SMUDGE], ToolOptions[OPT_SLOT_CLONE]};
+  ToolOptions[OPT_SLOT_SMUDGE] = &smudge;
+  ToolOptions[OPT_SLOT_CLONE] = &clone;
+  rec_[0].air.continuous = 1;
+  struct Case {
+    const char *what;
+    TOOLSLOTPROC tool;
+  } cases[] = {{"airbrush", AirbrushToolMouse}, {"smudge", SmudgeToolMouse}, {"clone", CloneToolMouse}};
+  for (const Case &c : cases) {
+    view_ = OpenPattern(DOC_RGB, 80, 60);
+    if (c.tool == CloneToolMouse) {
+      Send(c.tool, WM_LBUTTONDOWN, POINT{10, 10}, MK_SHIFT);
+      Send(c.tool, WM_LBUTTONUP, POINT{10, 10}, MK_SHIFT);
+    }
+    const std::vector<BYTE> before = ReadAll(Image(view_));
+    Stroke(view_, c.tool, {POINT{30, 20}, POINT{34, 22}, POINT{38, 24}});
+    const std::vector<BYTE> first = ReadAll(Image(view_));
+    Stroke(view_, c.tool, {POINT{50, 40}, POINT{46, 36}, POINT{42, 32}});
+    ASSERT_NE(ReadAll(Image(view_)), first) << c.what;
+    StrokeUndoLastStroke(STROKE_CMD_UNDO_LAST);
+    EXPECT_EQ(ReadAll(Image(view_)), first) << c.what << ": only the second stroke is taken back";
+    DocUndoSwap();
+    EXPECT_EQ(ReadAll(Image(view_)), before) << c.what << ": Edit > Undo takes back the chain";
+    StrokeFreeBuffers();
+    CloneStopForImage(CloneSource.doc);
+  }
+  ToolOptions[OPT_SLOT_SMUDGE] = kept[0];
+  ToolOptions[OPT_SLOT_CLONE] = kept[1];
 }
 
 } // namespace
