@@ -173,6 +173,8 @@ short OnDown(HWND paint, WPARAM keys, POINT at) {
   if ((type != DOC_RGB && type != DOC_CMYK && type != DOC_GRAY) || kind < kPoint || kind > kLine)
     kind = kPoint;
   if (kind != kPoint) {
+    /* The image completely drawn first: the outline is drawn over it. */
+    ViewWnd.partialPaint = FALSE;
     UpdateWindow(paint);
     SelClampPoint(view, &at, WM_LBUTTONDOWN);
     Drop.kind = kind, Drop.drag = TRUE, Drop.view = view;
