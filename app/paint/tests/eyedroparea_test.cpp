@@ -72,6 +72,15 @@ TEST_F(EyedropAreaTest, OutlinesAverageThePixelsTheyCover) {
   }
 }
 
+TEST_F(EyedropAreaTest, AClickPicksFromTheWindowClickedNotTheActiveView) {
+  HWND active = OpenPattern(DOC_RGB, 40, 30), other = OpenPattern(DOC_GRAY, 40, 30);
+  ViewWnd.active = active;
+  RibbonEyedropOptions = EyedropOptionsRec{EYEDROP_TARGET_FG, 0};
+  const BYTE g = ReadAll(Image(other))[5 * 40 + 7];
+  EyedropToolMouse(Canvas(other), WM_LBUTTONDOWN, 0, 7, 5, MAKELONG(7, 5));
+  EXPECT_EQ(ColorState.fg & 0xFFFFFF, (DWORD)g * 0x010101u);
+}
+
 TEST_F(EyedropAreaTest, TheColourPickersSamplesFillTheRecord) {
   HWND rgb = OpenPattern(DOC_RGB, 40, 30), cmyk = OpenPattern(DOC_CMYK, 40, 30);
   const std::vector<BYTE> rp = ReadAll(Image(rgb)), cp = ReadAll(Image(cmyk));

@@ -20,6 +20,7 @@
 #include "seltools.h"
 #include "status.h"
 #include "stroke.h"
+#include "tooldisp.h"
 #include "toolopts.h"
 #include "uisettings.h"
 #include "view.h"
@@ -165,7 +166,11 @@ void Track(HWND paint, UINT message, POINT at) {
 short OnDown(HWND paint, WPARAM keys, POINT at) {
   if (Drop.drag)
     return 1;
-  HWND view = ViewActiveWindow();
+  /* The view of the window clicked: an image view, the Practice Pad or
+   * the colour palette's picture. */
+  HWND view = ToolViewOf(paint);
+  if (!view)
+    view = ViewActiveWindow();
   if (!view)
     return 1;
   const short type = ViewGetInfo(view, 5);
