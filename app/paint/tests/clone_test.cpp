@@ -161,6 +161,7 @@ TEST_F(CloneTest, AlignedByImageAndTheConversionsBetweenDocuments) {
       {"RGB into gray by 30/59/11", DOC_RGB, DOC_GRAY, 3, 1},
       {"gray into RGB, tripled", DOC_GRAY, DOC_RGB, 1, 3},
       {"256 colours into RGB by the palette", DOC_INDEXED, DOC_RGB, 1, 3},
+      {"256 colours into gray by the palette", DOC_INDEXED, DOC_GRAY, 1, 1},
   };
   rec_.clone.align = 2;
   for (const Case &c : cases) {
@@ -188,6 +189,17 @@ TEST_F(CloneTest, AlignedByImageAndTheConversionsBetweenDocuments) {
     StrokeFreeBuffers();
     CloneStopForImage(CloneSource.doc);
   }
+}
+
+TEST_F(CloneTest, AnIndexedImageClonesWithinItself) {
+  HWND view = OpenPattern(DOC_INDEXED, 60, 40);
+  Click(view, POINT{12, 12}, MK_SHIFT);
+  const std::vector<BYTE> before = ReadAll(Image(view));
+  const POINT a = {40, 25};
+  Click(view, a);
+  auto copy = [](const BYTE *s, BYTE *d) { *d = *s; };
+  EXPECT_EQ(ReadAll(Image(view)), Expect(before, 60, 40, 1, before, 60, 40, 1, a,
+                                         [&](POINT x) { return POINT{x.x + 12 - a.x, x.y + 12 - a.y}; }, copy));
 }
 
 TEST_F(CloneTest, APatternRepeatsFromTheClickPoint) {
