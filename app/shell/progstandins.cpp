@@ -142,15 +142,6 @@ void CropBeforeCommand(WORD) {
 
 
 
-BOOL ToolAskSaveCustomClass(void) {
-  StandinNote("ToolAskSaveCustomClass");
-  return TRUE;
-}
-
-DLGPROC ToolCustomDialogProc(void) {
-  StandinNote("ToolCustomDialogProc");
-  return nullptr;
-}
 
 
 

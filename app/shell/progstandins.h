@@ -61,8 +61,6 @@ BOOL StrokeHoldsBuffers(void);
 void TextFreeKeptImage(void);
 BOOL CropToolWorking(void);
 void CropBeforeCommand(WORD);
-BOOL ToolAskSaveCustomClass(void);
-DLGPROC ToolCustomDialogProc(void);
 
 /* tone correction and filters (adjust; "Tone: the tune core, ...") */
 LRESULT FilterRunCommand(HWND, WORD);
