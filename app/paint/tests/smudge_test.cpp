@@ -100,6 +100,17 @@ TEST_F(SmudgeTest, TheCarriedColourFollowsTheRule) {
   }
 }
 
+TEST_F(SmudgeTest, WithoutSoftEdgeTheTipIsHardAndSmears) {
+  std::vector<BYTE> tip(kSize * kSize);
+  BrushTipGenerate(tip.data(), kSize, kSize, 3, 1, 80, 0);
+  EXPECT_EQ(tip[(kSize / 2) * kSize + kSize / 2], 80 * 255 / 100) << "the effect's share of 255 at the centre";
+  rec_.smudge.softEdge = 0;
+  HWND view = OpenPattern(DOC_GRAY, 60, 40);
+  const std::vector<BYTE> before = ReadAll(Image(view));
+  Stroke(view, SmudgeToolMouse, {POINT{20, 20}, POINT{30, 20}});
+  EXPECT_NE(ReadAll(Image(view)), before);
+}
+
 TEST_F(SmudgeTest, AClickChangesNothingButOpensTheStep) {
   HWND view = OpenPattern(DOC_RGB, 60, 40);
   const std::vector<BYTE> before = ReadAll(Image(view));
