@@ -7,7 +7,10 @@
 #include "lasso.h"
 #include "select.h"
 #include "selmove.h"
+#include "airbrush.h"
+#include "clone.h"
 #include "eraser.h"
+#include "smudge.h"
 #include "eyedrop.h"
 #include "stroke.h"
 #include "wandtool.h"
@@ -69,7 +72,7 @@ short ToolClassOfSlot(short index) {
 }
 
 TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelShapeSlot, WandToolMouse, SelShapeSlot,
-                                         MoveSlot, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
-                                         EraserToolMouse, nullptr, nullptr, nullptr, LineToolMouse,
-                                         nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         MoveSlot, HandSlot, AirbrushToolMouse, SprayCanToolMouse, PaintbrushToolMouse,
+                                         EraserToolMouse, nullptr, nullptr, SmudgeToolMouse, LineToolMouse,
+                                         CloneToolMouse, nullptr, nullptr, nullptr, nullptr,
                                          nullptr, nullptr, nullptr, EyedropToolMouse, ZoomSlot};

@@ -7,6 +7,8 @@
  * black and white). */
 #include "brushpage.h"
 
+#include "clone.h"
+
 #include "doc.h"
 #include "kvui.h"
 #include "paint.h"
@@ -326,6 +328,10 @@ void CloneMenuCommand(ToolOptionRecord *rec, WORD id) {
     c.source = (short)(id - kCloneImageCopy);
   if (id == kClonePatternCopy && c.align == 1)
     c.align = 0;
+  if (id == kCloneAlignLast || id == kClonePatternCopy) {
+    CloneEraseMarkers();
+    CloneSource.source = POINT{0, 0};
+  }
 }
 
 BOOL Command(HWND dialog, const PageDesc &d, WORD id, WORD code) {
