@@ -4,6 +4,7 @@
  * pages' control groups; the preview's drawing, and the bitmap of a
  * custom shape fitted into it. */
 #include "brushpage.h"
+#include "shapedlg.h"
 
 #include "bufstore.h"
 #include "kmisc.h"
@@ -225,7 +226,13 @@ BOOL BrushBlockCommand(HWND dialog, WORD id, WORD code, short *shape, short *wid
     if (*shape & SHAPE_LOCKED)
       SetDlgItemInt(dialog, 76, (UINT)(int)*width, TRUE);
     return TRUE;
-  case 105: InvalidateRect(GetDlgItem(dialog, 105), nullptr, FALSE); return TRUE;
+  case BRUSH_PREVIEW_BUTTON:
+    if (code == BN_CLICKED && ShapeDialogRun(shape, width, height) == 1) {
+      BrushBlockInit(dialog, (WORD)*shape, *width, *height);
+      BrushPageShowSize(dialog, *width, *height);
+    }
+    InvalidateRect(GetDlgItem(dialog, BRUSH_PREVIEW_BUTTON), nullptr, FALSE);
+    return TRUE;
   default: return FALSE;
   }
 }
