@@ -8,7 +8,7 @@
  * `name: value` lines: megapixels per second and the ratio of our time to
  * libvips's for the nearest operation (target: at most 2); Despeckle,
  * Diffuse and Trace Contour have no such operation and report their speed
- * only. */
+ * only. A second argument runs only the filters whose names hold it. */
 #include "benchrun.h"
 #include "storebench.h"
 
@@ -148,6 +148,8 @@ int main(int argc, char **argv) {
   const double copy = Vips({"vips", "copy", in, out});
   printf("vips_copy_seconds: %.3f\n", copy);
   for (const Line &l : lines) {
+    if (argc > 2 && std::string(l.name).find(argv[2]) == std::string::npos)
+      continue;
     const double ours = Best([&] {
       auto start = bench::Clock::now();
       return l.kernel() == 0 ? bench::Since(start) : -1.0;

@@ -41,12 +41,48 @@ template <int C> void HorizontalRow(LPBYTE out, const BYTE *src, int len, BOOL r
 }
 
 /* One row along the trail's points (pairs of column and row offsets);
- * rows[dy0 + dy] is the row at offset dy. */
+ * rows[dy0 + dy] is the row at offset dy. Where every usable point lies
+ * inside the row, the sums are made for the whole stretch at once, a
+ * shifted source row at a time, and divided by a reciprocal; near the
+ * sides the walk stops at the first point outside. */
 template <int C>
-void TrailRow(LPBYTE out, const LPBYTE *rows, const short *pts, int usable, int dy0, short mode, int base, int step) {
+void TrailRow(LPBYTE out, const LPBYTE *rows, const short *pts, int usable, int dy0, short mode, int base, int step,
+              WORD *acc) {
   const int w = FilterGeometry.width;
+  int inside0 = 0, inside1 = w;
+  for (int i = 1; i < usable; i++) {
+    inside0 = std::max(inside0, -pts[2 * i]);
+    inside1 = std::min(inside1, w - pts[2 * i]);
+  }
   const BYTE *self = rows[dy0];
+  if (inside0 < inside1) {
+    const size_t b0 = (size_t)inside0 * step, b1 = (size_t)inside1 * step;
+    for (size_t j = b0; j < b1; j++)
+      acc[j] = self[j];
+    for (int i = 1; i < usable; i++) {
+      const BYTE *p = rows[dy0 + pts[2 * i + 1]];
+      const ptrdiff_t d = (ptrdiff_t)pts[2 * i] * step;
+      for (size_t j = b0; j < b1; j++)
+        acc[j] = (WORD)(acc[j] + p[j + d]);
+    }
+    /* floor(s / usable) as (s m) >> 24, exact for s up to 255 usable. */
+    const DWORD m = ((1UL << 24) + usable - 1) / usable;
+    if (mode == 0 && (C > 1 || step == 1)) {
+      for (size_t j = b0; j < b1; j++)
+        out[j] = (BYTE)((acc[j] * m) >> 24);
+    } else {
+      for (int x = inside0; x < inside1; x++)
+        for (int c = 0; c < C; c++) {
+          const size_t j = base + (size_t)x * step + c;
+          out[j] = Combine((int)((acc[j] * m) >> 24), self[j], mode);
+        }
+    }
+  }
   for (int x = 0; x < w; x++) {
+    if (x == inside0 && inside0 < inside1)
+      x = inside1;
+    if (x >= w)
+      break;
     const BYTE *s = self + base + (size_t)x * step;
     WORD sum[C];
     for (int c = 0; c < C; c++)
@@ -71,10 +107,12 @@ short Trail(short len, short angle, short mode, BOOL copy) {
   const short dx = (short)(x >= 0 ? x + 0.5 : x - 0.5), dy = (short)(std::fabs(y) + 0.5);
   const BOOL down = angle > 0;
   const short count = FilterLinePoints(0, 0, (short)-dx, down ? dy : (short)-dy, nullptr);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (DWORD)count * 2 * sizeof(short));
+  const DWORD rowBytes = (DWORD)FilterGeometry.width * FilterGeometry.bytesPerPixel;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (DWORD)count * 2 * sizeof(short) + rowBytes * sizeof(WORD));
   if (!block)
     return MOTION_NOMEM;
   short *pts = (short *)GlobalLock(block);
+  WORD *acc = (WORD *)(pts + 2 * count);
   FilterLinePoints(0, 0, (short)-dx, down ? dy : (short)-dy, pts);
   const int h = FilterGeometry.height, dy0 = down ? 0 : dy;
   short r = FilterByLayout([&](auto channels, int base, int step) {
@@ -84,7 +122,7 @@ short Trail(short len, short angle, short mode, BOOL copy) {
       int usable = 1;
       while (usable < count && row + pts[2 * usable + 1] >= 0 && row + pts[2 * usable + 1] < h)
         usable++;
-      TrailRow<decltype(channels)::value>(out, rows, pts, usable, dy0, mode, base, step);
+      TrailRow<decltype(channels)::value>(out, rows, pts, usable, dy0, mode, base, step, acc);
     });
   });
   GlobalUnlock(block);
