@@ -20,7 +20,6 @@ const IdRange kNotBuilt[] = {
     {431, 499},     /* the Color Palette window */
     {4161, 4166},   /* Acquire, custom tools, scanner */
     {4172, 4196},   /* monitor gamma, print, soft proof */
-    {4384, 4448},   /* Effects */
     {16400, 16400}, /* Tune */
     {16403, 16404},
     {16406, 16512},

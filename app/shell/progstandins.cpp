@@ -154,13 +154,6 @@ DLGPROC ToolCustomDialogProc(void) {
 
 
 
-/* tone correction and filters */
-
-LRESULT FilterRunCommand(HWND, WORD) {
-  StandinNote("FilterRunCommand");
-  return 0;
-}
-
 /* colour models, choosers and colour management */
 
 void CmsRestart(void) {

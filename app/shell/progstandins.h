@@ -64,9 +64,6 @@ void CropBeforeCommand(WORD);
 BOOL ToolAskSaveCustomClass(void);
 DLGPROC ToolCustomDialogProc(void);
 
-/* tone correction and filters (adjust; "Tone: the tune core, ...") */
-LRESULT FilterRunCommand(HWND, WORD);
-
 /* colour models, choosers and colour management (color; "Colour core and
  * the colour kit on LittleCMS") */
 void CmsRestart(void);

@@ -101,6 +101,8 @@ int main(int argc, char **argv) {
   FilterGeometry.width = kW;
   FilterGeometry.height = kH;
   FilterGeometry.bytesPerPixel = 3;
+  FilterGeometry.rowBytes = kW * 3;
+  FilterGeometry.layout = FILTER_LAYOUT_RGB;
   FilterGeometry.channelOffset = 0;
   FilterGeometry.channelStride = 1;
   FilterGeometry.source = source;

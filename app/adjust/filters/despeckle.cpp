@@ -43,7 +43,7 @@ void DespeckleRow(LPBYTE out, const LPBYTE *rows, const Strength &st, int p, WOR
 
 short FilterDespeckle(short strength) {
   if (strength < 1 || strength > 5)
-    return -52;
+    return FILTER_ERR_INVALID;
   const Strength &st = STRENGTHS[strength - 1];
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (DWORD)FilterGeometry.width * sizeof(WORD));
   if (!block)

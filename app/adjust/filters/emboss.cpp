@@ -54,16 +54,15 @@ void Coating(short coating, short layout, LPBYTE coat) {
 
 short FilterEmboss(short coating, short light, short depth) {
   if (light < 0 || light > 7 || depth < 1 || depth > 5)
-    return -52;
+    return FILTER_ERR_INVALID;
   const int b = (depth + 1) / 2, c = depth - b;
   int off[4];
   for (int i = 0; i < 4; i++)
     off[i] = Offset(OFFSETS[light][i], b, c);
   BYTE coat[4];
-  Coating(coating, FilterKernLayout(), coat);
-  const BOOL copy = FilterGeometry.channelStride != 1;
+  Coating(coating, FilterGeometry.layout, coat);
   return FilterByLayout([&](auto channels, int base, int step) {
-    return FilterRowsLoop((short)(depth + 1), (short)-b, copy, [&](LPBYTE out, const LPBYTE *rows, short) {
+    return FilterWindowLoop((short)(depth + 1), FALSE, [&](LPBYTE out, const LPBYTE *rows, short, short) {
       EmbossRow<decltype(channels)::value>(out, rows, b, off, coat, base, step);
     });
   });

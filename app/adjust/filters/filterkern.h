@@ -1,10 +1,7 @@
-/* The Effects kernels beside the fixed convolutions: Gaussian blur, the
- * window statistics, Despeckle, Emboss, Add Noise and Diffuse, Trace
- * Contour, Motion Blur, Mosaic and Monochrome, and the pieces of them
- * that others read (the noise generator and tables, the trail points).
- * Every kernel takes its settings as arguments and the rest from
- * FilterGeometry, writes every target row, steps the meter once a row
- * and returns 0, -10 (Esc), -1 (no work block) or a row-access error. */
+/* What the Effects kernels beside the fixed convolutions share (their
+ * entries are in filter.h): the row walks over the source, the layout
+ * dispatch, and the pieces others read: the noise generator and tables
+ * and the trail's line points. */
 #pragma once
 
 #include "filter.h"
@@ -15,35 +12,9 @@
 #include <cstring>
 #include <type_traits>
 
-short FilterGaussBlur(short variance);
-
-short FilterAverage(short cell);
-short FilterMedian(short cell);
-short FilterMaximum(short cell);
-short FilterMinimum(short cell);
-
-short FilterDespeckle(short strength);
-
-/* coating 0 foreground, 1 background, 2 midtone; light 0..7 from the top
- * clockwise; depth 1..5. */
-short FilterEmboss(short coating, short light, short depth);
-
-short FilterNoiseUniform(short amount);
-short FilterNoiseNormal(short amount);
-short FilterDiffuse(short cell);
-
-/* mode 0 above, 1 below; range 0 four, 1 eight neighbours. */
-short FilterTraceContour(short mode, short range, short threshold);
-
-/* mode 0 camera, 1 light, 2 object. */
-short FilterMotionBlur(short length, short angle, short mode);
 /* The line's points from (x0, y0) to (x1, y1), the start first, as (x, y)
  * pairs into points when given; answers their number. */
 short FilterLinePoints(short x0, short y0, short x1, short y1, short FAR *points);
-
-short FilterMosaic(short unitX, short unitY);
-/* tint 0 gray, 1 foreground, 2 background hue and saturation. */
-short FilterMonochrome(short tint);
 
 /* The noise generator: seeded from the low 16 bits of the time of day in
  * seconds; each draw is 0..32767. */
@@ -56,37 +27,20 @@ void NoiseFillUniform(short FAR *table, short amount);
 #define NOISE_NORMAL_ENTRIES 16386
 void NoiseFillNormal(LPBYTE table, short amount);
 
-/* Layouts of FilterGeometry as the kernels pick their variant. */
-#define FILTER_LAYOUT_RGB 1
-#define FILTER_LAYOUT_CMYK 11
-
 /* A finished target row: one meter step (-10 after Esc) and the row to the
  * progressive display. */
 inline short FilterRowDone(const BYTE FAR *row, short y) {
   if (ProgressStep(y))
-    return -10;
+    return FILTER_ERR_CANCEL;
   FileProgressiveRow(row, y);
   return 0;
 }
-
-/* The layout the frame set: RGB, CMYK, or one byte per processed pixel
- * (grayscale or the shown channel of a single-channel view). */
-inline short FilterKernLayout(void) {
-  if (FilterGeometry.channelStride != 1)
-    return 2;
-  return FilterGeometry.bytesPerPixel == 3 ? FILTER_LAYOUT_RGB
-         : FilterGeometry.bytesPerPixel == 4 ? FILTER_LAYOUT_CMYK
-                                             : 2;
-}
-
-/* A row that cannot be read or written. */
-#define FILTER_ROW_ERROR (-3)
 
 /* Runs body(channels, first byte, pixel step) as the layout's variant:
  * three or four interleaved channels, or the one processed byte at the
  * channel offset in steps of bytes per pixel. */
 template <class Body> short FilterByLayout(Body &&body) {
-  switch (FilterKernLayout()) {
+  switch (FilterGeometry.layout) {
   case FILTER_LAYOUT_RGB:
     return body(std::integral_constant<int, 3>{}, 0, 3);
   case FILTER_LAYOUT_CMYK:
@@ -121,7 +75,7 @@ template <class Fn> short FilterRowsLoop(short count, short first, BOOL copy, Fn
       break;
     LPBYTE out = BufSeekRow(&dst, y);
     if (!out) {
-      r = FILTER_ROW_ERROR;
+      r = FILTER_ERR_ROW;
       break;
     }
     if (copy)
@@ -131,5 +85,25 @@ template <class Fn> short FilterRowsLoop(short count, short first, BOOL copy, Fn
   }
   BufCloseRect(&win);
   BufCloseRows(&dst);
+  return r;
+}
+
+/* The row walk of the kernels on a FilterWindow of n rows: fn(target row,
+ * rows, count, y) for each row y, the rows from y - n/2 on; in the clipped
+ * form only the count rows inside the image, else all n with the edge rows
+ * repeated. The window starts the target row as a copy of the source row
+ * on a single-channel view. */
+template <class Fn> short FilterWindowLoop(short n, BOOL clipped, Fn &&fn) {
+  FILTERWINDOW win;
+  short r = FilterWindowOpen(&win, n, 0);
+  if (r < 0)
+    return r;
+  while ((r = clipped ? FilterWindowNextClipped(&win) : FilterWindowNext(&win)) == 1) {
+    const short first = clipped ? win.firstValid : 0, end = clipped ? win.lastValid : n;
+    fn(win.target, (const LPBYTE *)win.rows + first, (short)(end - first), win.current);
+    if ((r = FilterRowDone(win.target, win.current)) < 0)
+      break;
+  }
+  FilterWindowClose(&win);
   return r;
 }

@@ -76,7 +76,7 @@ template <int C> short Blur(GAUSSCONTEXT &g, ROWWINDOW &tw, int base, int step) 
         return r;
       ComputeRow<C>(g, window, y, rows[2], base, step);
       if (ProgressStep(y))
-        return -10;
+        return FILTER_ERR_CANCEL;
       if (y >= 2) {
         MeanRow<C>(rows[1], rows[0], rows[2], base, step);
         if ((r = FilterRowDone(rows[1], (short)(y - 1))) < 0)
@@ -101,7 +101,7 @@ template <int C> short Blur(GAUSSCONTEXT &g, ROWWINDOW &tw, int base, int step) 
 
 short FilterGaussBlur(short variance) {
   if (ProgressStep(0))
-    return -10;
+    return FILTER_ERR_CANCEL;
   if (FilterGeometry.channelStride != 1) {
     short r = BufCopy(FilterGeometry.target, FilterGeometry.source, 0);
     if (r < 0)

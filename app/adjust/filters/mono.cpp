@@ -9,7 +9,6 @@
 
 namespace {
 
-const short MONO_NOMEM = -1;
 const DWORD CMYK_PROBE_A = 120000, CMYK_PROBE_B = 80000;
 
 /* One RGB row in place; hsb holds the width's pixels when tinting. */
@@ -39,12 +38,12 @@ BOOL CanAllocate(DWORD bytes) {
 } // namespace
 
 short FilterMonochrome(short tint) {
-  const short layout = FilterKernLayout();
+  const short layout = FilterGeometry.layout;
   if (layout != FILTER_LAYOUT_RGB && layout != FILTER_LAYOUT_CMYK)
-    return -52;
+    return FILTER_ERR_INVALID;
   const int w = FilterGeometry.width;
   if (layout == FILTER_LAYOUT_CMYK && !(CanAllocate(CMYK_PROBE_A) && CanAllocate(CMYK_PROBE_B)))
-    return MONO_NOMEM;
+    return FILTER_ERR_NOMEM;
   HSBPIXEL color;
   if (tint == 1 || tint == 2) {
     BYTE rgb[3];
@@ -54,7 +53,7 @@ short FilterMonochrome(short tint) {
   const BOOL tinted = tint == 1 || tint == 2;
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (DWORD)(w + 1) * 3 + (tinted ? (DWORD)w * sizeof(HSBPIXEL) : 0));
   if (!block)
-    return MONO_NOMEM;
+    return FILTER_ERR_NOMEM;
   LPBYTE scratch = (LPBYTE)GlobalLock(block);
   HSBPIXEL *hsb = (HSBPIXEL *)(scratch + (size_t)(w + 1) * 3);
   ROWCURSOR src, dst;
@@ -67,7 +66,7 @@ short FilterMonochrome(short tint) {
       const BYTE *s = BufSeekRow(&src, y);
       LPBYTE t = BufSeekRow(&dst, y);
       if (!s || !t) {
-        r = FILTER_ROW_ERROR;
+        r = FILTER_ERR_ROW;
         break;
       }
       if (layout == FILTER_LAYOUT_RGB) {

@@ -9,7 +9,6 @@
 
 namespace {
 
-const short MOSAIC_NOMEM = -1;
 
 template <int C> short Mosaic(int ux, int uy, int base, int step, DWORD *sums, LPBYTE means) {
   const int w = FilterGeometry.width, h = FilterGeometry.height, cells = (w + ux - 1) / ux;
@@ -31,7 +30,7 @@ template <int C> short Mosaic(int ux, int uy, int base, int step, DWORD *sums, L
     for (int y = y0; y < y0 + rows && r == 0; y++) {
       const BYTE *s = BufSeekRow(&src, (short)y);
       if (!s) {
-        r = FILTER_ROW_ERROR;
+        r = FILTER_ERR_ROW;
         break;
       }
       for (int x = 0; x < w; x++)
@@ -47,7 +46,7 @@ template <int C> short Mosaic(int ux, int uy, int base, int step, DWORD *sums, L
       LPBYTE t = BufSeekRow(&dst, (short)y);
       const BYTE *s = one ? BufSeekRow(&src, (short)y) : means;
       if (!t || !s) {
-        r = FILTER_ROW_ERROR;
+        r = FILTER_ERR_ROW;
         break;
       }
       memcpy(t, s, rowBytes);
@@ -66,12 +65,12 @@ template <int C> short Mosaic(int ux, int uy, int base, int step, DWORD *sums, L
 
 short FilterMosaic(short unitX, short unitY) {
   if (unitX < 1 || unitY < 1)
-    return -52;
+    return FILTER_ERR_INVALID;
   const int w = FilterGeometry.width, cells = (w + unitX - 1) / unitX;
   const DWORD sumBytes = (DWORD)cells * 4 * sizeof(DWORD);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sumBytes + (DWORD)w * FilterGeometry.bytesPerPixel);
   if (!block)
-    return MOSAIC_NOMEM;
+    return FILTER_ERR_NOMEM;
   LPBYTE base = (LPBYTE)GlobalLock(block);
   short r = FilterByLayout([&](auto channels, int first, int step) {
     return Mosaic<decltype(channels)::value>(unitX, unitY, first, step, (DWORD *)base, base + sumBytes);

@@ -11,7 +11,6 @@
 
 namespace {
 
-const short MOTION_NOMEM = -1;
 const short MODE_LIGHT = 1, MODE_OBJECT = 2;
 
 BYTE Combine(int mean, BYTE source, short mode) {
@@ -110,7 +109,7 @@ short Trail(short len, short angle, short mode, BOOL copy) {
   const DWORD rowBytes = (DWORD)FilterGeometry.width * FilterGeometry.bytesPerPixel;
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (DWORD)count * 2 * sizeof(short) + rowBytes * sizeof(WORD));
   if (!block)
-    return MOTION_NOMEM;
+    return FILTER_ERR_NOMEM;
   short *pts = (short *)GlobalLock(block);
   WORD *acc = (WORD *)(pts + 2 * count);
   FilterLinePoints(0, 0, (short)-dx, down ? dy : (short)-dy, pts);
@@ -161,7 +160,7 @@ short FilterLinePoints(short x0, short y0, short x1, short y1, short FAR *points
 
 short FilterMotionBlur(short len, short angle, short mode) {
   if (len < 1 || len > 50 || angle < -180 || angle > 180)
-    return -52;
+    return FILTER_ERR_INVALID;
   const BOOL copy = FilterGeometry.channelStride != 1;
   if (angle != 0 && angle != 180 && angle != -180)
     return Trail(len, angle, mode, copy);

@@ -53,7 +53,6 @@ void NoiseFillNormal(LPBYTE table, short amount) {
 
 namespace {
 
-const short NOISE_NOMEM = -1;
 
 /* Adds draw(n) to the four mirrored bytes of each step, row pairs from the
  * outside in. */
@@ -90,7 +89,7 @@ template <class Draw> short AddNoise(Draw &&draw) {
       tb[q] = (BYTE)std::clamp(sb[q] + n, 0, 255);
     }
     if (ProgressStep(k)) {
-      r = -10;
+      r = FILTER_ERR_CANCEL;
       break;
     }
     FileProgressiveRow(ta, k);
@@ -116,7 +115,7 @@ short FilterNoiseNormal(short amount) {
   NoiseSeed();
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, NOISE_NORMAL_ENTRIES);
   if (!block)
-    return NOISE_NOMEM;
+    return FILTER_ERR_NOMEM;
   LPBYTE table = (LPBYTE)GlobalLock(block);
   NoiseFillNormal(table, (short)std::clamp<int>(amount, 1, 100));
   short r = AddNoise([&] {
@@ -130,7 +129,7 @@ short FilterNoiseNormal(short amount) {
 
 short FilterDiffuse(short n) {
   if (n < 1 || n > 50)
-    return -52;
+    return FILTER_ERR_INVALID;
   NoiseSeed();
   short rowOf[50];
   for (int i = 0; i < n; i++)

@@ -12,13 +12,6 @@ namespace {
 
 const short MAX_CELL = 50;
 
-/* The rows of the window inside the image: first and end index. */
-void ValidRows(short y, short n, short FAR *first, short FAR *end) {
-  const short top = (short)(y - n / 2);
-  *first = (short)(top < 0 ? -top : 0);
-  *end = (short)std::min<int>(n, FilterGeometry.height - top);
-}
-
 template <int C>
 void AverageRow(LPBYTE out, const LPBYTE *rows, int r, int n, int base, int step) {
   const int w = FilterGeometry.width, half = n / 2, lead = n - half;
@@ -136,7 +129,7 @@ BOOL OneChannel(void) { return FilterGeometry.channelStride != 1; }
 
 template <bool MAX> short Extreme(short n) {
   if (n < 1 || n > MAX_CELL)
-    return -52;
+    return FILTER_ERR_INVALID;
   return FilterByLayout([&](auto channels, int base, int step) {
     return FilterRowsLoop(n, (short)-(n / 2), OneChannel(), [&](LPBYTE out, const LPBYTE *rows, short) {
       ExtremeRow<decltype(channels)::value, MAX>(out, rows, n, base, step);
@@ -148,24 +141,20 @@ template <bool MAX> short Extreme(short n) {
 
 short FilterAverage(short n) {
   if (n < 1 || n > MAX_CELL)
-    return -52;
+    return FILTER_ERR_INVALID;
   return FilterByLayout([&](auto channels, int base, int step) {
-    return FilterRowsLoop(n, (short)-(n / 2), OneChannel(), [&](LPBYTE out, const LPBYTE *rows, short y) {
-      short first, end;
-      ValidRows(y, n, &first, &end);
-      AverageRow<decltype(channels)::value>(out, rows + first, end - first, n, base, step);
+    return FilterWindowLoop(n, TRUE, [&](LPBYTE out, const LPBYTE *rows, short count, short) {
+      AverageRow<decltype(channels)::value>(out, rows, count, n, base, step);
     });
   });
 }
 
 short FilterMedian(short n) {
   if (n < 1 || n > MAX_CELL)
-    return -52;
-  return FilterRowsLoop(n, (short)-(n / 2), OneChannel(), [&](LPBYTE out, const LPBYTE *rows, short y) {
-    short first, end;
-    ValidRows(y, n, &first, &end);
+    return FILTER_ERR_INVALID;
+  return FilterWindowLoop(n, TRUE, [&](LPBYTE out, const LPBYTE *rows, short count, short) {
     for (int p = FilterGeometry.channelOffset; p < FilterGeometry.bytesPerPixel; p += FilterGeometry.channelStride)
-      MedianRow(out, rows + first, end - first, n, p, FilterGeometry.bytesPerPixel);
+      MedianRow(out, rows, count, n, p, FilterGeometry.bytesPerPixel);
   });
 }
 

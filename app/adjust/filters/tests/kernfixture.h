@@ -147,6 +147,8 @@ protected:
     FilterGeometry.width = w;
     FilterGeometry.height = h;
     FilterGeometry.bytesPerPixel = bpp;
+    FilterGeometry.rowBytes = (short)(w * bpp);
+    FilterGeometry.layout = kind == KIND_RGB ? FILTER_LAYOUT_RGB : kind == KIND_CMYK ? FILTER_LAYOUT_CMYK : FILTER_LAYOUT_SINGLE;
     FilterGeometry.channelOffset = (short)(kind == KIND_GREEN ? viewChannel : 0);
     FilterGeometry.channelStride = (short)(kind == KIND_GREEN ? bpp : 1);
     FilterGeometry.source = source;
