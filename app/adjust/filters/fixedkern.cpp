@@ -79,28 +79,72 @@ template <Finish F> inline BYTE Level(int s) {
   return 0;
 }
 
-/* One target row: every processed byte of every pixel from the window's
- * K rows, edge columns repeated. */
+/* The level of one processed byte at column x from the window's K rows,
+ * edge columns repeated. */
+template <int K, Finish F> inline BYTE Pixel(const LPBYTE FAR *rows, const signed char *k, long x, long p) {
+  constexpr int n = K / 2;
+  const long w = FilterGeometry.width, bpp = FilterGeometry.bytesPerPixel;
+  int s = 0;
+  for (int r = 0; r < K; r++)
+    for (int c = 0; c < K; c++) {
+      long cx = x + c - n;
+      cx = cx < 0 ? 0 : cx >= w ? w - 1 : cx;
+      s += k[r * K + c] * rows[r][cx * bpp + p];
+    }
+  return Level<F>(s);
+}
+
+/* Bytes from..to-1 of a row whose neighbours all lie inside it, every
+ * byte processed: the kernel's taps added a chunk at a time into 16-bit
+ * sums (the largest magnitude, 41 x 255, fits), zero taps skipped. */
+template <int K, Finish F>
+void InsideBytes(LPBYTE out, const LPBYTE FAR *rows, const signed char *k, long from, long to) {
+  constexpr int n = K / 2;
+  constexpr long kChunk = 512;
+  const long bpp = FilterGeometry.bytesPerPixel;
+  short acc[kChunk];
+  for (long at = from; at < to; at += kChunk) {
+    const long len = to - at < kChunk ? to - at : kChunk;
+    for (long i = 0; i < len; i++)
+      acc[i] = 0;
+    for (int r = 0; r < K; r++)
+      for (int c = 0; c < K; c++) {
+        const int v = k[r * K + c];
+        if (!v)
+          continue;
+        const BYTE FAR *src = rows[r] + at + (c - n) * bpp;
+        if (v == 1)
+          for (long i = 0; i < len; i++)
+            acc[i] = (short)(acc[i] + src[i]);
+        else if (v == -1)
+          for (long i = 0; i < len; i++)
+            acc[i] = (short)(acc[i] - src[i]);
+        else
+          for (long i = 0; i < len; i++)
+            acc[i] = (short)(acc[i] + v * src[i]);
+      }
+    for (long i = 0; i < len; i++)
+      out[at + i] = Level<F>(acc[i]);
+  }
+}
+
+/* One target row: every processed byte of every pixel. */
 template <int K, Finish F> void ConvolveRow(LPBYTE out, const LPBYTE FAR *rows, const signed char *k) {
   constexpr int n = K / 2;
   const long w = FilterGeometry.width, bpp = FilterGeometry.bytesPerPixel;
   const long stride = FilterGeometry.channelStride, first = FilterGeometry.channelOffset;
-  for (long p = first; p < bpp; p += stride) {
-    for (long x = 0; x < w; x++) {
-      const bool inside = x >= n && x + n < w;
-      int s = 0;
-      for (int r = 0; r < K; r++) {
-        const BYTE FAR *row = rows[r];
-        for (int c = 0; c < K; c++) {
-          long cx = x + c - n;
-          if (!inside)
-            cx = cx < 0 ? 0 : cx >= w ? w - 1 : cx;
-          s += k[r * K + c] * row[cx * bpp + p];
-        }
+  if (stride == 1 && w > 2 * n) {
+    InsideBytes<K, F>(out, rows, k, n * bpp, (w - n) * bpp);
+    for (long x = 0; x < n; x++)
+      for (long p = 0; p < bpp; p++) {
+        out[x * bpp + p] = Pixel<K, F>(rows, k, x, p);
+        out[(w - 1 - x) * bpp + p] = Pixel<K, F>(rows, k, w - 1 - x, p);
       }
-      out[x * bpp + p] = Level<F>(s);
-    }
+    return;
   }
+  for (long p = first; p < bpp; p += stride)
+    for (long x = 0; x < w; x++)
+      out[x * bpp + p] = Pixel<K, F>(rows, k, x, p);
 }
 
 typedef void (*ROWFN)(LPBYTE, const LPBYTE FAR *, const signed char *);
