@@ -22,6 +22,9 @@ namespace {
 
 enum : short { SIZE_LIMIT = 32000, ATTR_IMAGE = 16 };
 
+/* The meter's counting mode before the run. */
+short SavedCounting;
+
 /* The buffer a run reads, or the error of making it (not yet shown). */
 short ChooseSource(void) {
   if (TuneTestActive == 1)
@@ -121,6 +124,7 @@ short FilterBegin(void) {
   BOOL noise = FilterGeometry.command == FILTER_CMD_ADDNOISE;
   ProgressBegin(MAKEINTRESOURCE(FilterGeometry.progressText), noise ? (h + 1) / 2 : h, EscAllowed());
   FilterGeometry.running = 1;
+  SavedCounting = ProgressCountingMode;
   ProgressCountingMode = 1;
   if (!FilterGeometry.testMode)
     FileProgressiveBegin(view, (short)(8 * bpp), noise ? PROG_NOBATCH : PROG_TOPDOWN);
@@ -132,7 +136,7 @@ short FilterEnd(short result) {
   BOOL uniform = FilterGeometry.uniform;
   if (!uniform) {
     FilterGeometry.running = 0;
-    ProgressCountingMode = 0;
+    ProgressCountingMode = SavedCounting;
     SetCursor(FilterGeometry.savedCursor);
     if (!FilterGeometry.testMode)
       FileProgressiveEnd();
