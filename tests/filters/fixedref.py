@@ -3,10 +3,10 @@
 kernel's sums by libvips (conv at float precision, scale 1, edges
 repeated, without its vector path) turned into levels by the filter's
 rule here; a box x0,y0,x1,y1 filters that rectangle as an image of its
-own and leaves the rest; an ellipse x0,y0,x1,y1 checks that the image
+own and leaves the rest; channel C filters that channel alone; an ellipse x0,y0,x1,y1 checks that the image
 changed only near and inside it, and equals the whole-image filter well
 inside it.
-    fixedref.py KIND STRENGTH ORIGINAL SAVED [box|ellipse X0,Y0,X1,Y1]"""
+    fixedref.py KIND STRENGTH ORIGINAL SAVED [box|ellipse X0,Y0,X1,Y1 | channel C]"""
 import array, os, subprocess, sys, tempfile
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
@@ -96,6 +96,12 @@ elif len(sys.argv) > 6 and sys.argv[5] == "ellipse":
     inside = ImageChops.darker(off, inner).getbbox()
     assert inside is None, "inside the ellipse not the filter at %s" % (inside,)
     assert changed.getbbox() is not None, "nothing changed"
+elif len(sys.argv) > 6 and sys.argv[5] == "channel":
+    c = int(sys.argv[6])
+    want = list(a.split())
+    want[c] = filtered(want[c], kind, strength)
+    diff = ImageChops.difference(Image.merge(a.mode, want), b).getbbox()
+    assert diff is None, "differs from the reference in %s" % (diff,)
 else:
     diff = ImageChops.difference(filtered(a, kind, strength), b).getbbox()
     assert diff is None, "differs from the reference in %s" % (diff,)

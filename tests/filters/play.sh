@@ -4,7 +4,8 @@
 # Ctrl+U) with settings other than the defaults, Test 1, Test 2 and
 # Preview shots, OK, File > Save As; every saved file equals the
 # reference of fixedref.py (libvips' sums, the filter's rule); a
-# rectangle and an ellipse selection; Ctrl+U on a 16-colour image.
+# rectangle and an ellipse selection; a green-channel view; Ctrl+U on a
+# 16-colour image.
 #   play.sh CASE LVPLAY LUMIVEX OUTDIR
 set -euo pipefail
 case_=$1 lvplay=$2 lumivex=$3 out=$4
@@ -84,6 +85,9 @@ select)
   play ellipse gray.tif "menu Effects > Sharpen > Sharpen..." Sharpen "set @71 1" "set @71 3" \
     'drag 58 48 258 198 in "gray.tif (1:1)"\nwait' 'click "gray.tif (1:1)" 600 440 right\nwait' CurTool=2
   ref sharpen 3 gray.tif ellipse/out.tif ellipse 50,40,250,190
+  play green rgb.tif "$soften" Blur "set @71 1" "set @71 5" 'menu Image > Channel > Green\nwait' \
+    'menu Image > Channel > RGB\nwait'
+  ref blur 5 rgb.tif green/out.tif channel 1
   ;;
 focus16)
   $convert -seed 3 -size 640x480 plasma: -colors 16 -type Palette -depth 4 i16.tif || fail "ImageMagick's convert is needed"
