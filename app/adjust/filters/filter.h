@@ -1,7 +1,18 @@
-/* The filters' shared record and kernels. FilterGeometry describes the
+/* The Effects filters: the running filter's record, the command table
+ * and the run that every command shares, the dialogs' settings, the
+ * neighbourhood row windows and the kernels. FilterGeometry describes the
  * running filter: the image's size and layout, the bytes processed, the
  * buffers read and written. Kernels return 0, -10 (cancelled through the
- * progress meter), -1 (no memory) or the error of the row access. */
+ * progress meter), -1 (no memory) or the error of the row access.
+ *
+ *   filtercmd.cpp    the command table, FilterRunCommand, the refusals
+ *   filterframe.cpp  FilterApply, FilterBegin, FilterEnd, FilterSetGeometry
+ *   filterwin.cpp    FilterWindow and the other channels' copy
+ *   filterdlg.cpp    FilterDlgProc, FilterCheckFields
+ *   filterset.cpp    FilterParams and the settings remembered for the run
+ *   fixedkern.cpp    Blur, Sharpen, Edge Enhancement, Find Edge, Focus
+ *   gausscore.cpp, gaussmask.cpp  the Gaussian core and the mask blur
+ */
 #pragma once
 
 #include <windows.h>
