@@ -2,7 +2,8 @@
  * caption, fields, ranges, radios, list and check defaults; the range
  * message 2004 for 51, for letters and for a number beyond 16 bits;
  * Mosaic's Square mirroring, a Test view restored without it, and the
- * flag outliving Cancel; a dialog's OK computing its settings. */
+ * flag outliving Cancel; a dialog's OK computing its settings; Preview
+ * undone by Cancel and kept by OK. */
 #include "filterfixture.h"
 
 #include "kvui.h"
@@ -203,6 +204,33 @@ TEST_F(FilterDlgTest, OkComputesTheDialogsSettingsAndRemembersThem) {
   });
   FilterGeometry.command = FILTER_CMD_FINDEDGE;
   FILTERPARAMS p{FILTER_UNUSED, FILTER_UNUSED, FILTER_UNUSED, FILTER_UNUSED, 0, FILTER_UNUSED, 0};
+  FilterSaveSettings(&p);
+  Close(view);
+}
+
+TEST_F(FilterDlgTest, PreviewThenCancelRestoresAndPreviewThenOkIsOneStep) {
+  std::vector<BYTE> px = Picture(30, 20, 3);
+  const std::vector<BYTE> blurred = RunKernel(px, 30, 20, 3, 0, 1, [] { return FilterBlur(3); });
+  HWND view = Open(DOC_RGB, 30, 20, px);
+  Run(FILTER_CMD_BLUR, "Blur", [&](HWND dialog) {
+    SetDlgItemText(dialog, ID_V1, "3");
+    Command(dialog, 175);
+    EXPECT_EQ(Image(view), blurred) << "the preview shows in the image";
+    Command(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(Image(view), px) << "Cancel restores the image";
+  EXPECT_NE(UndoRec.state, UNDO_AVAILABLE);
+  Run(FILTER_CMD_BLUR, "Blur", [&](HWND dialog) {
+    SetDlgItemText(dialog, ID_V1, "3");
+    Command(dialog, 175);
+    Command(dialog, IDOK);
+  });
+  EXPECT_EQ(Image(view), blurred);
+  ASSERT_EQ(UndoRec.state, UNDO_AVAILABLE);
+  DocUndoSwap();
+  EXPECT_EQ(Image(view), px) << "one undo step";
+  FilterGeometry.command = FILTER_CMD_BLUR;
+  FILTERPARAMS p{1, FILTER_UNUSED, FILTER_UNUSED, FILTER_UNUSED, FILTER_UNUSED, FILTER_UNUSED, FILTER_UNUSED};
   FilterSaveSettings(&p);
   Close(view);
 }
