@@ -30,6 +30,7 @@
 #include "plugin.h"
 #include "xformframe.h"
 #include "tune.h"
+#include "filter.h"
 
 namespace {
 
@@ -94,8 +95,10 @@ LRESULT Route(HWND frame, WORD id, LPARAM lParam) {
   }
   if (CmdInRange(id, 4112, 4383))
     return CmdFile(frame, id, lParam);
-  if (CmdInRange(id, 4384, 4448))
-    return FilterRunCommand(frame, id);
+  if (CmdInRange(id, 4384, 4448)) {
+    FilterRunCommand(id);
+    return 0;
+  }
   if (CmdInRange(id, 4897, 4911))
     return CmdConvertTo(id);
   if (CmdInRange(id, 5120, 5149))

@@ -21,7 +21,6 @@ const IdRange kNotBuilt[] = {
     {4161, 4164},   /* Acquire, scanner */
     {4166, 4166},
     {4172, 4196},   /* monitor gamma, print, soft proof */
-    {4384, 4448},   /* Effects */
     {16400, 16400}, /* Tune */
     {16403, 16404},
     {16406, 16512},

@@ -145,13 +145,6 @@ void CropBeforeCommand(WORD) {
 
 
 
-/* tone correction and filters */
-
-LRESULT FilterRunCommand(HWND, WORD) {
-  StandinNote("FilterRunCommand");
-  return 0;
-}
-
 /* colour models, choosers and colour management */
 
 void CmsRestart(void) {

@@ -62,9 +62,6 @@ void TextFreeKeptImage(void);
 BOOL CropToolWorking(void);
 void CropBeforeCommand(WORD);
 
-/* tone correction and filters (adjust; "Tone: the tune core, ...") */
-LRESULT FilterRunCommand(HWND, WORD);
-
 /* colour models, choosers and colour management (color; "Colour core and
  * the colour kit on LittleCMS") */
 void CmsRestart(void);

@@ -152,6 +152,15 @@ WORD DosFindFirst(LPCSTR pattern, WORD attrib, DOSFINDDATA FAR *find);
  * record that no find first filled. */
 WORD DosFindNext(DOSFINDDATA FAR *find);
 
+/* Function 2Ch, get time: the local time of day. */
+typedef struct tagDOSTIME {
+  BYTE hour;       /* 0..23 */
+  BYTE minute;     /* 0..59 */
+  BYTE second;     /* 0..59 */
+  BYTE hundredths; /* 0..99 */
+} DOSTIME;
+void DosGetTime(DOSTIME FAR *time);
+
 #ifdef __cplusplus
 }
 #endif

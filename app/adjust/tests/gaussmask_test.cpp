@@ -84,7 +84,7 @@ TEST_F(GaussMask, TheCoreSlidesFiveBlockRowsOverTheBands) {
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++)
       m[(size_t)y * w + x] = (BYTE)(10 * y);
-  FilterGeometry = FILTERGEOMETRY{0, (short)w, (short)h, 1, 0, 1, 0, MakeMask(w, h, m), 0};
+  FilterGeometry = FILTERGEOMETRY{0, (short)w, (short)h, 1, 0, 1, 0, MakeMask(w, h, m), 0, 0, 0, 0, 0, 0, 0};
   GAUSSCONTEXT g;
   ASSERT_EQ(FilterGaussContextOpen(&g, 10), 0);
   EXPECT_EQ(g.blockSize, 8);

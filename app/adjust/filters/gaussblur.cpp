@@ -1,0 +1,124 @@
+/* Gaussian Blur of the Effects menu on the blur core (gausscore.cpp): each
+ * even pixel of each even row is the Gaussian-weighted mean of the 5 x 5
+ * block means around it; the odd pixels and rows between are means of
+ * their computed neighbours. The target rows are written through a
+ * three-row window, so the row before a computed row can be filled once
+ * the computed row exists. */
+#include "filterkern.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+/* Row y's even pixels from the block window, then the odd ones. */
+template <int C> void ComputeRow(const GAUSSCONTEXT &g, LPBYTE const *window, int y, LPBYTE out, int base, int step) {
+  const int w = FilterGeometry.width, s = g.blockSize, dy0 = y % s + g.offset;
+  int dys[5];
+  for (int r = 0; r < 5; r++)
+    dys[r] = std::abs(dy0 - r * s);
+  for (int x = 0; x < w; x += 2) {
+    const int c = x / s, dx0 = x % s + g.offset;
+    DWORD sum[C] = {}, wsum = 0;
+    for (int m = 0; m < 5; m++) {
+      const int bc = c - 2 + m;
+      if (bc < 0 || bc >= g.blocks)
+        continue;
+      const int dx = std::abs(dx0 - m * s);
+      for (int r = 0; r < 5; r++) {
+        if (!window[r])
+          continue;
+        const int j = std::max(dx, dys[r]), k = std::min(dx, dys[r]);
+        const DWORD wt = g.weight[(size_t)j * g.side + k];
+        if (!wt)
+          continue;
+        const BYTE *b = window[r] + (size_t)bc * C;
+        for (int ch = 0; ch < C; ch++)
+          sum[ch] += wt * b[ch];
+        wsum += wt;
+      }
+    }
+    BYTE *o = out + base + (size_t)x * step;
+    for (int ch = 0; ch < C; ch++)
+      o[ch] = (BYTE)(sum[ch] / wsum);
+  }
+  for (int x = 1; x < w - 1; x += 2) {
+    BYTE *o = out + base + (size_t)x * step;
+    for (int ch = 0; ch < C; ch++)
+      o[ch] = (BYTE)((o[ch - step] + o[ch + step]) / 2);
+  }
+  if (w % 2 == 0) {
+    BYTE *o = out + base + (size_t)(w - 1) * step;
+    for (int ch = 0; ch < C; ch++)
+      o[ch] = o[ch - step];
+  }
+}
+
+/* The processed bytes of dst: the mean of a and b, or a copy of a. */
+template <int C> void MeanRow(LPBYTE dst, const BYTE *a, const BYTE *b, int base, int step) {
+  for (int x = 0; x < FilterGeometry.width; x++) {
+    const size_t i = base + (size_t)x * step;
+    for (int ch = 0; ch < C; ch++)
+      dst[i + ch] = (BYTE)((a[i + ch] + b[i + ch]) / 2);
+  }
+}
+
+template <int C> short Blur(GAUSSCONTEXT &g, ROWWINDOW &tw, int base, int step) {
+  const int h = FilterGeometry.height;
+  LPBYTE window[5], rows[3];
+  int y = 0, bandEnd = 0;
+  short more;
+  while ((more = FilterGaussNextBlockRow(window, &g)) > 0) {
+    bandEnd = std::min(bandEnd + (int)g.blockSize, h);
+    for (; y < bandEnd; y += 2) {
+      short r = BufGetRowPtrs(&tw, (short)(y - 2), rows);
+      if (r < 0)
+        return r;
+      ComputeRow<C>(g, window, y, rows[2], base, step);
+      if (ProgressStep(y))
+        return FILTER_ERR_CANCEL;
+      if (y >= 2) {
+        MeanRow<C>(rows[1], rows[0], rows[2], base, step);
+        if ((r = FilterRowDone(rows[1], (short)(y - 1))) < 0)
+          return r;
+      }
+      FileProgressiveRow(rows[2], (short)y);
+    }
+  }
+  if (more < 0)
+    return more;
+  if (h % 2 == 0) {
+    short r = BufGetRowPtrs(&tw, (short)(h - 3), rows);
+    if (r < 0)
+      return r;
+    MeanRow<C>(rows[2], rows[1], rows[1], base, step);
+    return FilterRowDone(rows[2], (short)(h - 1));
+  }
+  return 0;
+}
+
+} // namespace
+
+short FilterGaussBlur(short variance) {
+  if (ProgressStep(0))
+    return FILTER_ERR_CANCEL;
+  if (FilterGeometry.channelStride != 1) {
+    short r = BufCopy(FilterGeometry.target, FilterGeometry.source, 0);
+    if (r < 0)
+      return r;
+  }
+  GAUSSCONTEXT g;
+  short r = FilterGaussContextOpen(&g, (short)std::clamp<int>(variance, 1, 100));
+  if (r < 0)
+    return r;
+  ROWWINDOW tw;
+  r = BufOpenRect(FilterGeometry.target, 0, 3, BUF_READWRITE, &tw);
+  if (r < 0) {
+    FilterGaussContextClose(&g);
+    return r;
+  }
+  r = FilterByLayout([&](auto channels, int base, int step) { return Blur<decltype(channels)::value>(g, tw, base, step); });
+  BufCloseRect(&tw);
+  FilterGaussContextClose(&g);
+  return r;
+}
