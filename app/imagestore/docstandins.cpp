@@ -14,12 +14,10 @@
 #include <cstring>
 
 DocStandinRecord DocStandins;
-BOOL TextUpdatable;
 HWND ColorPaletteView;
 
 void DocStandinReset(void) {
   DocStandins = DocStandinRecord{};
-  TextUpdatable = FALSE;
   ColorPaletteView = 0;
   PalOwnMode = FALSE;
   PadStandins = PadStandinRecord{};
@@ -37,11 +35,6 @@ struct ResetAtStart {
 void CloneStopForImage(short doc) {
   StandinNote("CloneStopForImage");
   DocStandins.lastCloneDoc = doc;
-}
-
-void TextSetUpdatable(HWND, BOOL flag) {
-  StandinNote("TextSetUpdatable");
-  TextUpdatable = flag;
 }
 
 /* Until "Colour core and the colour kit on LittleCMS". */

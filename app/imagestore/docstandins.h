@@ -4,7 +4,6 @@
  * (StandinCalls) and records what it was asked in DocStandins. They go
  * with the issue named in each heading:
  *   "The tool ribbon and the brush tools: ..." CloneStopForImage, CloneUpdateTimer
- *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
  *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle
  */
@@ -21,9 +20,6 @@
 
 /* The clone tool lets go of the document when it is its source. */
 void CloneStopForImage(short doc);
-/* Placed text can still be updated. */
-extern BOOL TextUpdatable;
-void TextSetUpdatable(HWND page, BOOL flag);
 
 /* The Color Palette window's image view, 0 when closed. */
 extern HWND ColorPaletteView;

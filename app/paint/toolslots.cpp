@@ -10,6 +10,7 @@
 #include "eraser.h"
 #include "eyedrop.h"
 #include "stroke.h"
+#include "texttool.h"
 #include "wandtool.h"
 #include "zoomcmd.h"
 
@@ -72,4 +73,4 @@ TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelSh
                                          MoveSlot, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
                                          EraserToolMouse, nullptr, nullptr, nullptr, LineToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, EyedropToolMouse, ZoomSlot};
+                                         TextToolMouse, nullptr, nullptr, EyedropToolMouse, ZoomSlot};

@@ -30,6 +30,7 @@
 #include "plugin.h"
 #include "xformframe.h"
 #include "tune.h"
+#include "texttool.h"
 
 namespace {
 

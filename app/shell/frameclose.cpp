@@ -22,6 +22,7 @@
 #include "view.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "texttool.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "doc.h"
 #include "paint.h"
 #include "seltools.h"
+#include "texttool.h"
 #include "view.h"
 #include "viewwnd.h"
 #include "zoomcmd.h"
@@ -30,7 +31,7 @@ const RibbonPageEntry kPages[] = {
     {104, 104, ClonePageProc}, {488, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
     {109, 109, BlurSharpenPageProc}, {110, 110, BlurSharpenPageProc},
     {105, 105, LightenDarkenPageProc}, {106, 106, LightenDarkenPageProc},
-    {112, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {487, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
+    {112, TEXT_PAGE, TextRibbonProc}, {487, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
     {486, 486, EyedropRibbonProc}, {485, 485, ZoomToolPage},
 };
 const RibbonPageEntry kEmpty = {RIBBON_EMPTY_PAGE, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc};
