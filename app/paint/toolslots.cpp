@@ -73,4 +73,4 @@ TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelSh
                                          MoveSlot, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
                                          EraserToolMouse, nullptr, nullptr, nullptr, LineToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         TextToolMouse, nullptr, nullptr, EyedropToolMouse, ZoomSlot};
+                                         nullptr, TextToolMouse, nullptr, EyedropToolMouse, ZoomSlot};

@@ -72,6 +72,11 @@ protected:
   std::string face_;
 };
 
+TEST_F(TextPlaceTest, TheTextSlotTakesTheHandler) {
+  EXPECT_EQ(ToolSlotMouseProc(TOOL_TEXT), (TOOLSLOTPROC)TextToolMouse);
+  EXPECT_EQ(ToolSlotMouseProc(TOOL_DARKEN), nullptr);
+}
+
 TEST_F(TextPlaceTest, TheThreeEntryModes) {
   short mw, mh;
   const std::vector<BYTE> mask = Mask(mw, mh);
