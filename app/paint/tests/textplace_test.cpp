@@ -152,6 +152,25 @@ TEST_F(TextPlaceTest, UpdateAfterAColourChangeReplacesTheTextInPlace) {
   EXPECT_EQ(Image(view), before);
 }
 
+TEST_F(TextPlaceTest, UpdateAfterTheUndoStepWasDropped) {
+  /* Saving starts a new undo step, which drops the kept image part. */
+  RibbonTextOptions.entry = TEXT_ENTRY_DIRECT;
+  HWND view = Rgb(120, 60);
+  ASSERT_EQ(TextPlaceCurrent(view, POINT{20, 10}, FALSE), 1);
+  const std::vector<BYTE> first = Image(view);
+  DocUndoSetState(UNDO_OP_BEGIN);
+  RibbonTextOptions.color = RGB(0, 255, 0);
+  ASSERT_EQ(TextPlaceRun(view, POINT{0, 0}, TRUE), 1);
+  const std::vector<BYTE> second = Image(view);
+  size_t blue = 0;
+  for (size_t i = 0; i < second.size(); i += 3)
+    blue += RGB(second[i], second[i + 1], second[i + 2]) == RGB(0, 0, 255) &&
+            RGB(first[i], first[i + 1], first[i + 2]) == RGB(0, 0, 255);
+  EXPECT_EQ(blue, 0u);
+  DocUndoSwap();
+  EXPECT_EQ(Image(view), first);
+}
+
 TEST_F(TextPlaceTest, AlignmentAndTheCoordinateLimit) {
   short mw, mh;
   Mask(mw, mh);

@@ -7,6 +7,7 @@
 #include "shellfixture.h"
 
 #include "bufstore.h"
+#include "paint.h"
 #include "texttool.h"
 
 #include <algorithm>
@@ -343,6 +344,41 @@ TEST_F(TextRenderTest, LineBreaksKeepTheFirstCharacterOfEveryLine) {
   EXPECT_EQ(lf.px, crlf.px);
   EXPECT_EQ(cr.px, crlf.px);
   EXPECT_EQ(lf.w, crlf.w);
+}
+
+TEST_F(TextRenderTest, RasterSizesInPointsSortedWithoutRepeats) {
+  TextState.resolution = 96.0f;
+  TextSizes.count = 0;
+  TextSizes.raster = TRUE;
+  for (short height : {16, 11, 13, 11, 1}) {
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    EXPECT_EQ(ENUMALLSIZE(&lf, nullptr, RASTER_FONTTYPE, 0), 1);
+  }
+  ASSERT_EQ(TextSizes.count, 3) << "a repeated size and size 0 add nothing";
+  LPLOGFONT e = (LPLOGFONT)GlobalLock(TextSizes.block);
+  EXPECT_EQ(e[0].lfHeight, 8);
+  EXPECT_EQ(e[1].lfHeight, 9);
+  EXPECT_EQ(e[2].lfHeight, 12);
+  GlobalUnlock(TextSizes.block);
+  EXPECT_TRUE(TextSizes.raster);
+  LOGFONT scalable{};
+  scalable.lfHeight = 20;
+  ENUMALLSIZE(&scalable, nullptr, 0, 0);
+  EXPECT_FALSE(TextSizes.raster);
+  GlobalFree(TextSizes.block);
+  TextSizes = TextSizeListRec{0, 0, TRUE, 0};
+}
+
+TEST_F(TextRenderTest, HalvingTheResolutionDoublesTheSize) {
+  const short tool = ToolCurrent.tool;
+  ToolCurrent.tool = TOOL_TEXT;
+  RibbonTextOptions.size = 12;
+  TextRescaleForResolution(300.0f, 150.0f);
+  EXPECT_EQ(RibbonTextOptions.size, 24);
+  TextRescaleForResolution(10.0f, 300.0f);
+  EXPECT_EQ(RibbonTextOptions.size, 1) << "at least 1";
+  ToolCurrent.tool = tool;
 }
 
 class TextFileTest : public TextRenderTest {

@@ -120,6 +120,7 @@ void OnInit(HWND dialog) {
   MapWindowPoints(frame, dialog, (POINT *)&r, 2);
   InflateRect(&r, -1, -1);
   State.sampleRect = r;
+  ShowWindow(frame, SW_HIDE);
   State.sampleClip = CreateRectRgnIndirect(&r);
   ReadSample(dialog);
   SetDlgItemText(dialog, ID_SAMPLE, State.sample);
