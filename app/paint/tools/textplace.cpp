@@ -425,8 +425,9 @@ void TextSetUpdatable(HWND ribbon, BOOL flag) {
   TextUpdatable = flag;
   if (!flag && UndoRec.state == UNDO_DISABLED)
     FreeIf(TextPlaced.savedPart);
-  if (ribbon && ToolGetCurrent() == TOOL_TEXT)
-    EnableWindow(GetDlgItem(ribbon, TEXT_UPDATE_BUTTON), flag);
+  HWND page = ribbon ? ribbon : RibbonState.window;
+  if (page && ToolGetCurrent() == TOOL_TEXT)
+    EnableWindow(GetDlgItem(page, TEXT_UPDATE_BUTTON), flag);
 }
 
 void TextFreeKeptImage(void) {
