@@ -17,6 +17,7 @@
 #include "ribbon.h"
 #include "select.h"
 #include "selmask.h"
+#include "status.h"
 #include "view.h"
 #include "viewwnd.h"
 
@@ -384,6 +385,7 @@ short TextPlaceCurrent(HWND view, POINT at, BOOL update) {
     OffsetRect(&area, d.selX, d.selY);
   InflateRect(&area, 1, 1);
   ViewInvalidateDocRect(view, TRUE, FALSE, &area, FALSE);
+  StatusRefresh();
   if (!update)
     TextPlaced.at = at;
   TextPlaced.doc = doc;
