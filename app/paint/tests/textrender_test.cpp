@@ -426,7 +426,7 @@ TEST_F(TextFileTest, LoadSizesLinesAndBreaks) {
       {"CR LF", "one\r\ntwo\r\nthree", 1, "one\r\ntwo\r\nthree"},
       {"LF", "one\ntwo\nthree\n", 1, "one\r\ntwo\r\nthree\r\n"},
       {"CR", "one\rtwo\rthree", 1, "one\r\ntwo\r\nthree"},
-      {"tab", "a\tb", 1, "a b"},
+      {"tab", "a\tb", 1, "a\tb"},
   };
   for (const Case &c : cases) {
     SetWindowText(edit_, "");

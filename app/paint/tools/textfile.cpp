@@ -22,7 +22,7 @@ short TextToEditLines(LPCSTR bytes, short length, LPSTR out) {
       out[n++] = '\r';
       out[n++] = '\n';
     } else {
-      out[n++] = (BYTE)c < 32 ? ' ' : c;
+      out[n++] = c;
     }
   }
   out[n] = 0;
