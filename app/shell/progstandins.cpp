@@ -138,15 +138,6 @@ void CropBeforeCommand(WORD) {
 
 
 
-BOOL ToolAskSaveCustomClass(void) {
-  StandinNote("ToolAskSaveCustomClass");
-  return TRUE;
-}
-
-DLGPROC ToolCustomDialogProc(void) {
-  StandinNote("ToolCustomDialogProc");
-  return nullptr;
-}
 
 
 

@@ -60,8 +60,6 @@ void ScanTwainCloseSession(void);
 BOOL StrokeHoldsBuffers(void);
 BOOL CropToolWorking(void);
 void CropBeforeCommand(WORD);
-BOOL ToolAskSaveCustomClass(void);
-DLGPROC ToolCustomDialogProc(void);
 
 /* tone correction and filters (adjust; "Tone: the tune core, ...") */
 LRESULT FilterRunCommand(HWND, WORD);

@@ -179,6 +179,40 @@ pick)
   got=$(tr -d '\r' < pick/paint.ini | awk -F= '/^\[/{ui=($0=="[UI]")} ui&&$1=="F1"{r=$2} ui&&$1=="F2"{g=$2} ui&&$1=="F3"{b=$2} END{print r "," g "," b}')
   [ "$got" = "$want" ] || fail "picked $got, the file has $want"
   ;;
+custom)
+  # The custom tool class arranged in its dialog, saved, loaded, installed
+  # in the palette and saved again at exit to the current file.
+  /usr/bin/convert -seed 29 -size 64x48 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  play custom custom img.tif "" ShowPanel=0
+  tr -d '\r' < custom/mine.ctl | grep -qx "CustomTools=4,-1,14,17,18,2,-1,0" ||
+    fail "the class saved at exit is not the arranged one: $(cat custom/mine.ctl)"
+  tr -d '\r' < custom/paint.ini | grep -qi "^CustomTools=.*mine.ctl$" || fail "the current file is not remembered"
+  ;;
+selpage)
+  # A fixed size in inches keeps its value in the unit from image to image;
+  # the marquee's extent on screen (1:1) is the size in pixels.
+  /usr/bin/convert -size 400x300 xc:'#4080c0' -depth 8 -type TrueColor -density 100 -units PixelsPerInch a.tif &&
+    /usr/bin/convert -size 700x400 xc:'#c08040' -depth 8 -type TrueColor -density 300 -units PixelsPerInch b.tif ||
+    fail "ImageMagick's convert is needed"
+  home="$work/selpage"
+  mkdir -p "$home/windows"
+  cp a.tif b.tif "$home/"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/paint.ini")" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nEnableScrGamma=0\r\nCurClass=0\r\nCurTool=0\r\nUnit=1\r\n' > "$home/paint.ini"
+  (cd "$home" && "$lvplay" --home "$home" "$here/selpage.lvp" -- "$lumivex" -K "$home/a.tif" "$home/b.tif") \
+    2> "$home/err.txt" || fail "script failed: $(cat "$home/err.txt")"
+  /usr/bin/python3 - "$home" <<'PY' || fail "the fixed sizes are not 200 x 100 and 600 x 300 pixels"
+import sys
+from PIL import Image, ImageChops
+h = sys.argv[1]
+for name, want in (("a", (200, 100)), ("b", (600, 300))):
+    before = Image.open(f"{h}/{name}-before.png").convert("RGB")
+    after = Image.open(f"{h}/{name}-sel.png").convert("RGB")
+    box = ImageChops.difference(before, after).crop((0, 95, 940, 745)).getbbox()
+    assert box and (box[2] - box[0], box[3] - box[1]) == want, (name, box)
+print("selpage: 200 x 100 at 100 dpi, 600 x 300 at 300 dpi")
+PY
+  ;;
 text)
   # 36-point Arial at 100 dpi, outline with a shadow of X 8, Y -6 points.
   /usr/bin/convert -seed 3 -size 640x400 plasma: -depth 8 -density 100 -units PixelsPerInch img.tif ||
