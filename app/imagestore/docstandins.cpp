@@ -13,11 +13,9 @@
 
 #include <cstring>
 
-BOOL TextUpdatable;
 HWND ColorPaletteView;
 
 void DocStandinReset(void) {
-  TextUpdatable = FALSE;
   ColorPaletteView = 0;
   PalOwnMode = FALSE;
   PadStandins = PadStandinRecord{};
@@ -31,11 +29,6 @@ struct ResetAtStart {
   }
 } gResetAtStart;
 } // namespace
-
-void TextSetUpdatable(HWND, BOOL flag) {
-  StandinNote("TextSetUpdatable");
-  TextUpdatable = flag;
-}
 
 /* Until "Colour core and the colour kit on LittleCMS". */
 void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }

@@ -2,7 +2,6 @@
  * records call in areas that are not built yet. Each keeps the real name
  * and the result its callers rely on, opens no window and counts its
  * calls (StandinCalls). They go with the issue named in each heading:
- *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
  *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle
  */
@@ -17,9 +16,6 @@
 
 
 
-/* Placed text can still be updated. */
-extern BOOL TextUpdatable;
-void TextSetUpdatable(HWND page, BOOL flag);
 
 /* The Color Palette window's image view, 0 when closed. */
 extern HWND ColorPaletteView;

@@ -21,6 +21,7 @@
 #include "zoomcmd.h"
 #include "select.h"
 #include "selmove.h"
+#include "texttool.h"
 
 #include <algorithm>
 

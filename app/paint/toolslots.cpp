@@ -13,6 +13,7 @@
 #include "smudge.h"
 #include "eyedrop.h"
 #include "stroke.h"
+#include "texttool.h"
 #include "wandtool.h"
 #include "zoomcmd.h"
 
@@ -75,4 +76,4 @@ TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelSh
                                          MoveSlot, HandSlot, AirbrushToolMouse, SprayCanToolMouse, PaintbrushToolMouse,
                                          EraserToolMouse, nullptr, nullptr, SmudgeToolMouse, LineToolMouse,
                                          CloneToolMouse, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, EyedropToolMouse, ZoomSlot};
+                                         nullptr, TextToolMouse, nullptr, EyedropToolMouse, ZoomSlot};

@@ -19,6 +19,7 @@
 
 #include "appstate.h"
 #include "msgbox.h"
+#include "texttool.h"
 
 namespace {
 

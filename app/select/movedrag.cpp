@@ -23,6 +23,7 @@
 #include "progstandins.h"
 #include "status.h"
 #include "stroke.h"
+#include "texttool.h"
 
 #include <cstdlib>
 

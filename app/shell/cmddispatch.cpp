@@ -31,6 +31,7 @@
 #include "xformframe.h"
 #include "tune.h"
 #include "filter.h"
+#include "texttool.h"
 
 namespace {
 

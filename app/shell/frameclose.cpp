@@ -23,6 +23,7 @@
 #include "view.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "texttool.h"
 
 namespace {
 

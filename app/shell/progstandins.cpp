@@ -127,10 +127,6 @@ BOOL StrokeHoldsBuffers(void) {
   return FALSE;
 }
 
-void TextFreeKeptImage(void) {
-  StandinNote("TextFreeKeptImage");
-}
-
 BOOL CropToolWorking(void) {
   StandinNote("CropToolWorking");
   return FALSE;

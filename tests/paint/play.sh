@@ -298,6 +298,28 @@ for name, want in (("a", (200, 100)), ("b", (600, 300))):
 print("selpage: 200 x 100 at 100 dpi, 600 x 300 at 300 dpi")
 PY
   ;;
+text)
+  # 36-point Arial at 100 dpi, outline with a shadow of X 8, Y -6 points.
+  /usr/bin/convert -seed 3 -size 640x400 plasma: -depth 8 -density 100 -units PixelsPerInch img.tif ||
+    fail "ImageMagick's convert is needed"
+  opts="CurTool=55 Tool21=0,0,0,0,1,0,1000,1005,36,8,-6,255,65535,Arial"
+  # The scripts name their files in their home as HOME\NAME.
+  at() { echo "s|HOME|$(dos "$work/$1" | sed 's/\\/\\\\/g')|g"; }
+  # shellcheck disable=SC2086
+  play text text img.tif "$(at text)" $opts
+  /usr/bin/python3 "$here/textcheck.py" direct img.tif text/direct.png text/update.png text/undo.png text/undone.tif ||
+    fail "the placed, updated or undone text is wrong"
+  [ "$(/usr/bin/compare -metric AE img.tif text/undone.tif null: 2>&1)" = 0 ] ||
+    fail "ImageMagick sees the undone image differ from the original"
+  # shellcheck disable=SC2086
+  play textmodes textmodes img.tif "$(at textmodes)" CurTool=55 Tool21=0,0,0,0,0,0,1000,1005,36,0,0,255,65535,Arial
+  /usr/bin/python3 "$here/textcheck.py" smooth img.tif textmodes/aa.tif || fail "the anti-aliased text is not smooth"
+  mkdir -p textfile
+  printf 'Line one\nLine two\nLine three\n' > textfile/lf.txt
+  printf 'Dos one\r\nDos two\r\n' > textfile/crlf.txt
+  # shellcheck disable=SC2086
+  play textfile textfile img.tif "$(at textfile)" $opts
+  ;;
 *)
   fail "no such case"
   ;;

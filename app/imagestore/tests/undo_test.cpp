@@ -19,6 +19,7 @@
 #include "view.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "texttool.h"
 
 #include <memory>
 #include <string>

@@ -8,6 +8,7 @@
 #include "paint.h"
 #include "selpages.h"
 #include "seltools.h"
+#include "texttool.h"
 #include "view.h"
 #include "viewwnd.h"
 #include "zoomcmd.h"
@@ -31,7 +32,7 @@ const RibbonPageEntry kPages[] = {
     {104, 104, ClonePageProc}, {488, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
     {109, 109, BlurSharpenPageProc}, {110, 110, BlurSharpenPageProc},
     {105, 105, LightenDarkenPageProc}, {106, 106, LightenDarkenPageProc},
-    {112, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {487, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
+    {112, TEXT_PAGE, TextRibbonProc}, {487, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
     {486, 486, EyedropRibbonProc}, {485, 485, ZoomToolPage},
 };
 const RibbonPageEntry kEmpty = {RIBBON_EMPTY_PAGE, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc};
