@@ -287,6 +287,9 @@ int RunModal(HINSTANCE inst, const BYTE *p, size_t n, HWND owner, DLGPROC proc, 
       DispatchMessage(&msg);
     }
   }
+  /* The record is looked up again: a message sent while the loop waited
+   * may have destroyed the dialog and freed it. */
+  d = DlgOf(h);
   int result = d ? d->result : 0;
   if (enabled)
     EnableWindow(top, TRUE);
