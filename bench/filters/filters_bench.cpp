@@ -171,5 +171,7 @@ int main(int argc, char **argv) {
   BufFree(target);
   BufFree(source);
   VmShutdown();
+  for (const std::string &f : {ppm, in, out, mid, noise})
+    std::remove(f.c_str());
   return 0;
 }

@@ -11,36 +11,42 @@
 
 namespace {
 
-/* Row y's even pixels from the block window, then the odd ones. */
+/* Row y's even pixels from the block window, then the odd ones. The
+ * weights of the 5 x 5 blocks are looked up once per row for each place
+ * in a block; absent block rows weigh 0. */
 template <int C> void ComputeRow(const GAUSSCONTEXT &g, LPBYTE const *window, int y, LPBYTE out, int base, int step) {
   const int w = FilterGeometry.width, s = g.blockSize, dy0 = y % s + g.offset;
-  int dys[5];
+  const BYTE *rows[5];
+  BYTE wt[80][5][5];
   for (int r = 0; r < 5; r++)
-    dys[r] = std::abs(dy0 - r * s);
-  for (int x = 0; x < w; x += 2) {
-    const int c = x / s, dx0 = x % s + g.offset;
-    DWORD sum[C] = {}, wsum = 0;
+    rows[r] = window[r] ? window[r] : window[2];
+  for (int xm = 0; xm < s; xm++)
     for (int m = 0; m < 5; m++) {
-      const int bc = c - 2 + m;
-      if (bc < 0 || bc >= g.blocks)
-        continue;
-      const int dx = std::abs(dx0 - m * s);
+      const int dx = std::abs(xm + g.offset - m * s);
       for (int r = 0; r < 5; r++) {
-        if (!window[r])
-          continue;
-        const int j = std::max(dx, dys[r]), k = std::min(dx, dys[r]);
-        const DWORD wt = g.weight[(size_t)j * g.side + k];
-        if (!wt)
-          continue;
-        const BYTE *b = window[r] + (size_t)bc * C;
-        for (int ch = 0; ch < C; ch++)
-          sum[ch] += wt * b[ch];
-        wsum += wt;
+        const int dy = std::abs(dy0 - r * s), j = std::max(dx, dy), k = std::min(dx, dy);
+        wt[xm][m][r] = window[r] ? g.weight[(size_t)j * g.side + k] : 0;
       }
     }
-    BYTE *o = out + base + (size_t)x * step;
-    for (int ch = 0; ch < C; ch++)
-      o[ch] = (BYTE)(sum[ch] / wsum);
+  for (int c = 0, x0 = 0; x0 < w; c++, x0 += s) {
+    const int m0 = std::max(0, 2 - c), m1 = std::min(4, g.blocks - 1 - c + 2);
+    for (int x = x0 + (x0 & 1); x < std::min(w, x0 + s); x += 2) {
+      const BYTE(*k)[5] = wt[x - x0];
+      DWORD sum[C] = {}, wsum = 0;
+      for (int m = m0; m <= m1; m++) {
+        const size_t at = (size_t)(c - 2 + m) * C;
+        for (int r = 0; r < 5; r++) {
+          const DWORD kw = k[m][r];
+          const BYTE *b = rows[r] + at;
+          for (int ch = 0; ch < C; ch++)
+            sum[ch] += kw * b[ch];
+          wsum += kw;
+        }
+      }
+      BYTE *o = out + base + (size_t)x * step;
+      for (int ch = 0; ch < C; ch++)
+        o[ch] = (BYTE)(sum[ch] / wsum);
+    }
   }
   for (int x = 1; x < w - 1; x += 2) {
     BYTE *o = out + base + (size_t)x * step;
