@@ -93,6 +93,7 @@ int main(int argc, char **argv) {
   Ini("EnableVM", "1");
   Ini("LimitVMSize", "0");
   short source = VmInit() == 1 ? LoadPpm(ppm) : -1;
+  std::remove(ppm.c_str());
   short target = source > 0 ? BufCreate(24, kW, kH, 1, 4, 0) : -1;
   if (target <= 0) {
     fprintf(stderr, "filters_bench: the image was not loaded\n");
@@ -171,7 +172,7 @@ int main(int argc, char **argv) {
   BufFree(target);
   BufFree(source);
   VmShutdown();
-  for (const std::string &f : {ppm, in, out, mid, noise})
+  for (const std::string &f : {in, out, mid, noise})
     std::remove(f.c_str());
   return 0;
 }

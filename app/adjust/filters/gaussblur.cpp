@@ -11,37 +11,41 @@
 
 namespace {
 
-/* Row y's even pixels from the block window, then the odd ones. The
- * weights of the 5 x 5 blocks are looked up once per row for each place
- * in a block; absent block rows weigh 0. */
+/* Row y's even pixels from the block window, then the odd ones. For
+ * each place in a block the blocks of non-zero weight are listed once per
+ * row; absent block rows have none. */
 template <int C> void ComputeRow(const GAUSSCONTEXT &g, LPBYTE const *window, int y, LPBYTE out, int base, int step) {
+  struct Term {
+    BYTE m, r, weight;
+  };
   const int w = FilterGeometry.width, s = g.blockSize, dy0 = y % s + g.offset;
-  const BYTE *rows[5];
-  BYTE wt[80][5][5];
-  for (int r = 0; r < 5; r++)
-    rows[r] = window[r] ? window[r] : window[2];
-  for (int xm = 0; xm < s; xm++)
+  Term terms[80][25];
+  int counts[80];
+  for (int xm = 0; xm < s; xm++) {
+    counts[xm] = 0;
     for (int m = 0; m < 5; m++) {
       const int dx = std::abs(xm + g.offset - m * s);
       for (int r = 0; r < 5; r++) {
         const int dy = std::abs(dy0 - r * s), j = std::max(dx, dy), k = std::min(dx, dy);
-        wt[xm][m][r] = window[r] ? g.weight[(size_t)j * g.side + k] : 0;
+        const BYTE wt = window[r] ? g.weight[(size_t)j * g.side + k] : 0;
+        if (wt)
+          terms[xm][counts[xm]++] = Term{(BYTE)m, (BYTE)r, wt};
       }
     }
+  }
   for (int c = 0, x0 = 0; x0 < w; c++, x0 += s) {
     const int m0 = std::max(0, 2 - c), m1 = std::min(4, g.blocks - 1 - c + 2);
     for (int x = x0 + (x0 & 1); x < std::min(w, x0 + s); x += 2) {
-      const BYTE(*k)[5] = wt[x - x0];
+      const Term *t = terms[x - x0];
       DWORD sum[C] = {}, wsum = 0;
-      for (int m = m0; m <= m1; m++) {
-        const size_t at = (size_t)(c - 2 + m) * C;
-        for (int r = 0; r < 5; r++) {
-          const DWORD kw = k[m][r];
-          const BYTE *b = rows[r] + at;
-          for (int ch = 0; ch < C; ch++)
-            sum[ch] += kw * b[ch];
-          wsum += kw;
-        }
+      for (int i = 0; i < counts[x - x0]; i++) {
+        if (t[i].m < m0 || t[i].m > m1)
+          continue;
+        const DWORD kw = t[i].weight;
+        const BYTE *b = window[t[i].r] + (size_t)(c - 2 + t[i].m) * C;
+        for (int ch = 0; ch < C; ch++)
+          sum[ch] += kw * b[ch];
+        wsum += kw;
       }
       BYTE *o = out + base + (size_t)x * step;
       for (int ch = 0; ch < C; ch++)
