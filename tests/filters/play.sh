@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The Effects filters played end to end through lvplay on 640 x 480 TIFFs
+# that ImageMagick makes: each command through its menu item (Focus by
+# Ctrl+U) with settings other than the defaults, Test 1, Test 2 and
+# Preview shots, OK, File > Save As; every saved file equals the
+# reference of fixedref.py (libvips' sums, the filter's rule); a
+# rectangle and an ellipse selection; Ctrl+U on a 16-colour image.
+#   play.sh CASE LVPLAY LUMIVEX OUTDIR
+set -euo pipefail
+case_=$1 lvplay=$2 lumivex=$3 out=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work="$out/$case_"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+fail() { echo "$case_: $*" >&2; exit 1; }
+dos() { echo "c:$1" | tr / '\\'; }
+convert=/usr/bin/convert
+
+# home NAME IMAGE [INI LINES...]: a home of its own with IMAGE copied in.
+home() {
+  local name=$1 image=$2 dir="$work/$1"
+  shift 2
+  mkdir -p "$dir/windows"
+  cp "$work/$image" "$dir/$image"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$dir/filt.ini")" > "$dir/windows/KORVA.INI"
+  printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$dir/filt.ini"
+  for line in "$@"; do
+    sed -i "/^${line%%=*}=/d" "$dir/filt.ini"
+    printf '%s\r\n' "$line" >> "$dir/filt.ini"
+  done
+}
+
+# play NAME IMAGE OPEN CAPTION SET1 SET2 [SELECT COMMIT [INI...]]: filter.lvp
+# with its place-holders filled ("\n" parts lines).
+play() {
+  local name=$1 image=$2 open=$3 caption=$4 set1=$5 set2=$6 select=${7:-} commit=${8:-}
+  shift 6; shift $(( $# < 2 ? $# : 2 ))
+  home "$name" "$image" "$@"
+  local dir="$work/$name"
+  sed -e "s|TITLE|$image|" -e "s|CAPTION|$caption|" -e "s|HOME\\\\|$(dos "$dir/" | sed 's/\\/\\\\/g')|" \
+    -e "s|^#OPEN$|$open|" -e "s|^#SET1$|$set1|" -e "s|^#SET2$|$set2|" -e "s|^#SELECT$|$select|" \
+    -e "s|^#COMMIT$|$commit|" "$here/filter.lvp" > "$dir/filter.lvp"
+  (cd "$dir" && "$lvplay" --home "$dir" filter.lvp -- "$lumivex" -K "$dir/$image") \
+    2> "$dir/err.txt" || fail "$name: script failed: $(cat "$dir/err.txt")"
+  [ -s "$dir/out.tif" ] || fail "$name: out.tif was not saved"
+  for s in test1 test2 preview after; do [ -s "$dir/$s.png" ] || fail "$name: no $s.png"; done
+}
+
+ref() { /usr/bin/python3 "$here/fixedref.py" "$@" || fail "$3: not the reference"; }
+
+images() {
+  $convert -seed 3 -size 640x480 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
+  $convert rgb.tif -colorspace gray -depth 8 gray.tif
+}
+
+soften="menu Effects > Soften > Blur..."
+case "$case_" in
+fixed)
+  images
+  play blur rgb.tif "$soften" Blur "set @71 2" "set @71 4"
+  ref blur 4 rgb.tif blur/out.tif
+  play sharpen gray.tif "menu Effects > Sharpen > Sharpen..." Sharpen "set @71 3" "set @71 5"
+  ref sharpen 5 gray.tif sharpen/out.tif
+  play edge rgb.tif "menu Effects > Sharpen > Edge Enhancement..." "Edge Enhancement" "set @71 2" "set @71 5"
+  ref edge 5 rgb.tif edge/out.tif
+  play findgray gray.tif "menu Effects > Sharpen > Find Edge..." "Find Edge" "select @81 Vertical" \
+    "select @81 Horizontal\nkey Alt+I"
+  ref findedge 12 gray.tif findgray/out.tif
+  play findrgb rgb.tif "menu Effects > Sharpen > Find Edge..." "Find Edge" "key Alt+I" "select @81 Vertical"
+  ref findedge 11 rgb.tif findrgb/out.tif
+  play focusrgb rgb.tif "key Ctrl+U" Focus "set @71 -2" "set @71 -3"
+  ref focus -3 rgb.tif focusrgb/out.tif
+  play focusgray gray.tif "key Ctrl+U" Focus "set @71 4" "set @71 2"
+  ref focus 2 gray.tif focusgray/out.tif
+  ;;
+select)
+  images
+  # The view's canvas starts 8 pixels in: image (200, 100)-(439, 299).
+  play rect rgb.tif "$soften" Blur "set @71 2" "set @71 3" 'drag 208 108 447 307 in "rgb.tif (1:1)"\nwait' \
+    'click "rgb.tif (1:1)" 60 60 right\nwait'
+  ref blur 3 rgb.tif rect/out.tif box 200,100,440,300
+  play ellipse gray.tif "menu Effects > Sharpen > Sharpen..." Sharpen "set @71 1" "set @71 3" \
+    'drag 58 48 258 198 in "gray.tif (1:1)"\nwait' 'click "gray.tif (1:1)" 600 440 right\nwait' CurTool=2
+  ref sharpen 3 gray.tif ellipse/out.tif ellipse 50,40,250,190
+  ;;
+focus16)
+  $convert -seed 3 -size 640x480 plasma: -colors 16 -type Palette -depth 4 i16.tif || fail "ImageMagick's convert is needed"
+  home i16 i16.tif
+  sed -e "s|TITLE|i16.tif|" "$here/focus16.lvp" > i16/focus16.lvp
+  (cd i16 && "$lvplay" --home "$work/i16" focus16.lvp -- "$lumivex" -K "$work/i16/i16.tif") 2> i16/err.txt ||
+    fail "script failed: $(cat i16/err.txt)"
+  cmp -s i16.tif i16/i16.tif || fail "the file changed"
+  ;;
+*)
+  fail "no such case"
+  ;;
+esac
+echo "$case_: passed"
