@@ -3,8 +3,9 @@
  * target, each kernel run on FilterGeometry as the frame sets it (cell
  * size 5, strength 3, variance 10, length 5 at 30 degrees, units 5 x 5),
  * best of three. libvips runs single-threaded (VIPS_CONCURRENCY=1) on a .v
- * file; its time for an operation is the best of three of the command
- * less the best of three of `vips copy` of the same input. Prints
+ * file; its time for an operation is the best of nine of the command less
+ * the best of nine of `vips copy` of the same input (a process's start
+ * varies more than the cheaper operations take). Prints
  * `name: value` lines: megapixels per second and the ratio of our time to
  * libvips's for the nearest operation (target: at most 2); Despeckle,
  * Diffuse and Trace Contour have no such operation and report their speed
@@ -39,8 +40,16 @@ double Best(const std::function<double()> &run) {
   return best;
 }
 
+/* The best of nine: a process's start varies more than the work. */
 double Vips(const std::vector<std::string> &args) {
-  return Best([&] { return bench::Run(args); });
+  double best = -1;
+  for (int i = 0; i < 9; i++) {
+    const double t = bench::Run(args);
+    if (t < 0)
+      return -1;
+    best = best < 0 || t < best ? t : best;
+  }
+  return best;
 }
 
 short LoadPpm(const std::string &path) {

@@ -19,15 +19,18 @@ const signed char OFFSETS[8][4] = {
 
 int Offset(int code, int b, int c) { return code < 0 ? -b : code > 0 ? c : 0; }
 
-/* The output at x from the samples p and m. */
+inline BYTE Limit(int v) { return (BYTE)(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+/* The output at x from the samples p and m, the channels written out. */
 template <int C> inline void Emboss(BYTE *o, const BYTE *p, const BYTE *m, const BYTE *coat) {
-  int d = 0;
-  for (int ch = 0; ch < C; ch++)
-    d += p[ch] - m[ch];
-  d /= C;
-  for (int ch = 0; ch < C; ch++) {
-    const int v = coat[ch] + d;
-    o[ch] = (BYTE)(v < 0 ? 0 : v > 255 ? 255 : v);
+  if constexpr (C == 1) {
+    o[0] = Limit(coat[0] + p[0] - m[0]);
+  } else if constexpr (C == 3) {
+    const int d = (p[0] + p[1] + p[2] - m[0] - m[1] - m[2]) / 3;
+    o[0] = Limit(coat[0] + d), o[1] = Limit(coat[1] + d), o[2] = Limit(coat[2] + d);
+  } else {
+    const int d = (p[0] + p[1] + p[2] + p[3] - m[0] - m[1] - m[2] - m[3]) / 4;
+    o[0] = Limit(coat[0] + d), o[1] = Limit(coat[1] + d), o[2] = Limit(coat[2] + d), o[3] = Limit(coat[3] + d);
   }
 }
 
