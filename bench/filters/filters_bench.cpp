@@ -1,10 +1,11 @@
 /* The Effects kernels at full size beside libvips in one run: a 4,000 x
  * 3,000 RGB plasma made by ImageMagick, in a pool that holds it and the
- * target, each kernel run on FilterGeometry as the frame sets it (cell
+ * target, each kernel (the fixed convolutions among them) run on FilterGeometry as the frame sets it (cell
  * size 5, strength 3, variance 10, length 5 at 30 degrees, units 5 x 5),
  * best of three. libvips runs single-threaded (VIPS_CONCURRENCY=1) on a .v
- * file; its time for an operation is the best of three of the command
- * less the best of three of `vips copy` of the same input. Prints
+ * file; its time for an operation is the best of nine of the command less
+ * the best of nine of `vips copy` of the same input (a process's start
+ * varies more than the cheaper operations take). Prints
  * `name: value` lines: megapixels per second and the ratio of our time to
  * libvips's for the nearest operation (target: at most 2); Despeckle,
  * Diffuse and Trace Contour have no such operation and report their speed
@@ -39,8 +40,16 @@ double Best(const std::function<double()> &run) {
   return best;
 }
 
+/* The best of nine: a process's start varies more than the work. */
 double Vips(const std::vector<std::string> &args) {
-  return Best([&] { return bench::Run(args); });
+  double best = -1;
+  for (int i = 0; i < 9; i++) {
+    const double t = bench::Run(args);
+    if (t < 0)
+      return -1;
+    best = best < 0 || t < best ? t : best;
+  }
+  return best;
 }
 
 short LoadPpm(const std::string &path) {
@@ -93,6 +102,7 @@ int main(int argc, char **argv) {
   Ini("EnableVM", "1");
   Ini("LimitVMSize", "0");
   short source = VmInit() == 1 ? LoadPpm(ppm) : -1;
+  std::remove(ppm.c_str());
   short target = source > 0 ? BufCreate(24, kW, kH, 1, 4, 0) : -1;
   if (target <= 0) {
     fprintf(stderr, "filters_bench: the image was not loaded\n");
@@ -111,6 +121,10 @@ int main(int argc, char **argv) {
   std::vector<int> ones(25, 1);
   Matrix(dir + "/box5.mat", 5, 5, 25, 0, ones);
   Matrix(dir + "/emboss.mat", 1, 3, 1, 128, {1, 0, -1});
+  Matrix(dir + "/blur3.mat", 3, 3, 9, 0, std::vector<int>(9, 1));
+  Matrix(dir + "/sharpen3.mat", 3, 3, 1, 0, {0, -1, 0, -1, 5, -1, 0, -1, 0});
+  Matrix(dir + "/edge3.mat", 3, 3, 1, 0, {-1, -2, -1, -2, 13, -2, -1, -2, -1});
+  Matrix(dir + "/findedge.mat", 3, 3, 1, 0, {-1, -1, -1, -1, 8, -1, -1, -1, -1});
   /* The trail of length 5 at 30 degrees, centred in a 9 x 7 matrix. */
   short pts[64];
   const short count = FilterLinePoints(0, 0, -4, 3, pts);
@@ -126,7 +140,15 @@ int main(int argc, char **argv) {
   snprintf(sigmaText, sizeof sigmaText, "%.3f", sigma);
   const std::string noise = dir + "/noise.v";
 
+  auto conv = [&](const char *matrix) {
+    return std::vector<std::vector<std::string>>{{"vips", "conv", in, out, dir + "/" + matrix, "--precision", "integer"}};
+  };
   const std::vector<Line> lines = {
+      {"blur", [] { return FilterBlur(3); }, conv("blur3.mat")},
+      {"sharpen", [] { return FilterSharpen(3); }, conv("sharpen3.mat")},
+      {"edgeenhance", [] { return FilterEdgeEnhance(3); }, conv("edge3.mat")},
+      {"findedge", [] { return FilterFindEdge(0, 0); }, conv("findedge.mat")},
+      {"focus", [] { return FilterFocus(3); }, conv("sharpen3.mat")},
       {"gaussblur", [] { return FilterGaussBlur(10); }, {{"vips", "gaussblur", in, out, sigmaText}}},
       {"average", [] { return FilterAverage(5); },
        {{"vips", "conv", in, out, dir + "/box5.mat", "--precision", "integer"}}},
@@ -171,5 +193,7 @@ int main(int argc, char **argv) {
   BufFree(target);
   BufFree(source);
   VmShutdown();
+  for (const std::string &f : {in, out, mid, noise})
+    std::remove(f.c_str());
   return 0;
 }

@@ -50,6 +50,7 @@ play() {
 }
 
 ref() { /usr/bin/python3 "$here/fixedref.py" "$@" || fail "$3: not the reference"; }
+kref() { /usr/bin/python3 "$here/kernref.py" "$@" || fail "$3: not the reference"; }
 
 images() {
   $convert -seed 3 -size 640x480 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
@@ -96,6 +97,40 @@ focus16)
   (cd i16 && "$lvplay" --home "$work/i16" focus16.lvp -- "$lumivex" -K "$work/i16/i16.tif") 2> i16/err.txt ||
     fail "script failed: $(cat i16/err.txt)"
   cmp -s i16.tif i16/i16.tif || fail "the file changed"
+  ;;
+soften)
+  images
+  play gauss gray.tif "menu Effects > Soften > Gaussian Blur..." "Gaussian Blur" "set @71 4" "set @71 30"
+  kref gauss gray.tif gauss/out.tif 30
+  play average rgb.tif "menu Effects > Soften > Average..." Average "set @71 4" "set @71 3"
+  kref average rgb.tif average/out.tif 3
+  play maximum gray.tif "menu Effects > Soften > Maximum..." Maximum "set @71 3" "set @71 7"
+  kref maximum gray.tif maximum/out.tif 7
+  play median gray.tif "menu Effects > Soften > Median..." Median "set @71 3" "set @71 5"
+  kref median gray.tif median/out.tif 5
+  play minimum rgb.tif "menu Effects > Soften > Minimum..." Minimum "set @71 7" "set @71 3"
+  kref minimum rgb.tif minimum/out.tif 3
+  play despeckle gray.tif "menu Effects > Noise > Despeckle..." Despeckle "set @71 2" "set @71 4"
+  kref despeckle gray.tif despeckle/out.tif 4
+  play contour gray.tif "menu Effects > Sharpen > Trace Contour..." "Trace Contour" "set @71 100" \
+    "press @32\npress @35\nset @71 140"
+  kref contour gray.tif contour/out.tif 1 1 140
+  ;;
+special)
+  images
+  play noise rgb.tif "menu Effects > Noise > Add Noise..." "Add Noise" "set @71 20" "press @32\nset @71 40"
+  kref noise rgb.tif noise/out.tif 40 1
+  play emboss rgb.tif "menu Effects > Special > Emboss..." Emboss "set @71 3" "press @40\nset @71 4"
+  kref emboss rgb.tif emboss/out.tif 6 4
+  play diffuse gray.tif "menu Effects > Special > Diffuse..." Diffuse "set @71 6" "set @71 3"
+  kref diffuse gray.tif diffuse/out.tif 3
+  play mono rgb.tif "menu Effects > Special > Monochrome..." Monochrome "press @32" "press @31"
+  kref mono rgb.tif mono/out.tif
+  play motion gray.tif "menu Effects > Special > Motion Blur..." "Motion Blur" "set @71 7" \
+    "set @71 9\nset @72 30\npress @32"
+  kref motion gray.tif motion/out.tif 9 30 1
+  play mosaic rgb.tif "menu Effects > Special > Mosaic..." Mosaic "set @71 8" "press @256\nset @71 12\nset @72 6"
+  kref mosaic rgb.tif mosaic/out.tif 12 6
   ;;
 *)
   fail "no such case"

@@ -19,21 +19,41 @@ const signed char OFFSETS[8][4] = {
 
 int Offset(int code, int b, int c) { return code < 0 ? -b : code > 0 ? c : 0; }
 
+inline BYTE Limit(int v) { return (BYTE)(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+/* The output at x from the samples p and m, the channels written out. */
+template <int C> inline void Emboss(BYTE *o, const BYTE *p, const BYTE *m, const BYTE *coat) {
+  if constexpr (C == 1) {
+    o[0] = Limit(coat[0] + p[0] - m[0]);
+  } else if constexpr (C == 3) {
+    const int d = (p[0] + p[1] + p[2] - m[0] - m[1] - m[2]) / 3;
+    o[0] = Limit(coat[0] + d), o[1] = Limit(coat[1] + d), o[2] = Limit(coat[2] + d);
+  } else {
+    const int d = (p[0] + p[1] + p[2] + p[3] - m[0] - m[1] - m[2] - m[3]) / 4;
+    o[0] = Limit(coat[0] + d), o[1] = Limit(coat[1] + d), o[2] = Limit(coat[2] + d), o[3] = Limit(coat[3] + d);
+  }
+}
+
+/* One row; where both samples lie inside the row their columns need no
+ * limiting, and RGB and CMYK pixels are C bytes apart. */
 template <int C>
 void EmbossRow(LPBYTE out, const LPBYTE *rows, int b, const int *off, const BYTE *coat, int base, int step) {
   const int w = FilterGeometry.width;
-  const BYTE *rowP = rows[b + off[1]], *rowM = rows[b + off[3]];
-  for (int x = 0; x < w; x++) {
+  const BYTE *rowP = rows[b + off[1]] + base, *rowM = rows[b + off[3]] + base;
+  const int x0 = std::min(w, std::max({0, -off[0], -off[2]})), x1 = std::max(x0, std::min({w, w - off[0], w - off[2]}));
+  auto edge = [&](int x) {
     const int xp = std::clamp(x + off[0], 0, w - 1), xm = std::clamp(x + off[2], 0, w - 1);
-    const BYTE *p = rowP + base + (size_t)xp * step, *m = rowM + base + (size_t)xm * step;
-    int d = 0;
-    for (int ch = 0; ch < C; ch++)
-      d += p[ch] - m[ch];
-    d /= C;
-    BYTE *o = out + base + (size_t)x * step;
-    for (int ch = 0; ch < C; ch++)
-      o[ch] = (BYTE)std::clamp(coat[ch] + d, 0, 255);
-  }
+    Emboss<C>(out + base + (size_t)x * step, rowP + (size_t)xp * step, rowM + (size_t)xm * step, coat);
+  };
+  for (int x = 0; x < x0; x++)
+    edge(x);
+  const int st = C > 1 ? C : step;
+  const BYTE *p = rowP + (ptrdiff_t)(x0 + off[0]) * st, *m = rowM + (ptrdiff_t)(x0 + off[2]) * st;
+  BYTE *o = out + base + (size_t)x0 * st;
+  for (int x = x0; x < x1; x++, p += st, m += st, o += st)
+    Emboss<C>(o, p, m, coat);
+  for (int x = x1; x < w; x++)
+    edge(x);
 }
 
 /* The coating colour in the layout's form. */

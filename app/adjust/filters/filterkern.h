@@ -20,7 +20,6 @@ short FilterLinePoints(short x0, short y0, short x1, short y1, short FAR *points
  * seconds; each draw is 0..32767. */
 void NoiseSeed(void);
 WORD NoiseDraw(void);
-extern DWORD NoiseState;
 /* The uniform table: 512 signed offsets for amount 1..100. */
 void NoiseFillUniform(short FAR *table, short amount);
 /* The normal table: 16,384 magnitudes and two guards. */

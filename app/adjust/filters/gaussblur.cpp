@@ -11,36 +11,46 @@
 
 namespace {
 
-/* Row y's even pixels from the block window, then the odd ones. */
+/* Row y's even pixels from the block window, then the odd ones. For
+ * each place in a block the blocks of non-zero weight are listed once per
+ * row; absent block rows have none. */
 template <int C> void ComputeRow(const GAUSSCONTEXT &g, LPBYTE const *window, int y, LPBYTE out, int base, int step) {
+  struct Term {
+    BYTE m, r, weight;
+  };
   const int w = FilterGeometry.width, s = g.blockSize, dy0 = y % s + g.offset;
-  int dys[5];
-  for (int r = 0; r < 5; r++)
-    dys[r] = std::abs(dy0 - r * s);
-  for (int x = 0; x < w; x += 2) {
-    const int c = x / s, dx0 = x % s + g.offset;
-    DWORD sum[C] = {}, wsum = 0;
+  Term terms[80][25];
+  int counts[80];
+  for (int xm = 0; xm < s; xm++) {
+    counts[xm] = 0;
     for (int m = 0; m < 5; m++) {
-      const int bc = c - 2 + m;
-      if (bc < 0 || bc >= g.blocks)
-        continue;
-      const int dx = std::abs(dx0 - m * s);
+      const int dx = std::abs(xm + g.offset - m * s);
       for (int r = 0; r < 5; r++) {
-        if (!window[r])
-          continue;
-        const int j = std::max(dx, dys[r]), k = std::min(dx, dys[r]);
-        const DWORD wt = g.weight[(size_t)j * g.side + k];
-        if (!wt)
-          continue;
-        const BYTE *b = window[r] + (size_t)bc * C;
-        for (int ch = 0; ch < C; ch++)
-          sum[ch] += wt * b[ch];
-        wsum += wt;
+        const int dy = std::abs(dy0 - r * s), j = std::max(dx, dy), k = std::min(dx, dy);
+        const BYTE wt = window[r] ? g.weight[(size_t)j * g.side + k] : 0;
+        if (wt)
+          terms[xm][counts[xm]++] = Term{(BYTE)m, (BYTE)r, wt};
       }
     }
-    BYTE *o = out + base + (size_t)x * step;
-    for (int ch = 0; ch < C; ch++)
-      o[ch] = (BYTE)(sum[ch] / wsum);
+  }
+  for (int c = 0, x0 = 0; x0 < w; c++, x0 += s) {
+    const int m0 = std::max(0, 2 - c), m1 = std::min(4, g.blocks - 1 - c + 2);
+    for (int x = x0 + (x0 & 1); x < std::min(w, x0 + s); x += 2) {
+      const Term *t = terms[x - x0];
+      DWORD sum[C] = {}, wsum = 0;
+      for (int i = 0; i < counts[x - x0]; i++) {
+        if (t[i].m < m0 || t[i].m > m1)
+          continue;
+        const DWORD kw = t[i].weight;
+        const BYTE *b = window[t[i].r] + (size_t)(c - 2 + t[i].m) * C;
+        for (int ch = 0; ch < C; ch++)
+          sum[ch] += kw * b[ch];
+        wsum += kw;
+      }
+      BYTE *o = out + base + (size_t)x * step;
+      for (int ch = 0; ch < C; ch++)
+        o[ch] = (BYTE)(sum[ch] / wsum);
+    }
   }
   for (int x = 1; x < w - 1; x += 2) {
     BYTE *o = out + base + (size_t)x * step;

@@ -10,7 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
 DWORD NoiseState;
+
+} // namespace
 
 void NoiseSeed(void) {
   DOSTIME t;
@@ -53,9 +57,9 @@ void NoiseFillNormal(LPBYTE table, short amount) {
 
 namespace {
 
-
-/* Adds draw(n) to the four mirrored bytes of each step, row pairs from the
- * outside in. */
+/* Adds draw() to the four mirrored bytes of each step, row pairs from the
+ * outside in. The walk from both ends of a row runs until the two meet,
+ * so the middle pixel's byte is written in every channel view. */
 template <class Draw> short AddNoise(Draw &&draw) {
   const short h = FilterGeometry.height, bpp = FilterGeometry.bytesPerPixel;
   const short stride = FilterGeometry.channelStride, off = FilterGeometry.channelOffset;

@@ -2,8 +2,9 @@
  * N x N window around each pixel, each channel apart. The window covers
  * columns and rows from N/2 before the pixel to N - N/2 - 1 after it and
  * is cut off at the image edges. Each keeps running state per column as
- * the window slides right: column sums, a histogram, or a ring of column
- * extremes. */
+ * the window slides right: the window sum of column sums, a histogram,
+ * or a ring of column extremes; the column sums and extremes of a row are
+ * made for the whole row at once. */
 #include "filterkern.h"
 
 #include <algorithm>
@@ -12,38 +13,48 @@ namespace {
 
 const short MAX_CELL = 50;
 
-template <int C>
-void AverageRow(LPBYTE out, const LPBYTE *rows, int r, int n, int base, int step) {
+/* The column sums of the r rows, every byte of the row at once. */
+void ColumnSums(WORD *sums, const LPBYTE *rows, int r) {
+  const size_t bytes = (size_t)FilterGeometry.rowBytes;
+  const BYTE *first = rows[0];
+  for (size_t j = 0; j < bytes; j++)
+    sums[j] = first[j];
+  for (int i = 1; i < r; i++) {
+    const BYTE *row = rows[i];
+    for (size_t j = 0; j < bytes; j++)
+      sums[j] = (WORD)(sums[j] + row[j]);
+  }
+}
+
+/* The window sum slides over the column sums: the column entering at
+ * x + N - N/2 is added, the one leaving at x - N/2 taken off; the mean is
+ * the sum times a reciprocal of the count, exact for sums below 2^20. */
+template <int C> void AverageRow(LPBYTE out, const LPBYTE *rows, int r, int n, int base, int step, WORD *sums) {
+  ColumnSums(sums, rows, r);
   const int w = FilterGeometry.width, half = n / 2, lead = n - half;
-  DWORD ring[MAX_CELL][C], sum[C] = {};
-  long count = 0;
-  auto column = [&](int x) {
-    DWORD *s = ring[x % n];
+  DWORD sum[C] = {};
+  long count = 0, counted = -1;
+  unsigned long long m = 0;
+  auto column = [&](int x, int sign) {
+    const WORD *s = sums + base + (size_t)x * step;
     for (int c = 0; c < C; c++)
-      s[c] = 0;
-    for (int i = 0; i < r; i++) {
-      const BYTE *p = rows[i] + base + (size_t)x * step;
-      for (int c = 0; c < C; c++)
-        s[c] += p[c];
-    }
-    for (int c = 0; c < C; c++)
-      sum[c] += s[c];
-    count += r;
+      sum[c] += (DWORD)(sign * s[c]);
+    count += sign * r;
   };
   for (int x = 0; x < lead && x < w; x++)
-    column(x);
+    column(x, 1);
   for (int x = 0; x < w; x++) {
+    if (count != counted) {
+      counted = count;
+      m = ((1ull << 40) + (unsigned long long)count - 1) / (unsigned long long)count;
+    }
     BYTE *o = out + base + (size_t)x * step;
     for (int c = 0; c < C; c++)
-      o[c] = (BYTE)(sum[c] / (DWORD)count);
-    if (x - half >= 0) {
-      const DWORD *s = ring[(x - half) % n];
-      for (int c = 0; c < C; c++)
-        sum[c] -= s[c];
-      count -= r;
-    }
+      o[c] = (BYTE)((sum[c] * m) >> 40);
+    if (x - half >= 0)
+      column(x - half, -1);
     if (x + lead < w)
-      column(x + lead);
+      column(x + lead, 1);
   }
 }
 
@@ -82,8 +93,21 @@ void MedianRow(LPBYTE out, const LPBYTE *rows, int r, int n, int base, int step)
   }
 }
 
-template <int C, bool MAX>
-void ExtremeRow(LPBYTE out, const LPBYTE *rows, int n, int base, int step) {
+/* The column extremes of the n rows, every byte of the row at once. */
+template <bool MAX> void ColumnExtremes(LPBYTE ext, const LPBYTE *rows, int n) {
+  const size_t bytes = (size_t)FilterGeometry.rowBytes;
+  memcpy(ext, rows[0], bytes);
+  for (int i = 1; i < n; i++) {
+    const BYTE *row = rows[i];
+    for (size_t j = 0; j < bytes; j++)
+      ext[j] = MAX ? std::max(ext[j], row[j]) : std::min(ext[j], row[j]);
+  }
+}
+
+/* The ring of the n column extremes around x, per channel the slot of the
+ * current extreme; the ring is rescanned only when that slot leaves. */
+template <int C, bool MAX> void ExtremeRow(LPBYTE out, const LPBYTE *rows, int n, int base, int step, LPBYTE ext) {
+  ColumnExtremes<MAX>(ext, rows, n);
   const int w = FilterGeometry.width, lead = n - n / 2;
   const BYTE neutral = MAX ? 0 : 255;
   BYTE ring[MAX_CELL][C];
@@ -91,15 +115,7 @@ void ExtremeRow(LPBYTE out, const LPBYTE *rows, int n, int base, int step) {
   auto better = [](BYTE a, BYTE b) { return MAX ? a >= b : a <= b; };
   auto column = [&](int x, BYTE *s) {
     for (int c = 0; c < C; c++)
-      s[c] = neutral;
-    if (x >= w)
-      return;
-    for (int i = 0; i < n; i++) {
-      const BYTE *p = rows[i] + base + (size_t)x * step;
-      for (int c = 0; c < C; c++)
-        if (MAX ? p[c] > s[c] : p[c] < s[c])
-          s[c] = p[c];
-    }
+      s[c] = x < w ? ext[base + (size_t)x * step + c] : neutral;
   };
   for (int j = 0; j < n; j++) {
     column(j < lead ? j : w, ring[j]);
@@ -127,14 +143,31 @@ void ExtremeRow(LPBYTE out, const LPBYTE *rows, int n, int base, int step) {
 
 BOOL OneChannel(void) { return FilterGeometry.channelStride != 1; }
 
+/* A row of column sums or extremes, for the run. */
+LPBYTE WorkRow(HGLOBAL FAR *block, size_t entry) {
+  *block = GlobalAlloc(GMEM_MOVEABLE, (DWORD)FilterGeometry.rowBytes * (DWORD)entry);
+  return *block ? (LPBYTE)GlobalLock(*block) : nullptr;
+}
+
+void FreeWorkRow(HGLOBAL block) {
+  GlobalUnlock(block);
+  GlobalFree(block);
+}
+
 template <bool MAX> short Extreme(short n) {
   if (n < 1 || n > MAX_CELL)
     return FILTER_ERR_INVALID;
-  return FilterByLayout([&](auto channels, int base, int step) {
+  HGLOBAL block;
+  LPBYTE ext = WorkRow(&block, 1);
+  if (!ext)
+    return FILTER_ERR_NOMEM;
+  short r = FilterByLayout([&](auto channels, int base, int step) {
     return FilterRowsLoop(n, (short)-(n / 2), OneChannel(), [&](LPBYTE out, const LPBYTE *rows, short) {
-      ExtremeRow<decltype(channels)::value, MAX>(out, rows, n, base, step);
+      ExtremeRow<decltype(channels)::value, MAX>(out, rows, n, base, step, ext);
     });
   });
+  FreeWorkRow(block);
+  return r;
 }
 
 } // namespace
@@ -142,11 +175,17 @@ template <bool MAX> short Extreme(short n) {
 short FilterAverage(short n) {
   if (n < 1 || n > MAX_CELL)
     return FILTER_ERR_INVALID;
-  return FilterByLayout([&](auto channels, int base, int step) {
+  HGLOBAL block;
+  WORD *sums = (WORD *)WorkRow(&block, sizeof(WORD));
+  if (!sums)
+    return FILTER_ERR_NOMEM;
+  short r = FilterByLayout([&](auto channels, int base, int step) {
     return FilterWindowLoop(n, TRUE, [&](LPBYTE out, const LPBYTE *rows, short count, short) {
-      AverageRow<decltype(channels)::value>(out, rows, count, n, base, step);
+      AverageRow<decltype(channels)::value>(out, rows, count, n, base, step, sums);
     });
   });
+  FreeWorkRow(block);
+  return r;
 }
 
 short FilterMedian(short n) {

@@ -108,8 +108,75 @@ inline std::string FirstDifference(const KernImage &a, const KernImage &b) {
   return "";
 }
 
+/* Files for the independent tools: binary PGM (1 byte) or PPM (3 bytes). */
+inline bool WritePnm(const std::string &path, const KernImage &im) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f)
+    return false;
+  fprintf(f, "P%d\n%d %d\n255\n", im.bpp == 1 ? 5 : 6, im.w, im.h);
+  fwrite(im.px.data(), 1, im.px.size(), f);
+  return fclose(f) == 0;
+}
+
+inline KernImage ReadPnm(const std::string &path) {
+  KernImage im;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f)
+    return im;
+  /* The header's four numbers, comments skipped. */
+  int fields[4] = {}, n = 0, ch = fgetc(f) == 'P' ? fgetc(f) - '0' : 0;
+  fields[n++] = ch;
+  while (n < 4 && (ch = fgetc(f)) != EOF) {
+    if (ch == '#') {
+      while ((ch = fgetc(f)) != EOF && ch != '\n') {
+      }
+    } else if (ch >= '0' && ch <= '9') {
+      int v = ch - '0';
+      while ((ch = fgetc(f)) >= '0' && ch <= '9')
+        v = v * 10 + ch - '0';
+      fields[n++] = v;
+    }
+  }
+  if (n == 4 && (fields[0] == 5 || fields[0] == 6) && fields[3] == 255) {
+    im.w = fields[1], im.h = fields[2], im.bpp = fields[0] == 5 ? 1 : 3;
+    im.px.resize((size_t)im.w * im.h * im.bpp);
+    if (fread(im.px.data(), 1, im.px.size(), f) != im.px.size())
+      im.px.clear();
+  }
+  fclose(f);
+  return im;
+}
+
+/* A scratch directory of the running test, for the tools' files; the
+ * fixture removes it afterwards. */
+inline std::string ToolDirPath() {
+  const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::filesystem::temp_directory_path().string() + "/lvkern_" + std::to_string(getpid()) + "_" + info->name();
+}
+
+inline std::string ToolDir() {
+  const std::string d = ToolDirPath();
+  std::filesystem::create_directories(d);
+  return d;
+}
+
+/* ImageMagick's rose, a small photograph, as RGB or gray. */
+inline KernImage Photograph(bool gray) {
+  const std::string p = ToolDir() + (gray ? "/rose.pgm" : "/rose.ppm");
+  std::string cmd = std::string("/usr/bin/convert rose: ") + (gray ? "-colorspace gray " : "") + "-depth 8 " + p;
+  if (system(cmd.c_str()) != 0)
+    return {};
+  return ReadPnm(p);
+}
+
 class KernTest : public StoreTest {
 protected:
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(ToolDirPath(), ignored);
+    StoreTest::TearDown();
+  }
+
   /* The channel a single-channel view shows (KIND_GREEN). */
   static inline short viewChannel = 1;
   void SetUp() override { Configure(PoolK()); }
@@ -182,59 +249,3 @@ protected:
   }
 };
 
-/* Files for the independent tools: binary PGM (1 byte) or PPM (3 bytes). */
-inline bool WritePnm(const std::string &path, const KernImage &im) {
-  FILE *f = fopen(path.c_str(), "wb");
-  if (!f)
-    return false;
-  fprintf(f, "P%d\n%d %d\n255\n", im.bpp == 1 ? 5 : 6, im.w, im.h);
-  fwrite(im.px.data(), 1, im.px.size(), f);
-  return fclose(f) == 0;
-}
-
-inline KernImage ReadPnm(const std::string &path) {
-  KernImage im;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f)
-    return im;
-  /* The header's four numbers, comments skipped. */
-  int fields[4] = {}, n = 0, ch = fgetc(f) == 'P' ? fgetc(f) - '0' : 0;
-  fields[n++] = ch;
-  while (n < 4 && (ch = fgetc(f)) != EOF) {
-    if (ch == '#') {
-      while ((ch = fgetc(f)) != EOF && ch != '\n') {
-      }
-    } else if (ch >= '0' && ch <= '9') {
-      int v = ch - '0';
-      while ((ch = fgetc(f)) >= '0' && ch <= '9')
-        v = v * 10 + ch - '0';
-      fields[n++] = v;
-    }
-  }
-  if (n == 4 && (fields[0] == 5 || fields[0] == 6) && fields[3] == 255) {
-    im.w = fields[1], im.h = fields[2], im.bpp = fields[0] == 5 ? 1 : 3;
-    im.px.resize((size_t)im.w * im.h * im.bpp);
-    if (fread(im.px.data(), 1, im.px.size(), f) != im.px.size())
-      im.px.clear();
-  }
-  fclose(f);
-  return im;
-}
-
-/* A scratch directory of the running test, for the tools' files. */
-inline std::string ToolDir() {
-  const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string d = std::filesystem::temp_directory_path().string() + "/lvkern_" + std::to_string(getpid()) + "_" +
-                  info->name();
-  std::filesystem::create_directories(d);
-  return d;
-}
-
-/* ImageMagick's rose, a small photograph, as RGB or gray. */
-inline KernImage Photograph(bool gray) {
-  const std::string p = ToolDir() + (gray ? "/rose.pgm" : "/rose.ppm");
-  std::string cmd = std::string("/usr/bin/convert rose: ") + (gray ? "-colorspace gray " : "") + "-depth 8 " + p;
-  if (system(cmd.c_str()) != 0)
-    return {};
-  return ReadPnm(p);
-}

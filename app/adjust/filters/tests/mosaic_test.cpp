@@ -28,9 +28,11 @@ PlaneRef MosaicRef(int ux, int uy) {
 using Mosaic = KernTest;
 
 TEST_F(Mosaic, EqualsItsCells) {
-  for (auto [ux, uy] : {std::pair{2, 2}, {3, 4}, {4, 3}, {5, 5}, {50, 50}, {2, 50}})
+  for (auto [x, y] : {std::pair{2, 2}, {3, 4}, {4, 3}, {5, 5}, {50, 50}, {2, 50}}) {
+    const short ux = (short)x, uy = (short)y;
     ExpectPlanes(("units " + std::to_string(ux) + " x " + std::to_string(uy)).c_str(),
-                 [=] { return FilterMosaic((short)ux, (short)uy); }, MosaicRef(ux, uy));
+                 [=] { return FilterMosaic(ux, uy); }, MosaicRef(ux, uy));
+  }
 }
 
 TEST_F(Mosaic, TwelveBySevenInFiveByFive) {
