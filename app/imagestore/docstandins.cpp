@@ -18,7 +18,6 @@ HWND ColorPaletteView;
 void DocStandinReset(void) {
   ColorPaletteView = 0;
   PalOwnMode = FALSE;
-  PadStandins = PadStandinRecord{};
 }
 
 namespace {
@@ -59,18 +58,10 @@ BOOL SelPolygonDrag;
 /* Until "Geometry engines: ...". */
 void ResampleFreeKernelTables(void) { StandinNote("ResampleFreeKernelTables"); }
 
-/* Until "Painting: tool slots and palette, ..." and "Colour core and the
- * colour kit ...": what the image-view controls and the Practice Pad call. */
+/* Until "Colour core and the colour kit ...": what the image-view
+ * controls call. */
 BOOL PalOwnMode;
-PadStandinRecord PadStandins;
 
-short PaintMakePracticePattern(short type, short image, HPALETTE palette) {
-  StandinNote("PaintMakePracticePattern");
-  PadStandins.patterns++;
-  BYTE value[4];
-  ColorGetForImageType(TRUE, type, palette, value);
-  return BufFill(image, value);
-}
 
 /* Until "Tone: the tune core, ...". */
 BOOL TuneAdjustPreview;

@@ -53,19 +53,9 @@ extern BOOL SelPolygonDrag;
 void ResampleFreeKernelTables(void);
 
 
-/* What the image-view controls and the Practice Pad call, each until the
- * issue named:
- * "Painting: tool slots and palette, ..."    PaintMakePracticePattern
- * "Colour core and the colour kit ..."       PalOwnMode */
-/* Fills the pad image with the current tool's test pattern; above 0 on
- * success. The stand-in fills it with the foreground colour. */
-short PaintMakePracticePattern(short type, short image, HPALETTE palette);
-/* The Color Palette window's own zoom mode is on. */
+/* What the image-view controls call, until "Colour core and the colour
+ * kit ...": the Color Palette window's own zoom mode is on. */
 extern BOOL PalOwnMode;
-struct PadStandinRecord {
-  int patterns;       /* PaintMakePracticePattern calls */
-};
-extern PadStandinRecord PadStandins;
 
 /* Until "Tone: the tune core, ...": set by the adjustment dialogs around
  * their Pick Image call, so that the preview carries the document's

@@ -12,6 +12,7 @@
 #include "help.h"
 #include "docrows.h"
 #include "docstandins.h"
+#include "practice.h"
 #include "mainloop.h"
 #include "memguard.h"
 #include "msgbox.h"

@@ -337,14 +337,19 @@ TEST_F(ViewCtlTest, PickRefreshSampleAndClear) {
   EXPECT_EQ(gPicks, 2) << "the pick dialog";
   EXPECT_EQ(ImageBytes(PadImage()), RectBytes(again, corner));
 
-  /* Sample: the tool's test pattern on the pad, the sample forgotten. */
-  int patterns = PadStandins.patterns;
+  /* Sample: the tool's test pattern on the pad (the paintbrush's bands:
+   * white around, red first), the sample forgotten. */
+  const short tool = ToolCurrent.tool;
+  ToolCurrent.tool = TOOL_PAINTBRUSH;
   SendMessage(ViewPadWindow, WM_COMMAND, PAD_SAMPLE, 0);
-  EXPECT_EQ(PadStandins.patterns, patterns + 1);
+  ToolCurrent.tool = tool;
   std::vector<BYTE> bytes = ImageBytes(PadImage());
   ASSERT_EQ(bytes.size(), (size_t)pw * ph * 3);
-  EXPECT_EQ(bytes[0], 250);
-  EXPECT_EQ(bytes[bytes.size() - 1], 7);
+  EXPECT_EQ(bytes[0], 255);
+  const size_t inFirstBand = ((size_t)(ph / 10 + 1) * pw + pw / 10 + 1) * 3;
+  EXPECT_EQ(bytes[inFirstBand], 255);
+  EXPECT_EQ(bytes[inFirstBand + 1], 0);
+  EXPECT_EQ(bytes[bytes.size() - 1], 255);
   EXPECT_TRUE(IsRectEmpty(&ViewPad.sample));
   EXPECT_FALSE(Enabled(PAD_APPLY));
 
