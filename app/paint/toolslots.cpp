@@ -8,7 +8,9 @@
 #include "select.h"
 #include "selmove.h"
 #include "eraser.h"
+#include "bucket.h"
 #include "eyedrop.h"
+#include "gradfill.h"
 #include "stroke.h"
 #include "wandtool.h"
 #include "zoomcmd.h"
@@ -70,6 +72,6 @@ short ToolClassOfSlot(short index) {
 
 TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelShapeSlot, WandToolMouse, SelShapeSlot,
                                          MoveSlot, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
-                                         EraserToolMouse, nullptr, nullptr, nullptr, LineToolMouse,
+                                         EraserToolMouse, GradToolMouse, BucketToolMouse, nullptr, LineToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, nullptr,
                                          nullptr, nullptr, nullptr, EyedropToolMouse, ZoomSlot};
