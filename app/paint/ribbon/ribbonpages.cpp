@@ -3,6 +3,7 @@
  * of the slots whose pages are not built; and the refresh of the shown
  * page after the selection or the active image changed. */
 #include "brushpage.h"
+#include "fillpages.h"
 
 #include "doc.h"
 #include "paint.h"
@@ -25,7 +26,7 @@ const RibbonPageEntry kPages[] = {
     {481, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {482, IDD_MOVEPAGE, MovePageProc},
     {484, 484, HandToolPage},                      {101, 101, AirbrushPageProc},
     {550, 550, PaintbrushPageProc}, {115, 115, EraserPageProc},
-    {111, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {103, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
+    {111, 111, GradientPageProc}, {103, 103, BucketFillPageProc},
     {108, 108, SmudgePageProc}, {107, 107, LinePageProc},
     {104, 104, ClonePageProc}, {488, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
     {109, 109, BlurSharpenPageProc}, {110, 110, BlurSharpenPageProc},
