@@ -179,6 +179,58 @@ pick)
   got=$(tr -d '\r' < pick/paint.ini | awk -F= '/^\[/{ui=($0=="[UI]")} ui&&$1=="F1"{r=$2} ui&&$1=="F2"{g=$2} ui&&$1=="F3"{b=$2} END{print r "," g "," b}')
   [ "$got" = "$want" ] || fail "picked $got, the file has $want"
   ;;
+fill)
+  # The bucket fill on shapes in flat colours under a noisy sky: similarity
+  # 0 and 40, soft edge 12, opacity 50 with Always and Hue Only, the green
+  # channel's view, a 256-colour image; fills undone and redone.
+  /usr/bin/convert -size 500x350 xc:'rgb(120,170,230)' -attenuate 0.4 +noise Uniform \
+    -fill 'rgb(90,90,90)' -draw 'rectangle 0,260 499,349' -fill 'rgb(200,60,40)' -draw 'rectangle 40,150 200,300' \
+    -fill 'rgb(40,160,60)' -draw 'circle 330,220 330,290' -fill 'rgb(230,200,40)' -draw 'polygon 420,120 480,250 380,250' \
+    -alpha off -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  /usr/bin/convert img.tif -colors 256 -type Palette -depth 8 i256.tif
+  # fills NAME TITLE [X Y SHOT | undo SHOT | menu PATH | line LINE]...: the
+  # lines replacing CLICKS.
+  fills() {
+    local file="$work/$1.clicks" title=$2
+    shift 2
+    : > "$file"
+    while [ $# -gt 0 ]; do
+      if [ "$1" = undo ]; then
+        printf 'key Ctrl+Z\nwait\nshot %s-undo.png\nkey Ctrl+Z\nwait\nshot %s-redo.png\n' "$2" "$2" >> "$file"
+        shift 2
+      elif [ "$1" = menu ] || [ "$1" = line ]; then
+        { [ "$1" = menu ] && printf 'menu %s\nwait\n' "$2" || printf '%s\nwait\n' "$2"; } >> "$file"
+        shift 2
+      else
+        printf 'click "%s" %s %s\nwait\nshot %s.png\n' "$title" "$1" "$2" "$3" >> "$file"
+        shift 3
+      fi
+    done
+    echo "s/TITLE/$title/"$'\n'"/^CLICKS\$/{r $file"$'\n'"d}"
+  }
+  bucket="CurClass=1 CurTool=5 ShowPanel=0" magenta="F1=250 F2=20 F3=160"
+  # shellcheck disable=SC2086
+  play flat fill img.tif "$(fills flat 'img.tif (1:1)' 128 238 rect 258 28 sky0 undo sky0)" $bucket $magenta Tool12=100,0,0,2
+  # shellcheck disable=SC2086
+  play soft fill img.tif "$(fills soft 'img.tif (1:1)' 258 28 sky40 undo sky40)" $bucket $magenta Tool12=100,40,12,2
+  # shellcheck disable=SC2086
+  play half fill img.tif "$(fills half 'img.tif (1:1)' 338 228 half undo half)" $bucket $magenta Tool12=50,10,0,2
+  # shellcheck disable=SC2086
+  play hue fill img.tif "$(fills hue 'img.tif (1:1)' 338 228 hue)" $bucket $magenta Tool12=100,10,0,3
+  # shellcheck disable=SC2086
+  play green fill img.tif "$(fills green 'img.tif (1:1)' menu 'Image > Channel > Green' 128 238 green)" $bucket $magenta \
+    Tool12=100,0,0,2
+  # shellcheck disable=SC2086
+  play indexed fill i256.tif "$(fills indexed 'i256.tif (1:1)' 128 238 indexed undo indexed)" $bucket \
+    Tool12=100,30,8,2 F1=230 F2=200 F3=40
+  # An ellipse selected over the sky and the rectangle, then the bucket
+  # chosen on the palette (the painting tab, then its button): the fill
+  # stays inside and floating.
+  # shellcheck disable=SC2086
+  play ellipse fill img.tif "$(fills ellipse 'img.tif (1:1)' line 'drag 68 88 318 278 in "img.tif (1:1)"' \
+    line 'shot selected.png' line 'click 993 167' line 'click 996 268' 258 28 ellipse-sky 128 238 ellipse-rect \
+    menu 'Select > None' line 'shot dropped.png')" CurClass=0 CurTool=2 ShowPanel=0 $magenta Tool12=100,40,0,2
+  ;;
 *)
   fail "no such case"
   ;;

@@ -7,6 +7,7 @@
 
 #include "kvui.h"
 #include "paint.h"
+#include "viewwnd.h"
 
 #include <initializer_list>
 
@@ -41,7 +42,8 @@ void SetRow(HWND dialog, int row, short *word, short value) {
 void FillModeList(HWND dialog, BucketOptions &o) {
   WORD ids[RIBBON_LIST_MAX];
   short count = RibbonListStringIds(9, ids);
-  if (!RibbonPageAllModes())
+  /* Without an image the stored mode stands: its list is the longest. */
+  if (ViewActiveWindow() && !RibbonPageAllModes())
     count = 3;
   if (count == 3 && (o.mode < 0 || o.mode > 2))
     o.mode = 2;

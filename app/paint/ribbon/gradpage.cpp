@@ -74,7 +74,8 @@ void FillModelList(HWND dialog, const GradientOptions &o) {
 void FillModeList(HWND dialog, GradientOptions &o) {
   WORD ids[RIBBON_LIST_MAX];
   short count = RibbonListStringIds(9, ids);
-  if (!RibbonPageAllModes())
+  /* Without an image the stored mode stands: its list is the longest. */
+  if (ViewActiveWindow() && !RibbonPageAllModes())
     count = 3;
   if (count == 3 && (o.mode < 0 || o.mode > 2))
     o.mode = 2;

@@ -231,3 +231,21 @@ TEST_F(BucketTest, AFillOverALiftedFloatingImageKeepsNoFreedHandles) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BucketTest, HueOnlyKeepsSaturationAndBrightness) {
+  HWND view = OpenPicture(picture_, DOC_RGB);
+  const std::vector<BYTE> before = Image(view);
+  bucket_.bucket.mode = 3;
+  Click(view, {35, 25});
+  const std::vector<BYTE> after = Image(view);
+  BYTE want[3] = {before[(25 * 120 + 35) * 3], before[(25 * 120 + 35) * 3 + 1], before[(25 * 120 + 35) * 3 + 2]};
+  const BYTE fg[3] = {250, 10, 120};
+  HSBPIXEL scratch;
+  RowPixelMixHsb(want, fg, &scratch, 3);
+  EXPECT_EQ(std::vector<BYTE>(after.begin() + (25 * 120 + 35) * 3, after.begin() + (25 * 120 + 36) * 3),
+            std::vector<BYTE>(want, want + 3));
+}
+
+} // namespace

@@ -306,8 +306,12 @@ short BucketFill(HWND paint, POINT at) {
   SavedWords saved = Save(d);
   RECT filled = {0, 0, 0, 0};
   const HCURSOR cursor = SetCursor(LoadCursor(0, IDC_WAIT));
+  /* The fill's own selection words are never shown as a marquee. */
+  const BOOL marquee = ShowMarquee;
+  ShowMarquee = FALSE;
   short r = Fill(view, doc, at, o, type, m, saved, filled);
   Restore(doc, saved);
+  ShowMarquee = marquee;
   SetCursor(cursor);
   const BOOL selection = saved.mask > 0;
   if (r < 0) {
