@@ -7,6 +7,7 @@
 #include "appstate.h"
 #include "bufstore.h"
 #include "color.h"
+#include "crop.h"
 #include "disp.h"
 #include "doc.h"
 #include "docstandins.h"
@@ -106,6 +107,8 @@ short ViewActivate(HWND view, short mode) {
       FollowType(view);
   } else {
     if (ViewWnd.active) {
+      if (CropToolWorking())
+        CropEndFrame(ViewWnd.active, FALSE, TRUE, FALSE);
       SelShowMarquee(ViewWnd.active, FALSE);
       ViewNotifyDocFocus(ViewWnd.active, TRUE);
     }

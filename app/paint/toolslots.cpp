@@ -9,6 +9,7 @@
 #include "selmove.h"
 #include "eraser.h"
 #include "bucket.h"
+#include "crop.h"
 #include "eyedrop.h"
 #include "gradfill.h"
 #include "stroke.h"
@@ -74,4 +75,4 @@ TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelSh
                                          MoveSlot, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
                                          EraserToolMouse, GradToolMouse, BucketToolMouse, nullptr, LineToolMouse,
                                          nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, EyedropToolMouse, ZoomSlot};
+                                         nullptr, nullptr, CropToolMouse, EyedropToolMouse, ZoomSlot};

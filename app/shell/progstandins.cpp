@@ -131,15 +131,6 @@ void TextFreeKeptImage(void) {
   StandinNote("TextFreeKeptImage");
 }
 
-BOOL CropToolWorking(void) {
-  StandinNote("CropToolWorking");
-  return FALSE;
-}
-
-void CropBeforeCommand(WORD) {
-  StandinNote("CropBeforeCommand");
-}
-
 
 
 BOOL ToolAskSaveCustomClass(void) {

@@ -59,8 +59,6 @@ void ScanTwainCloseSession(void);
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
 BOOL StrokeHoldsBuffers(void);
 void TextFreeKeptImage(void);
-BOOL CropToolWorking(void);
-void CropBeforeCommand(WORD);
 BOOL ToolAskSaveCustomClass(void);
 DLGPROC ToolCustomDialogProc(void);
 

@@ -148,10 +148,6 @@ struct EditStandinRecord {
 };
 extern EditStandinRecord EditStandins;
 
-/* "Fills, gradients, text and crop": CropEndFrame ends a pending crop
- * frame (its ribbon fields reset when asked); the stand-in counts calls. */
-void CropEndFrame(BOOL resetFields);
-
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  * PalSyncSourceButtons brings the colour palette's source buttons up to
  * date after a tool change; the stand-in counts calls. */

@@ -31,7 +31,7 @@ const RibbonPageEntry kPages[] = {
     {104, 104, ClonePageProc}, {488, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
     {109, 109, BlurSharpenPageProc}, {110, 110, BlurSharpenPageProc},
     {105, 105, LightenDarkenPageProc}, {106, 106, LightenDarkenPageProc},
-    {112, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {487, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
+    {112, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {487, 487, CropRibbonProc},
     {486, 486, EyedropRibbonProc}, {485, 485, ZoomToolPage},
 };
 const RibbonPageEntry kEmpty = {RIBBON_EMPTY_PAGE, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc};
