@@ -65,6 +65,8 @@ short CALLBACK CropUndoProc(WORD message, UNDORECORD FAR *record, WORD wParam, L
 /* The drag's frame change for a move of the point (aspect kept with
  * "Resample To"), without drawing. */
 void CropApplyMove(short kind, POINT &point, float resampleWidth, float resampleHeight);
+/* The crop page while the ribbon shows it, else 0. */
+HWND CropPage(void);
 /* The four edge handles inverted on the active view ("Resample To"
  * switched). */
 void CropToggleEdgeHandles(void);

@@ -216,7 +216,7 @@ short CropDoubleClick(HWND view) {
   }
   CropOptionsRec &o = RibbonCropOptions;
   if (o.resample) {
-    HWND page = ToolGetCurrent() == TOOL_CROP ? RibbonPageWindow : 0;
+    HWND page = CropPage();
     if (page) {
       if (!CropRibbonProc(page, WM_COMMAND, IDOK, 0))
         return 0;
@@ -279,7 +279,7 @@ short CALLBACK CropUndoProc(WORD message, UNDORECORD FAR *u, WORD, LONG) {
   if (ToolGetCurrent() == TOOL_CROP && state == UNDO_REDO) {
     Undo.frame = CropFrame.frame;
     CropFrame.shown = FALSE;
-    CropSetFrame(TRUE, &frame, TRUE, RibbonPageWindow, 0.0f, 0.0f);
+    CropSetFrame(TRUE, &frame, TRUE, CropPage(), 0.0f, 0.0f);
   } else {
     CropSetShown(FALSE);
   }

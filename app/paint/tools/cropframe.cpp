@@ -91,7 +91,16 @@ HWND ActivePaint(void) {
   return view ? GetDlgItem(view, VIEW_CANVAS_ID) : 0;
 }
 
-HWND Page(void) { return ToolGetCurrent() == TOOL_CROP ? RibbonPageWindow : 0; }
+} // namespace
+
+HWND CropPage(void) {
+  HWND page = RibbonPageWindow;
+  return ToolGetCurrent() == TOOL_CROP && RibbonShownHeight() > 0 && page && IsWindow(page) ? page : 0;
+}
+
+namespace {
+
+HWND Page(void) { return CropPage(); }
 
 void SetKindCursor(HWND paint, short kind) {
   static const LPCSTR kSizing[4] = {IDC_SIZEWE, IDC_SIZENS, IDC_SIZENWSE, IDC_SIZENESW};
@@ -384,8 +393,7 @@ void CropSetFrame(BOOL redraw, const RECT FAR *rect, BOOL update, HWND page, flo
     if (page)
       WriteSizes(page, w, h);
   }
-  if (!CropFrame.shown)
-    CropSetShown(TRUE);
+  CropSetShown(TRUE);
   CropComputeHandles();
   if (redraw && paint)
     Draw(paint, 0, TRUE);
