@@ -363,6 +363,24 @@ protected:
                                << (bad / (bits / 8)) % w << ", " << (bad / (bits / 8)) / w << ")";
     BufFree(b);
   }
+  /* A status bar for the progress meter, which notices Esc. */
+  bool StatusBarForEsc() {
+    HDC screen = GetDC(0);
+    const bool made = StatusCreate(screen) == 1;
+    ReleaseDC(0, screen);
+    UiSettings.showStatus = 1;
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = WNDPROCSTATUS;
+      wc.lpszClassName = "Status";
+      RegisterClass(&wc);
+      registered = true;
+    }
+    AppStatusWindow = CreateWindow("Status", "", WS_CHILD | WS_VISIBLE, 0, 560, 800, StatusBarHeight, frame_,
+                                   (HMENU)3, 0, nullptr);
+    return made && AppStatusWindow;
+  }
   ToolOptionRecord grad_{};
   ToolOptionRecord FAR *kept_ = nullptr;
 };
@@ -534,21 +552,7 @@ TEST_F(GradTest, ToolFillsUndoesRedoesAndLeavesNothingOnEsc) {
   grad_.gradient.shape = GRAD_ELLIPTICAL;
   Stroke(view, GradToolMouse, {{30, 10}, {30, 60}});
   EXPECT_EQ(Pixels(Image(view)), after) << "an elliptical drag of width 1 does nothing";
-  /* A status bar for the meter, Esc waiting before the first row. */
-  HDC screen = GetDC(0);
-  ASSERT_EQ(StatusCreate(screen), 1);
-  ReleaseDC(0, screen);
-  UiSettings.showStatus = 1;
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = WNDPROCSTATUS;
-    wc.lpszClassName = "Status";
-    RegisterClass(&wc);
-    registered = true;
-  }
-  AppStatusWindow = CreateWindow("Status", "", WS_CHILD | WS_VISIBLE, 0, 560, 800, StatusBarHeight, frame_,
-                                 (HMENU)3, 0, nullptr);
+  ASSERT_TRUE(StatusBarForEsc());
   grad_.gradient.shape = GRAD_LINEAR;
   const short image = Image(view);
   SetFocus(frame_);
@@ -560,6 +564,26 @@ TEST_F(GradTest, ToolFillsUndoesRedoesAndLeavesNothingOnEsc) {
   StatusDestroy();
   EXPECT_EQ(Image(view), image) << "Esc keeps the image buffer";
   EXPECT_EQ(Pixels(Image(view)), after) << "Esc leaves the pixels";
+}
+
+TEST_F(GradTest, EscDuringAFillOfA6000By4000ImageLeavesIt) {
+  HWND view = OpenDoc(docs_->Make(DOC_RGB, 6000, 4000));
+  const short image = Image(view);
+  ASSERT_TRUE(StatusBarForEsc());
+  grad_.gradient = GradientOptions{1, 0, 0, 0, 50, 100, 2, 0, 0, 0, 0};
+  SetFocus(frame_);
+  lvt::Key(VK_ESCAPE);
+  PostMessage(frame_, WM_KEYDOWN, VK_ESCAPE, 0);
+  Stroke(view, GradToolMouse, {{100, 100}, {300, 250}});
+  DestroyWindow(AppStatusWindow);
+  AppStatusWindow = 0;
+  StatusDestroy();
+  EXPECT_EQ(Image(view), image) << "the image buffer stays";
+  std::vector<BYTE> row(6000 * 3), zero(6000 * 3, 0);
+  for (short y : {0, 150, 3999}) {
+    StrokeReadPixels(image, 0, y, 80, 1, row.data());
+    EXPECT_EQ(std::vector<BYTE>(row.begin(), row.begin() + 240), std::vector<BYTE>(zero.begin(), zero.begin() + 240)) << y;
+  }
 }
 
 } // namespace

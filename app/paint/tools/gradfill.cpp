@@ -400,16 +400,19 @@ const Colour *Outside(const Grad &g) {
   return g.pingPong ? &g.far1 : &g.far2;
 }
 
+/* The minor axis's share of the squared distance, a^2 ((d^2 + b/2) / b) / b. */
+i64 MinorTerm(const Grad &g, i64 d) { return g.a * g.a * ((d * d + g.b / 2) / g.b) / g.b; }
+
 void RowRadial(const Grad &g, BYTE *row, short width, short y) {
-  const i64 ay = Abs(y - g.sy);
-  const i64 a2 = g.a * g.a, limit = g.runs * g.a;
+  const i64 ay = Abs(y - g.sy), limit = g.runs * g.a;
+  /* With x major the minor term is the row's; else each column's. */
+  const i64 rowTerm = g.xMajor ? MinorTerm(g, ay) : ay * ay;
   for (short x = 0; x < width; x++) {
     BYTE *pixel = row + (long)x * g.bpp;
     const i64 ax = Abs(x - g.sx);
     const Colour *c = nullptr;
     if (ax < g.extX && ay < g.extY) {
-      const i64 dmaj = g.xMajor ? ax : ay, dmin = g.xMajor ? ay : ax;
-      const i64 r = Isqrt(dmaj * dmaj + a2 * ((dmin * dmin + g.b / 2) / g.b) / g.b);
+      const i64 r = Isqrt(g.xMajor ? ax * ax + rowTerm : rowTerm + MinorTerm(g, ax));
       c = r < limit ? &g.major[r % g.a] : Outside(g);
     } else {
       c = Outside(g);
