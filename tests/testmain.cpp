@@ -5,13 +5,15 @@
  * their paths are short whatever the tree's path (the old API's paths
  * hold 128 bytes) and two build trees never share one. CTest runs every
  * case as a process of its own, side by side: a case run alone (by its
- * --gtest_filter) gets a home of its own. A variable already set in the
- * environment wins. */
+ * --gtest_filter) gets a home of its own, removed again when the case
+ * passes (a failed case keeps its home to be looked at). A variable
+ * already set in the environment wins. */
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -54,10 +56,16 @@ int main(int argc, char **argv) {
     std::snprintf(id, sizeof id, "/c%08zx", std::hash<std::string>{}(one) & 0xFFFFFFFFu);
     home += id;
   }
+  const bool ownHome = !std::getenv("LUMIVEX_HOME");
   setenv("LUMIVEX_HOME", home.c_str(), 0);
   setenv("LUMIVEX_DISPLAY", "headless", 0);
   setenv("LV_SOURCE_DIR", LV_SOURCE_DIR, 0);
   setenv("LV_BIN_DIR", LV_BIN_DIR, 0);
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  if (result == 0 && ownHome && !one.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+  }
+  return result;
 }

@@ -234,10 +234,23 @@ struct ResizeSettingsRec {
   short lock;                      /* 41 file size, 42 print size, 43 none */
 };
 extern ResizeSettingsRec ResampleSettings;
+/* The settings of dialogs 421, 767 and 768. */
+extern ResizeSettingsRec ResizeSettings;
+/* The result of dialogs 421, 767 and 768 in whole pixels, and the flag the
+ * selection's Size dialogs set around their run. */
+struct XformSizeResultRecord {
+  float width, height;
+  BOOL selection;
+};
+extern XformSizeResultRecord XformSizeResult;
 /* 1 new size, 2 a new resolution into a new image, 3 the resolution only. */
 extern short ResampleMode;
 short XformResampleCommand(void);
-BOOL CALLBACK XformResampleDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* Dialogs 421, 422, 767 and 768. */
+BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* Image > Resize > Resize: dialog 421, then the selection resized to it
+ * through the frame. */
+short XformResizeCommand(void);
 short XformResampleNewDoc(short doc, short width, short height, float resolution);
 short XformSetResolution(HWND view, float resolution);
 struct SmartResolutionRec {

@@ -7,6 +7,7 @@
 
 #include "appinstance.h"
 #include "doc.h"
+#include "clone.h"
 #include "docstandins.h"
 #include "files.h"
 #include "select.h"

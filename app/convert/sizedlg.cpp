@@ -1,6 +1,9 @@
-/* Image > Resample: dialog 422 gives the whole image a new pixel size (in
- * any unit, percent included) and resolution, in place or as a new image;
- * a new resolution alone changes only the resolution. */
+/* The size dialogs and Image > Resample. One procedure serves dialog 422
+ * "Resample" (the whole image: a new pixel size in any unit, percent
+ * included, and resolution, in place or as a new image; a new resolution
+ * alone changes only the resolution) and the selection's sizes: 421
+ * "Resize", 767 "Size Selection" and 768 "Size Marquee", whose result is
+ * kept in pixels in ResizeSettings and XformSizeResult. */
 #include "convert.h"
 
 #include "appinstance.h"
@@ -16,10 +19,13 @@
 #include "units.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "xformframe.h"
 
 #include <initializer_list>
 
 ResizeSettingsRec ResampleSettings = {0, 0, 72, 0, 0, 1, 0, 43};
+ResizeSettingsRec ResizeSettings = {0, 0, 72, 0, 0, 1, 0, 43};
+XformSizeResultRecord XformSizeResult;
 short ResampleMode;
 
 namespace {
@@ -36,6 +42,7 @@ struct SizeContext {
   float R;
   short savedUnit;
   bool guard;
+  bool image; /* dialog 422: the whole image and its resolution */
 } gCtx;
 ResizeSettingsRec gWork;
 
@@ -61,13 +68,21 @@ void Show(HWND dialog, int item, float v) {
   gCtx.guard = false;
 }
 
+/* Dialog 422 runs in the resample state; the others size the selection. */
+bool SizesImage(void) { return XformContext.state == XFORM_RESAMPLE && !XformSizeResult.selection; }
+
 void Init(HWND dialog) {
-  gWork = ResampleSettings;
+  gCtx.image = SizesImage();
+  gWork = gCtx.image ? ResampleSettings : ResizeSettings;
   HWND view = ViewActiveWindow();
   DOCRECORD d{};
   DocCopyRecord(view ? ViewGetDocId(view) : 0, &d);
-  gCtx.W = BufGetInfo(d.image, 1);
-  gCtx.H = BufGetInfo(d.image, 2);
+  gCtx.W = gCtx.image || d.mask <= 0 ? BufGetInfo(d.image, 1) : d.selWidth;
+  gCtx.H = gCtx.image || d.mask <= 0 ? BufGetInfo(d.image, 2) : d.selHeight;
+  if (gCtx.W < 1)
+    gCtx.W = 1;
+  if (gCtx.H < 1)
+    gCtx.H = 1;
   gCtx.type = d.type == DOC_INDEXED16 ? DOC_INDEXED : d.type;
   gCtx.R = d.xRes > 0 ? d.xRes : 72;
   gCtx.savedUnit = UnitsCurrent();
@@ -77,13 +92,15 @@ void Init(HWND dialog) {
   DlgSetItemUnitText(dialog, kStartH, (float)gCtx.H, 0);
   Show(dialog, kWidth, FromPixels(gCtx.W, gCtx.W));
   Show(dialog, kHeight, FromPixels(gCtx.H, gCtx.H));
-  gCtx.guard = true;
-  DlgSetItemFloat(dialog, kRes, gCtx.R);
-  gCtx.guard = false;
   UnitsSetSizeLimits(dialog, gCtx.R, gCtx.type, gWork.keepAspect, 121, 122);
-  UnitsSetResLimits(dialog, 123);
   CheckDlgButton(dialog, kKeep, gWork.keepAspect);
-  CheckDlgButton(dialog, kNew, gWork.createNew);
+  if (gCtx.image) {
+    gCtx.guard = true;
+    DlgSetItemFloat(dialog, kRes, gCtx.R);
+    gCtx.guard = false;
+    UnitsSetResLimits(dialog, 123);
+    CheckDlgButton(dialog, kNew, gWork.createNew);
+  }
   WndCenterPopup(dialog, 1);
 }
 
@@ -111,17 +128,22 @@ BOOL Read(HWND dialog, int item, float *v) {
 }
 
 BOOL Check(HWND dialog) {
-  float w, h, r;
-  if (!Read(dialog, kWidth, &w) || !Read(dialog, kHeight, &h) || !Read(dialog, kRes, &r))
+  float w, h, r = gCtx.R;
+  if (!Read(dialog, kWidth, &w) || !Read(dialog, kHeight, &h) || (gCtx.image && !Read(dialog, kRes, &r)))
     return FALSE;
   if (!UnitsCheckWidth(w, dialog, kWidth) || !UnitsCheckHeight(h, dialog, kHeight) ||
-      !UnitsCheckResolution(r, dialog, kRes))
+      (gCtx.image && !UnitsCheckResolution(r, dialog, kRes)))
     return FALSE;
   float pw = ToPixels(w, gCtx.W) + 0.5f, ph = ToPixels(h, gCtx.H) + 0.5f;
   gWork.width = pw < 1 ? 1 : (float)(long)pw;
   gWork.height = ph < 1 ? 1 : (float)(long)ph;
   gWork.resolution = r;
   gWork.keepAspect = (short)IsDlgButtonChecked(dialog, kKeep);
+  if (!gCtx.image) {
+    XformSizeResult.width = gWork.width;
+    XformSizeResult.height = gWork.height;
+    return TRUE;
+  }
   gWork.createNew = (short)IsDlgButtonChecked(dialog, kNew);
   bool sameSize = (short)gWork.width == gCtx.W && (short)gWork.height == gCtx.H;
   if (sameSize && (long)r == (long)gCtx.R)
@@ -175,7 +197,7 @@ short CALLBACK ResampleUndoProc(WORD message, UNDORECORD FAR *record, WORD, LONG
 
 } // namespace
 
-BOOL CALLBACK XformResampleDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_INITDIALOG:
     Init(dialog);
@@ -207,7 +229,7 @@ BOOL CALLBACK XformResampleDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
       if (r == 2)
         Close(dialog, IDCANCEL);
       else if (r) {
-        ResampleSettings = gWork;
+        (gCtx.image ? ResampleSettings : ResizeSettings) = gWork;
         Close(dialog, IDOK);
       }
       return TRUE;
@@ -274,7 +296,8 @@ short XformResampleCommand(void) {
   if (!view)
     return 0;
   short doc = ViewGetDocId(view);
-  if (DlgRunModal(AppInstance, kDlgResample, AppFrameWindow, (DLGPROC)XformResampleDlgProc) != IDOK)
+  XformContext.state = XFORM_RESAMPLE;
+  if (DlgRunModal(AppInstance, kDlgResample, AppFrameWindow, (DLGPROC)XformSizeDlgProc) != IDOK)
     return 1;
   const ResizeSettingsRec &s = ResampleSettings;
   if (ResampleMode == 3)

@@ -75,6 +75,10 @@ typedef struct tagXFORMCONTEXT {
   XFPOINT savedScroll;   /* the view's scroll position of a whole-image transform */
   RECT dragClient;       /* the canvas's client rectangle at the press */
   short dragScrolls;     /* 1 horizontally, 2 vertically */
+  short startWidth, startHeight; /* Resize Freely: the frame's at the start */
+  XFPOINT lastValidPoint;        /* Distort: the last convex position */
+  LONG edgeLine[3][3];           /* Distort: A, B, C of three lines */
+  short frameErased;             /* the scrolling loop erased the frame */
 } XFORMCONTEXT;
 extern XFORMCONTEXT XformContext;
 

@@ -154,8 +154,10 @@ XFPOINT XformClampPoint(XFPOINT p) {
   return p;
 }
 
-void XformBeginDrag(HWND canvas, XFPOINT point, short handle) {
-  XFORMCONTEXT &x = XformContext;
+/* The drag limit of the state, the direction and the handle from the
+ * anchor point. */
+static XFRECT LimitFor(XFPOINT point, short handle) {
+  const XFORMCONTEXT &x = XformContext;
   const short U = XFORM_UNLIMITED;
   const short w = (short)(x.frame.right - x.frame.left), h = (short)(x.frame.bottom - x.frame.top);
   const short mx = (short)((x.frame.left + x.frame.right) / 2), my = (short)((x.frame.top + x.frame.bottom) / 2);
@@ -196,10 +198,19 @@ void XformBeginDrag(HWND canvas, XFPOINT point, short handle) {
   default:
     break;
   }
+  return l;
+}
+
+void XformLimitSkew(short y, short x) { XformContext.dragLimit = LimitFor(XFPOINT{x, y}, XformContext.dragHandle); }
+
+void XformLimitPerspective(short handle) { XformContext.dragLimit = LimitFor(XformContext.anchor, handle); }
+
+void XformBeginDrag(HWND canvas, XFPOINT point, short handle) {
+  XFORMCONTEXT &x = XformContext;
   const bool limited = x.state == XFORM_RESIZE_FREE || x.state == XFORM_DISTORT ||
                        ((x.state == XFORM_SKEW || x.state == XFORM_PERSPECTIVE) && x.direction != 0);
   if (limited)
-    x.dragLimit = l;
+    x.dragLimit = LimitFor(point, handle);
   if (canvas) {
     SetCapture(canvas);
     GetClientRect(canvas, &x.dragClient);

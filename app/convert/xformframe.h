@@ -4,7 +4,8 @@
  * drags and for Undo, the end of a pending transform before another
  * command, XformApply (the frame turned into a new floating image through
  * an engine), and the rotate commands built on it: Rotate By Degree with
- * dialog 420 and Rotate Freely. */
+ * dialog 420 and Rotate Freely; and the trackers of Resize Freely, Skew,
+ * Perspective, Distort and the level tools. */
 #pragma once
 
 #include "xform.h"
@@ -114,3 +115,51 @@ BOOL XformRotateDlgCheck(HWND dialog);
 short XformRotateSignedAngle(const XFROTATECHOICE FAR *choice);
 /* The level tools' measured angle that command 8306 applies. */
 extern short XformLevelAngle;
+
+/* The drag limits set when skew or perspective decides its direction. */
+void XformLimitSkew(short y, short x);
+void XformLimitPerspective(short handle);
+
+/* A tracker's move procedure: the point (clamped where the state uses
+ * limits) and the message's key flags. When XformContext.frameErased is
+ * set the frame is not erased again first. */
+typedef void (*XFORMMOVEPROC)(HWND canvas, XFPOINT point, WPARAM keys);
+/* The shared scrolling loop while the pointer (canvas point) is outside
+ * the canvas during a drag: erase, scroll a step, move, draw, until a mouse
+ * message waits, the pointer comes back or nothing can scroll. */
+void XformDragScroll(HWND canvas, POINT at, WPARAM keys, XFORMMOVEPROC move);
+/* The frame and the pointer in the status bar. */
+void XformShowFrameReadout(XFPOINT pointer);
+/* The canvas point of a mouse message's lParam. */
+POINT XformCanvasPoint(LPARAM lParam);
+
+/* Resize Freely (8294): eight handles move the frame's edges. */
+short XformBeginFreeResize(void);
+short XformFreeResizeTracker(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, XFPOINT point);
+void XformFreeResizeMoveHandle(HWND canvas, XFPOINT point, BOOL keepProportions);
+
+/* Skew (8295) and Perspective (8296): four corners dragged along one
+ * direction. */
+short XformBeginSkew(void);
+short XformBeginPerspective(void);
+short XformBeginSkewPerspective(short state);
+short XformSkewTracker(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, XFPOINT point);
+void XformSkewMove(HWND canvas, XFPOINT pointer, WPARAM keys);
+
+/* Distort (8297): each corner free while the quadrilateral stays convex. */
+short XformBeginDistort(void);
+short XformDistortTracker(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, XFPOINT point);
+void XformDistortMove(HWND canvas, XFPOINT pointer);
+XFPOINT XformDistortAccept(XFPOINT pointer);
+void XformLineThrough(XFPOINT first, XFPOINT second, LONG FAR *a, LONG FAR *b, LONG FAR *c);
+BOOL XformBelowLine(LONG y, LONG x, LONG a, LONG b, LONG c);
+
+/* Level Horizontal (8305) and Level Vertical (8306): a line laid along a
+ * feature; a double-click on an end rotates by the angle that levels it. */
+#define XFORM_CMD_LEVELH 8305
+#define XFORM_CMD_LEVELV 8306
+short XformBeginLevel(WORD command);
+short XformLevelTracker(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, XFPOINT point);
+void XformLevelMove(HWND canvas, XFPOINT pointer);
+/* The rotation that levels the current line, in whole degrees. */
+short XformLevelMeasure(void);

@@ -1,7 +1,8 @@
 /* The end of a drag of the frame: the untransformed selection saved at the
  * first apply and put back before every later one, then the transform
- * applied again from it; and the canvas input of a pending transform,
- * which goes to the state's tracker. */
+ * applied again from it; the canvas input of a pending transform, which
+ * goes to the state's tracker; and what the trackers share: the scrolling
+ * loop while the pointer is outside the canvas and the frame's read-out. */
 #include "xformframe.h"
 
 #include "select.h"
@@ -9,6 +10,10 @@
 #include "doc.h"
 #include "docrows.h"
 #include "msgbox.h"
+#include "seltools.h"
+#include "status.h"
+#include "stroke.h"
+#include "tooldisp.h"
 #include "view.h"
 
 short XformEndDrag(HWND canvas) {
@@ -45,4 +50,36 @@ short XformToolInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LO
     return 0;
   XFPOINT p = {(short)LOWORD(image), (short)HIWORD(image)};
   return XformContext.tracker(window, message, wParam, lParam, p);
+}
+
+POINT XformCanvasPoint(LPARAM lParam) { return POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}; }
+
+void XformShowFrameReadout(XFPOINT pointer) {
+  const XFRECT &f = XformContext.frame;
+  RECT frame = {f.left, f.top, f.right, f.bottom};
+  StatusShowRect(pointer.x, pointer.y, (LPARAM)(const RECT FAR *)&frame, 0, 5);
+}
+
+void XformDragScroll(HWND canvas, POINT at, WPARAM keys, XFORMMOVEPROC move) {
+  XFORMCONTEXT &x = XformContext;
+  HWND view = ToolViewOf(canvas);
+  while (x.dragging) {
+    if (PtInRect(&x.dragClient, at))
+      return;
+    const short directions = SelAutoScrollDirections(view, at, &x.dragClient);
+    if (!directions)
+      return;
+    XformToggleFrame(canvas, nullptr);
+    SelAutoScrollStep(canvas, at, &x.dragClient, directions);
+    POINT image;
+    ToolClientToImage(view, at, &image);
+    x.frameErased = 1;
+    move(canvas, XFPOINT{(short)image.x, (short)image.y}, keys);
+    x.frameErased = 0;
+    MSG m;
+    if (PeekMessage(&m, 0, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE))
+      return;
+    GetCursorPos(&at);
+    ScreenToClient(canvas, &at);
+  }
 }

@@ -7,6 +7,7 @@
 #include "xform.h"
 
 #include "doc.h"
+#include "clone.h"
 #include "docstandins.h"
 #include "msgbox.h"
 #include "prefsettings.h"

@@ -14,6 +14,7 @@
 #include "fhost.h"
 #include "filedata.h"
 #include "kfio.h"
+#include "clone.h"
 #include "docstandins.h"
 #include "dlgrun.h"
 #include "msgbox.h"

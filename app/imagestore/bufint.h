@@ -10,6 +10,10 @@
 #define SWAP_CLEAN 2  /* swap storage holds the same data */
 #define SWAP_SHARED 4 /* the data is still the copy-on-write source's */
 
+/* A write lock whose caller rewrites every byte of the strip at once:
+ * as BUF_WRITEONLY, and a copy-on-write strip is not copied first. */
+#define BUF_REPLACE 3
+
 /* Content flags (strip table B). */
 #define STRIP_FILL 0     /* still equals the fill value */
 #define STRIP_DATA 2     /* holds data of its own */

@@ -172,10 +172,12 @@ short BufWriteRect(short id, short left, short top, const BYTE FAR *memory, shor
   }
   std::vector<BYTE> wideRow, wideMem;
   short pb = h->bits == 1 ? 0 : PixelBytes(h);
-  /* A strip whose every byte is rewritten is not read first. */
+  /* A strip whose every byte is rewritten is neither read nor copied
+   * from a shared source first. */
   auto modeFor = [&](long base, long from, long to) {
-    bool whole = pb && c.x0 == 0 && c.x1 == h->width && from == base && to - base == h->rowsPerStrip;
-    return (short)(whole ? BUF_WRITEONLY : BUF_READWRITE);
+    bool whole = pb && c.x0 == 0 && c.x1 == h->width && from == base &&
+                 to - base == BufRowsIn(h, (short)(base / h->rowsPerStrip));
+    return (short)(whole ? BUF_REPLACE : BUF_READWRITE);
   };
   short r = c.Empty() ? 1
                       : EachRow(h, c.y0, c.y1, modeFor, [&](long y, LPBYTE dst) {

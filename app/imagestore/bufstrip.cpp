@@ -47,6 +47,9 @@ void BufFreePaintBlock(BUFHEADER *h) { VmFreeLocked(&h->paintBlock, &h->paintAdd
 
 LPBYTE BufLockStripAt(BUFHEADER *h, short strip, short mode, short *err) {
   *err = 0;
+  const bool replace = mode == BUF_REPLACE;
+  if (replace)
+    mode = BUF_WRITEONLY;
   if (strip < 0 || strip >= h->strips) {
     *err = -52;
     return nullptr;
@@ -119,7 +122,9 @@ LPBYTE BufLockStripAt(BUFHEADER *h, short strip, short mode, short *err) {
   if (b.locks == 0)
     h->locked++;
   b.locks++;
-  if (a.swapState == SWAP_SHARED) {
+  if (a.swapState == SWAP_SHARED && replace) {
+    a.swapState = SWAP_DIRTY;
+  } else if (a.swapState == SWAP_SHARED) {
     short r = VmMaterialiseShared(h, strip);
     if (r != 1) {
       b.locks--;

@@ -10,6 +10,7 @@
  * a second free could hit an object that has been given the handle anew. */
 #include "bufstore.h"
 #include "doc.h"
+#include "clone.h"
 #include "docstandins.h"
 #include "filedata.h"
 #include "kfio.h"

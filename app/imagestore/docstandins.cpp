@@ -13,12 +13,10 @@
 
 #include <cstring>
 
-DocStandinRecord DocStandins;
 BOOL TextUpdatable;
 HWND ColorPaletteView;
 
 void DocStandinReset(void) {
-  DocStandins = DocStandinRecord{};
   TextUpdatable = FALSE;
   ColorPaletteView = 0;
   PalOwnMode = FALSE;
@@ -33,11 +31,6 @@ struct ResetAtStart {
   }
 } gResetAtStart;
 } // namespace
-
-void CloneStopForImage(short doc) {
-  StandinNote("CloneStopForImage");
-  DocStandins.lastCloneDoc = doc;
-}
 
 void TextSetUpdatable(HWND, BOOL flag) {
   StandinNote("TextSetUpdatable");
@@ -65,9 +58,6 @@ void DispatchStandinReset(void) {
   DispatchStandins = DispatchStandinRecord{};
   SelMarqueeOnly = FALSE;
 }
-
-/* Until "The tool ribbon and the brush tools: ..." (the clone tool). */
-void CloneUpdateTimer(void) { StandinNote("CloneUpdateTimer"); }
 
 
 /* Until "Selection core: masks, marquee, ...". */

@@ -1,9 +1,7 @@
 /* Least stand-ins for what the documents, the undo record and the view
  * records call in areas that are not built yet. Each keeps the real name
- * and the result its callers rely on, opens no window, counts its calls
- * (StandinCalls) and records what it was asked in DocStandins. They go
- * with the issue named in each heading:
- *   "The tool ribbon and the brush tools: ..." CloneStopForImage, CloneUpdateTimer
+ * and the result its callers rely on, opens no window and counts its
+ * calls (StandinCalls). They go with the issue named in each heading:
  *   "Fills, gradients, text and crop"          TextSetUpdatable, TextUpdatable
  *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
  *                                              PalUpdateTitle
@@ -19,8 +17,6 @@
 
 
 
-/* The clone tool lets go of the document when it is its source. */
-void CloneStopForImage(short doc);
 /* Placed text can still be updated. */
 extern BOOL TextUpdatable;
 void TextSetUpdatable(HWND page, BOOL flag);
@@ -28,11 +24,6 @@ void TextSetUpdatable(HWND page, BOOL flag);
 /* The Color Palette window's image view, 0 when closed. */
 extern HWND ColorPaletteView;
 
-/* What the stand-ins were asked, for tests. */
-struct DocStandinRecord {
-  short lastCloneDoc;    /* CloneStopForImage */
-};
-extern DocStandinRecord DocStandins;
 void DocStandinReset(void);
 
 /* Until "Colour core and the colour kit on LittleCMS": repaints the Color
@@ -56,11 +47,6 @@ struct DispatchStandinRecord {
 };
 extern DispatchStandinRecord DispatchStandins;
 void DispatchStandinReset(void);
-
-/* Until "The tool ribbon and the brush tools: ..." (the clone tool): the
- * clone tool's source marker timer follows the current tool. */
-void CloneUpdateTimer(void);
-
 
 /* Until "Selection core: masks, marquee, ...": a polygon of the selection
  * tools is being dragged. */

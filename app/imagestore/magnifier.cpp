@@ -9,6 +9,7 @@
 
 #include "appinstance.h"
 #include "appstate.h"
+#include "clone.h"
 #include "docstandins.h"
 #include "msgbox.h"
 #include "renderband.h"

@@ -6,6 +6,7 @@
 
 #include "appstate.h"
 #include "bufstore.h"
+#include "clone.h"
 #include "color.h"
 #include "crop.h"
 #include "disp.h"
@@ -125,6 +126,7 @@ short ViewActivate(HWND view, short mode) {
   if (IsWindow(AppFrameWindow))
     MenuEnableByState(GetMenu(AppFrameWindow));
   StatusRefresh();
+  CloneUpdateTimer();
   if (ModelessWindows.ribbon)
     SendMessage(ModelessWindows.ribbon, kRibbonActivate, (WPARAM)mode, 0);
   SelShowMarquee(view, TRUE);

@@ -4,6 +4,7 @@
  * disables an item without leaving the focus on it. */
 #include "bufstore.h"
 #include "dispbios.h"
+#include "clone.h"
 #include "docstandins.h"
 #include "progstandins.h"
 #include "ruler.h"

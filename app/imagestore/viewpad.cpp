@@ -11,6 +11,7 @@
 #include "bufstore.h"
 #include "color.h"
 #include "docrows.h"
+#include "clone.h"
 #include "docstandins.h"
 #include "fopen.h"
 #include "memguard.h"

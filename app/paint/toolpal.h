@@ -52,6 +52,10 @@ void ToolPaletteToolClick(short index);
 /* Builds ToolClassTable, the working tool ids and the default custom
  * class. */
 void ToolPaletteBuildClasses(void);
+/* A class's tools changed (the custom class from its dialog): the layout
+ * follows, and a current tool that left the shown class gives way to the
+ * class's current one. */
+void ToolPaletteClassChanged(short cls);
 LRESULT CALLBACK WNDPROCTOOLS(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 /* Shows it on top; hides or shows it (menu command 24667); moves it back
  * inside the frame's client area; destroys it. */

@@ -2,6 +2,7 @@
  * painted from the icon strips, answering clicks on its tabs, tools and
  * select strip, showing hints, and saving its layout at exit. */
 #include "ribbon.h"
+#include "toolcustom.h"
 #include "toolpal.h"
 
 #include "appinstance.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr WORD kBitmapLarge = 183, kBitmapSmall = 83, kStripLarge = 182, kStripSmall = 82;
 constexpr WORD kHintPalette = 1180;
+constexpr WORD kCommandCustomTools = 4165; /* Define Custom Tools */
 constexpr WORD kStripHints[3] = {76, 75, 63};
 constexpr int kSwatchId = 1;
 
@@ -178,7 +180,9 @@ void OnDoubleClick(POINT p) {
   ToolPaletteHit hit = ToolPaletteHitTest(&ToolPalette, CurrentCount(), p);
   switch (hit.kind) {
   case TP_HIT_TAB:
-    if (ToolCurrent.toolClass != TOOL_CLASS_CUSTOM && CurrentCount() == 1)
+    if (ToolCurrent.toolClass == TOOL_CLASS_CUSTOM)
+      SendMessage(GetParent(ToolPaletteWindow), WM_COMMAND, kCommandCustomTools, 0);
+    else if (CurrentCount() == 1)
       RibbonToggle();
     break;
   case TP_HIT_TOOL:
@@ -299,6 +303,7 @@ void ToolPaletteToolClick(short index) {
 
 short ToolPaletteCreate(HWND frame) {
   ToolPaletteBuildClasses();
+  ToolCustomLoadSettings();
   short cls = (short)IniReadUiInt("CurClass", 0, -32768, 32767);
   if (cls < 0 || cls >= TOOL_CLASSES)
     cls = 0;
@@ -349,6 +354,21 @@ void ToolPaletteSaveLayout(void) {
   ScreenToClient(GetParent(ToolPaletteWindow), &at);
   IniWriteInt(IniSectionUi, "ToolPosX", at.x);
   IniWriteInt(IniSectionUi, "ToolPosY", at.y);
+  ToolCustomSaveSettings();
+}
+
+void ToolPaletteClassChanged(short cls) {
+  if (!ToolPaletteWindow)
+    return;
+  const short prev = ToolCurrent.tool;
+  const short tool = ToolWorkIds[ToolClassTable[cls].current];
+  if (cls == ToolCurrent.toolClass && !IsClassless(prev) && tool && tool != prev) {
+    ToolCurrent.tool = tool;
+    ApplyLayout();
+    ToolOnChange(prev);
+    return;
+  }
+  ApplyLayout();
 }
 
 void ToolPaletteSetIconSize(BOOL large, BOOL usePosition, short top, short left) {

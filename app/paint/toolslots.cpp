@@ -7,7 +7,10 @@
 #include "lasso.h"
 #include "select.h"
 #include "selmove.h"
+#include "airbrush.h"
+#include "clone.h"
 #include "eraser.h"
+#include "smudge.h"
 #include "bucket.h"
 #include "crop.h"
 #include "eyedrop.h"
@@ -72,7 +75,7 @@ short ToolClassOfSlot(short index) {
 }
 
 TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelShapeSlot, WandToolMouse, SelShapeSlot,
-                                         MoveSlot, HandSlot, nullptr, nullptr, PaintbrushToolMouse,
-                                         EraserToolMouse, GradToolMouse, BucketToolMouse, nullptr, LineToolMouse,
-                                         nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         MoveSlot, HandSlot, AirbrushToolMouse, SprayCanToolMouse, PaintbrushToolMouse,
+                                         EraserToolMouse, GradToolMouse, BucketToolMouse, SmudgeToolMouse, LineToolMouse,
+                                         CloneToolMouse, nullptr, nullptr, nullptr, nullptr,
                                          nullptr, nullptr, CropToolMouse, EyedropToolMouse, ZoomSlot};

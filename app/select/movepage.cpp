@@ -31,6 +31,7 @@
 #include "progstandins.h"
 #include "standins.h"
 #include "units.h"
+#include "convert.h"
 #include "xformframe.h"
 
 #include <cmath>

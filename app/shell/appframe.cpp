@@ -24,6 +24,7 @@
 #include "toolini.h"
 #include "strslots.h"
 #include "uisettings.h"
+#include "units.h"
 #include "viewctl.h"
 #include "viewwnd.h"
 #include "zoomcmd.h"
@@ -132,6 +133,8 @@ short AppCreateFrame(HINSTANCE instance) {
   AppSetFrameWindow(frame);
   if (!ColorCreateSwatchWindow(frame) || !IniReadDirectories())
     return 0;
+  /* The ribbon's pages show sizes in the unit from the start. */
+  UnitsSetUnit(UiSettings.unit);
   if (!ToolPaletteCreate(frame))
     return 0;
   RibbonLoadToolSettings(-1);

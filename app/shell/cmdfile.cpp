@@ -10,6 +10,7 @@
 #include "appstate.h"
 #include "assoc.h"
 #include "progstandins.h"
+#include "toolcustom.h"
 #include "recent.h"
 #include "dlgrun.h"
 #include "fopen.h"
@@ -47,7 +48,7 @@ enum : WORD {
   CMD_EXIT = 4208,
   CMD_IMAGEINFO = 4209,
 };
-constexpr int IDD_CUSTOMTOOLS = 751, IDD_ASSOCIATE = 295;
+constexpr int IDD_ASSOCIATE = 295;
 
 /* Shift held, unless the sender marked the command as not from a user. */
 BOOL ShiftChosen(LPARAM lParam) { return HIWORD(lParam) != 1 && GetKeyState(VK_SHIFT) < 0; }
@@ -118,7 +119,7 @@ LRESULT CmdFile(HWND frame, WORD id, LPARAM lParam) {
   case CMD_ACQUIRE:
     return ScanAcquireCommand(frame);
   case CMD_CUSTOMTOOLS:
-    return DlgRunModal(AppInstance, IDD_CUSTOMTOOLS, frame, ToolCustomDialogProc());
+    return DlgRunModal(AppInstance, IDD_CUSTOMTOOLS, frame, ToolCustomDlgProc);
   case CMD_SELECTSCANNER:
     return ScanSelectScannerCommand(frame);
   case CMD_PRIVATEINI:

@@ -18,7 +18,8 @@ struct IdRange {
 
 const IdRange kNotBuilt[] = {
     {431, 499},     /* the Color Palette window */
-    {4161, 4166},   /* Acquire, custom tools, scanner */
+    {4161, 4164},   /* Acquire, scanner */
+    {4166, 4166},
     {4172, 4196},   /* monitor gamma, print, soft proof */
     {4384, 4448},   /* Effects */
     {16400, 16400}, /* Tune */

@@ -14,6 +14,7 @@
 #include "clip.h"
 #include "progstandins.h"
 #include "shapedb.h"
+#include "toolcustom.h"
 #include "toolpal.h"
 #include "oleserver.h"
 #include "uisettings.h"
@@ -31,7 +32,7 @@ constexpr UINT IDS_CLOSEWITHOUTSAVING = 643, IDS_KEEPCLIPBOARD = 493;
  * program's clipboard; FALSE when one was cancelled. */
 BOOL AskAboutOwnData(BOOL withSaveQuestions) {
   if (withSaveQuestions &&
-      (!ClipAskSavePattern() || ShapeSaveDatabases() || !PalQuerySaveChanges(0, 0) || !ToolAskSaveCustomClass()))
+      (!ClipAskSavePattern() || ShapeSaveDatabases() || !PalQuerySaveChanges(0, 0) || !ToolAskSaveCustomClass(AppFrameWindow)))
     return FALSE;
   if (withSaveQuestions)
     ToolPaletteSaveLayout();

@@ -133,15 +133,6 @@ void TextFreeKeptImage(void) {
 
 
 
-BOOL ToolAskSaveCustomClass(void) {
-  StandinNote("ToolAskSaveCustomClass");
-  return TRUE;
-}
-
-DLGPROC ToolCustomDialogProc(void) {
-  StandinNote("ToolCustomDialogProc");
-  return nullptr;
-}
 
 
 

@@ -59,8 +59,6 @@ void ScanTwainCloseSession(void);
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
 BOOL StrokeHoldsBuffers(void);
 void TextFreeKeptImage(void);
-BOOL ToolAskSaveCustomClass(void);
-DLGPROC ToolCustomDialogProc(void);
 
 /* tone correction and filters (adjust; "Tone: the tune core, ...") */
 LRESULT FilterRunCommand(HWND, WORD);

@@ -211,22 +211,6 @@ HBITMAP ToolPaletteIconBitmap(short *row) {
 short PrintMode;
 BOOL PrintCmykFourPages;
 
-/* Geometry commands of the Edit menu (see standins.h). */
-EditStandinRecord EditStandins;
-
-static short NoteXform(WORD command) {
-  EditStandins.lastXform = command;
-  EditStandins.xformCalls++;
-  return 1;
-}
-
-short XformResizeCommand(void) { return NoteXform(8293); }
-short XformBeginFreeResize(void) { return NoteXform(8294); }
-short XformBeginSkew(void) { return NoteXform(8295); }
-short XformBeginPerspective(void) { return NoteXform(8296); }
-short XformBeginDistort(void) { return NoteXform(8297); }
-short XformBeginLevel(WORD command) { return NoteXform(command); }
-
 /* The monitor transform of the views (see standins.h). */
 BOOL CmsPaintToMonitor;
 void CmsRowToMonitor(LPBYTE, WORD) {}
@@ -247,18 +231,6 @@ void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect) {
   GetClientRect(control, rect);
   MapWindowPoints(control, dialog, (POINT FAR *)rect, 2);
   InflateRect(rect, -1, -1);
-}
-
-/* Until "Interactive transforms, size commands, Convert To, palettes and
- * channels": the Size dialog ends at once, as cancelled. */
-XformSizeResultRecord XformSizeResult;
-
-BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-  StandinNote("XformSizeDlgProc");
-  if (message != WM_INITDIALOG)
-    return FALSE;
-  EndDialog(dialog, 0);
-  return TRUE;
 }
 
 short HtBuildScreenCell(short, short, short, short) { return 0; }

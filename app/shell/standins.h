@@ -130,23 +130,6 @@ extern BOOL PrintCmykFourPages;
 extern BOOL CmsPaintToMonitor;
 /* One RGB row in place through the monitor transform; unchanged. */
 void CmsRowToMonitor(LPBYTE row, WORD count);
-/* What the Edit menu calls in areas of later issues, each under its issue:
- *   "Interactive transforms, size commands, Convert To, palettes and
- *   channels":
- *     XformResizeCommand, XformBeginFreeResize, XformBeginSkew,
- *     XformBeginPerspective, XformBeginDistort, XformBeginLevel
- *                                  each notes its command and does nothing */
-short XformResizeCommand(void);
-short XformBeginFreeResize(void);
-short XformBeginSkew(void);
-short XformBeginPerspective(void);
-short XformBeginDistort(void);
-short XformBeginLevel(WORD command);
-struct EditStandinRecord {
-  WORD lastXform;  /* the command of the last geometry stand-in called */
-  int xformCalls;
-};
-extern EditStandinRecord EditStandins;
 
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  * PalSyncSourceButtons brings the colour palette's source buttons up to
@@ -159,20 +142,6 @@ void PalSyncSourceButtons(void);
  * in the dialog's coordinates shrunk by 1 pixel. */
 void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect);
 
-/* "Interactive transforms, size commands, Convert To, palettes and
- * channels":
- *   XformSizeDlgProc, XformSizeResult   the Size dialog (767 "Size
- *                                       Selection", 768 "Size Marquee")
- *                                       and its result; the stand-in only
- *                                       ends the dialog */
-/* The result of the Size dialog in pixels, and the flag that the sizes
- * refer to the selection. */
-struct XformSizeResultRecord {
-  float width, height;
-  BOOL selection;
-};
-extern XformSizeResultRecord XformSizeResult;
-BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* "Printing: the print core, dialogs, preview and printer stand-ins":
  *   HtBuildScreenCell            no screen can be built: 0, and the

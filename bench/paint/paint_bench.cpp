@@ -13,8 +13,9 @@
  * engine_vs_naive, identical. Targets: identical 1, worst_event_ms at
  * most 8, button_down_ms at most 20 (1:1) and 80 (1:4), engine_vs_naive
  * at most 3. Then the eraser in Last Saved mode with the same soft tip
- * along the same path at 1:1, from a kept last-saved copy: er_dabs,
- * er_us_per_dab, er_worst_event_ms, er_vs_brush (its time per dab over
+ * along the same path at 1:1, from a kept last-saved copy, and the clone
+ * tool with the same tip copying from another place of the image: er_ and
+ * cl_ dabs, us_per_dab, worst_event_ms, vs_brush (the time per dab over
  * the soft brush's at 1:1; target at most 3, every event within 8 ms). */
 #include "benchrun.h"
 #include "lvviews.h"
@@ -23,6 +24,7 @@
 #include "appmodule.h"
 #include "appstate.h"
 #include "bufstore.h"
+#include "clone.h"
 #include "color.h"
 #include "doc.h"
 #include "eraser.h"
@@ -287,30 +289,15 @@ bool RunZoom(HWND view, const char *prefix, short mode, short factor, bool warmU
   return true;
 }
 
-/* The eraser to Last Saved along the brush's path at 1:1. */
-bool RunEraser(HWND view) {
-  if (!SetZoom(view, ZOOM_ACTUAL, 1))
-    return false;
-  HWND canvas = Canvas(view);
-  const short doc = ViewGetDocId(view), image = ViewGetInfo(view, 4);
-  const short kept = BufCopy(0, image, 0);
-  if (kept <= 0)
-    return false;
-  if (LPDOCRECORD d = DocLock(doc)) {
-    d->attachedBuffer2 = kept;
-    DocUnlock(doc);
-  }
-  static ToolOptionRecord eraser;
-  eraser.eraser = EraserOptions{60, 0, 2, 50, 0, 3, 5, kTip, kTip, {}};
-  ToolOptionRecord FAR *keptRecord = ToolOptions[OPT_SLOT_ERASER];
-  ToolOptions[OPT_SLOT_ERASER] = &eraser;
-  lvt::RunUntilIdle();
-  StrokeFreeBuffers();
+/* A tool's stroke along the brush's path at 1:1 through its handler, one
+ * move per 8 pixels and a timer tick after every fourth; its time per dab
+ * and longest event printed with the prefix. */
+void RunAlong(HWND canvas, TOOLSLOTPROC tool, const char *prefix) {
   const double dx = kTo.x - kFrom.x, dy = kTo.y - kFrom.y, length = std::sqrt(dx * dx + dy * dy);
   const int moves = (int)(length / 8);
   auto send = [&](UINT m, double x, double y) {
     const short ix = (short)std::lround(x), iy = (short)std::lround(y);
-    EraserToolMouse(canvas, m, 0, ix, iy, MAKELONG(ix, iy));
+    tool(canvas, m, 0, ix, iy, MAKELONG(ix, iy));
   };
   double worst = 0;
   auto total = bench::Clock::now();
@@ -331,9 +318,55 @@ bool RunEraser(HWND view) {
   send(WM_LBUTTONUP, kTo.x, kTo.y);
   worst = std::max(worst, Ms(t));
   const double us = Ms(total) * 1000.0 / (double)(Dabs.empty() ? 1 : Dabs.size());
-  printf("er_dabs: %zu\ner_us_per_dab: %.2f\ner_worst_event_ms: %.3f\ner_vs_brush: %.3f\n", Dabs.size(), us, worst,
-         BrushUsPerDab > 0 ? us / BrushUsPerDab : 0.0);
+  printf("%sdabs: %zu\n%sus_per_dab: %.2f\n%sworst_event_ms: %.3f\n%svs_brush: %.3f\n", prefix, Dabs.size(), prefix,
+         us, prefix, worst, prefix, BrushUsPerDab > 0 ? us / BrushUsPerDab : 0.0);
+}
+
+/* The eraser to Last Saved along the brush's path at 1:1. */
+bool RunEraser(HWND view) {
+  if (!SetZoom(view, ZOOM_ACTUAL, 1))
+    return false;
+  const short doc = ViewGetDocId(view), image = ViewGetInfo(view, 4);
+  const short kept = BufCopy(0, image, 0);
+  if (kept <= 0)
+    return false;
+  if (LPDOCRECORD d = DocLock(doc)) {
+    d->attachedBuffer2 = kept;
+    DocUnlock(doc);
+  }
+  static ToolOptionRecord eraser;
+  eraser.eraser = EraserOptions{60, 0, 2, 50, 0, 3, 5, kTip, kTip, {}};
+  ToolOptionRecord FAR *keptRecord = ToolOptions[OPT_SLOT_ERASER];
+  ToolOptions[OPT_SLOT_ERASER] = &eraser;
+  lvt::RunUntilIdle();
+  StrokeFreeBuffers();
+  RunAlong(Canvas(view), EraserToolMouse, "er_");
   ToolOptions[OPT_SLOT_ERASER] = keptRecord;
+  ViewActivate(view, VIEW_ACTIVATE);
+  DocUndoSwap();
+  StrokeFreeBuffers();
+  return true;
+}
+
+/* The clone tool with the same soft tip along the same path at 1:1,
+ * copying non-aligned from a source point 2,400 pixels right of and
+ * 2,100 below the path's start. */
+bool RunClone(HWND view) {
+  if (!SetZoom(view, ZOOM_ACTUAL, 1))
+    return false;
+  static ToolOptionRecord clone;
+  clone.clone = CloneOptions{60, 1, 50, 2, 0, 0, 0, 0, 0, 5, kTip, kTip, {0, 0}, {}};
+  ToolOptionRecord FAR *keptRecord = ToolOptions[OPT_SLOT_CLONE];
+  ToolOptions[OPT_SLOT_CLONE] = &clone;
+  HWND canvas = Canvas(view);
+  const short sx = kFrom.x + 2400, sy = kFrom.y + 2100;
+  CloneToolMouse(canvas, WM_LBUTTONDOWN, MK_SHIFT, sx, sy, MAKELONG(sx, sy));
+  CloneToolMouse(canvas, WM_LBUTTONUP, MK_SHIFT, sx, sy, MAKELONG(sx, sy));
+  lvt::RunUntilIdle();
+  StrokeFreeBuffers();
+  RunAlong(canvas, CloneToolMouse, "cl_");
+  ToolOptions[OPT_SLOT_CLONE] = keptRecord;
+  CloneStopForImage(CloneSource.doc);
   ViewActivate(view, VIEW_ACTIVATE);
   DocUndoSwap();
   StrokeFreeBuffers();
@@ -374,7 +407,7 @@ int main() {
   /* One stroke first, undone, so that the pool's blocks have been used
    * once: the figures are those of a program that has run a while. */
   if (!RunZoom(view, "", ZOOM_ACTUAL, 1, true) || !RunZoom(view, "z1_", ZOOM_ACTUAL, 1) ||
-      !RunZoom(view, "z4_", ZOOM_REDUCE, 4) || !RunEraser(view))
+      !RunZoom(view, "z4_", ZOOM_REDUCE, 4) || !RunEraser(view) || !RunClone(view))
     return 1;
   ViewCloseAll();
   LvvStop();

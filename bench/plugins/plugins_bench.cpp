@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kW = 4000, kH = 3000, kRuns = 5, kScanFiles = 500;
+constexpr int kW = 4000, kH = 3000, kRuns = 5, kWarmRounds = 3, kScanFiles = 500;
 
 bool StartStore(void) {
   Ini("ImgMemSize", std::to_string(160 * 1024).c_str());
@@ -104,7 +104,17 @@ int main(int argc, char **argv) {
   }
   PluginCurrent = PLUGINENTRY{0, PLUG_FILTER, 1, 0, 0, 0x1A, 0};
   std::vector<double> host, plain, copy, negative;
-  for (int i = 0; i < kRuns; i++) {
+  /* Untimed rounds first: the pool makes its blocks on first use, and
+   * these rounds make all of them, so that neither side pays the system's
+   * first faults of fresh pages. */
+  for (int i = -kWarmRounds; i < kRuns; i++) {
+    if (i < 0) {
+      if (PluginRunFilter(entry) || TuneNegative() < 0) {
+        printf("error: a warm-up round failed\n");
+        return 1;
+      }
+      continue;
+    }
     auto start = bench::Clock::now();
     short r = PluginRunFilter(entry);
     host.push_back(bench::Since(start));

@@ -87,6 +87,37 @@ resample)
 dialogs)
   play dialogs
   ;;
+resize)
+  # The saved image holds the selection resized to 240 x 225 at Good as
+  # libvips' bilinear affine scales it (D / S, top-left aligned: mean
+  # difference at most 2.5, largest 8, away from the last row and column),
+  # the rest unchanged; the undone image is the photograph.
+  play resize CurTool=0 Quality=1010 ShowPanel=0
+  /usr/bin/python3 - <<'PY' || fail "the resized selection is not the bilinear resize"
+import os, subprocess
+from PIL import Image, ImageChops
+orig = Image.open("photo.tif").convert("RGB")
+got = Image.open("home/resize.tif").convert("RGB")
+orig.crop((200, 150, 360, 300)).save("part.png")
+subprocess.check_call(["vips", "affine", "part.png", "ref.png", "%r 0 0 %r" % (240 / 160, 225 / 150), "--interpolate",
+                       "bilinear", "--extend", "copy", "--oarea", "0 0 240 225"], env=dict(os.environ, VIPS_CONCURRENCY="1"))
+ref = Image.open("ref.png").convert("RGB")
+total, n, worst = 0, 0, 0
+for y in range(480):
+    for x in range(640):
+        if 200 <= x < 440 and 150 <= y < 375:
+            if x < 438 and y < 373:
+                d = [abs(a - b) for a, b in zip(got.getpixel((x, y)), ref.getpixel((x - 200, y - 150)))]
+                total += sum(d); n += 3; worst = max(worst, max(d))
+        else:
+            assert got.getpixel((x, y)) == orig.getpixel((x, y)), (x, y)
+assert total / n <= 2.5 and worst <= 8, (total / n, worst)
+print("resize: 240 x 225 at (200, 150), mean difference from vips %.2f, largest %d" % (total / n, worst))
+undone = Image.open("home/undone.tif").convert("RGB")
+assert ImageChops.difference(undone, orig).getbbox() is None
+print("undone: the photograph")
+PY
+  ;;
 *)
   fail "no such case"
   ;;

@@ -273,6 +273,125 @@ crop)
   # shellcheck disable=SC2086
   play ribbon crop img.tif "s/TITLE/img.tif (1:1)/g;s/^EXTRA\$/shot page.png/" $crop ShowPanel=1
   ;;
+clone)
+  # Clone aligned by point, by horizontal mirror, and a pattern copy with
+  # a pattern smaller than the brush; each saved file checked by Pillow
+  # along the strokes' centre lines, where the hard tip copies exactly.
+  /usr/bin/convert -seed 29 -size 600x400 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  clone="CurClass=2 CurTool=0 ShowPanel=0"
+  play point clone img.tif "" $clone Tool15=100,1,0,2,0,0,0,1,0,5,16,16
+  play mirror clonemirror img.tif "" $clone Tool15=100,1,0,2,0,1,0,0,0,5,16,16
+  play pattern clonepattern img.tif "" CurClass=0 CurTool=0 ShowPanel=0 Tool15=100,1,0,2,0,0,1,0,0,5,24,24
+  /usr/bin/python3 - "$work" <<'PY' || fail "the cloned pixels are not their sources"
+import sys
+from PIL import Image
+w = sys.argv[1]
+o = Image.open(w + "/img.tif").convert("RGB")
+p = Image.open(w + "/point/img.tif").convert("RGB")
+# aligned by point: both strokes copy from 260 left and 110 up
+for y in range(200, 261):
+    assert p.getpixel((380, y)) == o.getpixel((120, y - 110)), ("first stroke", y)
+for x in range(390, 451):
+    assert p.getpixel((x, 200)) == o.getpixel((x - 260, 90)), ("second stroke", x)
+assert p.getpixel((390, 200)) == o.getpixel((130, 90))
+m = Image.open(w + "/mirror/img.tif").convert("RGB")
+for x in range(380, 441):
+    assert m.getpixel((x, 200)) == o.getpixel((120 + 380 - x - 1, 90)), ("mirror", x)
+t = Image.open(w + "/pattern/img.tif").convert("RGB")
+# the pattern's mask weighs the coverage by (255 x 255) >> 8: within 1
+near = lambda a, b: all(abs(a[k] - b[k]) <= 1 for k in range(3))
+fits = [(pw, ph) for pw in range(8, 14) for ph in range(6, 12)
+        if all(near(t.getpixel((x, y)), o.getpixel((50 + (x - 300) % pw, 40 + (y - 200) % ph)))
+               for x in range(300, 401) for y in range(196, 205))]
+assert len(fits) == 1, ("pattern sizes that fit", fits)
+print("clone: aligned by point and mirrored exactly, the %d x %d pattern repeated" % fits[0])
+PY
+  ;;
+brushes)
+  # An airbrush stroke and smudge strokes at effects 100 and 1 across a
+  # plasma image: outside the brush's reach the saved file is unchanged;
+  # the airbrush moves the line toward the foreground; smudge at 100 leaves
+  # the start's patch at the end, at 1 the end stays near its own pixels.
+  /usr/bin/convert -seed 31 -size 480x300 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  # shellcheck disable=SC2086
+  play air strokes img.tif "" CurClass=1 CurTool=0 ShowPanel=0 Tool7=60,1,50,20,0,2,0,5,24,24,0,1,0 $colour
+  play smudge100 strokes img.tif "" CurClass=1 CurTool=6 ShowPanel=0 Tool13=100,1,2,30,0,5,16,16
+  play smudge1 strokes img.tif "" CurClass=1 CurTool=6 ShowPanel=0 Tool13=1,1,2,30,0,5,16,16
+  /usr/bin/python3 - "$work" <<'PY' || fail "the brush strokes are not where they were painted"
+import sys
+from PIL import Image, ImageChops
+w = sys.argv[1]
+o = Image.open(w + "/img.tif").convert("RGB")
+def box(im, x, y, r):
+    return [im.getpixel((i, j)) for j in range(y - r, y + r) for i in range(x - r, x + r)]
+for name, reach in (("air", 13), ("smudge100", 9), ("smudge1", 9)):
+    im = Image.open("%s/%s/img.tif" % (w, name)).convert("RGB")
+    bbox = ImageChops.difference(o, im).getbbox()
+    assert bbox and bbox[0] >= 60 - reach and bbox[2] <= 360 + reach and bbox[1] >= 100 - reach and bbox[3] <= 100 + reach, (name, bbox)
+a = Image.open(w + "/air/img.tif").convert("RGB")
+fg = (30, 90, 200)
+d = lambda c: sum(abs(c[k] - fg[k]) for k in range(3))
+assert all(d(a.getpixel((x, 100))) < d(o.getpixel((x, 100))) or o.getpixel((x, 100)) == fg for x in range(80, 340, 10))
+s100 = Image.open(w + "/smudge100/img.tif").convert("RGB")
+assert box(s100, 360, 100, 2) == box(o, 60, 100, 2), "effect 100 carries the first patch to the end"
+s1 = Image.open(w + "/smudge1/img.tif").convert("RGB")
+near = sum(abs(a_ - b_) for p, q in zip(box(s1, 360, 100, 8), box(o, 360, 100, 8)) for a_, b_ in zip(p, q))
+far = sum(abs(a_ - b_) for p, q in zip(box(s1, 360, 100, 8), box(o, 60, 100, 8)) for a_, b_ in zip(p, q))
+assert near * 4 < far, ("effect 1 smears only a little", near, far)
+print("brushes: the airbrush paints toward the foreground, smudge at 100 drags, at 1 barely")
+PY
+  ;;
+samples)
+  # The eyedropper's polygon, freehand and line samples: each saves the
+  # mean of the pixels on the dragged outline (Pillow) as the foreground.
+  /usr/bin/convert -seed 37 -size 300x200 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  play polygon sample img.tif "" CurTool=-17 ShowPanel=0 Tool23=0,2
+  play freehand sample img.tif "" CurTool=-17 ShowPanel=0 Tool23=0,3
+  play line sample img.tif "s/128 118/168 38/" CurTool=-17 ShowPanel=0 Tool23=0,4
+  for k in polygon freehand line; do
+    if [ $k = line ]; then pts="[(x, 30) for x in range(40, 161)]"; else pts="[(40 + i, 30 + i) for i in range(81)]"; fi
+    want=$(/usr/bin/python3 -c "
+from PIL import Image
+im = Image.open('img.tif').convert('RGB'); p = $pts
+print(','.join(str(sum(im.getpixel(q)[c] for q in p) // len(p)) for c in range(3)))")
+    got=$(tr -d '\r' < $k/paint.ini | awk -F= '/^\[/{ui=($0=="[UI]")} ui&&$1=="F1"{r=$2} ui&&$1=="F2"{g=$2} ui&&$1=="F3"{b=$2} END{print r "," g "," b}')
+    [ "$got" = "$want" ] || fail "$k: picked $got, the mean on the outline is $want"
+  done
+  ;;
+custom)
+  # The custom tool class arranged in its dialog, saved, loaded, installed
+  # in the palette and saved again at exit to the current file.
+  /usr/bin/convert -seed 29 -size 64x48 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  play custom custom img.tif "" ShowPanel=0
+  tr -d '\r' < custom/mine.ctl | grep -qx "CustomTools=4,-1,14,17,18,2,-1,0" ||
+    fail "the class saved at exit is not the arranged one: $(cat custom/mine.ctl)"
+  tr -d '\r' < custom/paint.ini | grep -qi "^CustomTools=.*mine.ctl$" || fail "the current file is not remembered"
+  ;;
+selpage)
+  # A fixed size in inches keeps its value in the unit from image to image;
+  # the marquee's extent on screen (1:1) is the size in pixels.
+  /usr/bin/convert -size 400x300 xc:'#4080c0' -depth 8 -type TrueColor -density 100 -units PixelsPerInch a.tif &&
+    /usr/bin/convert -size 700x400 xc:'#c08040' -depth 8 -type TrueColor -density 300 -units PixelsPerInch b.tif ||
+    fail "ImageMagick's convert is needed"
+  home="$work/selpage"
+  mkdir -p "$home/windows"
+  cp a.tif b.tif "$home/"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/paint.ini")" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nEnableScrGamma=0\r\nCurClass=0\r\nCurTool=0\r\nUnit=1\r\n' > "$home/paint.ini"
+  (cd "$home" && "$lvplay" --home "$home" "$here/selpage.lvp" -- "$lumivex" -K "$home/a.tif" "$home/b.tif") \
+    2> "$home/err.txt" || fail "script failed: $(cat "$home/err.txt")"
+  /usr/bin/python3 - "$home" <<'PY' || fail "the fixed sizes are not 200 x 100 and 600 x 300 pixels"
+import sys
+from PIL import Image, ImageChops
+h = sys.argv[1]
+for name, want in (("a", (200, 100)), ("b", (600, 300))):
+    before = Image.open(f"{h}/{name}-before.png").convert("RGB")
+    after = Image.open(f"{h}/{name}-sel.png").convert("RGB")
+    box = ImageChops.difference(before, after).crop((0, 95, 940, 745)).getbbox()
+    assert box and (box[2] - box[0], box[3] - box[1]) == want, (name, box)
+print("selpage: 200 x 100 at 100 dpi, 600 x 300 at 300 dpi")
+PY
+  ;;
 *)
   fail "no such case"
   ;;

@@ -78,6 +78,27 @@ def inside(i, j, w, h, iw, ih, angle, margin):
     Y = -(i - w // 2) * S + (j - h // 2) * C
     x, y = iw // 2 + X / 65536.0, ih // 2 + Y / 65536.0
     return margin <= x <= iw - 1 - margin and margin <= y <= ih - 1 - margin
+def point_angle(cx, cy, px, py):
+    TAN = [int(math.floor(16384 * math.tan(math.radians(k)) + 0.5)) for k in range(46)]
+    def atan_index(v):
+        if v <= 0: return 0
+        if v >= TAN[45]: return 45
+        lo, hi = 0, 45
+        while hi - lo >= 2:
+            mid = (lo + hi) // 2
+            if v == TAN[mid]: return mid
+            if TAN[mid] < v: lo = mid
+            else: hi = mid
+        return hi if v - TAN[lo] >= TAN[hi] - v else lo
+    dx, dy = px - cx, py - cy
+    if dy == 0: return 0 if dx >= 0 else -180
+    if dx == 0: return 90 if dy >= 0 else -90
+    g = atan_index(min(abs(dx), abs(dy)) * 16384 // max(abs(dx), abs(dy)))
+    if abs(dy) > abs(dx): g = 90 - g
+    if dx >= 0 and dy < 0: return -g
+    if dx < 0 and dy >= 0: return 180 - g
+    if dx < 0 and dy < 0: return g - 180
+    return g
 PY
 }
 
@@ -138,27 +159,6 @@ free)
 $(trig)
 import math
 from PIL import Image, ImageChops
-def point_angle(cx, cy, px, py):
-    TAN = [int(math.floor(16384 * math.tan(math.radians(k)) + 0.5)) for k in range(46)]
-    def atan_index(v):
-        if v <= 0: return 0
-        if v >= TAN[45]: return 45
-        lo, hi = 0, 45
-        while hi - lo >= 2:
-            mid = (lo + hi) // 2
-            if v == TAN[mid]: return mid
-            if TAN[mid] < v: lo = mid
-            else: hi = mid
-        return hi if v - TAN[lo] >= TAN[hi] - v else lo
-    dx, dy = px - cx, py - cy
-    if dy == 0: return 0 if dx >= 0 else -180
-    if dx == 0: return 90 if dy >= 0 else -90
-    g = atan_index(min(abs(dx), abs(dy)) * 16384 // max(abs(dx), abs(dy)))
-    if abs(dy) > abs(dx): g = 90 - g
-    if dx >= 0 and dy < 0: return -g
-    if dx < 0 and dy >= 0: return 180 - g
-    if dx < 0 and dy < 0: return g - 180
-    return g
 orig = Image.open("sel.tif").convert("RGB")
 cx, cy = (200 + 359) // 2, (150 + 299) // 2
 angle = point_angle(cx, cy, 319, 339) - point_angle(cx, cy, 359, 299)
@@ -183,6 +183,112 @@ for name in ("turned", "redone"):
           % (name, angle, w, h, l, t, worst, kept))
 undone = Image.open("undone/out.tif").convert("RGB")
 assert ImageChops.difference(undone, orig).getbbox() is None, ImageChops.difference(undone, orig).getbbox()
+print("undone: the image as it was")
+PY
+  ;;
+freeresize | skew | persp | distort)
+  # One drag of a handle of the selection (200, 150)-(359, 299) at Good,
+  # the transform ended by a right click and the image saved: inside the
+  # frame's quadrilateral (3 pixels in) the selection's pixels as
+  # ImageMagick's -distort maps them to the same corners (pixel centres),
+  # or for a resize as libvips' bilinear affine scales them (D / S, top-left
+  # aligned), within the engines' tolerance; outside it (2 pixels out) the
+  # image unchanged; Undo while the frame is up gives back the image. The
+  # plasma is blurred (photograph-like) so that the samplers' differences
+  # stay those of smooth pictures.
+  /usr/bin/convert -seed 5 -size 640x480 plasma: -blur 0x2 -depth 8 sel.tif
+  case $case_ in
+  freeresize) menu="Image > Resize > Freely" drag="367 307 407 337" method=vips
+              corners="200,150 399,150 399,329 200,329" ;;
+  skew) menu="Image > Transform > Skew" drag="367 307 407 309" method=Affine
+        corners="200,150 359,150 399,299 240,299" ;;
+  persp) menu="Image > Transform > Perspective" drag="367 158 337 168" method=BilinearForward
+         corners="230,160 329,160 359,299 200,299" ;;
+  distort) menu="Image > Transform > Distort" drag="367 307 397 287" method=Perspective
+           corners="200,150 359,150 389,279 200,299" ;;
+  esac
+  edit="s/^#SELECT$/drag 208 158 367 307 in \"sel.tif (1:1)\"/;s/^#MENU$/menu $menu/;s/^#DRAG$/drag $drag steps 8 in \"sel.tif (1:1)\"/"
+  play done track "$edit" CurTool=0 B1=30 B2=160 B3=70 Quality=1010
+  play undone track "$edit;s/^#UNDO$/key Ctrl+Z/" CurTool=0 B1=30 B2=160 B3=70 Quality=1010
+  /usr/bin/python3 - "$method" "$corners" <<'PY' || fail "the saved image is not the transform of the corners"
+import subprocess, sys
+from PIL import Image, ImageChops
+method, corners = sys.argv[1], [tuple(int(v) for v in c.split(",")) for c in sys.argv[2].split()]
+orig = Image.open("sel.tif").convert("RGB")
+l, t = min(c[0] for c in corners), min(c[1] for c in corners)
+r, b = max(c[0] for c in corners), max(c[1] for c in corners)
+orig.crop((200, 150, 360, 300)).save("part.png")
+src = [(0.5, 0.5), (159.5, 0.5), (159.5, 149.5), (0.5, 149.5)]
+points = " ".join("%g,%g %g,%g" % (s[0], s[1], c[0] - l + 0.5, c[1] - t + 0.5) for s, c in zip(src, corners))
+if method == "vips":
+    subprocess.check_call(["vips", "affine", "part.png", "ref.png", "%r 0 0 %r" % ((r - l + 1) / 160, (b - t + 1) / 150),
+                           "--interpolate", "bilinear", "--extend", "copy", "--oarea", "0 0 %d %d" % (r - l + 1, b - t + 1)],
+                          env=dict(__import__("os").environ, VIPS_CONCURRENCY="1"))
+    mean, most = 2.5, 8
+else:
+    subprocess.check_call(["/usr/bin/convert", "part.png", "-virtual-pixel", "edge", "-filter", "triangle", "-define",
+                           "distort:viewport=%dx%d+0+0" % (r - l + 1, b - t + 1), "-distort", method, points,
+                           "-depth", "8", "ref.png"])
+    mean, most = 1.5, 8
+ref = Image.open("ref.png").convert("RGB")
+def inside(x, y, margin):
+    # Distance to each edge of the clockwise quadrilateral (y down).
+    for i in range(4):
+        (x1, y1), (x2, y2) = corners[i], corners[(i + 1) % 4]
+        a, bb, c = y2 - y1, x1 - x2, x2 * y1 - y2 * x1
+        if -(a * x + bb * y + c) / (a * a + bb * bb) ** 0.5 < margin:
+            return False
+    return True
+got = Image.open("done/out.tif").convert("RGB")
+total, n, worst, kept = 0, 0, 0, 0
+for y in range(0, 480):
+    for x in range(0, 640):
+        if inside(x, y, 3):
+            d = [abs(p - q) for p, q in zip(got.getpixel((x, y)), ref.getpixel((x - l, y - t)))]
+            total += sum(d); n += 3; worst = max(worst, max(d))
+        elif not inside(x, y, -2):
+            assert got.getpixel((x, y)) == orig.getpixel((x, y)), (x, y)
+            kept += 1
+assert n > 3000 and total / n <= mean and worst <= most, (n, total / n, worst)
+print("to %s: mean difference from the %s reference %.2f, largest %d; %d pixels outside kept"
+      % (corners, method, total / n, worst, kept))
+undone = Image.open("undone/out.tif").convert("RGB")
+assert ImageChops.difference(undone, orig).getbbox() is None, ImageChops.difference(undone, orig).getbbox()
+print("undone: the image as it was")
+PY
+  ;;
+level)
+  # Level Horizontal on the whole image: the line at y 240 from x 106 to
+  # 533, its right end dragged up by 40 and double-clicked; the image turns
+  # by the angle that levels the line, as By Degree turns it (libvips'
+  # bilinear affine within 1, the background in the corners); Undo gives
+  # the image back.
+  edit="s/^#MENU$/menu Image > Rotate > Level Horizontal/;s/^#DRAG$/drag 541 248 541 208 steps 8 in \"sel.tif (1:1)\"/"
+  edit="$edit;s/^#APPLY$/click \"sel.tif (1:1)\" 541 208 double/"
+  play done track "$edit" B1=30 B2=160 B3=70 Quality=1010
+  play undone track "$edit;s/^#UNDO$/key Ctrl+Z/" B1=30 B2=160 B3=70 Quality=1010
+  /usr/bin/python3 - <<PY || fail "Level Horizontal did not turn the image level"
+$(trig)
+from PIL import Image, ImageChops
+angle = -point_angle(106, 240, 533, 200)
+got = Image.open("done/out.tif").convert("RGB")
+l, t, r, b = box(corners(0, 0, 640, 480, 320, 240, angle))
+w, h = r - l + 1, b - t + 1
+assert got.size == (w, h), (got.size, (w, h), angle)
+Image.open("sel.tif").convert("RGB").save("sel.png")
+iw, ih = vips_rotate("sel.png", "reflevel.png", angle, w, h, "30 160 70")
+ref = Image.open("reflevel.png").convert("RGB")
+worst = 0
+for j in range(0, h, 3):
+    for i in range(0, w, 3):
+        if inside(i, j, w, h, iw, ih, angle, 2):
+            worst = max(worst, max(abs(a - c) for a, c in zip(got.getpixel((i, j)), ref.getpixel((i, j)))))
+assert worst <= 1, worst
+assert got.getpixel((0, 0)) == (30, 160, 70), got.getpixel((0, 0))
+print("Level Horizontal: turned by %d degrees to %d x %d, largest difference from vips %d" % (angle, w, h, worst))
+orig = Image.open("sel.tif").convert("RGB")
+undone = Image.open("undone/out.tif").convert("RGB")
+assert ImageChops.difference(undone, orig).getbbox() is None
 print("undone: the image as it was")
 PY
   ;;

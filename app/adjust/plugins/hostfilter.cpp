@@ -55,6 +55,7 @@ struct FilterRun {
   PSRECT16 prevIn;
   int16_t prevLo, prevHi;
   std::vector<BYTE> row;
+  std::vector<PSRECT16> written; /* out rectangles stored so far */
 };
 FilterRun Run;
 
@@ -111,14 +112,17 @@ short Transfer(short buffer, const PSRECT16 &rect, short lo, short hi, BYTE *blo
   short n = (short)(hi - lo + 1);
   BOOL whole = Run.channel < 0 && lo == 0 && n == Run.bytes;
   /* Whole pixels of a rectangle inside the image: the block's rows are
-   * the buffer's rows side by side, moved in one call. */
+   * the buffer's rows side by side, moved in one call a strip, so that
+   * whole rows written cover whole strips and the store need not read
+   * (or copy from a shared source) what is about to be replaced. */
   if (whole && x0 == rect.left && x1 == rect.right && rowBytes == (int64_t)(x1 - x0) * n && rowBytes <= kRectBytes) {
-    const long step = kRectBytes / rowBytes;
-    for (long y = y0; y < y1; y += step) {
-      short h = (short)std::min<long>(step, y1 - y), w = (short)(x1 - x0);
+    const long step = kRectBytes / rowBytes, strip = std::max<short>(BufGetInfo(buffer, 8), 1);
+    for (long y = y0, h; y < y1; y += h) {
+      h = std::min<long>({step, y1 - y, strip - y % strip});
+      short w = (short)(x1 - x0);
       BYTE *b = block + (y - rect.top) * rowBytes;
-      short r = toImage ? BufWriteRect(buffer, (short)x0, (short)y, b, w, h, 1)
-                        : BufReadRect(buffer, (short)x0, (short)y, w, h, b, nullptr, 1);
+      short r = toImage ? BufWriteRect(buffer, (short)x0, (short)y, b, w, (short)h, 1)
+                        : BufReadRect(buffer, (short)x0, (short)y, w, (short)h, b, nullptr, 1);
       if (r < 0)
         return ERR_NODOC;
     }
@@ -150,6 +154,24 @@ short Transfer(short buffer, const PSRECT16 &rect, short lo, short hi, BYTE *blo
         return ERR_NODOC;
     }
   return 0;
+}
+
+BOOL Overlap(const PSRECT16 &a, const PSRECT16 &b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+/* Where the destination still equals the source, the out block would be
+ * read from the store exactly as the in block was just read: a copy of
+ * the fresh in block serves, and the store is read once a step. */
+BOOL OutIsFreshIn(BOOL freshIn) {
+  const PluginFilterRecord &f = PluginFilter;
+  if (!freshIn || std::memcmp(&f.outRect, &f.inRect, sizeof f.inRect) || f.outLoPlane != f.inLoPlane ||
+      f.outHiPlane != f.inHiPlane)
+    return FALSE;
+  for (const PSRECT16 &w : Run.written)
+    if (Overlap(w, f.outRect))
+      return FALSE;
+  return TRUE;
 }
 
 /* The plane range of a non-empty rectangle lies in the image's planes. */
@@ -276,7 +298,7 @@ short PluginFilterStoreOut(void) {
 
 short PluginFilterStep(PSENTRYPOINT entry, int32_t *data, int16_t *result) {
   PluginFilterRecord &f = PluginFilter;
-  BOOL inEmpty = Empty(f.inRect), outEmpty = Empty(f.outRect);
+  BOOL inEmpty = Empty(f.inRect), outEmpty = Empty(f.outRect), freshIn = FALSE;
   if ((!inEmpty && !PlanesValid(f.inLoPlane, f.inHiPlane)) || (!outEmpty && !PlanesValid(f.outLoPlane, f.outHiPlane)))
     return ERR_PLANES;
   if (std::memcmp(&f.inRect, &Run.prevIn, sizeof f.inRect) || f.inLoPlane != Run.prevLo || f.inHiPlane != Run.prevHi) {
@@ -295,6 +317,7 @@ short PluginFilterStep(PSENTRYPOINT entry, int32_t *data, int16_t *result) {
       f.inData = Run.in.data;
       if (short r = PluginFilterFillIn())
         return r;
+      freshIn = TRUE;
     }
   }
   f.outData = nullptr;
@@ -307,7 +330,9 @@ short PluginFilterStep(PSENTRYPOINT entry, int32_t *data, int16_t *result) {
       return r;
     f.outRowBytes = (int32_t)rowBytes;
     f.outData = Run.out.data;
-    if (short r = PluginFilterFillOut())
+    if (OutIsFreshIn(freshIn))
+      std::memcpy(Run.out.data, Run.in.data, (size_t)rowBytes * (size_t)(f.outRect.bottom - f.outRect.top));
+    else if (short r = PluginFilterFillOut())
       return r;
   }
   /* What the module answers for is the rectangle it asked for now. */
@@ -317,6 +342,7 @@ short PluginFilterStep(PSENTRYPOINT entry, int32_t *data, int16_t *result) {
   CallModule(entry, PS_SELECTOR_CONTINUE, data, result);
   if (*result || outEmpty)
     return 0;
+  Run.written.push_back(outRect);
   return Transfer(Run.dest, outRect, lo, hi, Run.out.data, outRowBytes, TRUE);
 }
 
@@ -327,6 +353,7 @@ short PluginRunFilter(PSENTRYPOINT entry) {
   Run.made = FALSE;
   Run.prevIn = PSRECT16{0, 0, 0, 0};
   Run.prevLo = Run.prevHi = 0;
+  Run.written.clear();
   int32_t data = 0;
   HGLOBAL saved = (HGLOBAL)LOWORD(PluginCurrent.saved);
   BOOL savedLive = saved && GlobalSize(saved) && GlobalLock(saved);
@@ -373,6 +400,7 @@ short PluginRunFilter(PSENTRYPOINT entry) {
   }
   Release(Run.in);
   Release(Run.out);
+  Run.written = {};
   if (started)
     ProgressEnd(TRUE);
   if (data && GlobalSize((HGLOBAL)LOWORD(data)))

@@ -7,6 +7,7 @@
 #include "storefixture.h"
 
 #include "doc.h"
+#include "clone.h"
 #include "docstandins.h"
 #include "prefs.h"
 #include "kfio.h"
@@ -379,6 +380,8 @@ TEST_F(DocTest, CloseTakesTheOwnerAndCutsLinks) {
   });
   Edit(other, [&](DOCRECORD &d) { d.overlaidDoc = tinted; d.tintMode = 1; });
   StrokeDoc = base;
+  CloneSource = CloneSourceRec{};
+  CloneSource.doc = base, CloneSource.image = (short)DocGetAttr(base, 16);
   EXPECT_EQ(DocClose(base), 1);
   DOCRECORD t = Rec(tinted);
   EXPECT_EQ(t.overlaidDoc, 0);
@@ -386,7 +389,7 @@ TEST_F(DocTest, CloseTakesTheOwnerAndCutsLinks) {
   EXPECT_EQ(t.tintMode, 0);
   EXPECT_EQ(Rec(other).overlaidDoc, tinted);
   EXPECT_EQ(StrokeDoc, 0);
-  EXPECT_EQ(DocStandins.lastCloneDoc, base);
+  EXPECT_EQ(CloneSource.image, 0) << "the clone tool let go of the closed document";
 }
 
 TEST_F(DocTest, PathAndBaseName) {

@@ -2,6 +2,7 @@
 #include "storefixture.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -75,6 +76,31 @@ TEST_F(Share, AWriteToASharedStripCopiesOneStrip) {
   /* Freeing the source gives the target its own copy of the rest. */
   BufDestroy(src);
   EXPECT_EQ(Mismatches(dup, 0, 0, 1), 1);
+}
+
+TEST_F(Share, RewritingWholeStripsOfATargetCopiesNothing) {
+  short src = Patterned(1000, 1300, 3); /* 20 strips of 65 rows */
+  ASSERT_EQ(BufGetInfo(src, 8), 65);
+  short dup = BufDuplicate(src, 0);
+  ASSERT_GT(dup, 0);
+  std::vector<BYTE> rows((size_t)1000 * 65, 0x5A);
+  long before = VmStats.sharedCopies;
+  ASSERT_EQ(BufWriteRect(dup, 0, 65, rows.data(), 1000, 65, 1), 1);
+  EXPECT_EQ(VmStats.sharedCopies, before) << "a strip rewritten whole is not copied first";
+  ASSERT_EQ(BufWriteRect(dup, 0, 130, rows.data(), 1000, 5, 1), 1);
+  EXPECT_EQ(VmStats.sharedCopies, before + 1) << "a part of a strip keeps the rest of the source's rows";
+  EXPECT_EQ(Pixel(dup, 999, 65), 0x5A);
+  EXPECT_EQ(Pixel(dup, 0, 134), 0x5A);
+  EXPECT_EQ(Pixel(dup, 3, 135), Pattern(3, 135, 3));
+  EXPECT_EQ(Pixel(dup, 3, 64), Pattern(3, 64, 3));
+  EXPECT_EQ(Mismatches(dup, 0, 0, 3), 1000 * 70 - [&] {
+    int same = 0; /* written bytes that happen to equal the pattern */
+    for (int y = 65; y < 135; y++)
+      for (int x = 0; x < 1000; x++)
+        same += Pattern(x, y, 3) == 0x5A;
+    return same;
+  }());
+  EXPECT_EQ(Mismatches(src, 0, 0, 3), 0) << "the source keeps its rows";
 }
 
 TEST_F(Share, AThirdShareTakesTheSecondsSlot) {

@@ -4,6 +4,7 @@
  * windows on the desktop: a view window with a canvas child. */
 #include "color.h"
 #include "dispbios.h"
+#include "clone.h"
 #include "docstandins.h"
 #include "prefsettings.h"
 #include "progstandins.h"
@@ -447,8 +448,10 @@ TEST_F(ViewTest, AttachBindsAnAuxiliaryViewAtActualSize) {
   v->viewWord8 = 5;
   ViewUnlock(view);
 
+  CloneSource = CloneSourceRec{};
+  CloneSource.doc = first, CloneSource.image = (short)DocGetAttr(first, 16);
   EXPECT_EQ(ViewAttachDoc(view, 0, second), 1);
-  EXPECT_EQ(DocStandins.lastCloneDoc, first) << "the clone tool lets go of the old document";
+  EXPECT_EQ(CloneSource.image, 0) << "the clone tool lets go of the old document";
   v = ViewLock(view);
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->doc, second);
@@ -465,9 +468,10 @@ TEST_F(ViewTest, AttachBindsAnAuxiliaryViewAtActualSize) {
   ViewUnlock(view);
 
   HWND other = CreateWindow("ViewTestCanvas", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, view, 0, 0, nullptr);
-  DocStandins.lastCloneDoc = 0;
+  CloneSource.doc = second, CloneSource.image = (short)DocGetAttr(second, 16);
   EXPECT_EQ(ViewAttachDoc(view, other, second), 1);
-  EXPECT_EQ(DocStandins.lastCloneDoc, 0) << "the same document";
+  EXPECT_EQ(CloneSource.doc, second) << "the same document";
+  CloneSource = CloneSourceRec{};
   EXPECT_EQ(Canvas(view), other);
   EXPECT_EQ(ViewAttachDoc(view, other, 60), DOC_ERR_INVALID);
   EXPECT_EQ(ViewGetDocId(view), second) << "a bad document changes nothing";

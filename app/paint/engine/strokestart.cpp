@@ -10,6 +10,7 @@
 #include "cmstable.h"
 #include "color.h"
 #include "doc.h"
+#include "edit.h"
 #include "msgbox.h"
 #include "rowops.h"
 #include "view.h"
@@ -157,6 +158,15 @@ short StrokeStart(POINT image) {
   PAINTWORKBLOCK *wb = PaintWork();
   StrokeState.floatX = StrokeState.floatY = 0;
   StrokeState.lifted = FALSE;
+  /* The clone tool first stamps a floating image into the image, so that
+   * a source in the same image shows what the user sees. */
+  if (StrokeState.tool == TOOL_CLONE && DocGetAttr(StrokeState.doc, 23) > 0) {
+    FloatCommitAndRepaint(StrokeState.view, FLOAT_NOREPAINT | FLOAT_STAMP);
+    if (LPDOCRECORD f = DocLock(StrokeState.doc)) {
+      f->floatingLifted = 1;
+      DocUnlock(StrokeState.doc);
+    }
+  }
   LPDOCRECORD d = DocLock(StrokeState.doc);
   if (!d)
     return -52;

@@ -94,9 +94,12 @@ double ProfileValue(const Profile &p, double r, int side, double half, double sl
 }
 
 /* The smudge tool's three-way rule at distance r. */
+/* Without softness the inner radius is the outer one, where the soft
+ * edge gives 0: such a tip is hard (255 inside), not empty, or a smudge
+ * at Soft Edge 0 would smear nothing. */
 double SmudgeValue(double r, double R, double U, double h0, double Z) {
   if (r <= R)
-    return BrushSoftEdge(r, R, U, h0);
+    return U >= R ? 255 : BrushSoftEdge(r, R, U, h0);
   if (r < R + 1)
     return (R + 1 - r) * Z + (r - R);
   return 0;

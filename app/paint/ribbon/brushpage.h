@@ -17,6 +17,8 @@
 #define BRUSH_GROUP_ROWS 0x10    /* rows 1 and 2 */
 #define BRUSH_GROUP_ROW3 0x20    /* row 3 */
 #define BRUSH_GROUP_PERCENT 0x40 /* the "%" sign 130 */
+/* The brush preview button of every brush page. */
+#define BRUSH_PREVIEW_BUTTON 105
 #define BRUSH_GROUP_BUTTONS 0x80 /* 101; 102 always disabled */
 
 /* The brush block was last enabled (for "&Edit Shape..."). */

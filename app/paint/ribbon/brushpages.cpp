@@ -7,9 +7,12 @@
  * black and white). */
 #include "brushpage.h"
 
+#include "clone.h"
+
 #include "doc.h"
 #include "kvui.h"
 #include "paint.h"
+#include "shapedefine.h"
 #include "standins.h"
 #include "stroke.h"
 #include "view.h"
@@ -325,6 +328,10 @@ void CloneMenuCommand(ToolOptionRecord *rec, WORD id) {
     c.source = (short)(id - kCloneImageCopy);
   if (id == kClonePatternCopy && c.align == 1)
     c.align = 0;
+  if (id == kCloneAlignLast || id == kClonePatternCopy) {
+    CloneEraseMarkers();
+    CloneSource.source = POINT{0, 0};
+  }
 }
 
 BOOL Command(HWND dialog, const PageDesc &d, WORD id, WORD code) {
@@ -380,6 +387,10 @@ BOOL Command(HWND dialog, const PageDesc &d, WORD id, WORD code) {
     return TRUE;
   case STROKE_CMD_LAST_ENABLED:
   case STROKE_CMD_UNDO_LAST: StrokeUndoLastStroke(id); return TRUE;
+  case SHAPE_CMD_DEFINE:
+    ShapeDefineForPage(dialog, BRUSH_PREVIEW_BUTTON, &rec->w[d.shapeWord + 1], &rec->w[d.shapeWord + 2],
+                       &rec->w[d.shapeWord]);
+    return TRUE;
   case RIBBON_CMD_FLOAT:
     if (code == 0)
       SetButton(dialog, kFloatButton, FALSE);

@@ -7,6 +7,7 @@
 
 #include "doc.h"
 #include "paint.h"
+#include "selpages.h"
 #include "seltools.h"
 #include "view.h"
 #include "viewwnd.h"
@@ -21,9 +22,9 @@ constexpr WORD kCropSelectionButton = 101;
 constexpr short kDocSelKind = 24, kDocOwner = 51;
 
 const RibbonPageEntry kPages[] = {
-    {460, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {480, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
-    {462, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {326, 326, WandPageProc},
-    {481, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {482, IDD_MOVEPAGE, MovePageProc},
+    {460, 460, RibbonRectSelectProc}, {480, 480, RibbonLassoSelectProc},
+    {462, 462, RibbonEllipseSelectProc}, {326, 326, WandPageProc},
+    {481, 481, RibbonLineSelectProc}, {482, IDD_MOVEPAGE, MovePageProc},
     {484, 484, HandToolPage},                      {101, 101, AirbrushPageProc},
     {550, 550, PaintbrushPageProc}, {115, 115, EraserPageProc},
     {111, 111, GradientPageProc}, {103, 103, BucketFillPageProc},

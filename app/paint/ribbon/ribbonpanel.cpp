@@ -298,7 +298,10 @@ BOOL OnCommand(HWND dialog, WPARAM wParam, LPARAM lParam) {
     HWND view = ViewActiveWindow();
     if (view && GetFocus() != view)
       SetFocus(view);
-    break;
+    /* The page's answer to its check is the message's result: the tools
+     * that send it go ahead only on a non-zero one. */
+    SetWindowLong(dialog, DWL_MSGRESULT, PassOn(dialog, WM_COMMAND, wParam, lParam) ? 1 : 0);
+    return TRUE;
   }
   case RIBBON_CMD_TOOLICON: SetToolIcon(TRUE); return TRUE;
   case RIBBON_CMD_CROSSHAIR: SetToolIcon(FALSE); return TRUE;

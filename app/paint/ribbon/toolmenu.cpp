@@ -7,6 +7,8 @@
 #include "clip.h"
 #include "paint.h"
 #include "stroke.h"
+#include "view.h"
+#include "viewwnd.h"
 
 namespace {
 
@@ -53,7 +55,8 @@ HMENU ToolMenuPrepare(short position) {
   if ((position >= 4 && position <= 7) || position == 13 || position == 15)
     Allow(menu, STROKE_CMD_UNDO_LAST, StrokeCanUndoLast());
   if (brush) {
-    Allow(menu, kDefineShape, FALSE);
+    HWND view = ViewActiveWindow();
+    Allow(menu, kDefineShape, view && ViewGetInfo(view, 10) > 0);
     Allow(menu, kEditShape, FALSE);
   }
   if (brush || position == 7) {

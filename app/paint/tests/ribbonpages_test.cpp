@@ -9,6 +9,7 @@
 #include "brushpage.h"
 #include "docfixture.h"
 #include "kvui.h"
+#include "clone.h"
 #include "paint.h"
 #include "stroke.h"
 #include "toolpal.h"
@@ -274,8 +275,13 @@ TEST_F(RibbonPagesTest, TheCloneMenuFollowsItsRecord) {
   EXPECT_EQ(GetMenuState(menu, 565, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED);
   SendMessage(page, WM_COMMAND, 561, 0);
   EXPECT_EQ(clone.hMirror, 1);
+  CloneSource.source = POINT{30, 20};
+  SendMessage(page, WM_COMMAND, 565, 0);
+  EXPECT_EQ(CloneSource.source.x, 30) << "aligned by point keeps the source point";
   SendMessage(page, WM_COMMAND, 566, 0);
   EXPECT_EQ(clone.align, 2);
+  EXPECT_EQ(CloneSource.source.x, 0) << "aligned by image resets the source point";
+  EXPECT_EQ(CloneSource.source.y, 0);
   menu = ToolMenuPrepare(5);
   EXPECT_EQ(GetMenuState(menu, 561, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED);
   EXPECT_EQ(GetMenuState(menu, 566, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED);

@@ -166,7 +166,8 @@ std::vector<BYTE> SecondTip(int w, int h, int kind, int o, int d) {
     for (int y = 0; y < h; y++)
       for (int x = 0; x < w; x++) {
         const double q = r(x, y);
-        const double v = q <= R ? Edge(q, R, U, h0) : q < R + 1 ? (R + 1 - q) * Z + (q - R) : 0;
+        /* without softness (U = R) the inside is hard, as the small tips are */
+        const double v = q <= R ? (U >= R ? 255 : Edge(q, R, U, h0)) : q < R + 1 ? (R + 1 - q) * Z + (q - R) : 0;
         t[(size_t)y * w + x] = B(v * o * 0.01);
       }
     return t;

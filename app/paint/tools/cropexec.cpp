@@ -9,9 +9,9 @@
 
 #include "appstate.h"
 #include "bufstore.h"
+#include "clone.h"
 #include "doc.h"
 #include "docrows.h"
-#include "docstandins.h"
 #include "edit.h"
 #include "fillpages.h"
 #include "msgbox.h"

@@ -50,3 +50,27 @@ short EyedropAverageRect(HWND view, POINT a, POINT b, short target);
 short EyedropAverageMasked(HWND view, short mask, POINT a, POINT b, short target);
 /* The slot handler of the eyedropper. */
 short CALLBACK EyedropToolMouse(HWND paint, UINT message, WPARAM wParam, short x, short y, LONG image);
+
+/* A pixel sampled for the colour pickers: 9 bytes, packed. The type is
+ * the pixel's DocType (11 also for a CMYK sample given as RGB), value the
+ * palette index, gray or channel byte, color red, green, blue and 0, or
+ * for a CMYK sample kept as CMYK its four bytes in stored form. */
+#pragma pack(push, 1)
+struct ColorSample {
+  WORD type;
+  BYTE low;
+  WORD value;
+  BYTE color[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(ColorSample) == 9);
+/* Set by the colour picker: the channel it samples (-1 the composite)
+ * and whether it works in CMYK. */
+extern short EyedropPickerChannel;
+extern BOOL EyedropPickerCmyk;
+/* One pixel for the colour pickers (beyond the image: its last column
+ * and row), filled into the sample when one is given and shown in the
+ * status bar; 1, or 0 for a negative coordinate or a missing buffer or
+ * window. */
+short EyedropSampleImagePixel(short image, short type, HPALETTE palette, short x, short y, ColorSample FAR *out);
+short EyedropSampleViewPixel(HWND view, short type, short x, short y, ColorSample FAR *out);

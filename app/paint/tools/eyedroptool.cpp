@@ -1,9 +1,14 @@
 /* The eyedropper (tool 17, slot 23): a click picks the pixel under it
- * into the pick target (Shift swaps foreground and background); with the
- * rectangle sample a drag picks the average of the rectangle. While the
- * mouse rests, the colour under it is shown in the status bar. Averages
- * sum in 64 bits: a rectangle of millions of bright pixels overflows 32. */
+ * into the pick target (Shift swaps foreground and background); with an
+ * area sample a drag picks the average of a rectangle, or of the pixels
+ * inside a polygon, on a freehand outline or on a line, tracked on the
+ * lasso's point list and turned into a mask. While the mouse rests, the
+ * colour under it is shown in the status bar. Averages sum in 64 bits: a
+ * rectangle of millions of bright pixels overflows 32. */
 #include "eyedrop.h"
+
+#include "lasso.h"
+#include "select.h"
 
 #include "appstate.h"
 #include "bufstore.h"
@@ -15,6 +20,7 @@
 #include "seltools.h"
 #include "status.h"
 #include "stroke.h"
+#include "tooldisp.h"
 #include "toolopts.h"
 #include "uisettings.h"
 #include "view.h"
@@ -24,7 +30,8 @@
 
 namespace {
 
-constexpr short kPoint = 0, kRect = 1;
+/* Sample kinds; 3, the freehand outline, is the lasso tracker's other mode. */
+constexpr short kPoint = 0, kRect = 1, kPolygon = 2, kLine = 4;
 
 struct DropState {
   short kind;   /* the drag's sample kind, 0 none */
@@ -137,23 +144,46 @@ short Average(HWND view, short mask, POINT a, POINT b, short target) {
   return 1;
 }
 
+/* A message to the tracker of the drag's sample kind. */
+void Track(HWND paint, UINT message, POINT at) {
+  switch (Drop.kind) {
+  case kRect:
+    if (message == WM_LBUTTONDOWN) {
+      ToolDragActive = TRUE;
+      SetCapture(paint);
+      SelRubberRectBegin(paint, at);
+    } else if (message == WM_MOUSEMOVE) {
+      SelRubberRectTrack(at, paint);
+    } else {
+      SelRubberRectEnd(at, paint);
+    }
+    break;
+  case kLine: SelRubberLineTrack(paint, message, at); break;
+  default: SelLassoTrack(Drop.kind == kPolygon, paint, message, 0, MAKELONG(at.x, at.y)); break;
+  }
+}
+
 short OnDown(HWND paint, WPARAM keys, POINT at) {
   if (Drop.drag)
     return 1;
-  HWND view = ViewActiveWindow();
+  /* The view of the window clicked: an image view, the Practice Pad or
+   * the colour palette's picture. */
+  HWND view = ToolViewOf(paint);
+  if (!view)
+    view = ViewActiveWindow();
   if (!view)
     return 1;
   const short type = ViewGetInfo(view, 5);
   short kind = EyedropBorrowed ? kPoint : RibbonEyedropOptions.sampleSize;
-  if (type != DOC_RGB && type != DOC_CMYK && type != DOC_GRAY)
+  if ((type != DOC_RGB && type != DOC_CMYK && type != DOC_GRAY) || kind < kPoint || kind > kLine)
     kind = kPoint;
-  if (kind == kRect) {
+  if (kind != kPoint) {
+    /* The image completely drawn first: the outline is drawn over it. */
+    ViewWnd.partialPaint = FALSE;
     UpdateWindow(paint);
     SelClampPoint(view, &at, WM_LBUTTONDOWN);
     Drop.kind = kind, Drop.drag = TRUE, Drop.view = view;
-    ToolDragActive = TRUE;
-    SetCapture(paint);
-    SelRubberRectBegin(paint, at);
+    Track(paint, WM_LBUTTONDOWN, at);
     return 1;
   }
   DWORD color = 0;
@@ -163,16 +193,54 @@ short OnDown(HWND paint, WPARAM keys, POINT at) {
   return 1;
 }
 
+/* The outline's pixels (inside a polygon, on a freehand outline or a
+ * line) averaged through a mask of its bounding rectangle; an outline of
+ * one pixel, or none, picks the rectangle's top-left pixel. */
+void PickOutline(HWND view, short target) {
+  BOOL made = LassoPoints.count > 0;
+  /* A freehand outline is closed: its segments end where it began. */
+  if (made && Drop.kind != kPolygon && Drop.kind != kLine && !LassoAddPoint(LassoPointAt(0), FALSE))
+    made = FALSE;
+  if (made) {
+    short w = 0, h = 0;
+    BufGetSize((short)DocGetAttr(ViewGetDocId(view), 16), &w, &h, nullptr);
+    LassoComputeBounds(LassoPointAt(0), w, h, FALSE);
+  }
+  const RECT r = SelNormalised(SelRubber);
+  const POINT a = {r.left, r.top}, b = {r.right, r.bottom};
+  if (made && (r.right > r.left || r.bottom > r.top)) {
+    const short mask = SelPolygonToMask(0, (short)(r.right - r.left + 1), (short)(r.bottom - r.top + 1), MASK_NEW,
+                                        Drop.kind == kPolygon, FALSE);
+    if (mask < 0) {
+      ErrShowCode(AppFrameWindow, mask, 0, 0);
+      return;
+    }
+    short result = EyedropAverageMasked(view, mask, a, b, target);
+    BufFree(mask);
+    if (result < 0)
+      ErrShowCode(AppFrameWindow, result, 0, 0);
+    return;
+  }
+  LassoFreePoints();
+  DWORD color = 0;
+  short value = 0;
+  EyedropPickPoint(view, (short)a.x, (short)a.y, target, &color, &value);
+}
+
 short OnUp(HWND paint, WPARAM keys, POINT at) {
   if (!Drop.drag)
     return 1;
   HWND view = Drop.view;
   SelClampPoint(view, &at, WM_LBUTTONUP);
-  SelRubberRectEnd(at, paint);
+  Track(paint, WM_LBUTTONUP, at);
   ReleaseCapture();
   Drop.drag = FALSE;
   ToolDragActive = FALSE;
   const short target = TargetFor(keys);
+  if (Drop.kind != kRect) {
+    PickOutline(view, target);
+    return 1;
+  }
   const POINT from = SelRubber[0];
   if (from.x == at.x && from.y == at.y) {
     DWORD color = 0;
@@ -202,7 +270,7 @@ short CALLBACK EyedropToolMouse(HWND paint, UINT message, WPARAM wParam, short, 
   case WM_MOUSEMOVE:
     if (Drop.drag) {
       SelClampPoint(Drop.view, &at, WM_MOUSEMOVE);
-      SelRubberRectTrack(at, paint);
+      Track(paint, WM_MOUSEMOVE, at);
     } else if (view && GetDlgItem(view, VIEW_CANVAS_ID) == paint) {
       ShowPixel(view, at);
     } else if (!EyedropBorrowed) {

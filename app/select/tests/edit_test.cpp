@@ -8,6 +8,7 @@
 #include "msgbox.h"
 #include "standins.h"
 #include "filesettings.h"
+#include "xformframe.h"
 
 namespace {
 
@@ -161,16 +162,18 @@ TEST_F(EditCommandTest, ChoosingTheClipboardInUseChangesNothing) {
 
 TEST_F(EditCommandTest, GeometryRowsCheckFirst) {
   HWND view = Open(DOC_RGB, 40, 30, Picture(40, 30, 3));
-  EditStandins = EditStandinRecord{};
+  XformContext = XFORMCONTEXT{};
   Shown().clear();
   EditOnCommand(frame_, 8297, 0);
-  EXPECT_EQ(EditStandins.xformCalls, 1) << "Distort without a selection";
+  EXPECT_FALSE(XformPending()) << "Distort without a selection";
   Select(view, 3, 3, 20, 1);
   EditOnCommand(frame_, 8297, 0);
-  EXPECT_EQ(EditStandins.xformCalls, 1);
+  EXPECT_FALSE(XformPending());
   EXPECT_NE(LastBoxText().find("single line of pixels"), std::string::npos) << LastBoxText();
   EditOnCommand(frame_, 8294, 0);
-  EXPECT_EQ(EditStandins.lastXform, 8294);
+  EXPECT_TRUE(XformPending());
+  EXPECT_EQ(XformContext.state, XFORM_RESIZE_FREE);
+  XformCommitPending(WM_COMMAND, XFORM_CMD_EXIT);
 }
 
 TEST_F(EditCommandTest, UndoingMakeFloatingWithPreserveImageOnlyTogglesTheFlag) {
