@@ -8,6 +8,7 @@
 
 #include "gradfill.h"
 #include "bufstore.h"
+#include "docrows.h"
 #include "docfixture.h"
 #include "progress.h"
 #include "rowhsb.h"
@@ -363,6 +364,12 @@ protected:
                                << (bad / (bits / 8)) % w << ", " << (bad / (bits / 8)) / w << ")";
     BufFree(b);
   }
+  static int LiveBuffers() {
+    int n = 0;
+    for (short i = 0; (i = BufEnumNext(0, i, nullptr, 0)) > 0;)
+      n++;
+    return n;
+  }
   /* A status bar for the progress meter, which notices Esc. */
   bool StatusBarForEsc() {
     HDC screen = GetDC(0);
@@ -559,11 +566,28 @@ TEST_F(GradTest, ToolFillsUndoesRedoesAndLeavesNothingOnEsc) {
   lvt::Key(VK_ESCAPE);
   PostMessage(frame_, WM_KEYDOWN, VK_ESCAPE, 0);
   Stroke(view, GradToolMouse, {{0, 0}, {60, 70}});
+  EXPECT_EQ(Image(view), image) << "Esc keeps the image buffer";
+  EXPECT_EQ(Pixels(Image(view)), after) << "Esc leaves the pixels";
+
+  /* Into a selection the target is a copy of its rectangle: Esc frees it. */
+  short mask = BufCreate(8, 40, 30, 1, 4, 0);
+  const BYTE full = 255;
+  BufFill(mask, &full);
+  TestDocs::Edit(ViewGetDocId(view), [&](DOCRECORD &d) {
+    d.mask = mask, d.selX = 20, d.selY = 20, d.selWidth = 40, d.selHeight = 30, d.selKind = 1;
+  });
+  const int live = LiveBuffers();
+  SetFocus(frame_);
+  lvt::Key(VK_ESCAPE);
+  PostMessage(frame_, WM_KEYDOWN, VK_ESCAPE, 0);
+  Stroke(view, GradToolMouse, {{30, 30}, {60, 50}});
   DestroyWindow(AppStatusWindow);
   AppStatusWindow = 0;
   StatusDestroy();
-  EXPECT_EQ(Image(view), image) << "Esc keeps the image buffer";
-  EXPECT_EQ(Pixels(Image(view)), after) << "Esc leaves the pixels";
+  EXPECT_EQ(LiveBuffers(), live) << "no copy of the selection's rectangle is left behind";
+  DOCRECORD d;
+  DocCopyRecord(ViewGetDocId(view), &d);
+  EXPECT_EQ(d.floating, -1);
 }
 
 TEST_F(GradTest, EscDuringAFillOfA6000By4000ImageLeavesIt) {
