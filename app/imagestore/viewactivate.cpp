@@ -8,6 +8,7 @@
 #include "bufstore.h"
 #include "clone.h"
 #include "color.h"
+#include "crop.h"
 #include "disp.h"
 #include "doc.h"
 #include "docstandins.h"
@@ -107,6 +108,8 @@ short ViewActivate(HWND view, short mode) {
       FollowType(view);
   } else {
     if (ViewWnd.active) {
+      if (CropToolWorking())
+        CropEndFrame(ViewWnd.active, FALSE, TRUE, FALSE);
       SelShowMarquee(ViewWnd.active, FALSE);
       ViewNotifyDocFocus(ViewWnd.active, TRUE);
     }

@@ -8,6 +8,7 @@
 
 #include "appstate.h"
 #include "bufstore.h"
+#include "crop.h"
 #include "doc.h"
 #include "msgbox.h"
 #include "prefsettings.h"
@@ -132,6 +133,8 @@ short ViewPaint(HWND view, HWND canvas, short scrollX, short scrollY, short kind
       result = ViewPaintBands(dc, view, &drawn, scrollX, scrollY, kind);
     if (kind == VIEW_PAINT_CANVAS && view == ViewWnd.active && !IsRectEmpty(&drawn) && ShowMarquee)
       MarqueePaint(canvas, dc, 1);
+    if (kind == VIEW_PAINT_CANVAS && view == ViewWnd.active && !IsRectEmpty(&drawn))
+      CropDrawFrameClipped(canvas, dc, &drawn);
     if (kind == VIEW_PAINT_CANVAS && view == ViewWnd.active && !IsRectEmpty(&drawn) && ToolGetCurrent() == TOOL_MOVE &&
         !XformPending())
       SelDrawHandleFrame(canvas, dc);

@@ -6,6 +6,8 @@
  * cursors. */
 #include "paint.h"
 
+#include "crop.h"
+
 #include "brushpage.h"
 #include "inihelpers.h"
 #include "msgbox.h"
@@ -184,7 +186,7 @@ void ToolOnChange(short prevTool) {
   if (RibbonShownHeight() > 0)
     RibbonSwitchPage();
   if (CropToolWorking() && view && (prevTool == TOOL_CROP || ToolCurrent.tool == TOOL_CROP))
-    CropEndFrame(prevTool != TOOL_CROP);
+    CropEndFrame(view, FALSE, TRUE, FALSE);
   ToolApplyBrushSettings(TRUE);
   ViewOnToolChange();
   PalSyncSourceButtons();

@@ -11,7 +11,10 @@
 #include "clone.h"
 #include "eraser.h"
 #include "smudge.h"
+#include "bucket.h"
+#include "crop.h"
 #include "eyedrop.h"
+#include "gradfill.h"
 #include "stroke.h"
 #include "texttool.h"
 #include "wandtool.h"
@@ -74,6 +77,6 @@ short ToolClassOfSlot(short index) {
 
 TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelShapeSlot, WandToolMouse, SelShapeSlot,
                                          MoveSlot, HandSlot, AirbrushToolMouse, SprayCanToolMouse, PaintbrushToolMouse,
-                                         EraserToolMouse, nullptr, nullptr, SmudgeToolMouse, LineToolMouse,
+                                         EraserToolMouse, GradToolMouse, BucketToolMouse, SmudgeToolMouse, LineToolMouse,
                                          CloneToolMouse, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, TextToolMouse, nullptr, EyedropToolMouse, ZoomSlot};
+                                         nullptr, TextToolMouse, CropToolMouse, EyedropToolMouse, ZoomSlot};

@@ -3,6 +3,7 @@
  * first; which commands leave a tool's pending work alone; Close All. */
 #include "paint.h"
 #include "eyedrop.h"
+#include "crop.h"
 #include "frame.h"
 #include "convert.h"
 

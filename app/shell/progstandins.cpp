@@ -127,20 +127,6 @@ BOOL StrokeHoldsBuffers(void) {
   return FALSE;
 }
 
-BOOL CropToolWorking(void) {
-  StandinNote("CropToolWorking");
-  return FALSE;
-}
-
-void CropBeforeCommand(WORD) {
-  StandinNote("CropBeforeCommand");
-}
-
-
-
-
-
-
 /* colour models, choosers and colour management */
 
 void CmsRestart(void) {

@@ -58,8 +58,6 @@ void ScanTwainCloseSession(void);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
 BOOL StrokeHoldsBuffers(void);
-BOOL CropToolWorking(void);
-void CropBeforeCommand(WORD);
 
 /* colour models, choosers and colour management (color; "Colour core and
  * the colour kit on LittleCMS") */

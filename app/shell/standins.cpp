@@ -218,10 +218,7 @@ void CmsRowToMonitor(LPBYTE, WORD) {}
 /* The brush tools' pointer read-out (see standins.h). */
 
 
-/* A pending crop frame and the colour palette's source buttons (see
- * standins.h). */
-void CropEndFrame(BOOL) { StandinNote("CropEndFrame"); }
-
+/* The colour palette's source buttons (see standins.h). */
 void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
 
 

@@ -131,10 +131,6 @@ extern BOOL CmsPaintToMonitor;
 /* One RGB row in place through the monitor transform; unchanged. */
 void CmsRowToMonitor(LPBYTE row, WORD count);
 
-/* "Fills, gradients, text and crop": CropEndFrame ends a pending crop
- * frame (its ribbon fields reset when asked); the stand-in counts calls. */
-void CropEndFrame(BOOL resetFields);
-
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  * PalSyncSourceButtons brings the colour palette's source buttons up to
  * date after a tool change; the stand-in counts calls. */

@@ -179,6 +179,100 @@ pick)
   got=$(tr -d '\r' < pick/paint.ini | awk -F= '/^\[/{ui=($0=="[UI]")} ui&&$1=="F1"{r=$2} ui&&$1=="F2"{g=$2} ui&&$1=="F3"{b=$2} END{print r "," g "," b}')
   [ "$got" = "$want" ] || fail "picked $got, the file has $want"
   ;;
+fill)
+  # The bucket fill on shapes in flat colours under a noisy sky: similarity
+  # 0 and 40, soft edge 12, opacity 50 with Always and Hue Only, the green
+  # channel's view, a 256-colour image; fills undone and redone.
+  /usr/bin/convert -size 500x350 xc:'rgb(120,170,230)' -attenuate 0.4 +noise Uniform \
+    -fill 'rgb(90,90,90)' -draw 'rectangle 0,260 499,349' -fill 'rgb(200,60,40)' -draw 'rectangle 40,150 200,300' \
+    -fill 'rgb(40,160,60)' -draw 'circle 330,220 330,290' -fill 'rgb(230,200,40)' -draw 'polygon 420,120 480,250 380,250' \
+    -alpha off -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  /usr/bin/convert img.tif -colors 256 -type Palette -depth 8 i256.tif
+  # fills NAME TITLE [X Y SHOT | undo SHOT | menu PATH | line LINE]...: the
+  # lines replacing CLICKS.
+  fills() {
+    local file="$work/$1.clicks" title=$2
+    shift 2
+    : > "$file"
+    while [ $# -gt 0 ]; do
+      if [ "$1" = undo ]; then
+        printf 'key Ctrl+Z\nwait\nshot %s-undo.png\nkey Ctrl+Z\nwait\nshot %s-redo.png\n' "$2" "$2" >> "$file"
+        shift 2
+      elif [ "$1" = menu ] || [ "$1" = line ]; then
+        { [ "$1" = menu ] && printf 'menu %s\nwait\n' "$2" || printf '%s\nwait\n' "$2"; } >> "$file"
+        shift 2
+      else
+        printf 'click "%s" %s %s\nwait\nshot %s.png\n' "$title" "$1" "$2" "$3" >> "$file"
+        shift 3
+      fi
+    done
+    echo "s/TITLE/$title/"$'\n'"/^CLICKS\$/{r $file"$'\n'"d}"
+  }
+  bucket="CurClass=1 CurTool=5 ShowPanel=0" magenta="F1=250 F2=20 F3=160"
+  # shellcheck disable=SC2086
+  play flat fill img.tif "$(fills flat 'img.tif (1:1)' 128 238 rect 258 28 sky0 undo sky0)" $bucket $magenta Tool12=100,0,0,2
+  # shellcheck disable=SC2086
+  play soft fill img.tif "$(fills soft 'img.tif (1:1)' 258 28 sky40 undo sky40)" $bucket $magenta Tool12=100,40,12,2
+  # shellcheck disable=SC2086
+  play half fill img.tif "$(fills half 'img.tif (1:1)' 338 228 half undo half)" $bucket $magenta Tool12=50,10,0,2
+  # shellcheck disable=SC2086
+  play hue fill img.tif "$(fills hue 'img.tif (1:1)' 338 228 hue)" $bucket $magenta Tool12=100,10,0,3
+  # shellcheck disable=SC2086
+  play green fill img.tif "$(fills green 'img.tif (1:1)' menu 'Image > Channel > Green' 128 238 green)" $bucket $magenta \
+    Tool12=100,0,0,2
+  # shellcheck disable=SC2086
+  play indexed fill i256.tif "$(fills indexed 'i256.tif (1:1)' 128 238 indexed undo indexed)" $bucket \
+    Tool12=100,30,8,2 F1=230 F2=200 F3=40
+  # An ellipse selected over the sky and the rectangle, then the bucket
+  # chosen on the palette (the painting tab, then its button): the fill
+  # stays inside and floating.
+  # shellcheck disable=SC2086
+  play ellipse fill img.tif "$(fills ellipse 'img.tif (1:1)' line 'drag 68 88 318 278 in "img.tif (1:1)"' \
+    line 'shot selected.png' line 'click 993 167' line 'click 996 268' 258 28 ellipse-sky 128 238 ellipse-rect \
+    menu 'Select > None' line 'shot dropped.png')" CurClass=0 CurTool=2 ShowPanel=0 $magenta Tool12=100,40,0,2
+  ;;
+grad)
+  # Gradients of the five shapes, Repeat 3 with Ping-Pong, Banding, the
+  # custom colours with start 20 %, HSB increasing and decreasing, Expand
+  # off; on gray and CMYK images. Options: shape, model, colours, start,
+  # middle, end, runs (Repeat + 1), expand, ping-pong, banding, mode.
+  /usr/bin/convert -size 500x350 xc:'rgb(120,170,230)' -fill 'rgb(200,60,40)' -draw 'rectangle 40,150 200,300' \
+    -alpha off -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  /usr/bin/convert img.tif -colorspace gray -depth 8 gray.tif
+  /usr/bin/convert img.tif -colorspace CMYK -depth 8 cmyk.tif
+  gradient="CurClass=1 CurTool=4 ShowPanel=0 F1=250 F2=220 F3=30 B1=20 B2=40 B3=160"
+  drag() { echo "s/^DRAG\$/drag $2 in \"$1 (1:1)\"/;s/TITLE/$1 (1:1)/"; }
+  for c in "linear img 0,0,0,0,50,100,1,1,0,0,2 68_188_428_208" "circular img 1,0,0,0,50,100,1,1,0,0,2 258_183_338_263" \
+    "elliptical img 2,0,0,0,50,100,2,1,0,0,2 258_183_408_243" "square img 3,0,0,0,50,100,1,1,0,0,2 258_183_338_253" \
+    "rectangular img 4,0,0,0,50,100,3,1,0,0,2 258_183_338_223" "pingpong img 0,0,0,0,50,100,4,1,1,0,2 68_58_188_178" \
+    "banding img 0,0,0,0,50,100,1,1,0,1,2 68_188_428_188" "custom img 0,0,2,20,50,100,1,1,0,0,2 18_188_498_188" \
+    "hsbup img 0,1,0,0,50,100,1,1,0,0,2 18_188_498_188" "hsbdown img 0,2,0,0,50,100,1,1,0,0,2 18_188_498_188" \
+    "noexpand img 1,0,0,0,50,100,1,0,0,0,2 258_183_338_263" "gray gray 0,0,0,0,50,100,1,1,0,0,2 68_188_428_208" \
+    "cmyk cmyk 0,1,0,0,50,100,1,1,0,0,2 68_188_428_208"; do
+    # shellcheck disable=SC2086
+    set -- $c
+    # shellcheck disable=SC2086
+    play "$1" grad "$2.tif" "$(drag "$2.tif" "${4//_/ }")" $gradient "Tool11=$3"
+  done
+  ;;
+crop)
+  # The crop frame dragged, moved and pulled, then cropped by a double
+  # click, undone and redone; with Resample To 300 x 200 at 150 ppi; with
+  # the ribbon shown, its fields filled from the frame.
+  /usr/bin/convert -seed 17 -size 500x350 plasma: -alpha off -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  crop="CurClass=1 CurTool=-20"
+  # shellcheck disable=SC2086
+  play plain crop img.tif "s/TITLE/img.tif (1:1)/g;s/^EXTRA\$//" $crop ShowPanel=0
+  # shellcheck disable=SC2086
+  # The page takes the resample resolution from the image: one of 150 ppi.
+  /usr/bin/convert img.tif -density 150 -units PixelsPerInch res.tif
+  # shellcheck disable=SC2086
+  play resample cropres res.tif "s/img.tif/res.tif/g" $crop ShowPanel=1 Tool22=1,150,72,0,0,300,200
+  size=$(/usr/bin/identify -format '%wx%h %x' resample/res.tif)
+  case "$size" in 300x200\ 150*) ;; *) fail "the resampled crop is $size, not 300x200 at 150 ppi" ;; esac
+  # shellcheck disable=SC2086
+  play ribbon crop img.tif "s/TITLE/img.tif (1:1)/g;s/^EXTRA\$/shot page.png/" $crop ShowPanel=1
+  ;;
 clone)
   # Clone aligned by point, by horizontal mirror, and a pattern copy with
   # a pattern smaller than the brush; each saved file checked by Pillow

@@ -3,6 +3,7 @@
  * of the slots whose pages are not built; and the refresh of the shown
  * page after the selection or the active image changed. */
 #include "brushpage.h"
+#include "fillpages.h"
 
 #include "doc.h"
 #include "paint.h"
@@ -27,12 +28,12 @@ const RibbonPageEntry kPages[] = {
     {481, 481, RibbonLineSelectProc}, {482, IDD_MOVEPAGE, MovePageProc},
     {484, 484, HandToolPage},                      {101, 101, AirbrushPageProc},
     {550, 550, PaintbrushPageProc}, {115, 115, EraserPageProc},
-    {111, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc}, {103, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
+    {111, 111, GradientPageProc}, {103, 103, BucketFillPageProc},
     {108, 108, SmudgePageProc}, {107, 107, LinePageProc},
     {104, 104, ClonePageProc}, {488, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
     {109, 109, BlurSharpenPageProc}, {110, 110, BlurSharpenPageProc},
     {105, 105, LightenDarkenPageProc}, {106, 106, LightenDarkenPageProc},
-    {112, TEXT_PAGE, TextRibbonProc}, {487, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
+    {112, TEXT_PAGE, TextRibbonProc}, {487, 487, CropRibbonProc},
     {486, 486, EyedropRibbonProc}, {485, 485, ZoomToolPage},
 };
 const RibbonPageEntry kEmpty = {RIBBON_EMPTY_PAGE, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc};

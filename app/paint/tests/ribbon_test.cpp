@@ -243,8 +243,8 @@ BOOL CALLBACK LoggingPage(HWND, UINT message, WPARAM wParam, LPARAM) {
   }
 }
 
-/* The bucket fill's page is not built here: the empty frame page. */
-constexpr short kBucketSlot = 12;
+/* The dodge and burn page is not built here: the empty frame page. */
+constexpr short kDodgeSlot = 16;
 
 class RibbonWindowTest : public DialogTest {
 protected:
@@ -256,8 +256,8 @@ protected:
     ToolPaletteBuildClasses();
     ToolCurrent = ToolCurrentRec{};
     ToolCurrent.toolClass = TOOL_CLASS_PAINTING;
-    ToolClassTable[TOOL_CLASS_PAINTING].current = kBucketSlot;
-    ToolCurrent.tool = TOOL_BUCKET;
+    ToolClassTable[TOOL_CLASS_PAINTING].current = kDodgeSlot;
+    ToolCurrent.tool = TOOL_DODGE_BURN;
     ToolLoadSlot();
     gPage = PageLog{};
     UiSettings.showPanel = 1;
@@ -367,7 +367,7 @@ TEST_F(RibbonWindowTest, TheRibbonKeepsItsOwnCommands) {
   SendMessage(ribbon, WM_COMMAND, RIBBON_SAVE_OPTIONS, 0);
   EXPECT_EQ(gPage.commands, before);
   const std::string ini = Bytes(progDir_ + "/LUMIVEX.INI");
-  EXPECT_NE(ini.find("Tool12="), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Tool16="), std::string::npos) << ini;
   for (const char *other : {"Tool7=", "Tool9=", "Tool10=", "Tool14=", "Tool0="})
     EXPECT_EQ(ini.find(other), std::string::npos) << other;
 
@@ -386,7 +386,7 @@ TEST_F(RibbonWindowTest, AToolChangeRebuildsTheShownRibbonForItsPage) {
   EXPECT_EQ(RibbonState.page, RibbonPageOf(485)->proc);
   EXPECT_GT(RibbonShownHeight(), 0) << "a page without sections is as tall as its template";
   EXPECT_EQ(RibbonPageOf(326)->proc, (RIBBONPAGEPROC)WandPageProc) << "the wand's own page";
-  EXPECT_EQ(RibbonPageOf(111)->tmpl, RIBBON_EMPTY_PAGE) << "pages not built show the empty page";
+  EXPECT_EQ(RibbonPageOf(488)->tmpl, RIBBON_EMPTY_PAGE) << "pages not built show the empty page";
   EXPECT_EQ(RibbonPageOf(9999)->proc, RibbonEmptyPageProc);
 }
 

@@ -1,0 +1,520 @@
+/* The gradient fill computation: the run geometry of the drag, the
+ * colours of each run position and the rows of the three shape classes,
+ * each colour merged into the pixel by the fill mode. Linear rows follow
+ * the projection of each pixel on the drag; radial and rectangular rows
+ * look their colours up in tables built once per run position. Products
+ * of positions and colours are 64-bit: long drags pass 32 bits. */
+#include "gradfill.h"
+
+#include "bufstore.h"
+#include "color.h"
+#include "doc.h"
+#include "paint.h"
+#include "progress.h"
+#include "rowhsb.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+typedef int64_t i64;
+
+enum : WORD { IDS_GRADFILLING = 2008 };
+enum { CLASS_LINEAR = 0, CLASS_RADIAL = 1, CLASS_RECT = 2 };
+const i64 kLineLimit = 9000000;
+const long kTableBytes = 64000;
+const short kCmykWideLow = 7278, kCmykWideHigh = 13103;
+const i64 kFixed = 65536;
+
+struct Colour {
+  BYTE b[4];
+};
+
+struct Grad {
+  short shapeClass = CLASS_LINEAR;
+  short kind = GRAD_KIND_RGB, mode = 2, bpp = 3, offset = 0;
+  short bytes = 3;      /* bytes of a computed colour: 1 gray, 3 RGB, 4 CMYK */
+  bool viaRgb = false;  /* CMYK computed in RGB (HSB models) */
+  bool hsb = false, pingPong = false, banding = false, expand = true;
+  i64 sx = 0, sy = 0, dx = 0, dy = 0;
+  i64 runs = 1;
+  i64 L2 = 0, pStart = 0, pFar = 0;   /* linear */
+  i64 a = 0, b = 0, extX = 0, extY = 0; /* radial and rectangular */
+  bool xMajor = true;
+  i64 run = 1, half = 1, C = 0, M = 0, D = 0;
+  Colour c1{}, c2{}, mid{};
+  Colour far1{}, far2{}; /* outside colours of the tables' form */
+  HSBPIXEL h1{}, h2{}, hmid{};
+  short n = 0;          /* custom colours, 0 the two-colour rules */
+  Colour list[GRAD_CUSTOM_MAX]{};
+  i64 pos[GRAD_CUSTOM_MAX + 1]{};
+  short npos = 0;
+  i64 scale = 1;
+  std::unique_ptr<Colour[]> major, minor;
+  std::unique_ptr<i64[]> diag;
+};
+
+i64 Abs(i64 v) { return v < 0 ? -v : v; }
+
+BYTE Cap(i64 v) { return (BYTE)(v > 255 ? 255 : v < 0 ? 0 : v); }
+
+i64 RoundDiv(i64 num, i64 den) { return den ? (num + den / 2) / den : 0; }
+
+i64 Isqrt(i64 v) {
+  if (v <= 0)
+    return 0;
+  i64 r = (i64)std::sqrt((double)v);
+  while (r * r > v)
+    r--;
+  while ((r + 1) * (r + 1) <= v)
+    r++;
+  return r;
+}
+
+void ToHsb(HSBPIXEL *h, const BYTE *rgb) {
+  ColorRgbToHsb(h, rgb);
+  if (h->hue == HSB_GRAY_HUE || h->hue >= 360)
+    h->hue = 0;
+}
+
+void FromHsb(BYTE *rgb, HSBPIXEL h) {
+  if (h.hue < 0)
+    h.hue = (short)(h.hue + 360);
+  else if (h.hue > 360)
+    h.hue = (short)(h.hue - 360);
+  ColorHsbToRgb(&h, rgb);
+}
+
+Colour Interpolate(const Grad &g, i64 t, i64 len, const Colour &from, const Colour &to, const HSBPIXEL *fh,
+                   const HSBPIXEL *th) {
+  if (t <= 0)
+    return from;
+  if (t >= len)
+    return to;
+  Colour c{};
+  if (fh && th) {
+    HSBPIXEL h;
+    h.sat = Cap((t * th->sat + (len - t) * fh->sat) / len);
+    h.bri = Cap((t * th->bri + (len - t) * fh->bri) / len);
+    h.hue = (short)(((i64)fh->hue * (len - t) + t * th->hue) / len);
+    FromHsb(c.b, h);
+    return c;
+  }
+  for (short k = 0; k < g.bytes; k++)
+    c.b[k] = Cap((t * to.b[k] + (len - t) * from.b[k]) / len);
+  return c;
+}
+
+/* The colour of run position t, 0 <= t < the run length. */
+Colour ColourAt(const Grad &g, i64 t) {
+  if (g.pingPong && t > g.half)
+    t = g.run - t;
+  if (t <= g.C)
+    return g.c1;
+  if (t >= g.D)
+    return g.c2;
+  if (g.n) {
+    const i64 u = (t - g.C) * g.scale;
+    for (short k = 1; k < g.npos; k++)
+      if (g.pos[k] > u) {
+        if (g.banding)
+          return g.list[k - 1];
+        return Interpolate(g, u - g.pos[k - 1], g.pos[k] - g.pos[k - 1], g.list[k - 1], g.list[k], nullptr,
+                           nullptr);
+      }
+    return g.list[g.n - 1];
+  }
+  if (g.banding)
+    return t <= g.M ? g.c1 : g.c2;
+  const bool hsb = g.hsb;
+  if (t <= g.M)
+    return Interpolate(g, t - g.C, g.M - g.C, g.c1, g.mid, hsb ? &g.h1 : nullptr, hsb ? &g.hmid : nullptr);
+  return Interpolate(g, t - g.M, g.D - g.M, g.mid, g.c2, hsb ? &g.hmid : nullptr, hsb ? &g.h2 : nullptr);
+}
+
+/* A colour in the computation's form from RGB bytes. */
+Colour FormOf(const Grad &g, const BYTE *rgb) {
+  Colour c{};
+  if (g.kind == GRAD_KIND_GRAY)
+    c.b[0] = (BYTE)((299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2]) / 1000);
+  else if (g.kind == GRAD_KIND_CMYK && !g.viaRgb)
+    ColorRgbToCmykBytes(c.b, rgb);
+  else
+    std::memcpy(c.b, rgb, 3);
+  return c;
+}
+
+void CustomPositions(Grad &g) {
+  const i64 first = (g.M - g.C) * g.scale, second = (g.D - g.M) * g.scale;
+  const short a = (short)(g.banding ? g.n : g.n - 1);
+  g.npos = (short)(a + 1);
+  if (a % 2 == 0) {
+    const short k = (short)(a / 2);
+    for (short i = 0; i <= k; i++)
+      g.pos[i] = RoundDiv(i * first, k);
+    for (short j = 1; j <= a - k; j++)
+      g.pos[k + j] = first + RoundDiv(j * second, a - k);
+  } else {
+    const short k = (short)((a + 1) / 2);
+    for (short i = 0; i < k; i++)
+      g.pos[i] = RoundDiv(2 * i * first, a);
+    for (short j = 0; j < k; j++)
+      g.pos[k + j] = first + RoundDiv((2 * j + 1) * second, a);
+  }
+}
+
+void Colours(Grad &g, const GradientOptions &o, const GradColorSet &s) {
+  const BYTE *one = o.colors == GRAD_BACK_TO_FORE ? s.bg : s.fg, *two = o.colors == GRAD_BACK_TO_FORE ? s.fg : s.bg;
+  g.hsb = o.space != 0 && g.kind != GRAD_KIND_GRAY && o.colors != GRAD_CUSTOM;
+  g.viaRgb = g.kind == GRAD_KIND_CMYK && g.hsb;
+  if (o.colors == GRAD_CUSTOM && s.customCount >= 2) {
+    one = s.custom[0], two = s.custom[s.customCount - 1];
+    if (s.customCount >= 3) {
+      g.n = (short)(s.customCount > GRAD_CUSTOM_MAX ? GRAD_CUSTOM_MAX : s.customCount);
+      for (short i = 0; i < g.n; i++)
+        g.list[i] = FormOf(g, s.custom[i]);
+    }
+  }
+  g.bytes = g.kind == GRAD_KIND_GRAY ? 1 : g.kind == GRAD_KIND_CMYK && !g.viaRgb ? 4 : 3;
+  g.c1 = FormOf(g, one), g.c2 = FormOf(g, two);
+  for (short k = 0; k < g.bytes; k++)
+    g.mid.b[k] = (BYTE)((g.c1.b[k] + g.c2.b[k] + 1) >> 1);
+  if (!g.hsb)
+    return;
+  ToHsb(&g.h1, one), ToHsb(&g.h2, two);
+  if (o.space == 1 && g.h2.hue <= g.h1.hue)
+    g.h2.hue = (short)(g.h2.hue + 360);
+  else if (o.space == 2 && g.h2.hue >= g.h1.hue)
+    g.h2.hue = (short)(g.h2.hue - 360);
+  g.hmid.hue = (short)((g.h1.hue + g.h2.hue + 1) / 2);
+  g.hmid.sat = (short)((g.h1.sat + g.h2.sat + 1) / 2);
+  g.hmid.bri = (short)((g.h1.bri + g.h2.bri + 1) / 2);
+  FromHsb(g.mid.b, g.hmid);
+}
+
+void Positions(Grad &g, i64 run, const GradientOptions &o) {
+  g.run = run < 1 ? 1 : run;
+  g.half = (g.run + 1) / 2;
+  const i64 h = g.pingPong ? g.half : g.run;
+  g.C = (h * o.start + 50) / 100;
+  g.M = (h * o.midpoint + 50) / 100;
+  g.D = (h * o.end + 50) / 100;
+}
+
+/* CMYK tables computed in RGB are turned into CMYK at the end. */
+void TableToCmyk(const Grad &g, Colour *t, i64 count) {
+  if (!g.viaRgb)
+    return;
+  for (i64 i = 0; i < count; i++) {
+    BYTE rgb[3] = {t[i].b[0], t[i].b[1], t[i].b[2]};
+    ColorRgbToCmykBytes(t[i].b, rgb);
+  }
+}
+
+short Tables(Grad &g) {
+  const i64 major = g.a, minor = g.b;
+  const i64 cb = g.bytes;
+  if (g.shapeClass == CLASS_RADIAL) {
+    if (major * cb >= kTableBytes)
+      return GRAD_ERR_NOMEM;
+  } else if (major * 2 + (major + minor) * cb >= kTableBytes) {
+    return GRAD_ERR_NOMEM;
+  }
+  g.major.reset(new (std::nothrow) Colour[major + 1]);
+  if (!g.major)
+    return GRAD_ERR_NOMEM;
+  for (i64 i = 0; i <= major; i++)
+    g.major[i] = ColourAt(g, i < g.run ? i : i % g.run);
+  if (g.shapeClass == CLASS_RECT) {
+    g.minor.reset(new (std::nothrow) Colour[minor + 1]);
+    g.diag.reset(new (std::nothrow) i64[major + 1]);
+    if (!g.minor || !g.diag)
+      return GRAD_ERR_NOMEM;
+    std::memset(g.minor.get(), 0, sizeof(Colour) * (size_t)(minor + 1));
+    for (i64 k = major; k >= 0; k--) {
+      g.diag[k] = (k * minor + major / 2) / major;
+      g.minor[g.diag[k]] = g.major[k];
+    }
+    TableToCmyk(g, g.minor.get(), minor + 1);
+  }
+  TableToCmyk(g, g.major.get(), major + 1);
+  g.far1 = g.c1, g.far2 = g.c2;
+  TableToCmyk(g, &g.far1, 1);
+  TableToCmyk(g, &g.far2, 1);
+  if (g.viaRgb)
+    g.bytes = 4;
+  return GRAD_OK;
+}
+
+short Prepare(Grad &g, POINT start, POINT end, short w, short h, const GradientOptions &o,
+              const GradColorSet &s) {
+  g.shapeClass = o.shape == GRAD_LINEAR ? CLASS_LINEAR : o.shape <= GRAD_ELLIPTICAL ? CLASS_RADIAL : CLASS_RECT;
+  g.pingPong = o.pingPong != 0, g.banding = o.banding != 0, g.expand = o.expand != 0;
+  g.sx = start.x, g.sy = start.y;
+  g.dx = (i64)end.x - start.x, g.dy = (i64)end.y - start.y;
+  if (g.shapeClass != CLASS_LINEAR && (g.dx == 0 || g.dy == 0))
+    return GRAD_ERR_PARAM;
+  const i64 m = w > h ? w : h;
+  i64 gmin = Abs(g.dx) < Abs(g.dy) ? Abs(g.dx) : Abs(g.dy);
+  if (gmin < 1)
+    gmin = 1;
+  const i64 cap = ((2 * m < 5460 ? 2 * m : 5460) / gmin) + 2;
+  g.runs = o.repeat < 1 ? 1 : o.repeat;
+  if (g.runs > cap)
+    g.runs = cap;
+  Colours(g, o, s);
+  if (g.shapeClass == CLASS_LINEAR) {
+    g.L2 = g.dx * g.dx + g.dy * g.dy;
+    g.pStart = g.dx * g.sx + g.dy * g.sy;
+    const i64 pEnd = g.dx * end.x + g.dy * end.y;
+    if (Abs(g.pStart) > kLineLimit || Abs(pEnd) > kLineLimit || g.L2 > kLineLimit)
+      return GRAD_ERR_LONG;
+    g.pFar = g.runs * g.L2 + g.pStart;
+    Positions(g, g.L2, o);
+    g.scale = 1;
+    if (g.n)
+      CustomPositions(g);
+    return GRAD_OK;
+  }
+  const i64 ax = Abs(g.dx), ay = Abs(g.dy);
+  g.xMajor = ax >= ay;
+  g.a = g.xMajor ? ax : ay, g.b = g.xMajor ? ay : ax;
+  g.extX = g.runs * ax, g.extY = g.runs * ay;
+  Positions(g, g.a, o);
+  g.scale = kFixed;
+  if (g.n)
+    CustomPositions(g);
+  return Tables(g);
+}
+
+i64 Luminance(const BYTE *rgb) { return (30 * rgb[0] + 59 * rgb[1] + 11 * rgb[2]) / 100; }
+
+/* Merges RGB colour c into RGB pixel p. */
+void MergeRgb(BYTE *p, const BYTE *c, short mode) {
+  HSBPIXEL scratch;
+  switch (mode) {
+  case 0:
+    if (Luminance(c) < Luminance(p))
+      std::memcpy(p, c, 3);
+    break;
+  case 1:
+    if (Luminance(c) > Luminance(p))
+      std::memcpy(p, c, 3);
+    break;
+  case 3:
+  case 4:
+  case 5: RowPixelMixHsb(p, c, &scratch, mode); break;
+  case 6:
+    for (int k = 0; k < 3; k++)
+      p[k] = Cap((int)p[k] + c[k]);
+    break;
+  case 7:
+    for (int k = 0; k < 3; k++)
+      p[k] = Cap((int)p[k] - c[k]);
+    break;
+  default: std::memcpy(p, c, 3); break;
+  }
+}
+
+void MergeCmyk(BYTE *p, const BYTE *c, short mode) {
+  BYTE pr[3], cr[3];
+  HSBPIXEL scratch;
+  switch (mode) {
+  case 0:
+  case 1: {
+    ColorCmykToRgbBytes(p, pr), ColorCmykToRgbBytes(c, cr);
+    const i64 lc = Luminance(cr), lp = Luminance(pr);
+    if (mode == 0 ? lc < lp : lc > lp)
+      std::memcpy(p, c, 4);
+    break;
+  }
+  case 3:
+  case 4: RowPixelMixHsb(p, c, &scratch, mode); break;
+  case 5:
+    ColorCmykToRgbBytes(p, pr), ColorCmykToRgbBytes(c, cr);
+    RowPixelMixHsb(pr, cr, &scratch, mode);
+    ColorRgbToCmykBytes(p, pr);
+    break;
+  case 6:
+    for (int k = 0; k < 4; k++)
+      p[k] = Cap((int)p[k] + c[k] - 255);
+    break;
+  case 7:
+    for (int k = 0; k < 4; k++)
+      p[k] = (BYTE)(255 - Cap((int)c[k] - p[k]));
+    break;
+  default: std::memcpy(p, c, 4); break;
+  }
+}
+
+void Put(const Grad &g, BYTE *pixel, const Colour &c) {
+  if (g.kind == GRAD_KIND_GRAY) {
+    BYTE &p = pixel[g.offset];
+    p = g.mode == 0 ? (c.b[0] < p ? c.b[0] : p) : g.mode == 1 ? (c.b[0] > p ? c.b[0] : p) : c.b[0];
+  } else if (g.kind == GRAD_KIND_RGB) {
+    MergeRgb(pixel, c.b, g.mode);
+  } else {
+    MergeCmyk(pixel, c.b, g.mode);
+  }
+}
+
+/* A linear CMYK row of an HSB model is computed in RGB, where additive
+ * and subtractive exchange roles. */
+void PutViaRgb(const Grad &g, BYTE *pixel, const Colour &rgbColour) {
+  BYTE rgb[3];
+  ColorCmykToRgbBytes(pixel, rgb);
+  const short mode = g.mode == 6 ? (short)7 : g.mode == 7 ? (short)6 : g.mode;
+  MergeRgb(rgb, rgbColour.b, mode);
+  ColorRgbToCmykBytes(pixel, rgb);
+}
+
+void RowLinear(const Grad &g, BYTE *row, short width, short y) {
+  i64 p = (i64)y * g.dy;
+  const bool viaRgb = g.viaRgb;
+  for (short x = 0; x < width; x++, p += g.dx) {
+    BYTE *pixel = row + (long)x * g.bpp;
+    Colour c;
+    if (p >= g.pFar || p <= g.pStart) {
+      if (!g.expand)
+        continue;
+      c = g.pingPong || p <= g.pStart ? g.c1 : g.c2;
+    } else {
+      c = ColourAt(g, (p - g.pStart) % g.L2);
+    }
+    if (viaRgb)
+      PutViaRgb(g, pixel, c);
+    else
+      Put(g, pixel, c);
+  }
+}
+
+/* The colour of an outside pixel of the radial and rectangular shapes. */
+const Colour *Outside(const Grad &g) {
+  if (!g.expand)
+    return nullptr;
+  return g.pingPong ? &g.far1 : &g.far2;
+}
+
+/* The minor axis's share of the squared distance, a^2 ((d^2 + b/2) / b) / b. */
+i64 MinorTerm(const Grad &g, i64 d) { return g.a * g.a * ((d * d + g.b / 2) / g.b) / g.b; }
+
+void RowRadial(const Grad &g, BYTE *row, short width, short y) {
+  const i64 ay = Abs(y - g.sy), limit = g.runs * g.a;
+  /* With x major the minor term is the row's; else each column's. */
+  const i64 rowTerm = g.xMajor ? MinorTerm(g, ay) : ay * ay;
+  for (short x = 0; x < width; x++) {
+    BYTE *pixel = row + (long)x * g.bpp;
+    const i64 ax = Abs(x - g.sx);
+    const Colour *c = nullptr;
+    if (ax < g.extX && ay < g.extY) {
+      const i64 r = Isqrt(g.xMajor ? ax * ax + rowTerm : rowTerm + MinorTerm(g, ax));
+      c = r < limit ? &g.major[r % g.a] : Outside(g);
+    } else {
+      c = Outside(g);
+    }
+    if (c)
+      Put(g, pixel, *c);
+  }
+}
+
+void RowRect(const Grad &g, BYTE *row, short width, short y) {
+  const i64 w = Abs(g.dx), h = Abs(g.dy);
+  i64 ay = Abs(y - g.sy);
+  const bool inY = ay < g.extY;
+  if (g.runs > 1)
+    ay %= h;
+  for (short x = 0; x < width; x++) {
+    BYTE *pixel = row + (long)x * g.bpp;
+    i64 ax = Abs(x - g.sx);
+    const Colour *c = nullptr;
+    if (inY && ax < g.extX) {
+      if (g.runs > 1)
+        ax %= w;
+      const i64 dmaj = g.xMajor ? ax : ay, dmin = g.xMajor ? ay : ax;
+      c = dmin < g.diag[dmaj] ? &g.major[dmaj] : &g.minor[dmin];
+    } else {
+      c = Outside(g);
+    }
+    if (c)
+      Put(g, pixel, *c);
+  }
+}
+
+} // namespace
+
+void GradColorsFromState(GradColorSet *out) {
+  DWORD fg = 0, bg = 0;
+  ColorAccessFgBg(COLOR_GET_FG, &fg);
+  ColorAccessFgBg(COLOR_GET_BG, &bg);
+  out->fg[0] = GetRValue(fg), out->fg[1] = GetGValue(fg), out->fg[2] = GetBValue(fg);
+  out->bg[0] = GetRValue(bg), out->bg[1] = GetGValue(bg), out->bg[2] = GetBValue(bg);
+  DWORD custom[COLOR_CUSTOM_COUNT];
+  WORD count = 0;
+  ColorAccessFgBg(COLOR_GET_CUSTOM, (LPARAM)&count, 0, 0, (LPARAM)custom);
+  out->customCount = (short)(count > GRAD_CUSTOM_MAX ? GRAD_CUSTOM_MAX : count);
+  for (short i = 0; i < out->customCount; i++) {
+    out->custom[i][0] = GetRValue(custom[i]);
+    out->custom[i][1] = GetGValue(custom[i]);
+    out->custom[i][2] = GetBValue(custom[i]);
+  }
+}
+
+short GradFillImageWith(short buffer, POINT start, POINT end, short kind, short channel, GradientOptions *o,
+                        const GradColorSet *colors) {
+  short w = 0, h = 0, bpp = 0;
+  short r = BufGetSize(buffer, &w, &h, &bpp);
+  if (r < 0)
+    return r;
+  if (kind == GRAD_KIND_GRAY && o->mode > 2)
+    o->mode = 2;
+  Grad g;
+  g.kind = kind, g.mode = o->mode, g.bpp = bpp < 1 ? (short)1 : bpp;
+  g.offset = kind == GRAD_KIND_GRAY && channel < g.bpp ? channel : (short)0;
+  if (kind == GRAD_KIND_CMYK && g.mode <= 5 && w > (g.mode <= 1 ? kCmykWideLow : kCmykWideHigh))
+    return GRAD_ERR_WIDE;
+  r = Prepare(g, start, end, w, h, *o, *colors);
+  if (r < 0)
+    return r;
+  if (g.shapeClass != CLASS_LINEAR && g.viaRgb)
+    g.viaRgb = false;
+  ROWCURSOR rows;
+  r = BufOpenRows(buffer, 0, BUF_READWRITE, -1, &rows);
+  if (r < 0)
+    return r;
+  ProgressBegin(MAKEINTRESOURCE(IDS_GRADFILLING), h, TRUE);
+  r = GRAD_OK;
+  for (short y = 0; y < h; y++) {
+    LPBYTE row = BufNextRow(&rows);
+    if (!row) {
+      r = GRAD_ERR_NOMEM;
+      break;
+    }
+    if (g.shapeClass == CLASS_LINEAR)
+      RowLinear(g, row, w, y);
+    else if (g.shapeClass == CLASS_RADIAL)
+      RowRadial(g, row, w, y);
+    else
+      RowRect(g, row, w, y);
+    if (ProgressStep(y + 1)) {
+      r = GRAD_ERR_CANCEL;
+      break;
+    }
+  }
+  ProgressEnd(TRUE);
+  BufCloseRows(&rows);
+  return r;
+}
+
+short GradFillImage(short buffer, POINT start, POINT end, short kind, short channel) {
+  ToolOptionRecord FAR *rec = ToolOptions[OPT_SLOT_GRADIENT];
+  if (!rec)
+    return GRAD_ERR_PARAM;
+  GradColorSet colors;
+  GradColorsFromState(&colors);
+  return GradFillImageWith(buffer, start, end, kind, channel, &rec->gradient, &colors);
+}

@@ -1,0 +1,198 @@
+/* The bucket fill and the gradient fills at full size, in a 512 MB pool
+ * (the image is 72 MB): a 6,000 x 4,000 RGB flat field with a
+ * 3-pixel ring of radius 1,800, the bucket clicked inside the ring (about
+ * 10 million pixels), timed through the tool's handler; the region growing
+ * alone timed on the same picture, so that the fill's own steps (colour
+ * part, merge, undo copy) are the difference; a plain read-modify-write
+ * pass over the same rows; ImageMagick's floodfill of the same picture
+ * less its read and write. Then linear, circular and rectangular
+ * gradients of the whole image against the plain pass.
+ * Prints `name: value` lines: bucket_ms, bucket_grow_ms, bucket_own_ms,
+ * plain_ms, bucket_own_vs_plain (target at most 2), imagemagick_ms,
+ * bucket_vs_imagemagick (target at most 2), grad_linear_ms,
+ * grad_linear_mpix_s, grad_linear_vs_plain (at most 3), the same for
+ * circular and rect (at most 4 each), fill_pool_mb, fill_peak_resident_mb. */
+#include "benchrun.h"
+#include "lvviews.h"
+
+#include "appmodule.h"
+#include "bucket.h"
+#include "bufstore.h"
+#include "color.h"
+#include "doc.h"
+#include "gradfill.h"
+#include "selmask.h"
+#include "toolopts.h"
+#include "undo.h"
+#include "view.h"
+#include "viewwnd.h"
+
+#include "internal/screen.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kW = 6000, kH = 4000, kCx = 3000, kCy = 2000, kRadius = 1800;
+constexpr long kPoolMb = 512;
+
+double Ms(bench::Clock::time_point start) { return bench::Since(start) * 1000.0; }
+
+int Fail(const char *what) {
+  fprintf(stderr, "fill_bench: %s\n", what);
+  return 1;
+}
+
+bool Ring(int x, int y) {
+  const double d = std::sqrt((double)(x - kCx) * (x - kCx) + (double)(y - kCy) * (y - kCy));
+  return d >= kRadius && d < kRadius + 3;
+}
+
+short MakePicture(void) {
+  short buffer = BufCreate(24, kW, kH, 1, 4, 0);
+  ROWCURSOR c;
+  if (buffer <= 0 || BufOpenRows(buffer, 0, BUF_WRITEONLY, -1, &c) != 1)
+    return 0;
+  for (int y = 0; y < kH; y++) {
+    LPBYTE row = BufNextRow(&c);
+    for (int x = 0; row && x < kW; x++) {
+      const BYTE v = Ring(x, y) ? 40 : 200;
+      row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = v;
+    }
+  }
+  BufCloseRows(&c);
+  return buffer;
+}
+
+/* Every byte of every row read, changed and written back. */
+double PlainPass(short buffer) {
+  ROWCURSOR c;
+  const auto start = bench::Clock::now();
+  if (BufOpenRows(buffer, 0, BUF_READWRITE, -1, &c) != 1)
+    return -1;
+  for (int y = 0; y < kH; y++) {
+    LPBYTE row = BufNextRow(&c);
+    for (int i = 0; row && i < kW * 3; i++)
+      row[i] = (BYTE)(row[i] ^ 1);
+  }
+  BufCloseRows(&c);
+  return Ms(start);
+}
+
+double WritePpm(short buffer, const std::string &path) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f)
+    return -1;
+  fprintf(f, "P6\n%d %d\n255\n", kW, kH);
+  ROWCURSOR c;
+  BufOpenRows(buffer, 0, BUF_READ, -1, &c);
+  for (int y = 0; y < kH; y++)
+    fwrite(BufNextRow(&c), 1, (size_t)kW * 3, f);
+  BufCloseRows(&c);
+  fclose(f);
+  return 0;
+}
+
+double ImageMagick(short buffer) {
+  const std::string in = "/tmp/fill_bench_" + std::to_string(getpid()) + ".ppm", out = in + ".out.ppm";
+  WritePpm(buffer, in);
+  std::vector<double> fill, copy;
+  for (int i = 0; i < 3; i++) {
+    fill.push_back(bench::Run({"/usr/bin/convert", in, "-fill", "rgb(250,20,160)", "-draw",
+                               "color " + std::to_string(kCx) + "," + std::to_string(kCy) + " floodfill", out}));
+    copy.push_back(bench::Run({"/usr/bin/convert", in, out}));
+  }
+  unlink(in.c_str());
+  unlink(out.c_str());
+  const double f = bench::Median(fill), c = bench::Median(copy);
+  return f < 0 || c < 0 ? -1 : (f - c) * 1000.0;
+}
+
+void Gradient(const char *name, short image, GradientOptions o, POINT s, POINT e, double plain) {
+  short copy = BufDuplicate(image, 0);
+  GradColorSet colours{{250, 220, 30}, {20, 40, 160}, 0, {}};
+  const auto start = bench::Clock::now();
+  const short r = GradFillImageWith(copy, s, e, GRAD_KIND_RGB, 0, &o, &colours);
+  const double ms = Ms(start);
+  BufFree(copy);
+  if (r != 1) {
+    printf("grad_%s_result: %d\n", name, r);
+    return;
+  }
+  printf("grad_%s_ms: %.1f\n", name, ms);
+  printf("grad_%s_mpix_s: %.1f\n", name, (double)kW * kH / 1e6 / (ms / 1000.0));
+  printf("grad_%s_vs_plain: %.2f\n", name, ms / plain);
+}
+
+} // namespace
+
+int main() {
+  setenv("LUMIVEX_DISPLAY", "headless", 1);
+  if (!lv::ScreenSetFormat(2048, 1600, 24))
+    return Fail("no 24-bit screen");
+  std::string error;
+  if (!LvvStart(TestAppInstance(), "", &error))
+    return Fail(error.c_str());
+  /* Room for the picture, the image, the fill's copies and a gradient's
+   * copy without swapping. */
+  VmResizePoolKb(kPoolMb * 1024, FALSE);
+  ColorState.fg = RGB(250, 20, 160);
+  ColorRecomputeForms(DOC_RGB, 0);
+  static ToolOptionRecord bucket{};
+  bucket.bucket = BucketOptions{100, 10, 0, 2};
+  ToolOptions[OPT_SLOT_BUCKET] = &bucket;
+
+  const short picture = MakePicture();
+  const short image = picture > 0 ? BufDuplicate(picture, 0) : 0;
+  const short doc = image > 0 ? DocCreate(image, 72.0f, 72.0f, 0, DOC_RGB) : 0;
+  if (doc <= 0)
+    return Fail("no document");
+  DocCurrent = doc;
+  HWND view = ViewCreateForDoc("bench");
+  if (!view || view == VIEW_QUEUED)
+    return Fail("no view");
+  ViewActivate(view, VIEW_ACTIVATE);
+  HWND paint = GetDlgItem(view, VIEW_CANVAS_ID);
+
+  /* The region grown once untimed, so that both timed runs find the pool
+   * and the rows as a program that has run a while does. */
+  short rect[4];
+  double grow = 0;
+  for (int i = 0; i < 2; i++) {
+    const auto from = bench::Clock::now();
+    short grown = WandGrowRegion(view, doc, -1, 0, kCy, kCx, rect, 10, 0, 0, FALSE);
+    grow = Ms(from);
+    if (grown <= 0)
+      return Fail("no region");
+    BufFree(grown);
+  }
+  PlainPass(picture);
+  auto start = bench::Clock::now();
+  if (BucketFill(paint, POINT{kCx, kCy}) != 1)
+    return Fail("the fill failed");
+  const double total = Ms(start);
+  const double plain = PlainPass(picture);
+  const double own = total - grow;
+  printf("bucket_ms: %.1f\nbucket_grow_ms: %.1f\nbucket_own_ms: %.1f\nplain_ms: %.1f\n", total, grow, own, plain);
+  printf("bucket_own_vs_plain: %.2f\n", own / plain);
+  const double im = ImageMagick(picture);
+  printf("imagemagick_ms: %.1f\nbucket_vs_imagemagick: %.2f\n", im, im > 0 ? total / im : -1.0);
+  DocUndoSetState(UNDO_OP_BEGIN);
+
+  Gradient("linear", picture, GradientOptions{0, 0, 0, 0, 50, 100, 3, 1, 0, 0, 2}, {200, 200}, {2200, 1200}, plain);
+  Gradient("circular", picture, GradientOptions{1, 0, 0, 0, 50, 100, 2, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 1500, kCy + 1500},
+           plain);
+  Gradient("rect", picture, GradientOptions{4, 0, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 2800, kCy + 1900},
+           plain);
+  struct rusage u {};
+  getrusage(RUSAGE_SELF, &u);
+  printf("fill_pool_mb: %ld\nfill_peak_resident_mb: %.1f\n", kPoolMb, u.ru_maxrss / 1024.0);
+  ViewCloseAll();
+  LvvStop();
+  return 0;
+}
