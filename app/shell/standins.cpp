@@ -241,17 +241,6 @@ void CropEndFrame(BOOL) { StandinNote("CropEndFrame"); }
 void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
 
 
-/* "Tone dialogs: marker bars, ...". */
-void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect) {
-  SetRectEmpty(rect);
-  HWND control = GetDlgItem(dialog, item);
-  if (!control)
-    return;
-  GetClientRect(control, rect);
-  MapWindowPoints(control, dialog, (POINT FAR *)rect, 2);
-  InflateRect(rect, -1, -1);
-}
-
 /* Until "Interactive transforms, size commands, Convert To, palettes and
  * channels": the Size dialog ends at once, as cancelled. */
 XformSizeResultRecord XformSizeResult;

@@ -158,11 +158,6 @@ void CropEndFrame(BOOL resetFields);
 void PalSyncSourceButtons(void);
 
 
-/* "Tone dialogs: marker bars, graph controls, map files, level and colour
- * dialogs": TuneGetItemClientRect, the client rectangle of a dialog item
- * in the dialog's coordinates shrunk by 1 pixel. */
-void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect);
-
 /* "Interactive transforms, size commands, Convert To, palettes and
  * channels":
  *   XformSizeDlgProc, XformSizeResult   the Size dialog (767 "Size

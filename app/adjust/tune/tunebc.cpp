@@ -3,6 +3,7 @@
  * bytes, so that the correction is an ordinary level-and-gamma table set
  * applied by the master table. */
 #include "tunedlgs.h"
+#include "tuneeng.h"
 
 #include "doc.h"
 

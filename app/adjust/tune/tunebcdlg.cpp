@@ -3,6 +3,7 @@
  * button) and a midtone slider with its gamma field; on the adjustment
  * dialog framework with Test views and Preview. */
 #include "tunedlgs.h"
+#include "tuneeng.h"
 
 #include "doc.h"
 

@@ -5,6 +5,7 @@
  * the Out colour; the direction buttons move the point and never off the
  * wheel. */
 #include "tunedlgs.h"
+#include "tuneeng.h"
 #include "tuneint.h"
 
 #include "doc.h"

@@ -2,6 +2,7 @@
  * selection rectangle spread evenly over 0..255 by a table of the
  * cumulative luminance histogram, applied with undo. */
 #include "tunedlgs.h"
+#include "tuneeng.h"
 #include "tuneint.h"
 
 #include "bufstore.h"

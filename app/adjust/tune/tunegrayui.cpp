@@ -3,6 +3,7 @@
  * field (the reciprocal of the exponent with two decimals) and its spin
  * button, and the owner-drawn tracks of the level sliders. */
 #include "tunedlgs.h"
+#include "tuneeng.h"
 #include "tuneint.h"
 
 #include "appinstance.h"

@@ -3,6 +3,7 @@
  * table. The same conversion on a private gray state gives the tone
  * table of the dodge-and-burn tool (LutBuildHms). */
 #include "tunedlgs.h"
+#include "tuneeng.h"
 
 #include "disp.h"
 #include "doc.h"

@@ -2,6 +2,7 @@
  * its edit and spin button) per channel, Auto from the histogram, on the
  * adjustment dialog framework with Test views and Preview. */
 #include "tunedlgs.h"
+#include "tuneeng.h"
 
 #include "doc.h"
 

@@ -2,6 +2,7 @@
  * white from it on; the threshold of the master thresholds every channel
  * with the same level. */
 #include "tunedlgs.h"
+#include "tuneeng.h"
 #include "tuneint.h"
 
 #include <cstring>
