@@ -114,6 +114,30 @@ autotonal)
     /usr/bin/python3 "$here/autotone.py" "$kind.tif" "$home/img.tif" || fail "$kind: not the reference's adjustment"
   done
   ;;
+levels)
+  # Brightness & Contrast on a 24-bit screen (RGB and gray plasmas) saved
+  # and compared with levels.py's formulas, and on an 8-bit screen, where
+  # Cancel leaves the gray file as it was.
+  $convert -seed 3 -size 640x480 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
+  $convert -seed 4 -size 640x480 plasma: -colorspace gray -depth 8 gray.tif
+  # level NAME IMAGE SCRIPT SCREEN: SCRIPT on a copy of IMAGE in a home of its own.
+  level() {
+    local home="$work/$1"
+    mkdir -p "$home/windows"
+    cp "$2" "$home/$2"
+    printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/tune.ini")" > "$home/windows/KORVA.INI"
+    printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/tune.ini"
+    sed -e "s|TITLE|$2|" "$here/$3" > "$home/$3"
+    (cd "$home" && "$lvplay" --screen "$4" --home "$home" "$3" -- "$lumivex" -K "$home/$2") 2> "$home/err.txt" ||
+      fail "$1: script failed: $(cat "$home/err.txt")"
+  }
+  for kind in rgb gray; do
+    level bc$kind $kind.tif levelbc.lvp 1024x768x24
+    /usr/bin/python3 "$here/levels.py" bc $kind.tif bc$kind/$kind.tif 30 25 || fail "bc$kind: not the reference"
+  done
+  level bc8 gray.tif level8bit.lvp 800x600x8
+  /usr/bin/python3 "$here/levels.py" same gray.tif bc8/gray.tif || fail "bc8: the file changed"
+  ;;
 *)
   fail "no such case"
   ;;
