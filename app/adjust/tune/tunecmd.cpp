@@ -56,6 +56,9 @@ void TuneRunCommand(WORD id) {
   case TUNE_CMD_HMS:
     TuneHighlightMidtoneShadow();
     break;
+  case TUNE_CMD_BALSAMPLE:
+    TuneBalanceToSample();
+    break;
   case TUNE_CMD_EQUALIZE:
     TuneEqualize();
     break;

@@ -94,6 +94,8 @@ void TuneBarDrawMarker(HDC dc, const MARKERBARREC FAR *bar, short marker, BOOL e
  *   tunehms.cpp       Highlight/Midtone/Shadow: the set operations, LutBuildHms
  *   tunehmsdlg.cpp    dialog 449, its sliders' tracks
  *   tunecbal.cpp      Color Balance: the tables, the Out colour, the wheel's moves
+ *   tunehsdlgprev.cpp the colour dialogs' preview image
+ *   tunebsamp.cpp     Balance to Sample: the command, dialog 448
  *   tunethresh.cpp    Threshold: its tables
  *   tuneequal.cpp     Equalize: its table from the histogram, the command
  *   tunegrayui.cpp    what the level dialogs share: the calling order, the
@@ -108,6 +110,10 @@ void TuneChannelFromView(void);
  * view lists its channel alone), the current channel selected; the box
  * and its label disabled for gray images and single-channel views. */
 void TuneFillChannelList(HWND dialog, int combo, int label, BOOL masterGray);
+/* On a 256-colour palette screen a gray or indexed image is shown by
+ * the system palette while a dialog runs (TRUE when it was switched). */
+BOOL TuneSystemPaletteOn(HWND view, short type);
+void TuneSystemPaletteOff(HWND view, BOOL switched);
 /* The channel a list entry names. */
 short TuneChannelOfEntry(short entry);
 /* A gamma field's text: 1 with the reciprocal in value when it parses to
@@ -166,6 +172,16 @@ enum { CBAL_UPLEFT = 105, CBAL_UP, CBAL_UPRIGHT, CBAL_LEFT, CBAL_CENTRE, CBAL_RI
 /* The point moved by step in the button's direction; a point that would
  * leave the wheel of radius r round centre lands on its rim instead. */
 void TuneWheelMove(WORD button, short step, POINT centre, short radius, POINT FAR *point);
+
+/* The preview image of the colour dialogs in the active document's image
+ * place (its floating place with a mask); the buffer it replaces. */
+short TuneSetPreviewImage(short buffer);
+
+/* Balance to Sample. */
+short TuneBalanceToSample(void);
+BOOL CALLBACK TuneBalanceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* 1 for an edit of 0..255, else the message, the focus on it and 0. */
+short TuneCheckByteField(HWND dialog, int item);
 
 /* Threshold and Posterization. */
 void LutBuildThreshold(LPBYTE table, short t);

@@ -27,25 +27,6 @@ enum : WORD { ID_CONTRAST = 152 };
 
 bool Indexed(short type) { return type == DOC_INDEXED || type == DOC_INDEXED16; }
 
-/* On a 256-colour palette display a gray or indexed image is shown by
- * the system palette while a dialog runs, so that the live preview can
- * animate it; the document's views are repainted on each change. */
-BOOL SystemPaletteOn(HWND view, short type) {
-  if (DisplayClass != DISP_PALETTE || PrefsBlock.systemPalette || (type != DOC_GRAY && !Indexed(type)))
-    return FALSE;
-  PrefsBlock.systemPalette = 1;
-  ViewInvalidateDocRect(view, TRUE, FALSE, nullptr, FALSE);
-  return TRUE;
-}
-
-void SystemPaletteOff(HWND view, BOOL was) {
-  if (!was)
-    return;
-  PrefsBlock.systemPalette = 0;
-  if (IsWindow(view))
-    ViewInvalidateDocRect(view, TRUE, FALSE, nullptr, FALSE);
-}
-
 /* A gradient across the rectangle, from one colour to the other. */
 void DrawGradient(HDC dc, const RECT &r, COLORREF from, COLORREF to) {
   const int w = r.right - r.left;
@@ -63,6 +44,25 @@ void DrawGradient(HDC dc, const RECT &r, COLORREF from, COLORREF to) {
 }
 
 } // namespace
+
+/* On a 256-colour palette display a gray or indexed image is shown by
+ * the system palette while a dialog runs, so that the live preview can
+ * animate it; the document's views are repainted on each change. */
+BOOL TuneSystemPaletteOn(HWND view, short type) {
+  if (DisplayClass != DISP_PALETTE || PrefsBlock.systemPalette || (type != DOC_GRAY && !Indexed(type)))
+    return FALSE;
+  PrefsBlock.systemPalette = 1;
+  ViewInvalidateDocRect(view, TRUE, FALSE, nullptr, FALSE);
+  return TRUE;
+}
+
+void TuneSystemPaletteOff(HWND view, BOOL was) {
+  if (!was)
+    return;
+  PrefsBlock.systemPalette = 0;
+  if (IsWindow(view))
+    ViewInvalidateDocRect(view, TRUE, FALSE, nullptr, FALSE);
+}
 
 short TuneRunTableDialog(const TUNETABLERUN *run) {
   HWND view = ViewActiveWindow();
@@ -83,10 +83,10 @@ short TuneRunTableDialog(const TUNETABLERUN *run) {
   if ((run->workOnly || LutAllocMap(single)) && LutAllocWork(single)) {
     if (TuneDlgBegin(TUNE_SETTINGS_COPY)) {
       TuneDlg.command = run->label;
-      const BOOL switched = SystemPaletteOn(view, TuneContext.type);
+      const BOOL switched = TuneSystemPaletteOn(view, TuneContext.type);
       result = (short)DlgRunModal(AppInstance, run->dialog, AppFrameWindow, run->proc);
       TuneDlgEnd();
-      SystemPaletteOff(view, switched);
+      TuneSystemPaletteOff(view, switched);
     }
     TuneEndPreviewPalette();
     if (result > 0)
