@@ -3,6 +3,7 @@
  * 16-colour type counting as 256-colour), stamps a floating image that
  * was not lifted into the image, and runs the command's routine. */
 #include "tune.h"
+#include "tunedlgs.h"
 #include "tuneeng.h"
 
 #include "doc.h"
@@ -48,6 +49,15 @@ void TuneRunCommand(WORD id) {
     break;
   case TUNE_CMD_OUTRANGE:
     TuneRunOutputRange();
+    break;
+  case TUNE_CMD_BRIGHTNESS:
+    TuneBrightnessContrast();
+    break;
+  case TUNE_CMD_HMS:
+    TuneHighlightMidtoneShadow();
+    break;
+  case TUNE_CMD_EQUALIZE:
+    TuneEqualize();
     break;
   default:
     break;

@@ -199,3 +199,98 @@ void MapMovePoint(HWND window, short point, short channel, BOOL single);
 /* The pen that erases curves, the brush that erases points. */
 short MapWhitePen(void);
 short MapWhiteBrush(void);
+
+/* ---- Level and colour dialogs ------------------------------------------ */
+/*
+ *   tunebc.cpp        Brightness & Contrast: BcToLevels, the command
+ *   tunebcdlg.cpp     dialog 441
+ *   tunehms.cpp       Highlight/Midtone/Shadow: the set operations, LutBuildHms
+ *   tunehmsdlg.cpp    dialog 449, its sliders' tracks
+ *   tunecbal.cpp      Color Balance: the tables, the Out colour, the wheel's moves
+ *   tunethresh.cpp    Threshold: its tables
+ *   tuneequal.cpp     Equalize: its table from the histogram, the command
+ *   tunegrayui.cpp    what the level dialogs share: the calling order, the
+ *                     channel list, the gamma field, the sliders' tracks
+ */
+
+/* What the level dialogs share (tunegrayui.cpp). */
+/* TuneChannel and TuneViewChannel from the active view: c + 1 and c when
+ * it shows channel c alone, else 0 and -1. */
+void TuneChannelFromView(void);
+/* The channel list of the image type into the combo box (a single-channel
+ * view lists its channel alone), the current channel selected; the box
+ * and its label disabled for gray images and single-channel views. */
+void TuneFillChannelList(HWND dialog, int combo, int label, BOOL masterGray);
+/* The channel a list entry names. */
+short TuneChannelOfEntry(short entry);
+/* A gamma field's text: 1 with the reciprocal in value when it parses to
+ * 0.01..7.99; 0 when it does not; -1 for a zero of 2 or 3 characters
+ * being typed ("0.", "0.0"), which is left alone. */
+short TuneReadGammaText(HWND dialog, int item, double FAR *value);
+/* The exponent's reciprocal with two decimals into a field. */
+void TuneShowGammaText(HWND dialog, int item, double exponent);
+/* 1 and the new exponent when a spin of delta hundredths keeps the shown
+ * value within 0.001..7.999. */
+short TuneSpinGamma(HWND dialog, int item, short delta, double FAR *exponent);
+/* A table-based Tune command: refusals (with a beep), the context, the
+ * histogram when asked, the tables, the dialog, and on OK the tables
+ * applied with the progress text under the command's label. */
+typedef struct tagTUNETABLERUN {
+  WORD dialog;
+  DLGPROC proc;
+  WORD progressText;
+  WORD label;
+  BOOL secondSet;   /* MapLutSet keeps the gamma tables */
+  BOOL histogram;   /* HistCompute before the dialog */
+  BOOL workOnly;    /* WorkLut alone, no MapLutSet */
+} TUNETABLERUN;
+/* The dialog's result (1 OK), or 0 when it did not run. */
+short TuneRunTableDialog(const TUNETABLERUN *run);
+/* The TestRecord of a Test request (101, 102 while the framework sends,
+ * 111 and 112 from a Test view's click), or null for a plain command. */
+LPTESTRECORD TuneRequestRecord(WORD id, LPARAM lParam);
+/* The owner-drawn track of a level slider (message 1280). */
+void TuneSliderPaint(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint);
+/* A track: the contrast ramps or the input ramp, the handle column's
+ * lower half in a stock brush. */
+void TuneSliderTrack(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint, BOOL contrast, int lowerBrush);
+#define TUNE_MSG_SLIDERPAINT (WM_USER + 256)
+
+/* Brightness & Contrast. */
+void BcToLevels(void);
+short TuneBrightnessContrast(void);
+BOOL CALLBACK TuneBcDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* Highlight/Midtone/Shadow. */
+void TuneHmsSetHighlight(void);
+void TuneHmsSetMidtone(void);
+void TuneHmsSetShadow(void);
+short TuneHighlightMidtoneShadow(void);
+BOOL CALLBACK TuneHmsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void TuneHmsSliderPaint(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint);
+
+/* Color Balance. */
+void TuneColorBalanceTables(const BYTE FAR *wheel);
+void TuneColorBalanceOutColor(const BYTE FAR *in, LPBYTE out);
+/* The direction buttons: 105 up-left, 106 up, 107 up-right, 108 left,
+ * 109 the centre, 110 right, 186 down-left, 187 down, 188 down-right. */
+enum { CBAL_UPLEFT = 105, CBAL_UP, CBAL_UPRIGHT, CBAL_LEFT, CBAL_CENTRE, CBAL_RIGHT,
+       CBAL_DOWNLEFT = 186, CBAL_DOWN, CBAL_DOWNRIGHT };
+/* The point moved by step in the button's direction; a point that would
+ * leave the wheel of radius r round centre lands on its rim instead. */
+void TuneWheelMove(WORD button, short step, POINT centre, short radius, POINT FAR *point);
+
+/* Threshold and Posterization. */
+void LutBuildThreshold(LPBYTE table, short t);
+void ThresholdRebuild(BOOL single);
+void PosterizeRebuild(BOOL single);
+short TunePosterization(void);
+BOOL CALLBACK TunePosterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* Equalize. */
+void EqualizeBuild(BOOL single);
+HCURSOR TuneEqualize(void);
+
+/* The tone table of the dodge-and-burn tool: highlight, midtone and
+ * shadow per cent (-100..100) on a private gray state. */
+void LutBuildHms(short highlight, short midtone, short shadow, LPBYTE table);
