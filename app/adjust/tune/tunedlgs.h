@@ -5,11 +5,18 @@
  *
  *   tunemark.cpp      TuneGetItemClientRect and the marker bars
  *   tunemarkdraw.cpp  drawing and erasing the markers
+ *   mapfile.cpp       map curve files: SaveMapFile, LoadMapFile
+ *   mapramp.cpp       LutBuildRamp, the ramp strips beside the graphs
+ *   tunemapgeom.cpp   the map graph's tables, pens, points and MapLine
+ *   tunemapdraw.cpp   curves and points drawn, freehand and point edits
+ *   tunemap.cpp       WNDPROCARBITRARYMAP, the curve window ZW_MAP
+ *   tunelmap.cpp      WNDPROCLINEARMAP, the histogram window ZW_LMAP
+ *   mapdlg.cpp        the map dialogs' program-wide state
  *
  * Results are 16-bit as in tune.h. */
 #pragma once
 
-#include "tune.h"
+#include "tuneeng.h"
 
 #include <windows.h>
 
@@ -86,6 +93,112 @@ void TuneBarMarkerRect(const MARKERBARREC FAR *bar, short pos, RECT FAR *rect);
 short TuneBarMarkerPos(const MARKERBARREC FAR *bar, short marker);
 /* One marker drawn, or erased to the ground colour. */
 void TuneBarDrawMarker(HDC dc, const MARKERBARREC FAR *bar, short marker, BOOL erase);
+
+/* ---- Map curve files and ramp strips ----------------------------------- */
+
+#define MAP_FILE_MAGIC 155
+/* Map file types: one table, master and red..blue, master and cyan..black. */
+#define MAP_FILE_GRAY 0
+#define MAP_FILE_RGB 1
+#define MAP_FILE_CMYK 2
+
+#define TUNE_ERR_CREATE (-7)
+#define TUNE_ERR_DISKFULL (-2)
+#define TUNE_ERR_FILETYPE (-9)
+#define TUNE_ERR_MAPTYPE (-91)
+
+/* The map dialogs' state: 1 while Gray/Color Map runs; set by the printer
+ * settings around the calibration; 1 while Printer Calibration runs; the
+ * type written into and expected from map files. */
+extern short MapMode;
+extern short MapCalibrating;
+extern short MapCalDialog;
+extern short MapFileType;
+/* The directory of the last map file (the shell reads and writes it). */
+extern LPSTR &MapDir;
+
+/* The type a map file must have for the tables in force. */
+short MapExpectedType(void);
+/* 1, -7 (not created) or -2 (a write failed: an older file stays). */
+short SaveMapFile(LPCSTR path);
+/* 1, -52, -9 or -91; the tables change only for a complete file. */
+short LoadMapFile(LPCSTR path);
+
+/* Entries first..last of block on a straight line from a to b. */
+void LutBuildRamp(short a, short b, short first, short last, LPBYTE block);
+/* The same through the current channel's table of MapLutSet. */
+void LutBuildRampThroughMap(short a, short b, short first, short last, LPBYTE block);
+/* A gray ramp strip: vertical 255 down to 0, else 0 up to 255, through
+ * the current channel's table when asked. RenderBands' result, 0 after
+ * the out-of-memory message, -67 above 65,535 bytes of pixels. */
+short DrawRampStrip(HDC dc, short right, short bottom, short left, short top, BOOL vertical, short type,
+                    BOOL throughTable);
+/* A 1-pixel outline just outside the rectangle. */
+void DrawStripFrame(HDC dc, short right, short bottom, short left, short top);
+
+/* ---- The map curve window ZW_MAP and the linear map window ZW_LMAP ----- */
+
+/* The graph's client size, set by the dialog before it makes the window. */
+extern short MapGraphWidth;
+extern short MapGraphHeight;
+/* x to value (W bytes), y to value (H bytes), value to x and value to y
+ * (256 words each); 0 while no graph window exists. */
+extern HGLOBAL MapCoordTables;
+/* 0 black, 1.. the channels' colours, then white; pen 5 light gray. */
+#define MAP_PENS 7
+#define MAP_PEN_GRAY 5
+extern HPEN MapPens[MAP_PENS];
+extern HBRUSH MapBrushes[MAP_PENS];
+
+#define MAP_MAX_POINTS 11
+#define MAP_DRAG_FREEHAND 20
+typedef struct tagMAPPOINT {
+  short x, y;  /* values 0..255; x -1: not made */
+} MAPPOINT;
+extern MAPPOINT MapPoints[TUNE_CHANNELS][MAP_MAX_POINTS];
+extern RECT MapPointRects[TUNE_CHANNELS][MAP_MAX_POINTS];
+extern short MapLastHit[TUNE_CHANNELS];
+/* Control points minus 1: 4 by default, 4..9. */
+extern short MapPointCount;
+/* Piecewise mode and the edit counter live in the settings record, so
+ * that the Test snapshot follows them; so does the default number of
+ * posterization levels. */
+extern short &MapPiecewise;
+extern short &MapEditCount;
+extern short &MapDefaultLevels;
+/* 0 idle, MAP_DRAG_FREEHAND, or point k + 1; the last mouse value or the
+ * grab offset. */
+extern short MapDrag;
+extern POINT MapDragPoint;
+
+LRESULT CALLBACK WNDPROCARBITRARYMAP(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK WNDPROCLINEARMAP(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* 1, or 0 after showing -64; once a run. */
+short RegisterLinearMapClass(void);
+
+void MapCreateDrawingTools(void);
+void MapDeleteDrawingTools(void);
+/* The current channel's table at x (0..255), 0 without MapLutSet. */
+short MapTableValue(short x);
+void MapPixelToValue(POINT in, POINT FAR *out);
+void MapValueToPixel(short x, short y, POINT FAR *out);
+void MapPointRect(short x, short y, RECT FAR *rect);
+void MapLine(LPBYTE table, short x0, short y0, short x1, short y1);
+void MapResetPoints(void);
+void MapInitPoints(short channel);
+/* Point index + 1, or 0. */
+short MapHitPoint(POINT point, short channel);
+void MapPolyline(HDC dc, const BYTE FAR *table, short pen);
+void MapPolylineRange(HDC dc, short a, short b, const BYTE FAR *table, short pen);
+void MapDrawChannelCurve(HWND window, short channel, short pen);
+void MapDrawAllCurves(HDC dc, const BYTE FAR *tables, BOOL single);
+void MapDrawAllCurvesRange(HDC dc, short a, short b, const BYTE FAR *tables, BOOL single);
+void MapDrawPoints(HDC dc, short first, short last, short channel, BOOL erase);
+void MapFreehandSegment(HWND window, short x0, short y0, short x1, short y1, short channel, BOOL single);
+void MapMovePoint(HWND window, short point, short channel, BOOL single);
+/* The pen that erases curves, the brush that erases points. */
+short MapWhitePen(void);
+short MapWhiteBrush(void);
 
 /* ---- Level and colour dialogs ------------------------------------------ */
 /*
