@@ -50,6 +50,12 @@ void TuneRunCommand(WORD id) {
   case TUNE_CMD_OUTRANGE:
     TuneRunOutputRange();
     break;
+  case TUNE_CMD_GRAYBAL:
+    TuneGrayBalance();
+    break;
+  case TUNE_CMD_TONALCORR:
+    TuneTonalCorrection();
+    break;
   case TUNE_CMD_BRIGHTNESS:
     TuneBrightnessContrast();
     break;

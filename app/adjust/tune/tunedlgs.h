@@ -202,6 +202,7 @@ short MapWhiteBrush(void);
 
 /* ---- Level and colour dialogs ------------------------------------------ */
 /*
+ *   tunegray.cpp      Gray Balance and Tonal Correction: dialogs 440, 840
  *   tunebc.cpp        Brightness & Contrast: BcToLevels, the command
  *   tunebcdlg.cpp     dialog 441
  *   tunehms.cpp       Highlight/Midtone/Shadow: the set operations, LutBuildHms
@@ -261,6 +262,12 @@ void TuneSliderPaint(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint);
  * lower half in a stock brush. */
 void TuneSliderTrack(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint, BOOL contrast, int lowerBrush);
 #define TUNE_MSG_SLIDERPAINT (WM_USER + 256)
+
+/* Gray Balance and Tonal Correction. */
+short TuneGrayBalance(void);
+BOOL CALLBACK GrayBalanceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+short TuneTonalCorrection(void);
+BOOL CALLBACK TuneTonalDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* Brightness & Contrast. */
 void BcToLevels(void);
