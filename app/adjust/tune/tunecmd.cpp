@@ -65,6 +65,9 @@ void TuneRunCommand(WORD id) {
   case TUNE_CMD_BALSAMPLE:
     TuneBalanceToSample();
     break;
+  case TUNE_CMD_THRESHOLD:
+    TuneThreshold();
+    break;
   case TUNE_CMD_EQUALIZE:
     TuneEqualize();
     break;

@@ -211,6 +211,7 @@ short MapWhiteBrush(void);
  *   tunehsdlgprev.cpp the colour dialogs' preview image
  *   tunebsamp.cpp     Balance to Sample: the command, dialog 448
  *   tunethresh.cpp    Threshold: its tables
+ *   tunethreshdlg.cpp dialog 444 and the command
  *   tuneequal.cpp     Equalize: its table from the histogram, the command
  *   tunegrayui.cpp    what the level dialogs share: the calling order, the
  *                     channel list, the gamma field, the sliders' tracks
@@ -306,6 +307,10 @@ short TuneCheckByteField(HWND dialog, int item);
 /* Threshold and Posterization. */
 void LutBuildThreshold(LPBYTE table, short t);
 void ThresholdRebuild(BOOL single);
+short TuneThreshold(void);
+BOOL CALLBACK TuneThresholdDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* The Black Ratio: part as per cent of total into item 125. */
+void ThresholdShowRatio(HWND dialog, DWORD part, DWORD total);
 void PosterizeRebuild(BOOL single);
 short TunePosterization(void);
 BOOL CALLBACK TunePosterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
