@@ -68,6 +68,9 @@ void TuneRunCommand(WORD id) {
   case TUNE_CMD_THRESHOLD:
     TuneThreshold();
     break;
+  case TUNE_CMD_HISTOGRAM:
+    TuneHistogram();
+    break;
   case TUNE_CMD_EQUALIZE:
     TuneEqualize();
     break;

@@ -212,6 +212,7 @@ short MapWhiteBrush(void);
  *   tunebsamp.cpp     Balance to Sample: the command, dialog 448
  *   tunethresh.cpp    Threshold: its tables
  *   tunethreshdlg.cpp dialog 444 and the command
+ *   tunehistdlg.cpp   Histogram: the command, dialog 802
  *   tuneequal.cpp     Equalize: its table from the histogram, the command
  *   tunegrayui.cpp    what the level dialogs share: the calling order, the
  *                     channel list, the gamma field, the sliders' tracks
@@ -314,6 +315,10 @@ void ThresholdShowRatio(HWND dialog, DWORD part, DWORD total);
 void PosterizeRebuild(BOOL single);
 short TunePosterization(void);
 BOOL CALLBACK TunePosterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* Histogram. */
+short TuneHistogram(void);
+BOOL CALLBACK HistogramDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* Equalize. */
 void EqualizeBuild(BOOL single);
