@@ -71,6 +71,9 @@ void TuneRunCommand(WORD id) {
   case TUNE_CMD_HISTOGRAM:
     TuneHistogram();
     break;
+  case TUNE_CMD_HUESAT:
+    TuneHueSaturation(0, view);
+    break;
   case TUNE_CMD_EQUALIZE:
     TuneEqualize();
     break;

@@ -208,6 +208,7 @@ short MapWhiteBrush(void);
  *   tunehms.cpp       Highlight/Midtone/Shadow: the set operations, LutBuildHms
  *   tunehmsdlg.cpp    dialog 449, its sliders' tracks
  *   tunecbal.cpp      Color Balance: the tables, the Out colour, the wheel's moves
+ *   tunehsdlg.cpp     Hue & Saturation: the command, dialog 443, its preview
  *   tunehsdlgprev.cpp the colour dialogs' preview image
  *   tunebsamp.cpp     Balance to Sample: the command, dialog 448
  *   tunethresh.cpp    Threshold: its tables
@@ -270,6 +271,29 @@ short TuneGrayBalance(void);
 BOOL CALLBACK GrayBalanceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 short TuneTonalCorrection(void);
 BOOL CALLBACK TuneTonalDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* A track ramp from one colour to another, the handle column black
+ * above and light gray below. */
+void TuneSliderTrackColors(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint, COLORREF from, COLORREF to);
+
+/* Hue & Saturation (TuneHueShift and TuneSatChange of the engine are its
+ * shift and change; TuneParamsA 1..3 mirror the original hue, shift and
+ * change). */
+HCURSOR TuneHueSaturation(short mode, HWND view);
+BOOL CALLBACK HueSatDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void HueSatSaveSettings(void);
+void HueSatBeginPreview(HWND view, LPTUNECONTEXT context);
+void HueSatEndPreview(void);
+void HueSatApplyToSample(LPTESTRECORD record);
+void HueSatApplyImage(LPTUNECONTEXT context);
+void HueSatApplyPalette(LPTUNECONTEXT context);
+short TuneCheckHueItem(HWND dialog, int item);
+/* The marker line at the hue across both bars, drawn inverted. */
+void HueMarkerDraw(HWND dialog, HDC dc, const RECT FAR *original, const RECT FAR *remapped, short hue);
+/* The hue offset (-180..180 in steps of 2) at x of a bar; kind 2 the
+ * -100..100 scale. */
+short HueBarValueAt(short width, short x, short kind);
+void HueSatSliderPaint(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint);
 
 /* Brightness & Contrast. */
 void BcToLevels(void);

@@ -207,6 +207,22 @@ void TuneSliderTrack(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint, BOO
   FillRect(dc, &bottom, (HBRUSH)GetStockObject(lowerBrush));
 }
 
+void TuneSliderTrackColors(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint, COLORREF from, COLORREF to) {
+  HWND control = GetDlgItem(dialog, slider);
+  RECT r;
+  GetClientRect(control, &r);
+  InflateRect(&r, -2, -2);
+  if (r.right <= r.left || r.bottom <= r.top)
+    return;
+  DrawGradient(paint->hdc, r, from, to);
+  RECT handle;
+  GETSLIDERHANDLERECT(control, 0, &handle, (short)HIWORD(GETSLIDERHANDLESIZE(0)));
+  const int mid = (r.top + r.bottom) / 2;
+  RECT top{handle.left, r.top, handle.right, mid}, bottom{handle.left, mid, handle.right, r.bottom};
+  FillRect(paint->hdc, &top, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  FillRect(paint->hdc, &bottom, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
+}
+
 void TuneSliderPaint(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint) {
   TuneSliderTrack(dialog, slider, paint, slider == ID_CONTRAST, LTGRAY_BRUSH);
 }
