@@ -22,7 +22,6 @@ const IdRange kNotBuilt[] = {
     {4172, 4196},   /* monitor gamma, print, soft proof */
     {4384, 4448},   /* Effects */
     {16400, 16400}, /* Tune */
-    {16404, 16404},
     {16409, 16415},
     {16417, 16447},
     {16449, 16463},

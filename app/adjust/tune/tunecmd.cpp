@@ -74,6 +74,9 @@ void TuneRunCommand(WORD id) {
   case TUNE_CMD_HUESAT:
     TuneHueSaturation(0, view);
     break;
+  case TUNE_CMD_COLORBAL:
+    TuneColorBalance();
+    break;
   case TUNE_CMD_EQUALIZE:
     TuneEqualize();
     break;

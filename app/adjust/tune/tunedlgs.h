@@ -208,6 +208,7 @@ short MapWhiteBrush(void);
  *   tunehms.cpp       Highlight/Midtone/Shadow: the set operations, LutBuildHms
  *   tunehmsdlg.cpp    dialog 449, its sliders' tracks
  *   tunecbal.cpp      Color Balance: the tables, the Out colour, the wheel's moves
+ *   tunecbaldlg.cpp   dialog 801, the wheel and the command
  *   tunehsdlg.cpp     Hue & Saturation: the command, dialog 443, its preview
  *   tunehsdlgprev.cpp the colour dialogs' preview image
  *   tunebsamp.cpp     Balance to Sample: the command, dialog 448
@@ -311,6 +312,11 @@ void TuneHmsSliderPaint(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint);
 /* Color Balance. */
 void TuneColorBalanceTables(const BYTE FAR *wheel);
 void TuneColorBalanceOutColor(const BYTE FAR *in, LPBYTE out);
+short TuneColorBalance(void);
+BOOL CALLBACK TuneColorBalanceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* The wheel into the area (its pixels computed first when the dialog asks
+ * for them; no drawing with a null device context). */
+void TuneColorWheelDraw(HDC dc, const RECT FAR *area, HGLOBAL block);
 /* The direction buttons: 105 up-left, 106 up, 107 up-right, 108 left,
  * 109 the centre, 110 right, 186 down-left, 187 down, 188 down-right. */
 enum { CBAL_UPLEFT = 105, CBAL_UP, CBAL_UPRIGHT, CBAL_LEFT, CBAL_CENTRE, CBAL_RIGHT,
