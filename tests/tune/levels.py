@@ -5,6 +5,11 @@
       Brightness & Contrast on the master: the four levels of the
       brightness and contrast per cent, the identity stretched over the
       input range into the output range, applied to every channel.
+  levels.py gamma ORIGINAL SAVED SHOWN [auto]
+      a gamma field of SHOWN (the exponent its reciprocal) on the master,
+      over the histogram's first to last value with auto.
+  levels.py warmer ORIGINAL SAVED
+      more red and less green and blue on average.
   levels.py same ORIGINAL SAVED
       the saved image equals the original byte for byte.
 """
@@ -39,7 +44,14 @@ def bc_levels(brightness, contrast):
     return [min(max(v, 0), 255) for v in (s, h, o, p)]
 
 
-def level_table(lo, hi, os, oh):
+def gamma_table(exponent):
+    if exponent == 1.0:
+        return list(range(256))
+    return [int((i * (1.0 / 255.0)) ** exponent * 255.0) for i in range(256)]
+
+
+def level_table(lo, hi, os, oh, source=None):
+    source = source or list(range(256))
     t, d = [0] * 256, hi - lo
     step, rem = (255 // d, 255 % d) if d > 0 else (0, 0)
     j, err = 0, d // 2 if d > 0 else 0
@@ -49,7 +61,7 @@ def level_table(lo, hi, os, oh):
         elif i > hi:
             t[i] = oh
         else:
-            t[i] = os + (min(j, 255) * (oh - os) + 127) // 255
+            t[i] = os + (source[min(j, 255)] * (oh - os) + 127) // 255
             j, err = j + step, err + rem
             if err > d:
                 j, err = j + 1, err - d
@@ -67,6 +79,20 @@ def main():
         want = a.point(table * len(a.getbands()))
         box = ImageChops.difference(want, b).getbbox()
         assert box is None, f"differs from the reference in {box}"
+    elif kind == "gamma":
+        exponent = 1.0 / float(sys.argv[4])
+        lo, hi = 0, 255
+        if len(sys.argv) > 5:
+            values = [v for v, n in enumerate(a.convert("L").histogram()) if n]
+            lo, hi = values[0], values[-1]
+        table = level_table(lo, hi, 0, 255, gamma_table(exponent))
+        want = a.point(table * len(a.getbands()))
+        box = ImageChops.difference(want, b).getbbox()
+        assert box is None, f"differs from the reference in {box}"
+    elif kind == "warmer":
+        from PIL import ImageStat
+        ma, mb = ImageStat.Stat(a).mean, ImageStat.Stat(b).mean
+        assert mb[0] > ma[0] and mb[1] < ma[1] and mb[2] < ma[2], (ma, mb)
     print(saved, "matches", kind)
 
 

@@ -203,9 +203,10 @@ BOOL Init(HWND dialog) {
   return TRUE;
 }
 
+/* The framework validates the dialog in its own WM_PAINT first, so the
+ * pictures are drawn through the window's device context. */
 void Paint(HWND dialog) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(dialog, &ps);
+  HDC dc = GetDC(dialog);
   MergeDrawColorSwatch(dc, dialog, ID_WHITE, RGB(255, 255, 255), TRUE);
   MergeDrawColorSwatch(dc, dialog, ID_GRAY, RGB(0x7F, 0x7F, 0x7F), TRUE);
   MergeDrawColorSwatch(dc, dialog, ID_BLACK, RGB(0, 0, 0), TRUE);
@@ -223,7 +224,7 @@ void Paint(HWND dialog) {
   UnionRect(&r, &in, &out);
   InflateRect(&r, 3, 3);
   ColorDrawSunkenFrame(&r, dc);
-  EndPaint(dialog, &ps);
+  ReleaseDC(dialog, dc);
   ReadWheel();
   DrawMark(dialog);
 }

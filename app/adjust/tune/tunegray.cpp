@@ -203,9 +203,10 @@ BOOL Init(HWND dialog) {
   return TRUE;
 }
 
+/* The framework validates the dialog in its own WM_PAINT first, so the
+ * pictures are drawn through the window's device context. */
 void Paint(HWND dialog) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(dialog, &ps);
+  HDC dc = GetDC(dialog);
   RECT r;
   TuneGetItemClientRect(dialog, ID_FRAME, &r);
   FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
@@ -217,7 +218,7 @@ void Paint(HWND dialog) {
   TuneBarInit(dialog, ID_OUTBAR, 1, &r, TUNE_BAR_VERT, 0, 255, 2, FALSE, FALSE);
   DrawRampStrip(dc, (short)r.right, (short)r.bottom, (short)r.left, (short)r.top, TRUE, TuneContext.type, FALSE);
   DrawStripFrame(dc, (short)r.right, (short)r.bottom, (short)r.left, (short)r.top);
-  EndPaint(dialog, &ps);
+  ReleaseDC(dialog, dc);
   SetMarkers(dialog);
   HDC bars = GetDC(dialog);
   TuneBarDrawAll(bars);

@@ -161,9 +161,10 @@ BOOL Init(HWND dialog) {
   return TRUE;
 }
 
+/* The framework validates the dialog in its own WM_PAINT first, so the
+ * pictures are drawn through the window's device context. */
 void Paint(HWND dialog) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(dialog, &ps);
+  HDC dc = GetDC(dialog);
   const RECT a = BarRect(dialog, ID_ORIGINAL), b = BarRect(dialog, ID_REMAPPED);
   TuneDrawHueBar(dc, (short)a.right, (short)a.bottom, (short)a.left, (short)a.top, 180);
   TuneDrawHueBar(dc, (short)b.right, (short)b.bottom, (short)b.left, (short)b.top, (short)(180 + TuneHueShift));
@@ -172,7 +173,7 @@ void Paint(HWND dialog) {
     ColorDrawSunkenFrame(&f, dc);
   }
   HueMarkerDraw(dialog, dc, &a, &b, TuneParamsA[1]);
-  EndPaint(dialog, &ps);
+  ReleaseDC(dialog, dc);
 }
 
 /* A field's signed integer in range: 1; a lone "-" being typed: -1. */

@@ -131,9 +131,10 @@ BOOL Init(HWND dialog) {
   return TRUE;
 }
 
+/* The framework validates the dialog in its own WM_PAINT first, so the
+ * pictures are drawn through the window's device context. */
 void Paint(HWND dialog) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(dialog, &ps);
+  HDC dc = GetDC(dialog);
   RECT r;
   TuneGetItemClientRect(dialog, ID_FRAME, &r);
   FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
@@ -150,7 +151,7 @@ void Paint(HWND dialog) {
     SelectObject(mem, old);
     DeleteDC(mem);
   }
-  EndPaint(dialog, &ps);
+  ReleaseDC(dialog, dc);
   TuneBarSetMarker(dialog, 0, 0, MAKELONG(ID_LEVEL, TuneLevels[TuneChannel][0]));
 }
 
