@@ -253,3 +253,44 @@ TEST_F(MapDialog, PrinterCalibrationOnFourAndFiveTables) {
 }
 
 } // namespace
+
+namespace {
+
+/* Dialog 446 after an edit and the Gamma dialog 447 over it, saved as
+ * map446.png and gamma447.png in the tests' scratch folder "map-shots":
+ * the New strip shows the edited curve, the Old strip the plain ramp. */
+TEST_F(MapDialog, ShotsOfTheMapAndGammaDialogs) {
+  const std::string dir = ScratchDir("map-shots");
+  HWND view = Open(DOC_RGB, 160, 120, Picture(160, 120, 3));
+  answer = [&dir](HWND dialog) {
+    SendMessage(dialog, WM_COMMAND, CMD_PIECEWISE, 0);
+    HWND curve = GetDlgItem(dialog, 124);
+    POINT from, to;
+    MapValueToPixel(MapPoints[0][2].x, MapPoints[0][2].y, &from);
+    MapValueToPixel(126, 200, &to);
+    SendMessage(curve, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    SendMessage(curve, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    SendMessage(curve, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    InvalidateRect(dialog, nullptr, TRUE);
+    UpdateWindow(dialog);
+    RECT oldStrip, newStrip;
+    TuneGetItemClientRect(dialog, 127, &oldStrip);
+    TuneGetItemClientRect(dialog, 128, &newStrip);
+    const int x = (oldStrip.right - oldStrip.left) / 2;
+    const COLORREF o = lvt::PixelAt(dialog, oldStrip.left + x, oldStrip.top + 1),
+                   n = lvt::PixelAt(dialog, newStrip.left + x, newStrip.top + 1);
+    EXPECT_GT(GetRValue(n), GetRValue(o) + 40) << "the middle of the New strip is lighter";
+    EXPECT_TRUE(lvt::SaveWindowPng(dialog, dir + "/map446.png"));
+    Then(dialog, "Gamma", [&dir](HWND sub) {
+      EXPECT_TRUE(lvt::SaveWindowPng(sub, dir + "/gamma447.png"));
+      SendMessage(sub, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessage(dialog, WM_COMMAND, CMD_GAMMA, 0);
+    SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  TuneRunCommand(TUNE_CMD_MAP);
+  std::cout << "shots in " << dir << "\n";
+  Close(view);
+}
+
+} // namespace
