@@ -21,8 +21,7 @@ const IdRange kNotBuilt[] = {
     {4161, 4166},   /* Acquire, custom tools, scanner */
     {4172, 4196},   /* monitor gamma, print, soft proof */
     {4384, 4448},   /* Effects */
-    {16400, 16400}, /* Tune */
-    {16409, 16415},
+    {16409, 16415}, /* Tune */
     {16417, 16447},
     {16449, 16463},
     {16465, 16479},

@@ -80,6 +80,9 @@ void TuneRunCommand(WORD id) {
   case TUNE_CMD_EQUALIZE:
     TuneEqualize();
     break;
+  case TUNE_CMD_MAP:
+    TuneGrayColorMap();
+    break;
   default:
     break;
   }

@@ -11,7 +11,10 @@
  *   tunemapdraw.cpp   curves and points drawn, freehand and point edits
  *   tunemap.cpp       WNDPROCARBITRARYMAP, the curve window ZW_MAP
  *   tunelmap.cpp      WNDPROCLINEARMAP, the histogram window ZW_LMAP
- *   mapdlg.cpp        the map dialogs' program-wide state
+ *   mapdlg.cpp        the map dialogs: the command, MapRunDialog, their state
+ *   mapdlgproc.cpp    MapDlgProc, the procedure of dialogs 446 and 586
+ *   mapdlgops.cpp     the curve operations, MapParseGamma
+ *   mapdlgsub.cpp     the sub-dialogs Gamma, Map Control Point, Map Posterization
  *
  * Results are 16-bit as in tune.h. */
 #pragma once
@@ -199,6 +202,35 @@ void MapMovePoint(HWND window, short point, short channel, BOOL single);
 /* The pen that erases curves, the brush that erases points. */
 short MapWhitePen(void);
 short MapWhiteBrush(void);
+
+/* ---- The map dialogs: Gray/Color Map and Printer Calibration ----------- */
+
+/* Modes of MapRunDialog. */
+#define MAP_RUN_MAP 0
+#define MAP_RUN_CALIBRATE 1
+/* The Gamma sub-dialog's gamma in hundredths (140 at start). */
+extern short MapGamma;
+/* The Gray/Color Map command (16400): 0. */
+short TuneGrayColorMap(void);
+/* Dialog 446 (mode 0) or 586 (mode 1) on MapLutSet; the dialog's result,
+ * 0 after showing -64 when the curve window's class cannot be made. */
+short MapRunDialog(HWND owner, short mode);
+BOOL CALLBACK MapDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK MapGammaDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK MapPointsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK MapPosterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* TuneChannelChanged of each table: 1 where it is not the identity. */
+void MapUpdateChangedFlags(void);
+void MapResetChannel(short channel);
+void MapNegative(short channel);
+void MapSmooth(short channel);
+void MapApplyLog(short channel);
+void MapApplyGamma(double gamma, short channel);
+/* The current channel's table posterized to its levels byte. */
+void MapPosterize(void);
+void LutBuildPosterize(LPBYTE table, short levels);
+/* A gamma text as hundredths, saturating; 0 for text that is no number. */
+short MapParseGamma(LPCSTR text);
 
 /* ---- Level and colour dialogs ------------------------------------------ */
 /*

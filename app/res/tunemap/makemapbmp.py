@@ -2,7 +2,7 @@
 """Draws the bitmaps of the Tune dialogs' graphs: the option buttons 81
 (small layout, 16 x 16) and 181 (24 x 24), a face with a small menu
 arrow pointing down, and the vertical marker bars' markers 199 (marker 0,
-black) and 198 (marker 1, white with a black edge), 13 x 19 arrows
+black) and 198 (marker 1, white with a black edge), 14 x 19 arrows
 pointing right at the curve with their tip on row 9, on white. Written as
 8-bit .bmp files beside this script; run it after changing the pictures.
 Needs Pillow (python3-pil)."""
@@ -25,9 +25,9 @@ def option(n):
 
 
 def marker(fill):
-    img = Image.new("RGB", (13, 19), WHITE)
+    img = Image.new("RGB", (14, 19), WHITE)
     d = ImageDraw.Draw(img)
-    d.polygon([(0, 1), (12, 9), (0, 17)], fill=fill, outline=INK)
+    d.polygon([(0, 1), (13, 9), (0, 17)], fill=fill, outline=INK)
     return img
 
 

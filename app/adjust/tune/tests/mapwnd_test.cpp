@@ -31,21 +31,21 @@ protected:
     if (parent_)
       DestroyWindow(parent_);
     MapDeleteDrawingTools();
+    UnregisterClass("ZW_MAP", AppInstance);
     MapCalDialog = 0;
     MapPiecewise = 0;
     TuneTest::TearDown();
   }
   /* A curve window of w x h in a plain parent, over identity tables. */
   void Window(short w, short h) {
-    static bool registered = false;
-    if (!registered) {
+    {
       WNDCLASS wc{};
       wc.style = CS_DBLCLKS;
       wc.lpfnWndProc = WNDPROCARBITRARYMAP;
       wc.hInstance = AppInstance;
       wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
       wc.lpszClassName = "ZW_MAP";
-      registered = RegisterClass(&wc) != 0;
+      ASSERT_TRUE(RegisterClass(&wc));
     }
     ASSERT_EQ(LutAllocMap(FALSE), 1);
     MapGraphWidth = w, MapGraphHeight = h;
