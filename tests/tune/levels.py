@@ -8,6 +8,8 @@
   levels.py gamma ORIGINAL SAVED SHOWN [auto]
       a gamma field of SHOWN (the exponent its reciprocal) on the master,
       over the histogram's first to last value with auto.
+  levels.py poster ORIGINAL SAVED LEVELS
+      every channel reduced to LEVELS evenly spaced levels.
   levels.py warmer ORIGINAL SAVED
       more red and less green and blue on average.
   levels.py same ORIGINAL SAVED
@@ -86,6 +88,12 @@ def main():
             values = [v for v, n in enumerate(a.convert("L").histogram()) if n]
             lo, hi = values[0], values[-1]
         table = level_table(lo, hi, 0, 255, gamma_table(exponent))
+        want = a.point(table * len(a.getbands()))
+        box = ImageChops.difference(want, b).getbbox()
+        assert box is None, f"differs from the reference in {box}"
+    elif kind == "poster":
+        n = int(sys.argv[4])
+        table = [((n - 1) // 2 + (n * i // 256) * 255) // (n - 1) for i in range(256)]
         want = a.point(table * len(a.getbands()))
         box = ImageChops.difference(want, b).getbbox()
         assert box is None, f"differs from the reference in {box}"

@@ -118,8 +118,8 @@ levels)
   # Brightness & Contrast on a 24-bit screen (RGB and gray plasmas) saved
   # and compared with levels.py's formulas, and on an 8-bit screen, where
   # Cancel leaves the gray file as it was; its Sample area folded and
-  # reopened; Gray Balance, Tonal Correction, Hue & Saturation and Color
-  # Balance each set, applied and saved.
+  # reopened; Gray Balance, Tonal Correction, Hue & Saturation, Color Balance and
+  # Posterization each set, applied and saved.
   $convert -seed 3 -size 640x480 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
   $convert -seed 4 -size 640x480 plasma: -colorspace gray -depth 8 gray.tif
   $convert gray.tif +level 20%,80% -depth 8 narrow.tif
@@ -159,6 +159,8 @@ levels)
   cmd huesat rgb.tif 'key Ctrl+8\nwait\nset @72 120\nset @71 -30\npress @101'
   cmd colorbal rgb.tif 'key Ctrl+5\nwait\npress @110\npress @110\npress @110\npress @110\npress @110'
   /usr/bin/python3 "$here/levels.py" warmer rgb.tif colorbal/rgb.tif || fail "colorbal: not warmer"
+  cmd poster rgb.tif 'menu Image > Tune > Posterization...\nwait\nset @71 5'
+  /usr/bin/python3 "$here/levels.py" poster rgb.tif poster/rgb.tif 5 || fail "poster: not the reference"
   ;;
 *)
   fail "no such case"

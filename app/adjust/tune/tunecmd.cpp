@@ -77,6 +77,9 @@ void TuneRunCommand(WORD id) {
   case TUNE_CMD_COLORBAL:
     TuneColorBalance();
     break;
+  case TUNE_CMD_POSTERIZE:
+    TunePosterization();
+    break;
   case TUNE_CMD_EQUALIZE:
     TuneEqualize();
     break;

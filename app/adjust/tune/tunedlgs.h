@@ -246,6 +246,7 @@ short MapParseGamma(LPCSTR text);
  *   tunebsamp.cpp     Balance to Sample: the command, dialog 448
  *   tunethresh.cpp    Threshold: its tables
  *   tunethreshdlg.cpp dialog 444 and the command
+ *   tuneposter.cpp    Posterization: its tables, dialog 445, the command
  *   tunehistdlg.cpp   Histogram: the command, dialog 802
  *   tuneequal.cpp     Equalize: its table from the histogram, the command
  *   tunegrayui.cpp    what the level dialogs share: the calling order, the
