@@ -166,6 +166,8 @@ BOOL Init(HWND dialog) {
     return TRUE;
   }
   TuneChannel = 0;
+  if (!Single())
+    MapUpdateChangedFlags();
   for (short k = 0; k < TUNE_CHANNELS; k++) {
     BYTE *l = TuneLevels[k];
     l[0] = 0, l[1] = 255, l[2] = 0, l[3] = 255;

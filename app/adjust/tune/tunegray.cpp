@@ -161,6 +161,8 @@ BOOL Init(HWND dialog) {
   ShowWell(dialog);
   TuneHistZoom = 1;
   TuneChannelFromView();
+  if (!Single())
+    MapUpdateChangedFlags();
   if (!Gray.tonal)
     TuneFillChannelList(dialog, ID_CHANNEL, ID_CHANNELLABEL, FALSE);
   RECT r;

@@ -79,6 +79,8 @@ BOOL Init(HWND dialog) {
     return TRUE;
   }
   TuneChannelFromView();
+  if (!Single())
+    MapUpdateChangedFlags();
   TuneFillChannelList(dialog, ID_CHANNEL, ID_CHANNELLABEL, FALSE);
   for (short k = 0; k < TUNE_CHANNELS; k++) {
     BYTE *l = TuneLevels[k];
