@@ -1,6 +1,6 @@
 /* Color Balance: the wheel colour through the Highlights, Midtones and
  * Shadows boxes into the red, green and blue levels and midtones (the
- * Part's table cases), the Out colour, the direction buttons, which never
+ * worked table cases), the Out colour, the direction buttons, which never
  * move the point off the wheel, and dialog 801 at its centre and toward
  * red. */
 #include "levelfixture.h"

@@ -1,5 +1,5 @@
 /* Highlight/Midtone/Shadow: the per cents turned into levels and
- * exponent by the three set operations (the Part's cases, the output
+ * exponent by the three set operations (the worked cases, the output
  * range's limits), and the dodge-and-burn tool's tone table against the
  * level formula. */
 #include "levelfixture.h"
