@@ -198,7 +198,7 @@ void TuneSliderTrack(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint, BOO
     DrawGradient(dc, upper, RGB(128, 128, 128), RGB(255, 255, 255));
     DrawGradient(dc, lower, RGB(128, 128, 128), RGB(0, 0, 0));
   } else {
-    DrawGradient(dc, r, RGB(0, 0, 0), RGB(255, 255, 255));
+    DrawRampStrip(dc, (short)r.right, (short)r.bottom, (short)r.left, (short)r.top, FALSE, TuneContext.type, FALSE);
   }
   RECT handle;
   GETSLIDERHANDLERECT(control, 0, &handle, (short)HIWORD(GETSLIDERHANDLESIZE(0)));

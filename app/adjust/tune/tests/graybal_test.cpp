@@ -127,3 +127,24 @@ TEST_F(GrayBal, TonalCorrectionPicksTheLuminanceIntoItsOneChannel) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GrayBal, CmykShowsInkPerCent) {
+  HWND view = Open(DOC_CMYK, 40, 30, Picture(40, 30, 4));
+  caption = "Gray Balance";
+  answer = [](HWND dialog) {
+    char text[16];
+    GetDlgItemText(dialog, 130, text, sizeof text);
+    EXPECT_STREQ(text, "%");
+    EXPECT_EQ(SendDlgItemMessage(dialog, 82, CB_GETCOUNT, 0, 0), 5) << "CMYK and its four inks";
+    EXPECT_EQ(GetDlgItemInt(dialog, 121, nullptr, FALSE), 0u) << "an input highlight of 255 shows 0";
+    EXPECT_EQ(GetDlgItemInt(dialog, 123, nullptr, FALSE), 100u) << "an input shadow of 0 shows 100";
+    SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  TuneRunCommand(TUNE_CMD_GRAYBAL);
+  EXPECT_FALSE(answer) << "the dialog ran";
+  Close(view);
+}
+
+} // namespace
