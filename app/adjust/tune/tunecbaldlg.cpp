@@ -391,7 +391,7 @@ void TuneColorWheelDraw(HDC dc, const RECT FAR *area, HGLOBAL block) {
 }
 
 BOOL CALLBACK TuneColorBalanceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (TuneDlgProc(dialog, message, wParam, lParam))
+  if (TuneDlgProcOwnPalette(dialog, message, wParam, lParam))
     return TRUE;
   switch (message) {
   case WM_INITDIALOG: return Init(dialog);

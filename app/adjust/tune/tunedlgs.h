@@ -290,6 +290,9 @@ typedef struct tagTUNETABLERUN {
 } TUNETABLERUN;
 /* The dialog's result (1 OK), or 0 when it did not run. */
 short TuneRunTableDialog(const TUNETABLERUN *run);
+/* TuneDlgProc, with an indexed image's own palette in place while the
+ * region buttons (103, 104) pick or reduce the sample. */
+BOOL TuneDlgProcOwnPalette(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 /* The TestRecord of a Test request (101, 102 while the framework sends,
  * 111 and 112 from a Test view's click), or null for a plain command. */
 LPTESTRECORD TuneRequestRecord(WORD id, LPARAM lParam);

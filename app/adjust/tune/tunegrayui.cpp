@@ -169,6 +169,16 @@ short TuneSpinGamma(HWND dialog, int item, short delta, double FAR *exponent) {
   return 1;
 }
 
+BOOL TuneDlgProcOwnPalette(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WORD id = LOWORD(wParam);
+  if (message != WM_COMMAND || (id != TUNE_ID_PICK && id != TUNE_ID_WHOLE) || !Indexed(TuneContext.type))
+    return TuneDlgProc(dialog, message, wParam, lParam);
+  const HPALETTE shown = TuneSetDocPalette(TuneContext.palette);
+  const BOOL handled = TuneDlgProc(dialog, message, wParam, lParam);
+  TuneSetDocPalette(shown);
+  return handled;
+}
+
 LPTESTRECORD TuneRequestRecord(WORD id, LPARAM lParam) {
   if (!lParam)
     return nullptr;
