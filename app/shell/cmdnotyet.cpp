@@ -21,12 +21,6 @@ const IdRange kNotBuilt[] = {
     {4161, 4166},   /* Acquire, custom tools, scanner */
     {4172, 4196},   /* monitor gamma, print, soft proof */
     {4384, 4448},   /* Effects */
-    {16409, 16415}, /* Tune */
-    {16417, 16447},
-    {16449, 16463},
-    {16465, 16479},
-    {16481, 16495},
-    {16497, 16511},
     {24659, 24659}, /* Color Table */
     {36944, 36945}, /* eyedropper keys */
 };
