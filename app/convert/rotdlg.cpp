@@ -5,7 +5,7 @@
 
 #include "dlgutil.h"
 #include "msgbox.h"
-#include "standins.h"
+#include "tunedlgs.h"
 
 #include <cstdio>
 #include <cstdlib>

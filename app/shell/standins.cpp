@@ -221,18 +221,16 @@ void CmsRowToMonitor(LPBYTE, WORD) {}
 /* The colour palette's source buttons (see standins.h). */
 void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
 
-
-/* "Tone dialogs: marker bars, ...". */
-void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect) {
-  SetRectEmpty(rect);
-  HWND control = GetDlgItem(dialog, item);
-  if (!control)
-    return;
-  GetClientRect(control, rect);
-  MapWindowPoints(control, dialog, (POINT FAR *)rect, 2);
-  InflateRect(rect, -1, -1);
-}
-
 short HtBuildScreenCell(short, short, short, short) { return 0; }
 
 PrintTransferRec PrintTransfer;
+
+PickColorStandinRec PickColorStandin;
+
+short PickColorFromSource(short, DWORD FAR *color) {
+  PickColorStandin.calls++;
+  if (!PickColorStandin.picks)
+    return 0;
+  *color = PickColorStandin.color;
+  return 1;
+}

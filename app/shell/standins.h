@@ -137,11 +137,6 @@ void CmsRowToMonitor(LPBYTE row, WORD count);
 void PalSyncSourceButtons(void);
 
 
-/* "Tone dialogs: marker bars, graph controls, map files, level and colour
- * dialogs": TuneGetItemClientRect, the client rectangle of a dialog item
- * in the dialog's coordinates shrunk by 1 pixel. */
-void TuneGetItemClientRect(HWND dialog, int item, RECT FAR *rect);
-
 
 /* "Printing: the print core, dialogs, preview and printer stand-ins":
  *   HtBuildScreenCell            no screen can be built: 0, and the
@@ -162,3 +157,15 @@ struct PrintTransferRec {
   short plate;      /* 0..3 */
 };
 extern PrintTransferRec PrintTransfer;
+
+/* "Colour choosers, palette windows, monitor gamma and soft proof":
+ *   PickColorFromSource          the Pick a Color dialog: the colour a
+ *                                test set, or Cancel */
+/* 1 with the picked colour (red, green, blue, 0), 0 on Cancel. */
+short PickColorFromSource(short doc, DWORD FAR *color);
+struct PickColorStandinRec {
+  BOOL picks;    /* answer with color; else Cancel */
+  DWORD color;
+  short calls;
+};
+extern PickColorStandinRec PickColorStandin;

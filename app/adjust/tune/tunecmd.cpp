@@ -3,6 +3,7 @@
  * 16-colour type counting as 256-colour), stamps a floating image that
  * was not lifted into the image, and runs the command's routine. */
 #include "tune.h"
+#include "tunedlgs.h"
 #include "tuneeng.h"
 
 #include "doc.h"
@@ -48,6 +49,42 @@ void TuneRunCommand(WORD id) {
     break;
   case TUNE_CMD_OUTRANGE:
     TuneRunOutputRange();
+    break;
+  case TUNE_CMD_GRAYBAL:
+    TuneGrayBalance();
+    break;
+  case TUNE_CMD_TONALCORR:
+    TuneTonalCorrection();
+    break;
+  case TUNE_CMD_BRIGHTNESS:
+    TuneBrightnessContrast();
+    break;
+  case TUNE_CMD_HMS:
+    TuneHighlightMidtoneShadow();
+    break;
+  case TUNE_CMD_BALSAMPLE:
+    TuneBalanceToSample();
+    break;
+  case TUNE_CMD_THRESHOLD:
+    TuneThreshold();
+    break;
+  case TUNE_CMD_HISTOGRAM:
+    TuneHistogram();
+    break;
+  case TUNE_CMD_HUESAT:
+    TuneHueSaturation(0, view);
+    break;
+  case TUNE_CMD_COLORBAL:
+    TuneColorBalance();
+    break;
+  case TUNE_CMD_POSTERIZE:
+    TunePosterization();
+    break;
+  case TUNE_CMD_EQUALIZE:
+    TuneEqualize();
+    break;
+  case TUNE_CMD_MAP:
+    TuneGrayColorMap();
     break;
   default:
     break;
