@@ -2,8 +2,8 @@
 """Draws the text tool's resources and writes them beside this script:
 
   cur37.cur              cursor 37, the text tool's I-beam
-  menu24.bmp, menu16.bmp bitmaps 181 and 81, the Enter Text dialog's menu
-                         button (a small arrow under a page), large and small
+(the menu button's bitmaps 81 and 181 are the map dialogs' option button,
+drawn by tunemap/makemapbmp.py)
 
 Needs Pillow (python3-pil). Run it after changing a picture; the files are
 committed with it.
@@ -28,17 +28,6 @@ def ibeam():
     ui.write_cursor(os.path.join(HERE, "cur37.cur"), {p for p in body if ui.inside(p)}, set(), (15, 15))
 
 
-def menu_button(size, name):
-    img = Image.new("RGB", (size, size), FACE)
-    d = ImageDraw.Draw(img)
-    m = size // 4
-    d.rectangle([m, m - 1, size - m - 1, size // 2], outline=DARK)
-    cx, top = size // 2, size // 2 + 2
-    d.polygon([(cx - m, top), (cx + m, top), (cx, top + m)], fill=DARK)
-    img.convert("P", palette=Image.ADAPTIVE, colors=16).save(os.path.join(HERE, name))
-
 
 if __name__ == "__main__":
     ibeam()
-    menu_button(24, "menu24.bmp")
-    menu_button(16, "menu16.bmp")
