@@ -256,3 +256,13 @@ BOOL CALLBACK XformSizeDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
 short HtBuildScreenCell(short, short, short, short) { return 0; }
 
 PrintTransferRec PrintTransfer;
+
+PickColorStandinRec PickColorStandin;
+
+short PickColorFromSource(short, DWORD FAR *color) {
+  PickColorStandin.calls++;
+  if (!PickColorStandin.picks)
+    return 0;
+  *color = PickColorStandin.color;
+  return 1;
+}

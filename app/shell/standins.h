@@ -192,3 +192,15 @@ struct PrintTransferRec {
   short plate;      /* 0..3 */
 };
 extern PrintTransferRec PrintTransfer;
+
+/* "Colour choosers, palette windows, monitor gamma and soft proof":
+ *   PickColorFromSource          the Pick a Color dialog: the colour a
+ *                                test set, or Cancel */
+/* 1 with the picked colour (red, green, blue, 0), 0 on Cancel. */
+short PickColorFromSource(short doc, DWORD FAR *color);
+struct PickColorStandinRec {
+  BOOL picks;    /* answer with color; else Cancel */
+  DWORD color;
+  short calls;
+};
+extern PickColorStandinRec PickColorStandin;

@@ -114,6 +114,54 @@ autotonal)
     /usr/bin/python3 "$here/autotone.py" "$kind.tif" "$home/img.tif" || fail "$kind: not the reference's adjustment"
   done
   ;;
+levels)
+  # Brightness & Contrast on a 24-bit screen (RGB and gray plasmas) saved
+  # and compared with levels.py's formulas, and on an 8-bit screen, where
+  # Cancel leaves the gray file as it was; its Sample area folded and
+  # reopened; Gray Balance, Tonal Correction, Hue & Saturation, Color Balance and
+  # Posterization each set, applied and saved.
+  $convert -seed 3 -size 640x480 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
+  $convert -seed 4 -size 640x480 plasma: -colorspace gray -depth 8 gray.tif
+  $convert gray.tif +level 20%,80% -depth 8 narrow.tif
+  # level NAME IMAGE SCRIPT SCREEN: SCRIPT on a copy of IMAGE in a home of its own.
+  level() {
+    local home="$work/$1"
+    mkdir -p "$home/windows"
+    cp "$2" "$home/$2"
+    printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/tune.ini")" > "$home/windows/KORVA.INI"
+    printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/tune.ini"
+    sed -e "s|TITLE|$2|" "$here/$3" > "$home/$3"
+    (cd "$home" && "$lvplay" --screen "$4" --home "$home" "$3" -- "$lumivex" -K "$home/$2") 2> "$home/err.txt" ||
+      fail "$1: script failed: $(cat "$home/err.txt")"
+  }
+  for kind in rgb gray; do
+    level bc$kind $kind.tif levelbc.lvp 1024x768x24
+    /usr/bin/python3 "$here/levels.py" bc $kind.tif bc$kind/$kind.tif 30 25 || fail "bc$kind: not the reference"
+  done
+  level bc8 gray.tif level8bit.lvp 800x600x8
+  /usr/bin/python3 "$here/levels.py" same gray.tif bc8/gray.tif || fail "bc8: the file changed"
+  level fold gray.tif levelfold.lvp 1024x768x24
+  # cmd NAME IMAGE KEYS: levelcmd.lvp with the keys that open and set a dialog.
+  cmd() {
+    local home="$work/$1"
+    mkdir -p "$home/windows"
+    cp "$2" "$home/$2"
+    printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/tune.ini")" > "$home/windows/KORVA.INI"
+    printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/tune.ini"
+    sed -e "s|^#KEYS$|$3|" -e "s|TITLE|$2|" "$here/levelcmd.lvp" > "$home/levelcmd.lvp"
+    (cd "$home" && "$lvplay" --screen 1024x768x24 --home "$home" levelcmd.lvp -- "$lumivex" -K "$home/$2") \
+      2> "$home/err.txt" || fail "$1: script failed: $(cat "$home/err.txt")"
+  }
+  cmd graybal narrow.tif 'key Ctrl+4\nwait\nset @71 1.60\npress @106'
+  /usr/bin/python3 "$here/levels.py" gamma narrow.tif graybal/narrow.tif 1.60 auto || fail "graybal: not the reference"
+  cmd tonal rgb.tif 'key Ctrl+3\nwait\nset @71 0.75'
+  /usr/bin/python3 "$here/levels.py" gamma rgb.tif tonal/rgb.tif 0.75 || fail "tonal: not the reference"
+  cmd huesat rgb.tif 'key Ctrl+8\nwait\nset @72 120\nset @71 -30\npress @101'
+  cmd colorbal rgb.tif 'key Ctrl+5\nwait\npress @110\npress @110\npress @110\npress @110\npress @110'
+  /usr/bin/python3 "$here/levels.py" warmer rgb.tif colorbal/rgb.tif || fail "colorbal: not warmer"
+  cmd poster rgb.tif 'menu Image > Tune > Posterization...\nwait\nset @71 5'
+  /usr/bin/python3 "$here/levels.py" poster rgb.tif poster/rgb.tif 5 || fail "poster: not the reference"
+  ;;
 *)
   fail "no such case"
   ;;

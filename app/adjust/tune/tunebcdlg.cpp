@@ -27,7 +27,9 @@ struct BcDialogState {
 
 BOOL Single(void) { return TuneContext.type == DOC_GRAY; }
 
+/* Every accepted change reaches a 256-colour screen by animation. */
 void Changed(void) {
+  AnimateTunePalette();
   SaveTuneSettings();
   TuneDlgSettingsChanged(&TuneSettings);
 }

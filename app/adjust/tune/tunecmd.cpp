@@ -50,11 +50,35 @@ void TuneRunCommand(WORD id) {
   case TUNE_CMD_OUTRANGE:
     TuneRunOutputRange();
     break;
+  case TUNE_CMD_GRAYBAL:
+    TuneGrayBalance();
+    break;
+  case TUNE_CMD_TONALCORR:
+    TuneTonalCorrection();
+    break;
   case TUNE_CMD_BRIGHTNESS:
     TuneBrightnessContrast();
     break;
   case TUNE_CMD_HMS:
     TuneHighlightMidtoneShadow();
+    break;
+  case TUNE_CMD_BALSAMPLE:
+    TuneBalanceToSample();
+    break;
+  case TUNE_CMD_THRESHOLD:
+    TuneThreshold();
+    break;
+  case TUNE_CMD_HISTOGRAM:
+    TuneHistogram();
+    break;
+  case TUNE_CMD_HUESAT:
+    TuneHueSaturation(0, view);
+    break;
+  case TUNE_CMD_COLORBAL:
+    TuneColorBalance();
+    break;
+  case TUNE_CMD_POSTERIZE:
+    TunePosterization();
     break;
   case TUNE_CMD_EQUALIZE:
     TuneEqualize();

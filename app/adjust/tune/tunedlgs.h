@@ -236,12 +236,20 @@ short MapParseGamma(LPCSTR text);
 
 /* ---- Level and colour dialogs ------------------------------------------ */
 /*
+ *   tunegray.cpp      Gray Balance and Tonal Correction: dialogs 440, 840
  *   tunebc.cpp        Brightness & Contrast: BcToLevels, the command
  *   tunebcdlg.cpp     dialog 441
  *   tunehms.cpp       Highlight/Midtone/Shadow: the set operations, LutBuildHms
  *   tunehmsdlg.cpp    dialog 449, its sliders' tracks
  *   tunecbal.cpp      Color Balance: the tables, the Out colour, the wheel's moves
+ *   tunecbaldlg.cpp   dialog 801, the wheel and the command
+ *   tunehsdlg.cpp     Hue & Saturation: the command, dialog 443, its preview
+ *   tunehsdlgprev.cpp the colour dialogs' preview image
+ *   tunebsamp.cpp     Balance to Sample: the command, dialog 448
  *   tunethresh.cpp    Threshold: its tables
+ *   tunethreshdlg.cpp dialog 444 and the command
+ *   tuneposter.cpp    Posterization: its tables, dialog 445, the command
+ *   tunehistdlg.cpp   Histogram: the command, dialog 802
  *   tuneequal.cpp     Equalize: its table from the histogram, the command
  *   tunegrayui.cpp    what the level dialogs share: the calling order, the
  *                     channel list, the gamma field, the sliders' tracks
@@ -255,6 +263,10 @@ void TuneChannelFromView(void);
  * view lists its channel alone), the current channel selected; the box
  * and its label disabled for gray images and single-channel views. */
 void TuneFillChannelList(HWND dialog, int combo, int label, BOOL masterGray);
+/* On a 256-colour palette screen a gray or indexed image is shown by
+ * the system palette while a dialog runs (TRUE when it was switched). */
+BOOL TuneSystemPaletteOn(HWND view, short type);
+void TuneSystemPaletteOff(HWND view, BOOL switched);
 /* The channel a list entry names. */
 short TuneChannelOfEntry(short entry);
 /* A gamma field's text: 1 with the reciprocal in value when it parses to
@@ -280,6 +292,9 @@ typedef struct tagTUNETABLERUN {
 } TUNETABLERUN;
 /* The dialog's result (1 OK), or 0 when it did not run. */
 short TuneRunTableDialog(const TUNETABLERUN *run);
+/* TuneDlgProc, with an indexed image's own palette in place while the
+ * region buttons (103, 104) pick or reduce the sample. */
+BOOL TuneDlgProcOwnPalette(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 /* The TestRecord of a Test request (101, 102 while the framework sends,
  * 111 and 112 from a Test view's click), or null for a plain command. */
 LPTESTRECORD TuneRequestRecord(WORD id, LPARAM lParam);
@@ -289,6 +304,35 @@ void TuneSliderPaint(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint);
  * lower half in a stock brush. */
 void TuneSliderTrack(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint, BOOL contrast, int lowerBrush);
 #define TUNE_MSG_SLIDERPAINT (WM_USER + 256)
+
+/* Gray Balance and Tonal Correction. */
+short TuneGrayBalance(void);
+BOOL CALLBACK GrayBalanceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+short TuneTonalCorrection(void);
+BOOL CALLBACK TuneTonalDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* A track ramp from one colour to another, the handle column black
+ * above and light gray below. */
+void TuneSliderTrackColors(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint, COLORREF from, COLORREF to);
+
+/* Hue & Saturation (TuneHueShift and TuneSatChange of the engine are its
+ * shift and change; TuneParamsA 1..3 mirror the original hue, shift and
+ * change). */
+HCURSOR TuneHueSaturation(short mode, HWND view);
+BOOL CALLBACK HueSatDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void HueSatSaveSettings(void);
+void HueSatBeginPreview(HWND view, LPTUNECONTEXT context);
+void HueSatEndPreview(void);
+void HueSatApplyToSample(LPTESTRECORD record);
+void HueSatApplyImage(LPTUNECONTEXT context);
+void HueSatApplyPalette(LPTUNECONTEXT context);
+short TuneCheckHueItem(HWND dialog, int item);
+/* The marker line at the hue across both bars, drawn inverted. */
+void HueMarkerDraw(HWND dialog, HDC dc, const RECT FAR *original, const RECT FAR *remapped, short hue);
+/* The hue offset (-180..180 in steps of 2) at x of a bar; kind 2 the
+ * -100..100 scale. */
+short HueBarValueAt(short width, short x, short kind);
+void HueSatSliderPaint(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint);
 
 /* Brightness & Contrast. */
 void BcToLevels(void);
@@ -306,6 +350,11 @@ void TuneHmsSliderPaint(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint);
 /* Color Balance. */
 void TuneColorBalanceTables(const BYTE FAR *wheel);
 void TuneColorBalanceOutColor(const BYTE FAR *in, LPBYTE out);
+short TuneColorBalance(void);
+BOOL CALLBACK TuneColorBalanceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* The wheel into the area (its pixels computed first when the dialog asks
+ * for them; no drawing with a null device context). */
+void TuneColorWheelDraw(HDC dc, const RECT FAR *area, HGLOBAL block);
 /* The direction buttons: 105 up-left, 106 up, 107 up-right, 108 left,
  * 109 the centre, 110 right, 186 down-left, 187 down, 188 down-right. */
 enum { CBAL_UPLEFT = 105, CBAL_UP, CBAL_UPRIGHT, CBAL_LEFT, CBAL_CENTRE, CBAL_RIGHT,
@@ -314,12 +363,30 @@ enum { CBAL_UPLEFT = 105, CBAL_UP, CBAL_UPRIGHT, CBAL_LEFT, CBAL_CENTRE, CBAL_RI
  * leave the wheel of radius r round centre lands on its rim instead. */
 void TuneWheelMove(WORD button, short step, POINT centre, short radius, POINT FAR *point);
 
+/* The preview image of the colour dialogs in the active document's image
+ * place (its floating place with a mask); the buffer it replaces. */
+short TuneSetPreviewImage(short buffer);
+
+/* Balance to Sample. */
+short TuneBalanceToSample(void);
+BOOL CALLBACK TuneBalanceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* 1 for an edit of 0..255, else the message, the focus on it and 0. */
+short TuneCheckByteField(HWND dialog, int item);
+
 /* Threshold and Posterization. */
 void LutBuildThreshold(LPBYTE table, short t);
 void ThresholdRebuild(BOOL single);
+short TuneThreshold(void);
+BOOL CALLBACK TuneThresholdDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* The Black Ratio: part as per cent of total into item 125. */
+void ThresholdShowRatio(HWND dialog, DWORD part, DWORD total);
 void PosterizeRebuild(BOOL single);
 short TunePosterization(void);
 BOOL CALLBACK TunePosterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* Histogram. */
+short TuneHistogram(void);
+BOOL CALLBACK HistogramDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* Equalize. */
 void EqualizeBuild(BOOL single);

@@ -27,25 +27,6 @@ enum : WORD { ID_CONTRAST = 152 };
 
 bool Indexed(short type) { return type == DOC_INDEXED || type == DOC_INDEXED16; }
 
-/* On a 256-colour palette display a gray or indexed image is shown by
- * the system palette while a dialog runs, so that the live preview can
- * animate it; the document's views are repainted on each change. */
-BOOL SystemPaletteOn(HWND view, short type) {
-  if (DisplayClass != DISP_PALETTE || PrefsBlock.systemPalette || (type != DOC_GRAY && !Indexed(type)))
-    return FALSE;
-  PrefsBlock.systemPalette = 1;
-  ViewInvalidateDocRect(view, TRUE, FALSE, nullptr, FALSE);
-  return TRUE;
-}
-
-void SystemPaletteOff(HWND view, BOOL was) {
-  if (!was)
-    return;
-  PrefsBlock.systemPalette = 0;
-  if (IsWindow(view))
-    ViewInvalidateDocRect(view, TRUE, FALSE, nullptr, FALSE);
-}
-
 /* A gradient across the rectangle, from one colour to the other. */
 void DrawGradient(HDC dc, const RECT &r, COLORREF from, COLORREF to) {
   const int w = r.right - r.left;
@@ -63,6 +44,25 @@ void DrawGradient(HDC dc, const RECT &r, COLORREF from, COLORREF to) {
 }
 
 } // namespace
+
+/* On a 256-colour palette display a gray or indexed image is shown by
+ * the system palette while a dialog runs, so that the live preview can
+ * animate it; the document's views are repainted on each change. */
+BOOL TuneSystemPaletteOn(HWND view, short type) {
+  if (DisplayClass != DISP_PALETTE || PrefsBlock.systemPalette || (type != DOC_GRAY && !Indexed(type)))
+    return FALSE;
+  PrefsBlock.systemPalette = 1;
+  ViewInvalidateDocRect(view, TRUE, FALSE, nullptr, FALSE);
+  return TRUE;
+}
+
+void TuneSystemPaletteOff(HWND view, BOOL was) {
+  if (!was)
+    return;
+  PrefsBlock.systemPalette = 0;
+  if (IsWindow(view))
+    ViewInvalidateDocRect(view, TRUE, FALSE, nullptr, FALSE);
+}
 
 short TuneRunTableDialog(const TUNETABLERUN *run) {
   HWND view = ViewActiveWindow();
@@ -83,10 +83,10 @@ short TuneRunTableDialog(const TUNETABLERUN *run) {
   if ((run->workOnly || LutAllocMap(single)) && LutAllocWork(single)) {
     if (TuneDlgBegin(TUNE_SETTINGS_COPY)) {
       TuneDlg.command = run->label;
-      const BOOL switched = SystemPaletteOn(view, TuneContext.type);
+      const BOOL switched = TuneSystemPaletteOn(view, TuneContext.type);
       result = (short)DlgRunModal(AppInstance, run->dialog, AppFrameWindow, run->proc);
       TuneDlgEnd();
-      SystemPaletteOff(view, switched);
+      TuneSystemPaletteOff(view, switched);
     }
     TuneEndPreviewPalette();
     if (result > 0)
@@ -169,6 +169,16 @@ short TuneSpinGamma(HWND dialog, int item, short delta, double FAR *exponent) {
   return 1;
 }
 
+BOOL TuneDlgProcOwnPalette(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WORD id = LOWORD(wParam);
+  if (message != WM_COMMAND || (id != TUNE_ID_PICK && id != TUNE_ID_WHOLE) || !Indexed(TuneContext.type))
+    return TuneDlgProc(dialog, message, wParam, lParam);
+  const HPALETTE shown = TuneSetDocPalette(TuneContext.palette);
+  const BOOL handled = TuneDlgProc(dialog, message, wParam, lParam);
+  TuneSetDocPalette(shown);
+  return handled;
+}
+
 LPTESTRECORD TuneRequestRecord(WORD id, LPARAM lParam) {
   if (!lParam)
     return nullptr;
@@ -198,13 +208,29 @@ void TuneSliderTrack(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint, BOO
     DrawGradient(dc, upper, RGB(128, 128, 128), RGB(255, 255, 255));
     DrawGradient(dc, lower, RGB(128, 128, 128), RGB(0, 0, 0));
   } else {
-    DrawGradient(dc, r, RGB(0, 0, 0), RGB(255, 255, 255));
+    DrawRampStrip(dc, (short)r.right, (short)r.bottom, (short)r.left, (short)r.top, FALSE, TuneContext.type, FALSE);
   }
   RECT handle;
   GETSLIDERHANDLERECT(control, 0, &handle, (short)HIWORD(GETSLIDERHANDLESIZE(0)));
   RECT top{handle.left, r.top, handle.right, mid}, bottom{handle.left, mid, handle.right, r.bottom};
   FillRect(dc, &top, (HBRUSH)GetStockObject(BLACK_BRUSH));
   FillRect(dc, &bottom, (HBRUSH)GetStockObject(lowerBrush));
+}
+
+void TuneSliderTrackColors(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint, COLORREF from, COLORREF to) {
+  HWND control = GetDlgItem(dialog, slider);
+  RECT r;
+  GetClientRect(control, &r);
+  InflateRect(&r, -2, -2);
+  if (r.right <= r.left || r.bottom <= r.top)
+    return;
+  DrawGradient(paint->hdc, r, from, to);
+  RECT handle;
+  GETSLIDERHANDLERECT(control, 0, &handle, (short)HIWORD(GETSLIDERHANDLESIZE(0)));
+  const int mid = (r.top + r.bottom) / 2;
+  RECT top{handle.left, r.top, handle.right, mid}, bottom{handle.left, mid, handle.right, r.bottom};
+  FillRect(paint->hdc, &top, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  FillRect(paint->hdc, &bottom, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
 }
 
 void TuneSliderPaint(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint) {

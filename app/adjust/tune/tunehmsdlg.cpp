@@ -79,6 +79,8 @@ BOOL Init(HWND dialog) {
     return TRUE;
   }
   TuneChannelFromView();
+  if (!Single())
+    MapUpdateChangedFlags();
   TuneFillChannelList(dialog, ID_CHANNEL, ID_CHANNELLABEL, FALSE);
   for (short k = 0; k < TUNE_CHANNELS; k++) {
     BYTE *l = TuneLevels[k];
@@ -207,7 +209,7 @@ void TuneHmsSliderPaint(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint) 
 }
 
 BOOL CALLBACK TuneHmsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (TuneDlgProc(dialog, message, wParam, lParam))
+  if (TuneDlgProcOwnPalette(dialog, message, wParam, lParam))
     return TRUE;
   switch (message) {
   case WM_INITDIALOG: return Init(dialog);

@@ -1,5 +1,5 @@
 /* Brightness & Contrast: brightness and contrast per cent turned into the
- * four levels (the Part's cases, the ends of both ranges) and the tables
+ * four levels (the worked cases, the ends of both ranges) and the tables
  * they give, contrast 100 a threshold at 128 and, with brightness 100,
  * an image white above 0. */
 #include "levelfixture.h"

@@ -1,8 +1,13 @@
 /* Color Balance: the wheel colour through the Highlights, Midtones and
  * Shadows boxes into the red, green and blue levels and midtones (the
- * Part's table cases), the Out colour, and the direction buttons, which
- * never move the point off the wheel. */
+ * worked table cases), the Out colour, the direction buttons, which never
+ * move the point off the wheel, and dialog 801 at its centre and toward
+ * red. */
 #include "levelfixture.h"
+#include "tunefixture.h"
+
+#include "kvui.h"
+#include "undo.h"
 
 namespace {
 
@@ -102,6 +107,47 @@ TEST_F(ColorBal, DirectionButtonsMoveByTheStepUntilTheRim) {
   TuneWheelMove(CBAL_UPRIGHT, 30, POINT{200, 200}, 120, &p);
   EXPECT_EQ(p.x, 230);
   EXPECT_EQ(p.y, 170);
+}
+
+} // namespace
+
+namespace {
+
+class ColorBalDialog : public TuneTest {
+protected:
+  void SetUp() override {
+    TuneTest::SetUp();
+    caption = "Color Balance";
+    BAWindow = TRUE;
+    BaRTP = FALSE;
+  }
+};
+
+TEST_F(ColorBalDialog, TheCentreKeepsTheImageAndARedPointWarmsIt) {
+  const std::vector<BYTE> px = Picture(48, 36, 3);
+  HWND view = Open(DOC_RGB, 48, 36, px);
+  answer = [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); };
+  TuneRunCommand(TUNE_CMD_COLORBAL);
+  EXPECT_FALSE(answer) << "the dialog ran";
+  EXPECT_EQ(Image(view), px) << "the centre's gray keeps every table the identity";
+  EXPECT_EQ(UndoRec.label, TUNE_CMD_COLORBAL);
+  answer = [](HWND dialog) {
+    SETSLIDERPOS(GetDlgItem(dialog, 151), 0, 30, 0);
+    SendMessage(dialog, WM_COMMAND, 151, 0);
+    for (int i = 0; i < 5; i++)
+      SendMessage(dialog, WM_COMMAND, CBAL_RIGHT, 0);
+    EXPECT_GT(TuneMidtone[1], 128) << "red brightened";
+    EXPECT_LT(TuneMidtone[2], 128);
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  };
+  TuneRunCommand(TUNE_CMD_COLORBAL);
+  const std::vector<BYTE> got = Image(view);
+  long red = 0, green = 0;
+  for (size_t i = 0; i < px.size(); i += 3)
+    red += got[i] - px[i], green += got[i + 1] - px[i + 1];
+  EXPECT_GT(red, 0);
+  EXPECT_LT(green, 0);
+  Close(view);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-/* Equalize: the Part's cases (one value everywhere, an even spread), a
+/* Equalize: one value everywhere, an even spread, a
  * colour image through its luminance histogram against a reference
  * computed here, and a photograph against ImageMagick's -equalize by
  * histogram. */

@@ -1,8 +1,9 @@
 /* Highlight/Midtone/Shadow: the per cents turned into levels and
- * exponent by the three set operations (the Part's cases, the output
- * range's limits), and the dodge-and-burn tool's tone table against the
- * level formula. */
+ * exponent by the three set operations (the worked cases, the output
+ * range's limits), the dodge-and-burn tool's tone table against the
+ * level formula, and dialog 449's Auto and channels. */
 #include "levelfixture.h"
+#include "tunefixture.h"
 
 namespace {
 
@@ -77,6 +78,52 @@ TEST_F(Hms, ToneTableOfTheDodgeAndBurnTool) {
   EXPECT_EQ(MapLutSet, (HGLOBAL)0);
   EXPECT_EQ(WorkLut, (HGLOBAL)0);
   EXPECT_FALSE(LutKeepSecondSet);
+}
+
+} // namespace
+
+namespace {
+
+class HmsDialog : public TuneTest {
+protected:
+  void SetUp() override {
+    TuneTest::SetUp();
+    caption = "Highlight/Midtone/Shadow";
+    BAWindow = TRUE;
+    BaRTP = FALSE;
+  }
+  static short Number(HWND dialog, int id) { return (short)GetDlgItemInt(dialog, id, nullptr, TRUE); }
+};
+
+/* Values 40..200: Auto takes the range and shows it as per cents, which
+ * the set operations turn back into levels. */
+TEST_F(HmsDialog, AutoAndChannelsReadTheirPerCentsBack) {
+  std::vector<BYTE> px(64 * 48 * 3);
+  for (size_t i = 0; i < px.size(); i++)
+    px[i] = (BYTE)(40 + (i * 3) % 161);
+  HWND view = Open(DOC_RGB, 64, 48, px);
+  answer = [](HWND dialog) {
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 405)));
+    SendMessage(dialog, WM_COMMAND, 405, 0);
+    EXPECT_EQ(Number(dialog, 71), 100 - 100 * 200 / 255);
+    EXPECT_EQ(Number(dialog, 73), -(100 * 40) / 255);
+    EXPECT_EQ(TuneLevels[0][1], 255 - 22 * 255 / 100);
+    EXPECT_EQ(TuneLevels[0][0], 15 * 255 / 100);
+    SendDlgItemMessage(dialog, 82, CB_SETCURSEL, 2, 0);
+    SendMessage(dialog, WM_COMMAND, 82, MAKELONG(GetDlgItem(dialog, 82), CBN_SELCHANGE));
+    EXPECT_EQ(TuneChannel, 2);
+    EXPECT_EQ(Number(dialog, 71), 0) << "green untouched";
+    SetDlgItemText(dialog, 73, "10");
+    EXPECT_EQ(TuneLevels[2][2], 25);
+    SendDlgItemMessage(dialog, 82, CB_SETCURSEL, 0, 0);
+    SendMessage(dialog, WM_COMMAND, 82, MAKELONG(GetDlgItem(dialog, 82), CBN_SELCHANGE));
+    EXPECT_EQ(Number(dialog, 71), 22) << "the master's Highlight read back from its levels";
+    SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  TuneRunCommand(TUNE_CMD_HMS);
+  EXPECT_FALSE(answer) << "the dialog ran";
+  EXPECT_EQ(Image(view), px);
+  Close(view);
 }
 
 } // namespace

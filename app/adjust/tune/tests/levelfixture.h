@@ -1,7 +1,7 @@
 /* The level dialogs' engines on a gray or colour table set of their own:
  * MapLutSet (with its gamma set when asked) and WorkLut made for a
- * context type, the live arrays reset, and the Part formulas' reference
- * tables the tests compare with. */
+ * context type, the live arrays reset, and the reference tables of the
+ * formulas the tests compare with. */
 #pragma once
 
 #include "tunedlgs.h"

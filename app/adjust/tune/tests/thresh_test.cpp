@@ -1,6 +1,8 @@
-/* Threshold: the two-level table, and the master's threshold reaching
- * every channel while a colour channel's stays its own. */
+/* Threshold: the two-level table, the master's threshold reaching every
+ * channel while a colour channel's stays its own, and dialog 444's Black
+ * Ratio as its marker moves. */
 #include "levelfixture.h"
+#include "tunefixture.h"
 
 namespace {
 
@@ -35,6 +37,56 @@ TEST_F(Thresh, MasterThresholdsEveryChannelAndAChannelItself) {
   EXPECT_EQ(Table(WorkLut, 0), Identity());
   EXPECT_EQ(Table(WorkLut, 1), t100);
   EXPECT_EQ(Table(WorkLut, 2), Identity());
+}
+
+} // namespace
+
+namespace {
+
+class ThreshDialog : public TuneTest {
+protected:
+  void SetUp() override {
+    TuneTest::SetUp();
+    caption = "Threshold";
+    BAWindow = TRUE;
+    BaRTP = FALSE;
+  }
+  static std::string Text(HWND dialog, int id) {
+    char s[32];
+    GetDlgItemText(dialog, id, s, sizeof s);
+    return s;
+  }
+  /* The marker dragged to the value. */
+  static void DragTo(HWND dialog, short value) {
+    const MARKERBARREC &bar = MarkerBar.bar[0];
+    const short x0 = TuneBarMarkerPos(&bar, 0), y = (short)((bar.marker[0].top + bar.marker[0].bottom) / 2);
+    const short x1 = TuneBarValueToPos(&bar, value);
+    SendMessage(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(x0, y));
+    SendMessage(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(x1, y));
+    SendMessage(dialog, WM_LBUTTONUP, 0, MAKELONG(x1, y));
+  }
+};
+
+TEST_F(ThreshDialog, BlackRatioFollowsTheMarkerAndOkThresholds) {
+  HWND view = Open(DOC_GRAY, 40, 30, std::vector<BYTE>(1200, 100));
+  answer = [](HWND dialog) {
+    EXPECT_EQ(Text(dialog, 121), "128");
+    EXPECT_EQ(Text(dialog, 125), "100");
+    DragTo(dialog, 100);
+    EXPECT_EQ(TuneLevels[0][0], 100);
+    EXPECT_EQ(Text(dialog, 125), "0") << "nothing below 100";
+    DragTo(dialog, 110);
+    EXPECT_GT(TuneLevels[0][0], 100);
+    EXPECT_EQ(Text(dialog, 125), "100") << "everything below";
+    SendMessage(dialog, WM_COMMAND, 427, 0);
+    EXPECT_EQ(TuneLevels[0][0], 128) << "Reset";
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  };
+  TuneRunCommand(TUNE_CMD_THRESHOLD);
+  EXPECT_FALSE(answer) << "the dialog ran";
+  EXPECT_EQ(Image(view), std::vector<BYTE>(1200, 0)) << "100 lies below 128";
+  EXPECT_EQ(UndoRec.label, TUNE_CMD_THRESHOLD);
+  Close(view);
 }
 
 } // namespace
