@@ -61,12 +61,20 @@ void FollowPreview(void) {
   AnimateTunePalette();
 }
 
+/* The settings saved and compared with the Test views' snapshots, which
+ * are a settings copy long. */
+void NoteSettings(void) {
+  SaveTuneSettings();
+  BYTE snapshot[TUNE_SETTINGS_COPY] = {};
+  std::memcpy(snapshot, &TuneSettings, sizeof TuneSettings);
+  TuneDlgSettingsChanged(snapshot);
+}
+
 void SettingsChanged(void) {
   if (!MapMode)
     return;
   SyncWorkLut(Single());
-  SaveTuneSettings();
-  TuneDlgSettingsChanged(&TuneSettings);
+  NoteSettings();
 }
 
 void RepaintCurve(void) {
@@ -214,10 +222,8 @@ BOOL Init(HWND dialog) {
   TunePickMode = MapPointCount;
   MapPiecewise = 0;
   CheckPiecewise();
-  if (MapMode) {
-    SaveTuneSettings();
-    TuneDlgSettingsChanged(&TuneSettings);
-  }
+  if (MapMode)
+    NoteSettings();
   if (!Map.menu || !curve) {
     ErrShowCode(dialog, Map.curve ? TUNE_ERR_NOMEM : kErrResources, 0, 0);
     EndDialog(dialog, 0);
@@ -415,10 +421,8 @@ BOOL Command(HWND dialog, WORD id, LPARAM lParam) {
   case CMD_POSTERIZE: Operation(dialog, id); return TRUE;
   case CMD_EDITED:
     RedrawNew(dialog);
-    if (MapMode) {
-      SaveTuneSettings();
-      TuneDlgSettingsChanged(&TuneSettings);
-    }
+    if (MapMode)
+      NoteSettings();
     return TRUE;
   case TUNE_ID_PREVIEW:
     if (MapMode)

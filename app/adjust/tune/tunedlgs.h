@@ -147,6 +147,8 @@ extern short MapGraphHeight;
 /* x to value (W bytes), y to value (H bytes), value to x and value to y
  * (256 words each); 0 while no graph window exists. */
 extern HGLOBAL MapCoordTables;
+/* The word tables follow the byte tables on an even offset. */
+inline DWORD MapCoordWordsOffset(void) { return ((DWORD)MapGraphWidth + (DWORD)MapGraphHeight + 1) & ~1UL; }
 /* 0 black, 1.. the channels' colours, then white; pen 5 light gray. */
 #define MAP_PENS 7
 #define MAP_PEN_GRAY 5

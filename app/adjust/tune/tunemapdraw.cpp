@@ -16,7 +16,7 @@ struct ValuePixels {
     const BYTE *base = MapCoordTables ? (const BYTE *)GlobalLock(MapCoordTables) : nullptr;
     if (!base)
       return;
-    x = (const WORD FAR *)(base + MapGraphWidth + MapGraphHeight);
+    x = (const WORD FAR *)(base + MapCoordWordsOffset());
     y = x + 256;
   }
   ~ValuePixels() {

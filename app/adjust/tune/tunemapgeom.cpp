@@ -42,7 +42,7 @@ struct Coords {
       return;
     xValue = base;
     yValue = base + MapGraphWidth;
-    valueX = (WORD FAR *)(base + MapGraphWidth + MapGraphHeight);
+    valueX = (WORD FAR *)(base + MapCoordWordsOffset());
     valueY = valueX + 256;
   }
   ~Coords() {
