@@ -31,7 +31,7 @@ BOOL Single(void) { return TuneContext.type == DOC_GRAY; }
 void Changed(void) {
   AnimateTunePalette();
   SaveTuneSettings();
-  TuneDlgSettingsChanged(&TuneSettings);
+  TuneDlgLiveSettingsChanged();
 }
 
 void ShowChannel(HWND dialog) {

@@ -49,7 +49,7 @@ void UseColor(DWORD color) {
 
 void Changed(void) {
   SaveTuneSettings();
-  TuneDlgSettingsChanged(&TuneSettings);
+  TuneDlgLiveSettingsChanged();
 }
 
 void ShowColor(HWND dialog) {
@@ -195,7 +195,7 @@ void Load(HWND dialog, LPTESTRECORD record) {
   std::memcpy(&TuneSettings, record->settings, sizeof TuneSettings);
   TunePickedColor = TuneSettings.pickedColor;
   ShowColor(dialog);
-  TuneDlgSettingsChanged(&TuneSettings);
+  TuneDlgLiveSettingsChanged();
 }
 
 BOOL Init(HWND dialog) {

@@ -110,7 +110,7 @@ void RebuildStep(HWND dialog) {
 void Changed(void) {
   AnimateTunePalette();
   SaveTuneSettings();
-  TuneDlgSettingsChanged(&TuneSettings);
+  TuneDlgLiveSettingsChanged();
 }
 
 void SavePoint(void) {

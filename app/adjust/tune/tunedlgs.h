@@ -395,3 +395,8 @@ HCURSOR TuneEqualize(void);
 /* The tone table of the dodge-and-burn tool: highlight, midtone and
  * shadow per cent (-100..100) on a private gray state. */
 void LutBuildHms(short highlight, short midtone, short shadow, LPBYTE table);
+
+/* TuneDlgSettingsChanged with the live settings: they are copied into a
+ * snapshot of the dialogs' copy size first, since the framework compares
+ * and stores that many bytes. */
+void TuneDlgLiveSettingsChanged(void);

@@ -51,7 +51,7 @@ BOOL Cmyk(void) { return TuneContext.type == DOC_CMYK; }
 void Changed(void) {
   AnimateTunePalette();
   SaveTuneSettings();
-  TuneDlgSettingsChanged(&TuneSettings);
+  TuneDlgLiveSettingsChanged();
 }
 
 void RepaintGraph(BOOL erase) {

@@ -236,3 +236,10 @@ void TuneSliderTrackColors(HWND dialog, WORD slider, const PAINTSTRUCT FAR *pain
 void TuneSliderPaint(HWND dialog, WORD slider, const PAINTSTRUCT FAR *paint) {
   TuneSliderTrack(dialog, slider, paint, slider == ID_CONTRAST, LTGRAY_BRUSH);
 }
+
+void TuneDlgLiveSettingsChanged(void) {
+  static BYTE snapshot[TUNE_SETTINGS_COPY];
+  std::memset(snapshot, 0, sizeof snapshot);
+  std::memcpy(snapshot, &TuneSettings, sizeof TuneSettings);
+  TuneDlgSettingsChanged(snapshot);
+}

@@ -33,7 +33,7 @@ short *ValueOf(int field) {
 
 void Changed(void) {
   SaveTuneSettings();
-  TuneDlgSettingsChanged(&TuneSettings);
+  TuneDlgLiveSettingsChanged();
 }
 
 void SetOperations(void) {

@@ -80,7 +80,7 @@ void SaveSettings(HWND) {
   TuneParamsA[2] = TuneHueShift;
   TuneParamsA[3] = TuneSatChange;
   HueSatSaveSettings();
-  TuneDlgSettingsChanged(&TuneSettings);
+  TuneDlgLiveSettingsChanged();
 }
 
 void DrawMarker(HWND dialog) {
@@ -314,7 +314,7 @@ BOOL Command(HWND dialog, WORD id, LPARAM lParam) {
       std::memcpy(&TuneSettings, record->settings, sizeof TuneSettings);
       LoadRecord(record);
       ShowAll(dialog);
-      TuneDlgSettingsChanged(&TuneSettings);
+      TuneDlgLiveSettingsChanged();
     }
     return TRUE;
   }

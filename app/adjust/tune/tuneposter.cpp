@@ -31,7 +31,7 @@ void Animate(void) {
 
 void Changed(void) {
   SaveTuneSettings();
-  TuneDlgSettingsChanged(&TuneSettings);
+  TuneDlgLiveSettingsChanged();
 }
 
 void ShowLevels(HWND dialog) {
@@ -92,7 +92,7 @@ void Load(HWND dialog, WORD id, const TESTRECORD FAR *record) {
   SendDlgItemMessage(dialog, ID_CHANNEL, CB_SETCURSEL, TuneViewChannel >= 0 ? 0 : TuneChannel, 0);
   Post.syncing = FALSE;
   ShowLevels(dialog);
-  TuneDlgSettingsChanged(&TuneSettings);
+  TuneDlgLiveSettingsChanged();
 }
 
 BOOL Init(HWND dialog) {

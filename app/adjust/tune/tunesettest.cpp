@@ -8,6 +8,7 @@
  * framework's byte comparison with the settings after a change tells
  * exactly whether a Test view shows them; a dialog's field list names
  * what it takes back from a snapshot. */
+#include "tunedlgs.h"
 #include "tuneeng.h"
 
 #include "bufstore.h"
@@ -98,7 +99,7 @@ void LoadTest(HWND dialog, const TESTRECORD FAR *record, HGLOBAL testLut, const 
   LoadFields(record, x);
   x->show(dialog);
   x->rebuild(dialog);
-  TuneDlgSettingsChanged(&TuneSettings);
+  TuneDlgLiveSettingsChanged();
 }
 
 } // namespace

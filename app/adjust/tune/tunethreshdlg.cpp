@@ -40,7 +40,7 @@ void Animate(void) {
 
 void Changed(void) {
   SaveTuneSettings();
-  TuneDlgSettingsChanged(&TuneSettings);
+  TuneDlgLiveSettingsChanged();
 }
 
 void RepaintGraph(void) {
