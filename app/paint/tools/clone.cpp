@@ -96,7 +96,7 @@ short OnDown(HWND paint, BOOL right, WPARAM keys, POINT at) {
     c.anchor = at;
   else if (o.align == kByImage)
     c.anchor = POINT{0, 0};
-  else if (c.newSource)
+  else if (o.align == kByPoint && c.newSource)
     c.anchor = at;
   c.newSource = FALSE;
   c.previousImage = c.image;
