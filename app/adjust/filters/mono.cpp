@@ -51,11 +51,13 @@ short FilterMonochrome(short tint) {
     RowRgbToHsb(&color, rgb, 1);
   }
   const BOOL tinted = tint == 1 || tint == 2;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (DWORD)(w + 1) * 3 + (tinted ? (DWORD)w * sizeof(HSBPIXEL) : 0));
+  /* The HSB row follows the RGB row at an aligned offset. */
+  const DWORD hsbAt = ((DWORD)(w + 1) * 3 + 7) & ~(DWORD)7;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, hsbAt + (tinted ? (DWORD)w * sizeof(HSBPIXEL) : 0));
   if (!block)
     return FILTER_ERR_NOMEM;
   LPBYTE scratch = (LPBYTE)GlobalLock(block);
-  HSBPIXEL *hsb = (HSBPIXEL *)(scratch + (size_t)(w + 1) * 3);
+  HSBPIXEL *hsb = (HSBPIXEL *)(scratch + hsbAt);
   ROWCURSOR src, dst;
   short r = BufOpenRows(FilterGeometry.source, 0, BUF_READ, -1, &src);
   if (r >= 0 && (r = BufOpenRows(FilterGeometry.target, 0, BUF_WRITEONLY, -1, &dst)) < 0)
