@@ -9,6 +9,7 @@
 #include "selmove.h"
 #include "airbrush.h"
 #include "clone.h"
+#include "dodge.h"
 #include "eraser.h"
 #include "smudge.h"
 #include "bucket.h"
@@ -78,5 +79,5 @@ short ToolClassOfSlot(short index) {
 TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelShapeSlot, WandToolMouse, SelShapeSlot,
                                          MoveSlot, HandSlot, AirbrushToolMouse, SprayCanToolMouse, PaintbrushToolMouse,
                                          EraserToolMouse, GradToolMouse, BucketToolMouse, SmudgeToolMouse, LineToolMouse,
-                                         CloneToolMouse, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, TextToolMouse, CropToolMouse, EyedropToolMouse, ZoomSlot};
+                                         CloneToolMouse, DodgeBurnToolMouse, nullptr, nullptr, LightenDarkenMouse,
+                                         LightenDarkenMouse, TextToolMouse, CropToolMouse, EyedropToolMouse, ZoomSlot};
