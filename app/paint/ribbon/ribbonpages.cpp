@@ -3,6 +3,7 @@
  * of the slots whose pages are not built; and the refresh of the shown
  * page after the selection or the active image changed. */
 #include "brushpage.h"
+#include "dodgepage.h"
 #include "fillpages.h"
 
 #include "doc.h"
@@ -30,7 +31,7 @@ const RibbonPageEntry kPages[] = {
     {550, 550, PaintbrushPageProc}, {115, 115, EraserPageProc},
     {111, 111, GradientPageProc}, {103, 103, BucketFillPageProc},
     {108, 108, SmudgePageProc}, {107, 107, LinePageProc},
-    {104, 104, ClonePageProc}, {488, RIBBON_EMPTY_PAGE, RibbonEmptyPageProc},
+    {104, 104, ClonePageProc}, {488, 488, DodgeBurnPageProc},
     {109, 109, BlurSharpenPageProc}, {110, 110, BlurSharpenPageProc},
     {105, 105, LightenDarkenPageProc}, {106, 106, LightenDarkenPageProc},
     {112, TEXT_PAGE, TextRibbonProc}, {487, 487, CropRibbonProc},
