@@ -285,9 +285,9 @@ TEST_F(RibbonWindowTest, TheRibbonSpansTheScreenAboveTheClient) {
   RECT r;
   GetWindowRect(ribbon, &r);
   EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXFULLSCREEN));
-  EXPECT_EQ(RibbonState.sectionCount, 2);
-  const RECT &first = RibbonState.sections[0], &last = RibbonState.sections[1];
-  EXPECT_EQ(last.left, first.right) << "sections chained";
+  ASSERT_EQ(RibbonState.sectionCount, 4) << "the dodge and burn page's four sections";
+  const RECT &first = RibbonState.sections[0], &last = RibbonState.sections[3];
+  EXPECT_EQ(RibbonState.sections[1].left, first.right) << "sections chained";
   EXPECT_EQ(last.right, RibbonState.width) << "the last one reaches the ribbon's width";
   EXPECT_EQ(RibbonShownHeight(), last.bottom - last.top + 1);
   EXPECT_EQ(ClientTop(), RibbonShownHeight());
@@ -386,7 +386,7 @@ TEST_F(RibbonWindowTest, AToolChangeRebuildsTheShownRibbonForItsPage) {
   EXPECT_EQ(RibbonState.page, RibbonPageOf(485)->proc);
   EXPECT_GT(RibbonShownHeight(), 0) << "a page without sections is as tall as its template";
   EXPECT_EQ(RibbonPageOf(326)->proc, (RIBBONPAGEPROC)WandPageProc) << "the wand's own page";
-  EXPECT_EQ(RibbonPageOf(488)->tmpl, RIBBON_EMPTY_PAGE) << "pages not built show the empty page";
+  EXPECT_EQ(RibbonPageOf(9999)->tmpl, RIBBON_EMPTY_PAGE) << "pages not built show the empty page";
   EXPECT_EQ(RibbonPageOf(9999)->proc, RibbonEmptyPageProc);
 }
 

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(TextPlaceTest, TheTextSlotTakesTheHandler) {
   EXPECT_EQ(ToolSlotMouseProc(TOOL_TEXT), (TOOLSLOTPROC)TextToolMouse);
-  EXPECT_EQ(ToolSlotMouseProc(TOOL_DARKEN), nullptr);
+  EXPECT_NE(ToolSlotMouseProc(TOOL_DARKEN), (TOOLSLOTPROC)TextToolMouse) << "the slot before keeps its own";
 }
 
 TEST_F(TextPlaceTest, TheThreeEntryModes) {
