@@ -43,9 +43,6 @@ constexpr short kMenuPosition = 15, kHelpBase = 100;
 constexpr UINT kIdsUserPopup = 5576;
 constexpr WORD kBlockAndRows = BRUSH_GROUP_BLOCK | BRUSH_GROUP_ROWS | BRUSH_GROUP_ROW3;
 
-/* The user popup is appended at the first menu opening of the run. */
-BOOL PopupChecked;
-
 ToolOptionRecord *Record(void) { return ToolOptionsOf(TOOL_DODGE_BURN); }
 
 void Enable(HWND dialog, WORD id, BOOL on) {
@@ -167,20 +164,19 @@ HMENU PrepareMenu(void) {
     return 0;
   const short n = UserEffectCount();
   EnableMenuItem(menu, kDeleteEffect, MF_BYCOMMAND | (n > 0 ? MF_ENABLED : MF_GRAYED));
-  if (!PopupChecked) {
-    PopupChecked = TRUE;
-    if (n > 0 && !UserEffectsPopup(menu)) {
-      HMENU popup = CreatePopupMenu();
-      char title[64];
-      LoadString(AppInstance, kIdsUserPopup, title, sizeof title);
-      for (short i = 0; popup && i < n; i++) {
-        char name[USER_EFFECT_NAME];
-        UserEffectName(i, name, sizeof name);
-        AppendMenu(popup, MF_STRING, (UINT)(USER_EFFECT_FIRST_ID + i), name);
-      }
-      if (popup)
-        AppendMenu(menu, MF_POPUP, (UINT)popup, title);
+  /* The popup lives in the loaded menu once made (Add and Delete keep it
+   * up to date): it is made at the first opening that finds effects. */
+  if (n > 0 && !UserEffectsPopup(menu)) {
+    HMENU popup = CreatePopupMenu();
+    char title[64];
+    LoadString(AppInstance, kIdsUserPopup, title, sizeof title);
+    for (short i = 0; popup && i < n; i++) {
+      char name[USER_EFFECT_NAME];
+      UserEffectName(i, name, sizeof name);
+      AppendMenu(popup, MF_STRING, (UINT)(USER_EFFECT_FIRST_ID + i), name);
     }
+    if (popup)
+      AppendMenu(menu, MF_POPUP, (UINT)popup, title);
   }
   return menu;
 }
