@@ -414,6 +414,39 @@ text)
   # shellcheck disable=SC2086
   play textfile textfile img.tif "$(at textfile)" $opts
   ;;
+tones)
+  # Lighten and darken 100 % with a hard brush across a plasma image turn
+  # the row under the brush's centre to 255 and 0; dodge and burn
+  # "Increase Contrast" spreads the row's tones; outside the brush's reach
+  # nothing changes. The dodge and burn page's menu with a user effect.
+  /usr/bin/convert -seed 41 -size 480x300 plasma: -depth 8 img.tif || fail "ImageMagick's convert is needed"
+  play lighten strokes img.tif "" CurClass=2 CurTool=4 ShowPanel=0 Tool19=100,1,0,0,5,24,24
+  play darken strokes img.tif "" CurClass=2 CurTool=5 ShowPanel=0 Tool20=100,1,0,0,5,24,24
+  play dodge strokes img.tif "" CurClass=2 CurTool=1 ShowPanel=0 Tool16=10,0,-10,25,1,0,5,24,24
+  play menu pagemenu img.tif "s/TITLE/img.tif (1:1)/" CurClass=2 CurTool=1 ShowPanel=0 HMS_UserDef=1 \
+    "HMS_UserDef0=Soft light,10,0,-5,30"
+  /usr/bin/python3 - "$work" <<'PY' || fail "the tone strokes are not what their rules give"
+import statistics, sys
+from PIL import Image, ImageChops
+w = sys.argv[1]
+o = Image.open(w + "/img.tif").convert("RGB")
+for name in ("lighten", "darken", "dodge"):
+    im = Image.open("%s/%s/img.tif" % (w, name)).convert("RGB")
+    bbox = ImageChops.difference(o, im).getbbox()
+    assert bbox and bbox[0] >= 60 - 12 and bbox[2] <= 360 + 12 and bbox[1] >= 100 - 12 and bbox[3] <= 100 + 12, (name, bbox)
+    row = [im.getpixel((x, 100)) for x in range(70, 351)]
+    if name == "lighten":
+        assert all(p == (255, 255, 255) for p in row), name
+    elif name == "darken":
+        assert all(p == (0, 0, 0) for p in row), name
+    else:
+        before = [v for x in range(70, 351) for v in o.getpixel((x, 100))]
+        after = [v for p in row for v in p]
+        assert statistics.pstdev(after) > statistics.pstdev(before), (statistics.pstdev(before), statistics.pstdev(after))
+print("tones: lighten 255 and darken 0 under the centre, dodge and burn spreads the tones")
+PY
+  [ -s menu/menu.png ] || fail "no menu.png"
+  ;;
 *)
   fail "no such case"
   ;;
