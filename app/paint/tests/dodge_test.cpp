@@ -2,7 +2,8 @@
  * (T[v] x c + v x (255 - c)) / 255 with T the highlight/midtone/shadow
  * table and c the coverage of the spacing walk; all-zero settings leave
  * the image unchanged; one channel of a view alone changes; a change of
- * Midtone between strokes breaks the join; undo and redo byte-exact. */
+ * Midtone between strokes breaks the join; undo and redo byte-exact, and
+ * Undo Last Stroke after continued strokes of dodge and burn and lighten. */
 #include "strokefixture.h"
 
 #include "dodge.h"
@@ -10,6 +11,7 @@
 #include "tunedlgs.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -29,13 +31,9 @@ protected:
     StrokeTest::TearDown();
   }
 
-  void Send(HWND view, UINT message, POINT at) {
-    DodgeBurnToolMouse(Canvas(view), message, 0, (short)at.x, (short)at.y, MAKELONG(at.x, at.y));
-  }
-  void Drag(HWND view, POINT p, POINT q) {
-    Send(view, WM_LBUTTONDOWN, p);
-    Send(view, WM_MOUSEMOVE, q);
-    Send(view, WM_LBUTTONUP, q);
+  static void Drag(HWND view, POINT p, POINT q, TOOLSLOTPROC tool = DodgeBurnToolMouse) {
+    for (auto [m, at] : {std::pair{WM_LBUTTONDOWN, p}, std::pair{WM_MOUSEMOVE, q}, std::pair{WM_LBUTTONUP, q}})
+      tool(Canvas(view), m, 0, (short)at.x, (short)at.y, MAKELONG(at.x, at.y));
   }
 
   ToolOptionRecord rec_{};
@@ -110,6 +108,37 @@ TEST_F(DodgeTest, AChangedMidtoneNeverJoinsTheLastStroke) {
   rec_.dodge.midtone = -20;
   Drag(view, POINT{35, 25}, POINT{40, 25});
   EXPECT_FALSE(StrokeJoin.recordTiles) << "a changed Midtone starts afresh";
+}
+
+TEST_F(DodgeTest, UndoLastStrokeTakesBackOnlyTheLastOfContinuedStrokes) {
+  ToolOptionRecord lighten{};
+  lighten.lighten = LightenOptions{30, 1, 40, 1, 5, 12, 12, {}};
+  ToolOptionRecord FAR *kept = ToolOptions[OPT_SLOT_LIGHTEN];
+  const short keptTool = ToolCurrent.tool;
+  ToolOptions[OPT_SLOT_LIGHTEN] = &lighten;
+  rec_.dodge = DodgeOptions{20, 10, -20, 30, 1, 1, 5, 12, 12};
+  struct Case {
+    const char *what;
+    TOOLSLOTPROC tool;
+    short current;
+  } cases[] = {{"dodge and burn", DodgeBurnToolMouse, TOOL_DODGE_BURN}, {"lighten", LightenDarkenMouse, TOOL_LIGHTEN}};
+  for (const Case &c : cases) {
+    ToolCurrent.tool = c.current;
+    HWND view = OpenPattern(DOC_RGB, 80, 60);
+    const std::vector<BYTE> before = ReadAll(Image(view));
+    Drag(view, POINT{20, 20}, POINT{30, 24}, c.tool);
+    const std::vector<BYTE> first = ReadAll(Image(view));
+    Drag(view, POINT{50, 40}, POINT{40, 30}, c.tool);
+    ASSERT_NE(ReadAll(Image(view)), first) << c.what;
+    EXPECT_TRUE(StrokeJoin.recordTiles) << c.what << ": the second stroke continues the first";
+    StrokeUndoLastStroke(STROKE_CMD_UNDO_LAST);
+    EXPECT_EQ(ReadAll(Image(view)), first) << c.what << ": only the second stroke is taken back";
+    DocUndoSwap();
+    EXPECT_EQ(ReadAll(Image(view)), before) << c.what << ": Edit > Undo takes back the chain";
+    StrokeFreeBuffers();
+  }
+  ToolOptions[OPT_SLOT_LIGHTEN] = kept;
+  ToolCurrent.tool = keptTool;
 }
 
 TEST_F(DodgeTest, IndexedAndBlackAndWhiteImagesAreRefused) {
