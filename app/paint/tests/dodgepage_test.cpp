@@ -1,12 +1,14 @@
 /* The dodge and burn page on the ribbon: the rows filled from the record,
  * the built-in effects, a lone "-" accepted while typing and -150 refused
- * with the range, the user effects' popup made at the first menu opening
- * at position 13 and read back by their commands, Delete greyed without
- * effects, and the controls disabled on indexed images. */
+ * with the range (at the press too, where a lone "-" passes), the user
+ * effects' popup made at the first menu opening at position 13 and read
+ * back by their commands, Delete greyed without effects, and the
+ * controls disabled on indexed images. */
 #include "dlgfixture.h"
 
 #include "brushpage.h"
 #include "docfixture.h"
+#include "dodge.h"
 #include "dodgepage.h"
 #include "inihelpers.h"
 #include "inipaths.h"
@@ -100,6 +102,14 @@ TEST_F(DodgePageTest, ALoneMinusIsTypingAndOutOfRangeIsReported) {
   Shown().clear();
   SetDlgItemText(page, 74, "-");
   EXPECT_FALSE(Shown().empty()) << "Soft Edge has no negative values";
+
+  /* At the press a lone "-" passes; the other fields are checked. */
+  SetDlgItemText(page, 73, "-");
+  SetDlgItemText(page, 74, "150");
+  Shown().clear();
+  EXPECT_EQ(DodgeBurnToolMouse(page, WM_LBUTTONDOWN, MK_LBUTTON, 5, 5, MAKELONG(5, 5)), 1);
+  EXPECT_EQ(LastBoxText(), "The value must be within range (0..100). [M004]") << "the press is refused at Soft Edge";
+  EXPECT_FALSE(ToolDragActive);
 }
 
 TEST_F(DodgePageTest, UserEffectsAreOfferedAndReadBack) {
