@@ -12,6 +12,7 @@
 #include "dodge.h"
 #include "eraser.h"
 #include "smudge.h"
+#include "blursharp.h"
 #include "bucket.h"
 #include "crop.h"
 #include "eyedrop.h"
@@ -79,5 +80,6 @@ short ToolClassOfSlot(short index) {
 TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelShapeSlot, WandToolMouse, SelShapeSlot,
                                          MoveSlot, HandSlot, AirbrushToolMouse, SprayCanToolMouse, PaintbrushToolMouse,
                                          EraserToolMouse, GradToolMouse, BucketToolMouse, SmudgeToolMouse, LineToolMouse,
-                                         CloneToolMouse, DodgeBurnToolMouse, nullptr, nullptr, LightenDarkenMouse,
-                                         LightenDarkenMouse, TextToolMouse, CropToolMouse, EyedropToolMouse, ZoomSlot};
+                                         CloneToolMouse, DodgeBurnToolMouse, BlurSharpenToolMouse, BlurSharpenToolMouse,
+                                         LightenDarkenMouse, LightenDarkenMouse, TextToolMouse, CropToolMouse, EyedropToolMouse,
+                                         ZoomSlot};
