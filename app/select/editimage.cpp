@@ -5,6 +5,7 @@
 #include "edit.h"
 #include "editint.h"
 
+#include "clone.h"
 #include "docrows.h"
 #include "msgbox.h"
 #include "view.h"
@@ -42,8 +43,12 @@ short EditReplaceImageEx(short image, WORD label, BOOL includeActiveView) {
     replaced = d->image;
     d->image = image;
   }
+  const BOOL imageReplaced = area == nullptr;
   short x = d->selX, y = d->selY;
   DocUnlock(doc);
+  /* A clone source on the old image lets go of it. */
+  if (imageReplaced)
+    CloneStopForImage(doc);
   WORD modified = 1;
   BufTag(image, 1, &modified);
   if (UndoRec.state != UNDO_DISABLED) {

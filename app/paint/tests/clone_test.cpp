@@ -10,6 +10,7 @@
 
 #include "clip.h"
 #include "clone.h"
+#include "edit.h"
 #include "lvtest/desktop.h"
 #include "select.h"
 
@@ -294,7 +295,16 @@ TEST_F(CloneTest, TheSourceGoesWithItsDocumentAndBlinksWhileTheToolIsCurrent) {
   EXPECT_EQ(lvt::PixelAt(Canvas(view), c.x, c.y - 8), plain) << "the crosshair is erased";
   ToolCurrent.tool = TOOL_CLONE;
 
-  CloneStopForImage(ViewGetDocId(view));
+  /* The document's image replaced as an undoable step (as the tune and
+   * filter commands do): the source lets it go. */
+  ASSERT_NE(CloneSource.image, 0);
+  LPDOCRECORD d = DocLock(ViewGetDocId(view));
+  const short image = d->image;
+  DocUnlock(ViewGetDocId(view));
+  const HWND active = ViewWnd.active;
+  ViewWnd.active = view;
+  ASSERT_EQ(EditReplaceImage(BufCopy(0, image, 0), 1), 1);
+  ViewWnd.active = active;
   EXPECT_EQ(CloneSource.image, 0);
   Shown().clear();
   Click(view, POINT{40, 20});
