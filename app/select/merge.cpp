@@ -351,8 +351,20 @@ void MergeApplyLutToRow(LPBYTE row, const BYTE FAR *tables, short bytesPerPixel,
       row[i] = tables[row[i]];
     return;
   }
-  const int n = bytesPerPixel == 4 ? 4 : 3;
-  for (WORD i = 0; i < count; i++, row += n)
-    for (int k = 0; k < n; k++)
-      row[k] = tables[256 * k + row[k]];
+  const BYTE *t0 = tables, *t1 = tables + 256, *t2 = tables + 512;
+  if (bytesPerPixel != 4) {
+    for (WORD i = 0; i < count; i++, row += 3) {
+      row[0] = t0[row[0]];
+      row[1] = t1[row[1]];
+      row[2] = t2[row[2]];
+    }
+    return;
+  }
+  const BYTE *t3 = tables + 768;
+  for (WORD i = 0; i < count; i++, row += 4) {
+    row[0] = t0[row[0]];
+    row[1] = t1[row[1]];
+    row[2] = t2[row[2]];
+    row[3] = t3[row[3]];
+  }
 }
