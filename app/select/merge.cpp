@@ -34,6 +34,13 @@ BOOL MonitorShown(void) {
   return CmsPaintToMonitor && DisplayClass != kDisplayHiColour && DisplayClass != kDisplayTrueColour;
 }
 
+/* The tone preview covers whole shown rows of the document, so a reader's
+ * caller can apply it instead of the compositor. */
+BOOL WholeRowsToned(short doc, const DOCRECORD &d) {
+  return ToneLutShown(doc) && !CmsPaintToMonitor && (d.floating <= 0 || d.mask <= 0) &&
+         d.type != DOC_INDEXED && d.type != DOC_INDEXED16;
+}
+
 /* Nothing to composite; rows still pass when they are display-corrected. */
 short Nothing(const MERGEROWJOB *job) { return job->displayCorrect ? kRows : kNothing; }
 
@@ -240,7 +247,7 @@ short MergeBeginRows(short doc, short firstRow, WORD mode, LPMERGEROWJOB job, sh
   }
   job->type = d.type == DOC_INDEXED16 ? DOC_INDEXED : d.type;
   job->bytesPerPixel = (short)(d.type == DOC_RGB ? 3 : d.type == DOC_CMYK ? 4 : 1);
-  if (job->type == DOC_INDEXED)
+  if (job->type == DOC_INDEXED || ((mode & DOC_ROWS_CALLER_TONE) && WholeRowsToned(doc, d)))
     job->displayCorrect = FALSE;
   job->image = d.image;
   job->left = left;
@@ -341,6 +348,21 @@ short MergeEndRows(LPMERGEROWJOB job) {
   job->floating = job->mask = 0;
   job->displayCorrect = FALSE;
   return opened;
+}
+
+short MergeTonePreviewTables(short doc, LPBYTE tables) {
+  DOCRECORD d;
+  if (!tables || !DocCopyRecord(doc, &d) || !WholeRowsToned(doc, d))
+    return 0;
+  const short n = (short)(d.type == DOC_RGB ? 3 : d.type == DOC_CMYK ? 4 : 1);
+  if (GlobalSize(PreviewLut) < 256UL * n)
+    return 0;
+  const BYTE *t = (const BYTE *)GlobalLock(PreviewLut);
+  if (!t)
+    return 0;
+  memcpy(tables, t, 256UL * n);
+  GlobalUnlock(PreviewLut);
+  return n;
 }
 
 void MergeApplyLutToRow(LPBYTE row, const BYTE FAR *tables, short bytesPerPixel, WORD count) {
