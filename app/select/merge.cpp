@@ -352,7 +352,7 @@ short MergeEndRows(LPMERGEROWJOB job) {
 
 short MergeTonePreviewTables(short doc, LPBYTE tables) {
   DOCRECORD d;
-  if (!tables || !DocCopyRecord(doc, &d) || !WholeRowsToned(doc, d))
+  if (!tables || !ToneLutShown(doc) || !DocCopyRecord(doc, &d) || !WholeRowsToned(doc, d))
     return 0;
   const short n = (short)(d.type == DOC_RGB ? 3 : d.type == DOC_CMYK ? 4 : 1);
   if (GlobalSize(PreviewLut) < 256UL * n)
