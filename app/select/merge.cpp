@@ -1,8 +1,9 @@
 /* The compositor's row job: which part of the target rows a document's
  * floating image covers, the settings it is blended with, the cursors on
  * the floating image and its mask that step beside the reader's rows, the
- * display correction of the shown rows, and the choice of the per-row path
- * (mergeblend.cpp, mergecmyk.cpp).
+ * display correction of the shown rows (or the tone preview's tables for a
+ * reader's caller that applies them to whole rows itself), and the choice
+ * of the per-row path (mergeblend.cpp, mergecmyk.cpp).
  *
  * Each job owns its work blocks, coverage and column, so the two jobs of a
  * tinted overlay reader never share them; the span is clipped to the
