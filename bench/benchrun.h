@@ -37,6 +37,19 @@ inline double Run(const std::vector<std::string> &argv) {
   return Since(start);
 }
 
+/* The best of n runs of argv (a process's start varies more than the
+ * work); -1 when a run fails. */
+inline double BestOf(const std::vector<std::string> &argv, int n = 9) {
+  double best = -1;
+  for (int i = 0; i < n; i++) {
+    const double t = Run(argv);
+    if (t < 0)
+      return -1;
+    best = best < 0 || t < best ? t : best;
+  }
+  return best;
+}
+
 inline double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];

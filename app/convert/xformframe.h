@@ -128,6 +128,19 @@ typedef void (*XFORMMOVEPROC)(HWND canvas, XFPOINT point, WPARAM keys);
  * the canvas during a drag: erase, scroll a step, move, draw, until a mouse
  * message waits, the pointer comes back or nothing can scroll. */
 void XformDragScroll(HWND canvas, POINT at, WPARAM keys, XFORMMOVEPROC move);
+/* What a corner tracker does at each step of its drag, and the message
+ * handling they share: the hover cursor over the handles (also after a
+ * key when keyUp is set), the move with the scrolling loop, the press and
+ * the release; a press in another document's view commits the frame. */
+struct XFORMTRACKOPS {
+  short (*hover)(POINT at);
+  XFORMMOVEPROC move;
+  short (*press)(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam);
+  short (*release)(HWND canvas, WPARAM keys);
+  BOOL keyUp;
+};
+short XformTrackMessage(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, XFPOINT point,
+                        const XFORMTRACKOPS &ops);
 /* The frame and the pointer in the status bar. */
 void XformShowFrameReadout(XFPOINT pointer);
 /* The canvas point of a mouse message's lParam. */

@@ -83,3 +83,41 @@ void XformDragScroll(HWND canvas, POINT at, WPARAM keys, XFORMMOVEPROC move) {
     ScreenToClient(canvas, &at);
   }
 }
+
+short XformTrackMessage(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, XFPOINT point,
+                        const XFORMTRACKOPS &ops) {
+  XFORMCONTEXT &x = XformContext;
+  HWND view = ToolViewOf(canvas);
+  if (!view || ViewGetDocId(view) != x.doc) {
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
+      XformCommitPending(message, (WORD)wParam);
+    return 0;
+  }
+  switch (message) {
+  case WM_KEYUP:
+    if (!ops.keyUp)
+      return 0;
+    [[fallthrough]];
+  case WM_KEYDOWN: {
+    if (x.dragging)
+      return 1;
+    POINT at;
+    GetCursorPos(&at);
+    ScreenToClient(canvas, &at);
+    return ops.hover(at);
+  }
+  case WM_MOUSEMOVE:
+    if (!x.dragging)
+      return ops.hover(XformCanvasPoint(lParam));
+    ops.move(canvas, point, wParam);
+    XformDragScroll(canvas, XformCanvasPoint(lParam), wParam, ops.move);
+    return 1;
+  case WM_LBUTTONDOWN:
+  case WM_RBUTTONDOWN:
+    return x.dragging ? 1 : ops.press(canvas, message, wParam, lParam);
+  case WM_LBUTTONUP:
+    return x.dragging ? ops.release(canvas, wParam) : 0;
+  default:
+    return 0;
+  }
+}

@@ -53,7 +53,7 @@ short Press(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam) {
   return 1;
 }
 
-short Release(HWND canvas) {
+short Release(HWND canvas, WPARAM) {
   XFORMCONTEXT &x = XformContext;
   XformToggleFrame(canvas, nullptr);
   ReleaseCapture();
@@ -132,34 +132,6 @@ void XformFreeResizeMoveHandle(HWND canvas, XFPOINT p, BOOL keep) {
 }
 
 short XformFreeResizeTracker(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam, XFPOINT point) {
-  XFORMCONTEXT &x = XformContext;
-  HWND view = ToolViewOf(canvas);
-  if (!view || ViewGetDocId(view) != x.doc) {
-    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
-      XformCommitPending(message, (WORD)wParam);
-    return 0;
-  }
-  switch (message) {
-  case WM_KEYDOWN: {
-    if (x.dragging)
-      return 1;
-    POINT at;
-    GetCursorPos(&at);
-    ScreenToClient(canvas, &at);
-    return Hover(at);
-  }
-  case WM_MOUSEMOVE:
-    if (!x.dragging)
-      return Hover(XformCanvasPoint(lParam));
-    Move(canvas, point, wParam);
-    XformDragScroll(canvas, XformCanvasPoint(lParam), wParam, Move);
-    return 1;
-  case WM_LBUTTONDOWN:
-  case WM_RBUTTONDOWN:
-    return x.dragging ? 1 : Press(canvas, message, wParam, lParam);
-  case WM_LBUTTONUP:
-    return x.dragging ? Release(canvas) : 0;
-  default:
-    return 0;
-  }
+  static const XFORMTRACKOPS ops = {Hover, Move, Press, Release, FALSE};
+  return XformTrackMessage(canvas, message, wParam, lParam, point, ops);
 }

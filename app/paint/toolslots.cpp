@@ -11,6 +11,7 @@
 #include "clone.h"
 #include "eraser.h"
 #include "smudge.h"
+#include "blursharp.h"
 #include "bucket.h"
 #include "crop.h"
 #include "eyedrop.h"
@@ -78,5 +79,5 @@ short ToolClassOfSlot(short index) {
 TOOLSLOTPROC ToolSlotProcs[TOOL_SLOTS] = {SelShapeSlot, SelLassoToolMouse, SelShapeSlot, WandToolMouse, SelShapeSlot,
                                          MoveSlot, HandSlot, AirbrushToolMouse, SprayCanToolMouse, PaintbrushToolMouse,
                                          EraserToolMouse, GradToolMouse, BucketToolMouse, SmudgeToolMouse, LineToolMouse,
-                                         CloneToolMouse, nullptr, nullptr, nullptr, nullptr,
+                                         CloneToolMouse, nullptr, BlurSharpenToolMouse, BlurSharpenToolMouse, nullptr,
                                          nullptr, TextToolMouse, CropToolMouse, EyedropToolMouse, ZoomSlot};

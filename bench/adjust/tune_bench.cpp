@@ -52,37 +52,6 @@ double Timed(const std::function<bool()> &f) {
   return f() ? bench::Since(start) : -1;
 }
 
-/* The best of nine: a process's start varies more than the work. */
-double Vips(const std::vector<std::string> &args) {
-  double best = -1;
-  for (int i = 0; i < 9; i++) {
-    const double t = bench::Run(args);
-    if (t < 0)
-      return -1;
-    best = best < 0 || t < best ? t : best;
-  }
-  return best;
-}
-
-/* A buffer from a binary PPM of the benchmark's size. */
-short LoadPpm(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  f >> magic >> w >> h >> max;
-  f.get();
-  if (magic != "P6" || w != kW || h != kH || max != 255)
-    return -1;
-  short id = BufCreate(24, kW, kH, 1, 4, 0);
-  ROWCURSOR c;
-  if (id <= 0 || BufOpenRows(id, 0, BUF_WRITEONLY, -1, &c) != 1)
-    return -1;
-  for (int y = 0; y < kH; y++)
-    f.read(reinterpret_cast<char *>(BufNextRow(&c)), (std::streamsize)kW * 3);
-  BufCloseRows(&c);
-  return f ? id : (short)-1;
-}
-
 int Fail(const char *what) {
   fprintf(stderr, "tune_bench: %s\n", what);
   return 1;
@@ -115,7 +84,7 @@ int main(int argc, char **argv) {
   std::string error;
   if (!LvvStart(TestAppInstance(), "", &error))
     return Fail(error.c_str());
-  short image = LoadPpm(ppm);
+  short image = LoadPpm24(ppm, kW, kH);
   if (image <= 0)
     return Fail("the plasma could not be loaded");
   short doc = DocCreate(image, 72.0f, 72.0f, 0, DOC_RGB);
@@ -184,16 +153,16 @@ int main(int argc, char **argv) {
 
   /* An image's operation less the copy of its input; the histogram, which
    * writes next to nothing, less the start that reads only the header. */
-  const double copy = Vips({"vips", "copy", in, out});
-  const double header = Vips({"vipsheader", in});
-  const double histV = Vips({"vips", "hist_find", in, out}) - header;
-  const double maplutV = Vips({"vips", "maplut", in, out, dir + "/lut.v"}) - copy;
-  const double invertV = Vips({"vips", "invert", in, out}) - copy;
+  const double copy = bench::BestOf({"vips", "copy", in, out});
+  const double header = bench::BestOf({"vipsheader", in});
+  const double histV = bench::BestOf({"vips", "hist_find", in, out}) - header;
+  const double maplutV = bench::BestOf({"vips", "maplut", in, out, dir + "/lut.v"}) - copy;
+  const double invertV = bench::BestOf({"vips", "invert", in, out}) - copy;
   const std::string hsv = dir + "/hsv.v", hsv2 = dir + "/hsv2.v";
-  const double toHsv = Vips({"vips", "sRGB2HSV", in, hsv}) - copy;
-  const double shift = Vips({"vips", "linear", hsv, hsv2, "1 1.25 1", "28 0 0", "--uchar"}) - copy;
-  const double back = Vips({"vips", "HSV2sRGB", hsv2, out}) - copy;
-  const double recombV = Vips({"vips", "recomb", in, out, dir + "/recomb.mat"}) - copy;
+  const double toHsv = bench::BestOf({"vips", "sRGB2HSV", in, hsv}) - copy;
+  const double shift = bench::BestOf({"vips", "linear", hsv, hsv2, "1 1.25 1", "28 0 0", "--uchar"}) - copy;
+  const double back = bench::BestOf({"vips", "HSV2sRGB", hsv2, out}) - copy;
+  const double recombV = bench::BestOf({"vips", "recomb", in, out, dir + "/recomb.mat"}) - copy;
   printf("vips_copy_seconds: %.3f\nvips_header_seconds: %.3f\n", copy, header);
 
   const Line lines[] = {{"histcompute", hist, histV},        {"applytunelut", lut, maplutV},

@@ -40,36 +40,6 @@ double Best(const std::function<double()> &run) {
   return best;
 }
 
-/* The best of nine: a process's start varies more than the work. */
-double Vips(const std::vector<std::string> &args) {
-  double best = -1;
-  for (int i = 0; i < 9; i++) {
-    const double t = bench::Run(args);
-    if (t < 0)
-      return -1;
-    best = best < 0 || t < best ? t : best;
-  }
-  return best;
-}
-
-short LoadPpm(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  f >> magic >> w >> h >> max;
-  f.get();
-  if (magic != "P6" || w != kW || h != kH || max != 255)
-    return -1;
-  short id = BufCreate(24, kW, kH, 1, 4, 0);
-  ROWCURSOR c;
-  if (id <= 0 || BufOpenRows(id, 0, BUF_WRITEONLY, -1, &c) != 1)
-    return -1;
-  for (int y = 0; y < kH; y++)
-    f.read(reinterpret_cast<char *>(BufNextRow(&c)), (std::streamsize)kW * 3);
-  BufCloseRows(&c);
-  return f ? id : (short)-1;
-}
-
 /* A vips integer matrix file of rows of numbers. */
 void Matrix(const std::string &path, int w, int h, int scale, int offset, const std::vector<int> &m) {
   std::ofstream f(path);
@@ -101,7 +71,7 @@ int main(int argc, char **argv) {
   Ini("ImgMemSize", "262144");
   Ini("EnableVM", "1");
   Ini("LimitVMSize", "0");
-  short source = VmInit() == 1 ? LoadPpm(ppm) : -1;
+  short source = VmInit() == 1 ? LoadPpm24(ppm, kW, kH) : -1;
   std::remove(ppm.c_str());
   short target = source > 0 ? BufCreate(24, kW, kH, 1, 4, 0) : -1;
   if (target <= 0) {
@@ -169,7 +139,7 @@ int main(int argc, char **argv) {
       {"diffuse", [] { return FilterDiffuse(5); }, {}},
       {"tracecontour", [] { return FilterTraceContour(0, 0, 127); }, {}},
   };
-  const double copy = Vips({"vips", "copy", in, out});
+  const double copy = bench::BestOf({"vips", "copy", in, out});
   printf("vips_copy_seconds: %.3f\n", copy);
   for (const Line &l : lines) {
     if (argc > 2 && std::string(l.name).find(argv[2]) == std::string::npos)
@@ -187,7 +157,7 @@ int main(int argc, char **argv) {
       continue;
     double theirs = 0;
     for (const auto &cmd : l.vips)
-      theirs += Vips(cmd) - copy;
+      theirs += bench::BestOf(cmd) - copy;
     printf("%s_vips_seconds: %.3f\n%s_vs_vips: %.2f (target <= 2)\n", l.name, theirs, l.name, ours / theirs);
   }
   BufFree(target);

@@ -6,6 +6,10 @@
 #include <windows.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
+
+#include "bufstore.h"
 
 /* A [VirMem] key of KORVA.INI in the Windows directory. */
 inline void Ini(const char *key, const char *value) {
@@ -34,4 +38,24 @@ __attribute__((noinline)) inline unsigned long long Sum(const BYTE *p, size_t n)
       s += (acc >> (16 * k)) & 0xFFFF;
   }
   return s;
+}
+
+/* A 24-bit buffer of a binary PPM that must be width x height; -1 when it
+ * is not or cannot be read. */
+inline short LoadPpm24(const std::string &path, int width, int height) {
+  std::ifstream f(path, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  f >> magic >> w >> h >> max;
+  f.get();
+  if (magic != "P6" || w != width || h != height || max != 255)
+    return -1;
+  short id = BufCreate(24, (short)width, (short)height, 1, 4, 0);
+  ROWCURSOR c;
+  if (id <= 0 || BufOpenRows(id, 0, BUF_WRITEONLY, -1, &c) != 1)
+    return -1;
+  for (int y = 0; y < height; y++)
+    f.read(reinterpret_cast<char *>(BufNextRow(&c)), (std::streamsize)width * 3);
+  BufCloseRows(&c);
+  return f ? id : (short)-1;
 }

@@ -16,13 +16,16 @@
  * along the same path at 1:1, from a kept last-saved copy, and the clone
  * tool with the same tip copying from another place of the image: er_ and
  * cl_ dabs, us_per_dab, worst_event_ms, vs_brush (the time per dab over
- * the soft brush's at 1:1; target at most 3, every event within 8 ms). */
+ * the soft brush's at 1:1; target at most 3, every event within 8 ms);
+ * last blur 5 with a hard tip of the same size along the same path: bl_
+ * with the same figures and targets. */
 #include "benchrun.h"
 #include "lvviews.h"
 
 #include "appinit.h"
 #include "appmodule.h"
 #include "appstate.h"
+#include "blursharp.h"
 #include "bufstore.h"
 #include "clone.h"
 #include "color.h"
@@ -373,6 +376,28 @@ bool RunClone(HWND view) {
   return true;
 }
 
+/* Blur 5 with a hard 64 x 64 tip along the same path at 1:1: bl_ dabs,
+ * us_per_dab, worst_event_ms, vs_brush. */
+bool RunBlur(HWND view) {
+  if (!SetZoom(view, ZOOM_ACTUAL, 1))
+    return false;
+  static ToolOptionRecord blur;
+  blur.blur = BlurOptions{5, 1, PAINT_ALWAYS, 0, 5, kTip, kTip, {}};
+  ToolOptionRecord FAR *keptRecord = ToolOptions[OPT_SLOT_BLUR];
+  ToolOptions[OPT_SLOT_BLUR] = &blur;
+  const short keptTool = ToolCurrent.tool;
+  ToolCurrent.tool = TOOL_BLUR;
+  lvt::RunUntilIdle();
+  StrokeFreeBuffers();
+  RunAlong(Canvas(view), BlurSharpenToolMouse, "bl_");
+  ToolCurrent.tool = keptTool;
+  ToolOptions[OPT_SLOT_BLUR] = keptRecord;
+  ViewActivate(view, VIEW_ACTIVATE);
+  DocUndoSwap();
+  StrokeFreeBuffers();
+  return true;
+}
+
 int Fail(const char *what) {
   fprintf(stderr, "paint_bench: %s\n", what);
   return 1;
@@ -407,7 +432,8 @@ int main() {
   /* One stroke first, undone, so that the pool's blocks have been used
    * once: the figures are those of a program that has run a while. */
   if (!RunZoom(view, "", ZOOM_ACTUAL, 1, true) || !RunZoom(view, "z1_", ZOOM_ACTUAL, 1) ||
-      !RunZoom(view, "z4_", ZOOM_REDUCE, 4) || !RunEraser(view) || !RunClone(view))
+      !RunZoom(view, "z4_", ZOOM_REDUCE, 4) || !RunEraser(view) || !RunClone(view) ||
+      !RunBlur(view))
     return 1;
   ViewCloseAll();
   LvvStop();

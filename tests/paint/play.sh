@@ -341,6 +341,49 @@ assert near * 4 < far, ("effect 1 smears only a little", near, far)
 print("brushes: the airbrush paints toward the foreground, smudge at 100 drags, at 1 barely")
 PY
   ;;
+retouch)
+  # Blur 3 over a one-pixel white dot on black gives a 3 x 3 block of 28;
+  # sharpen 5 by the image's corner, where the missing neighbours repeat
+  # the edge pixels: under the brush's middle the saved pixels are the
+  # kernel's (Pillow, written out here), outside its reach the image's.
+  /usr/bin/convert -size 160x100 xc:black -fill white -draw "point 80 50" -type TrueColor -depth 8 dot.tif ||
+    fail "ImageMagick's convert is needed"
+  /usr/bin/convert -seed 41 -size 160x100 plasma: -depth 8 img.tif
+  play blur retouch dot.tif "s/img.tif/dot.tif/" CurClass=2 CurTool=2 ShowPanel=0 Tool17=3,1,2,0,5,24,24
+  play sharpen retouch img.tif "" CurClass=2 CurTool=3 ShowPanel=0 Tool18=5,1,2,0,5,24,24
+  /usr/bin/python3 - "$work" <<'PY' || fail "the blurred or sharpened pixels are not the kernel's"
+import sys
+from PIL import Image
+w = sys.argv[1]
+b = Image.open(w + "/blur/dot.tif").convert("RGB")
+for y in range(44, 57):
+    for x in range(74, 87):
+        want = 28 if abs(x - 80) <= 1 and abs(y - 50) <= 1 else 0
+        assert b.getpixel((x, y)) == (want,) * 3, ("blur", x, y, b.getpixel((x, y)))
+o = Image.open(w + "/img.tif").convert("RGB")
+s = Image.open(w + "/sharpen/img.tif").convert("RGB")
+W, H = o.size
+k = {2: 0, 1: -1, 0: -2}, {2: -1, 1: -5, 0: -8}, {2: -2, 1: -8, 0: 128}  # [dy][dx], dy, dx = 2, 1, 0 first
+def weight(dy, dx):
+    return k[2 - dy][dx]
+def sharpen(x, y, c):
+    t = 0
+    for j in range(-2, 3):
+        for i in range(-2, 3):
+            xx, yy = min(max(x + i, 0), W - 1), min(max(y + j, 0), H - 1)
+            t += weight(abs(j), abs(i)) * o.getpixel((xx, yy))[c]
+    return 0 if t <= 0 else 255 if t >= 255 * 60 else t // 60
+clicks = ((80, 50), (2, 2))
+for y in range(H):
+    for x in range(W):
+        d = min((x - cx) ** 2 + (y - cy) ** 2 for cx, cy in clicks)
+        if d <= 8 * 8:
+            assert s.getpixel((x, y)) == tuple(sharpen(x, y, c) for c in range(3)), ("sharpen", x, y)
+        elif d > 14 * 14:
+            assert s.getpixel((x, y)) == o.getpixel((x, y)), ("outside the brush", x, y)
+print("retouch: blur 3 spreads the dot to a 3 x 3 block of 28, sharpen 5 at the corner is the kernel's")
+PY
+  ;;
 samples)
   # The eyedropper's polygon, freehand and line samples: each saves the
   # mean of the pixels on the dragged outline (Pillow) as the foreground.

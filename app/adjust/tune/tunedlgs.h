@@ -400,3 +400,7 @@ void LutBuildHms(short highlight, short midtone, short shadow, LPBYTE table);
  * snapshot of the dialogs' copy size first, since the framework compares
  * and stores that many bytes. */
 void TuneDlgLiveSettingsChanged(void);
+
+/* A marker bar of 0..255 laid out at its item (r its rectangle) and its
+ * ramp strip drawn there with the strip's frame. */
+void TuneDrawBarRamp(HWND dialog, HDC dc, int item, short bar, short orientation, short markers, RECT *r);

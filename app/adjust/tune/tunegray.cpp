@@ -214,12 +214,8 @@ void Paint(HWND dialog) {
   FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
   InflateRect(&r, 1, 1);
   ColorDrawSunkenFrame(&r, dc);
-  TuneBarInit(dialog, ID_INBAR, 0, &r, TUNE_BAR_HORZ, 0, 255, 2, FALSE, FALSE);
-  DrawRampStrip(dc, (short)r.right, (short)r.bottom, (short)r.left, (short)r.top, FALSE, TuneContext.type, FALSE);
-  DrawStripFrame(dc, (short)r.right, (short)r.bottom, (short)r.left, (short)r.top);
-  TuneBarInit(dialog, ID_OUTBAR, 1, &r, TUNE_BAR_VERT, 0, 255, 2, FALSE, FALSE);
-  DrawRampStrip(dc, (short)r.right, (short)r.bottom, (short)r.left, (short)r.top, TRUE, TuneContext.type, FALSE);
-  DrawStripFrame(dc, (short)r.right, (short)r.bottom, (short)r.left, (short)r.top);
+  TuneDrawBarRamp(dialog, dc, ID_INBAR, 0, TUNE_BAR_HORZ, 2, &r);
+  TuneDrawBarRamp(dialog, dc, ID_OUTBAR, 1, TUNE_BAR_VERT, 2, &r);
   ReleaseDC(dialog, dc);
   SetMarkers(dialog);
   HDC bars = GetDC(dialog);

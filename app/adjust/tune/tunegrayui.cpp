@@ -243,3 +243,10 @@ void TuneDlgLiveSettingsChanged(void) {
   std::memcpy(snapshot, &TuneSettings, sizeof TuneSettings);
   TuneDlgSettingsChanged(snapshot);
 }
+
+void TuneDrawBarRamp(HWND dialog, HDC dc, int item, short bar, short orientation, short markers, RECT *r) {
+  TuneBarInit(dialog, item, bar, r, orientation, 0, 255, markers, FALSE, FALSE);
+  const BOOL vertical = orientation == TUNE_BAR_VERT;
+  DrawRampStrip(dc, (short)r->right, (short)r->bottom, (short)r->left, (short)r->top, vertical, TuneContext.type, FALSE);
+  DrawStripFrame(dc, (short)r->right, (short)r->bottom, (short)r->left, (short)r->top);
+}

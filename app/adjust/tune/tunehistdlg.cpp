@@ -141,9 +141,7 @@ void Paint(HWND dialog) {
   FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
   InflateRect(&r, 1, 1);
   ColorDrawSunkenFrame(&r, dc);
-  TuneBarInit(dialog, ID_STRIP, 0, &r, TUNE_BAR_HORZ, 0, 255, 1, FALSE, FALSE);
-  DrawRampStrip(dc, (short)r.right, (short)r.bottom, (short)r.left, (short)r.top, FALSE, TuneContext.type, FALSE);
-  DrawStripFrame(dc, (short)r.right, (short)r.bottom, (short)r.left, (short)r.top);
+  TuneDrawBarRamp(dialog, dc, ID_STRIP, 0, TUNE_BAR_HORZ, 1, &r);
   EndPaint(dialog, &ps);
   TuneBarSetMarker(dialog, 0, 0, MAKELONG(ID_VALUE, TuneLevels[TuneChannel][0]));
 }

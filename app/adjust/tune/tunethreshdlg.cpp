@@ -140,9 +140,7 @@ void Paint(HWND dialog) {
   FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
   InflateRect(&r, 1, 1);
   ColorDrawSunkenFrame(&r, dc);
-  TuneBarInit(dialog, ID_BAR, 0, &r, TUNE_BAR_HORZ, 0, 255, 1, FALSE, FALSE);
-  DrawRampStrip(dc, (short)r.right, (short)r.bottom, (short)r.left, (short)r.top, FALSE, TuneContext.type, FALSE);
-  DrawStripFrame(dc, (short)r.right, (short)r.bottom, (short)r.left, (short)r.top);
+  TuneDrawBarRamp(dialog, dc, ID_BAR, 0, TUNE_BAR_HORZ, 1, &r);
   TuneGetItemClientRect(dialog, ID_OPTION, &r);
   if (Thr.option) {
     HDC mem = CreateCompatibleDC(dc);
