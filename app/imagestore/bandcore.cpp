@@ -149,7 +149,8 @@ struct Reader {
 bool ReaderOpen(Reader *r, BandJob *job, short firstRow, short left, short width) {
   r->job = job;
   short got = job->overlay ? DocOverlayRowsOpen(job->doc, firstRow, left, width, FALSE, 0, &r->main, &r->second)
-                           : DocRowsOpen(job->doc, firstRow, left, width, FALSE, 0, &r->main);
+                           : DocRowsOpen(job->doc, firstRow, left, width, FALSE,
+                                         job->toned ? DOC_ROWS_CALLER_TONE : 0, &r->main);
   r->open = got >= 1;
   if (r->open && job->overlay && r->main.tint)
     job->kind = job->picked = BAND_KIND_RGB;
@@ -236,6 +237,7 @@ short BandBegin(BandJob *job, HDC dc, short x, short y, short width, short rows,
   job->planes = job->bitsPixel = 1;
   job->shift = 0;
   job->levels = job->thresholds = nullptr;
+  job->toned = FALSE;
   job->dc = dc;
   job->view = view;
 

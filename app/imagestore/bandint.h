@@ -64,6 +64,8 @@ struct BandJob {
   BYTE shift;            /* gray values shifted right to a gray palette */
   const BYTE FAR *levels;     /* renderer tables */
   const BYTE FAR *thresholds;
+  BOOL toned;            /* the renderer applies the tone preview itself */
+  BYTE tone[3 * 256];    /* then: output bytes blue, green, red by value */
   BYTE colors[256 * 4];  /* palette entries red, green, blue, spare */
 };
 

@@ -37,7 +37,7 @@ short DocRowsOpen(short doc, short firstRow, short left, short width, BOOL write
   /* 1 also when only display correction applies: every row then passes
    * through the job. */
   BOOL something = r != 0;
-  WORD cursorMode = mode;
+  WORD cursorMode = (WORD)(mode & ~DOC_ROWS_CALLER_TONE);
   if (something && !write)
     cursorMode |= BUF_ROWS_PRIVATE;
   if (type == DOC_BW)

@@ -145,3 +145,14 @@ void MergeSettingsInit(LPMERGESETTINGS settings);
 short MergeBeginRows(short doc, short firstRow, WORD mode, LPMERGEROWJOB job, short left, short width);
 short MergeComposeRow(LPMERGEROWJOB job, LPBYTE row);
 short MergeEndRows(LPMERGEROWJOB job);
+
+/* Mode bit of DocRowsOpen and MergeBeginRows: the caller passes the shown
+ * rows through the tone preview's tables itself, where
+ * MergeTonePreviewTables hands them out, so the rows come as stored. */
+#define DOC_ROWS_CALLER_TONE 0x2000
+/* The tone preview's tables (table k for byte k of a pixel, 256 bytes
+ * each, up to four) into tables when they apply to whole shown rows of
+ * doc: the preview is on for it, nothing floats, the monitor transform is
+ * off and the image is not indexed. The count copied, or 0 when the
+ * compositor keeps the correction. */
+short MergeTonePreviewTables(short doc, LPBYTE tables);

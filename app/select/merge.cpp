@@ -1,8 +1,9 @@
 /* The compositor's row job: which part of the target rows a document's
  * floating image covers, the settings it is blended with, the cursors on
  * the floating image and its mask that step beside the reader's rows, the
- * display correction of the shown rows, and the choice of the per-row path
- * (mergeblend.cpp, mergecmyk.cpp).
+ * display correction of the shown rows (or the tone preview's tables for a
+ * reader's caller that applies them to whole rows itself), and the choice
+ * of the per-row path (mergeblend.cpp, mergecmyk.cpp).
  *
  * Each job owns its work blocks, coverage and column, so the two jobs of a
  * tinted overlay reader never share them; the span is clipped to the
@@ -32,6 +33,13 @@ BOOL ToneLutShown(short doc) { return PreviewLut != 0 && TunePreviewActive && Tu
 
 BOOL MonitorShown(void) {
   return CmsPaintToMonitor && DisplayClass != kDisplayHiColour && DisplayClass != kDisplayTrueColour;
+}
+
+/* The tone preview covers whole shown rows of the document, so a reader's
+ * caller can apply it instead of the compositor. */
+BOOL WholeRowsToned(short doc, const DOCRECORD &d) {
+  return ToneLutShown(doc) && !CmsPaintToMonitor && (d.floating <= 0 || d.mask <= 0) &&
+         d.type != DOC_INDEXED && d.type != DOC_INDEXED16;
 }
 
 /* Nothing to composite; rows still pass when they are display-corrected. */
@@ -240,7 +248,7 @@ short MergeBeginRows(short doc, short firstRow, WORD mode, LPMERGEROWJOB job, sh
   }
   job->type = d.type == DOC_INDEXED16 ? DOC_INDEXED : d.type;
   job->bytesPerPixel = (short)(d.type == DOC_RGB ? 3 : d.type == DOC_CMYK ? 4 : 1);
-  if (job->type == DOC_INDEXED)
+  if (job->type == DOC_INDEXED || ((mode & DOC_ROWS_CALLER_TONE) && WholeRowsToned(doc, d)))
     job->displayCorrect = FALSE;
   job->image = d.image;
   job->left = left;
@@ -343,6 +351,21 @@ short MergeEndRows(LPMERGEROWJOB job) {
   return opened;
 }
 
+short MergeTonePreviewTables(short doc, LPBYTE tables) {
+  DOCRECORD d;
+  if (!tables || !ToneLutShown(doc) || !DocCopyRecord(doc, &d) || !WholeRowsToned(doc, d))
+    return 0;
+  const short n = (short)(d.type == DOC_RGB ? 3 : d.type == DOC_CMYK ? 4 : 1);
+  if (GlobalSize(PreviewLut) < 256UL * n)
+    return 0;
+  const BYTE *t = (const BYTE *)GlobalLock(PreviewLut);
+  if (!t)
+    return 0;
+  memcpy(tables, t, 256UL * n);
+  GlobalUnlock(PreviewLut);
+  return n;
+}
+
 void MergeApplyLutToRow(LPBYTE row, const BYTE FAR *tables, short bytesPerPixel, WORD count) {
   if (!row || !tables)
     return;
@@ -351,8 +374,20 @@ void MergeApplyLutToRow(LPBYTE row, const BYTE FAR *tables, short bytesPerPixel,
       row[i] = tables[row[i]];
     return;
   }
-  const int n = bytesPerPixel == 4 ? 4 : 3;
-  for (WORD i = 0; i < count; i++, row += n)
-    for (int k = 0; k < n; k++)
-      row[k] = tables[256 * k + row[k]];
+  const BYTE *t0 = tables, *t1 = tables + 256, *t2 = tables + 512;
+  if (bytesPerPixel != 4) {
+    for (WORD i = 0; i < count; i++, row += 3) {
+      row[0] = t0[row[0]];
+      row[1] = t1[row[1]];
+      row[2] = t2[row[2]];
+    }
+    return;
+  }
+  const BYTE *t3 = tables + 768;
+  for (WORD i = 0; i < count; i++, row += 4) {
+    row[0] = t0[row[0]];
+    row[1] = t1[row[1]];
+    row[2] = t2[row[2]];
+    row[3] = t3[row[3]];
+  }
 }

@@ -144,13 +144,16 @@ int main(int argc, char **argv) {
   for (short n : reductions) {
     const RECT c = SetZoom(view, n);
     printf("canvas_1to%d: %dx%d\n", n, (int)c.right, (int)c.bottom);
-    EndTunePreview();
+    /* EndTunePreview leaves the redraw preview on outside palette
+     * screens (it lasts until the dialog ends), so it is switched off here
+     * as the dialog's end does. */
+    TunePreviewActive = FALSE;
     Repaint(view);
     const double plain = Repaint(view);
     BeginTunePreview();
     Repaint(view);
     const double preview = Repaint(view);
-    EndTunePreview();
+    TunePreviewActive = FALSE;
     const double ratio = plain > 0 ? preview / plain : -1;
     printf("repaint_1to%d_seconds: %.4f\npreview_repaint_1to%d_seconds: %.4f\npreview_ratio_1to%d: %.2f\n", n,
            plain, n, preview, n, ratio);

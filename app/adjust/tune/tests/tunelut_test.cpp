@@ -3,8 +3,8 @@
  * with the same tables, the identity as an undoable step, palettes and
  * their undo; the previews: palette animation on a 256-colour screen
  * recolours the view without touching a pixel, the redraw preview
- * invalidates only the selection and, on a true-colour screen, stays
- * until LutFreeWork. */
+ * invalidates only the selection, shows what the mapped image would show
+ * and, on a true-colour screen, stays until LutFreeWork. */
 #include "tunefixture.h"
 
 #include "disp.h"
@@ -211,6 +211,98 @@ TEST_F(LutTest, TheRedrawPreviewInvalidatesOnlyTheSelection) {
   UpdateWindow(canvas);
   EXPECT_EQ(lvt::PixelAt(canvas, 7, 8), RGB(p[0], p[1], p[2]));
   Close(view);
+}
+
+/* The redraw preview of an image shows what the plain repaint of the
+ * image mapped through the tables shows, whichever of the band renderer
+ * and the compositor applies them: each zoom, a shown channel, a floating
+ * image (previewed alone), the screen gamma and the hi-colour dither. */
+TEST_F(LutTest, TheRedrawPreviewShowsTheMappedImage) {
+  const short kW = 45, kH = 36;
+  struct Case {
+    const char *name;
+    short type, bits, zoomMode, factor, channel, gamma;
+    bool floating;
+  } cases[] = {
+      {"RGB 1:1", DOC_RGB, 24, ZOOM_ACTUAL, 1, VIEW_CH_COMPOSITE, 160, false},
+      {"RGB 1:3", DOC_RGB, 24, ZOOM_REDUCE, 3, VIEW_CH_COMPOSITE, 160, false},
+      {"RGB 3:1", DOC_RGB, 24, ZOOM_MAGNIFY, 3, VIEW_CH_COMPOSITE, 100, false},
+      {"gray 1:1", DOC_GRAY, 24, ZOOM_ACTUAL, 1, VIEW_CH_COMPOSITE, 160, false},
+      {"gray 1:2", DOC_GRAY, 24, ZOOM_REDUCE, 2, VIEW_CH_COMPOSITE, 100, false},
+      {"green 1:1", DOC_RGB, 24, ZOOM_ACTUAL, 1, VIEW_CH_RED + 1, 160, false},
+      {"floating RGB 1:1", DOC_RGB, 24, ZOOM_ACTUAL, 1, VIEW_CH_COMPOSITE, 160, true},
+      {"hi-colour dither RGB", DOC_RGB, 16, ZOOM_ACTUAL, 1, VIEW_CH_COMPOSITE, 160, false},
+  };
+  const PrefsSettingsRec prefs = PrefsSettings;
+  const PrefsBlockRec block = PrefsBlock;
+  auto table = [](short k, int v) { return (BYTE)(k == 0 ? 255 - v : k == 1 ? v / 2 + 60 : v * v / 255); };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(RenderScreen(800, 600, c.bits));
+    PrefsBlock.dither = 1;
+    PrefsSettings.screenGamma = 1;
+    PrefsSettings.gamma[0] = PrefsSettings.gamma[1] = PrefsSettings.gamma[2] = c.gamma;
+    PrefsBuildGammaTables();
+    const short bpp = Bytes(c.type);
+    const std::vector<BYTE> px = Picture(kW, kH, bpp);
+    std::vector<BYTE> mapped = px;
+    for (size_t i = 0; i < mapped.size(); i++)
+      mapped[i] = table((short)(i % bpp), mapped[i]);
+    /* A floating image is the selection: only it is previewed. */
+    if (c.floating) {
+      std::vector<BYTE> part = Crop(mapped, kW, bpp, 4, 3, 20, 12);
+      mapped = px;
+      Paste(mapped, kW, bpp, 4, 3, 20, part);
+    }
+    auto shown = [&](HWND view) {
+      LPVIEWRECORD v = ViewLock(view);
+      v->zoomMode = c.zoomMode;
+      v->zoomFactor = c.factor;
+      v->channel = c.channel;
+      ViewUnlock(view);
+      ViewSetScrollRanges(view);
+      HWND canvas = (HWND)ViewGetInfo(view, 7);
+      InvalidateRect(canvas, nullptr, FALSE);
+      UpdateWindow(canvas);
+      return lvt::WindowPixels(canvas);
+    };
+    HWND previewed = OpenContext(c.type, kW, kH, px);
+    if (c.floating) {
+      const short f = BufCreate((short)(8 * bpp), 20, 12, 1, 4, 0), m = BufCreate(8, 20, 12, 1, 4, 0);
+      const BYTE full = 255;
+      BufFill(m, &full);
+      LPDOCRECORD d = DocLock(Doc(previewed));
+      d->floating = f, d->mask = m, d->selKind = 5;
+      d->selX = 4, d->selY = 3, d->selWidth = 20, d->selHeight = 12;
+      DocUnlock(Doc(previewed));
+      ASSERT_EQ(BufWriteRect(f, 0, 0, Crop(px, kW, bpp, 4, 3, 20, 12).data(), 20, 12, 1), 1);
+    }
+    ASSERT_EQ(LutAllocWork(c.type == DOC_GRAY), 1);
+    SetWork(table);
+    BeginTunePreview();
+    const lvt::Pixels got = shown(previewed);
+    HWND plain = Open(c.type, kW, kH, mapped);
+    const lvt::Pixels want = shown(plain);
+    ASSERT_EQ(got.w, want.w);
+    ASSERT_EQ(got.h, want.h);
+    const int zw = c.zoomMode == ZOOM_REDUCE ? kW / c.factor : kW * c.factor;
+    const int zh = c.zoomMode == ZOOM_REDUCE ? kH / c.factor : kH * c.factor;
+    /* The marquee's ants lie on the edge of the floating image. */
+    auto ants = [&](int x, int y) {
+      return c.floating && x >= 4 && x < 24 && y >= 3 && y < 15 && (x == 4 || x == 23 || y == 3 || y == 14);
+    };
+    for (int y = 0; y < zh && y < got.h; y++)
+      for (int x = 0; x < zw && x < got.w; x++)
+        if (!ants(x, y)) {
+          ASSERT_EQ(got.At(x, y), want.At(x, y)) << x << ", " << y;
+        }
+    LutFreeWork();
+    Close(plain);
+    Close(previewed);
+  }
+  PrefsSettings = prefs;
+  PrefsBlock = block;
+  PrefsBuildGammaTables();
 }
 
 } // namespace
