@@ -149,6 +149,16 @@ void StrokeFirstDab(POINT at, short width, short height, short spacing);
 void StrokeFollow(HWND paint, POINT at, short spacingOption);
 /* The button is up: the image marked modified and the drag ended. */
 void StrokeFinish(void);
+/* What a brush tool does at the press, each move and the release of its
+ * stroke, and the messages the brush tools handle alike: the pointer
+ * read-out between strokes, the timer's flush, and the middle button's
+ * view reset. self is the tool's handler, which owns the running stroke. */
+struct STROKETOOLOPS {
+  short (*down)(HWND paint, BOOL right, POINT at);
+  short (*move)(HWND paint, POINT at);
+  void (*up)(void);
+};
+short StrokeToolMessage(HWND paint, UINT message, LONG image, TOOLSLOTPROC self, const STROKETOOLOPS &ops);
 /* Ends the drag: timer killed and the rest flushed, capture and cursor
  * clip released, feedback and tile list ended. */
 void StrokeEndDrag(void);

@@ -13,6 +13,7 @@
 #include "status.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "zoomcmd.h"
 
 #include <cstdlib>
 
@@ -156,4 +157,34 @@ void StrokeFinish(void) {
   WORD modified = 1;
   BufTag((short)DocGetAttr(StrokeState.doc, 16), 1, &modified);
   StrokeEndDrag();
+}
+
+short StrokeToolMessage(HWND paint, UINT message, LONG image, TOOLSLOTPROC self, const STROKETOOLOPS &ops) {
+  const POINT at = POINT{(short)LOWORD(image), (short)HIWORD(image)};
+  const BOOL mine = ToolDragActive && StrokeState.handler == self;
+  switch (message) {
+  case WM_MOUSEMOVE:
+    if (mine)
+      return ops.move(paint, at);
+    StrokeShowPointer(paint, at);
+    return 1;
+  case WM_LBUTTONDOWN:
+  case WM_RBUTTONDOWN: return ops.down(paint, message == WM_RBUTTONDOWN, at);
+  case WM_TIMER:
+    if (mine && !StrokeState.interpolating)
+      StrokeFlush(8);
+    return 1;
+  case WM_LBUTTONUP:
+  case WM_RBUTTONUP:
+    if (!mine)
+      return 0;
+    ops.up();
+    return 1;
+  case WM_MBUTTONDOWN:
+    if (ToolDragActive)
+      return 0;
+    ZoomResetView(GetParent(paint));
+    return 1;
+  default: return 0;
+  }
 }

@@ -25,8 +25,6 @@ WORD LastKey[2];
 
 const RibbonFieldRange kFields[] = {{71, 0, 100}, {72, 1, 5}, {75, 1, BRUSH_SIZE_MAX}, {76, 1, BRUSH_SIZE_MAX}};
 
-POINT ImagePoint(LONG image) { return POINT{(short)LOWORD(image), (short)HIWORD(image)}; }
-
 void Abort(void) {
   ReleaseCapture();
   ClipCursor(nullptr);
@@ -76,6 +74,11 @@ short OnDown(HWND paint, BOOL right, POINT at) {
   return 1;
 }
 
+short OnMove(HWND paint, POINT at) {
+  StrokeFollow(paint, at, Work.spacing);
+  return 1;
+}
+
 void OnUp(void) {
   StrokeFinish();
   StrokeState.tileProc = nullptr;
@@ -92,32 +95,6 @@ short BlurSharpenSourceTile(short left, short top, LONG size) {
 }
 
 short CALLBACK BlurSharpenToolMouse(HWND paint, UINT message, WPARAM, short, short, LONG image) {
-  const POINT at = ImagePoint(image);
-  const BOOL mine = ToolDragActive && StrokeState.handler == BlurSharpenToolMouse;
-  switch (message) {
-  case WM_MOUSEMOVE:
-    if (mine)
-      StrokeFollow(paint, at, Work.spacing);
-    else
-      StrokeShowPointer(paint, at);
-    return 1;
-  case WM_LBUTTONDOWN:
-  case WM_RBUTTONDOWN: return OnDown(paint, message == WM_RBUTTONDOWN, at);
-  case WM_TIMER:
-    if (mine && !StrokeState.interpolating)
-      StrokeFlush(8);
-    return 1;
-  case WM_LBUTTONUP:
-  case WM_RBUTTONUP:
-    if (!mine)
-      return 0;
-    OnUp();
-    return 1;
-  case WM_MBUTTONDOWN:
-    if (ToolDragActive)
-      return 0;
-    ZoomResetView(GetParent(paint));
-    return 1;
-  default: return 0;
-  }
+  static const STROKETOOLOPS ops = {OnDown, OnMove, OnUp};
+  return StrokeToolMessage(paint, message, image, BlurSharpenToolMouse, ops);
 }

@@ -29,8 +29,6 @@ LPBYTE Table;
 
 DodgeOptions &Options(void) { return ToolOptionsOf(TOOL_DODGE_BURN)->dodge; }
 
-POINT ImagePoint(LONG image) { return POINT{(short)LOWORD(image), (short)HIWORD(image)}; }
-
 void Abort(void) {
   ReleaseCapture();
   ToolDragActive = FALSE;
@@ -172,31 +170,6 @@ void DodgeBurnBlendTile(void) {
 }
 
 short CALLBACK DodgeBurnToolMouse(HWND paint, UINT message, WPARAM, short, short, LONG image) {
-  const POINT at = ImagePoint(image);
-  const BOOL mine = ToolDragActive && StrokeState.handler == DodgeBurnToolMouse;
-  switch (message) {
-  case WM_MOUSEMOVE:
-    if (mine)
-      return OnMove(paint, at);
-    StrokeShowPointer(paint, at);
-    return 1;
-  case WM_LBUTTONDOWN:
-  case WM_RBUTTONDOWN: return OnDown(paint, message == WM_RBUTTONDOWN, at);
-  case WM_TIMER:
-    if (mine && !StrokeState.interpolating)
-      StrokeFlush(8);
-    return 1;
-  case WM_LBUTTONUP:
-  case WM_RBUTTONUP:
-    if (!mine)
-      return 0;
-    OnUp();
-    return 1;
-  case WM_MBUTTONDOWN:
-    if (ToolDragActive)
-      return 0;
-    ZoomResetView(GetParent(paint));
-    return 1;
-  default: return 0;
-  }
+  static const STROKETOOLOPS ops = {OnDown, OnMove, OnUp};
+  return StrokeToolMessage(paint, message, image, DodgeBurnToolMouse, ops);
 }

@@ -44,8 +44,6 @@ struct SavedRec {
 
 EraserOptions &Options(void) { return ToolOptionsOf(TOOL_ERASER)->eraser; }
 
-POINT ImagePoint(LONG image) { return POINT{(short)LOWORD(image), (short)HIWORD(image)}; }
-
 /* The page's fields checked at button-down. */
 const RibbonFieldRange kFields[] = {{71, 1, 100}, {72, 0, 100}, {75, 1, BRUSH_SIZE_MAX}, {76, 1, BRUSH_SIZE_MAX}};
 
@@ -243,30 +241,6 @@ void EraserFillColorTile(void) {
 }
 
 short CALLBACK EraserToolMouse(HWND paint, UINT message, WPARAM, short, short, LONG image) {
-  const POINT at = ImagePoint(image);
-  switch (message) {
-  case WM_MOUSEMOVE:
-    if (ToolDragActive && StrokeState.handler == EraserToolMouse)
-      return OnMove(paint, at);
-    StrokeShowPointer(paint, at);
-    return 1;
-  case WM_LBUTTONDOWN:
-  case WM_RBUTTONDOWN: return OnDown(paint, message == WM_RBUTTONDOWN, at);
-  case WM_TIMER:
-    if (ToolDragActive && !StrokeState.interpolating)
-      StrokeFlush(8);
-    return 1;
-  case WM_LBUTTONUP:
-  case WM_RBUTTONUP:
-    if (!ToolDragActive)
-      return 0;
-    OnUp();
-    return 1;
-  case WM_MBUTTONDOWN:
-    if (ToolDragActive)
-      return 0;
-    ZoomResetView(GetParent(paint));
-    return 1;
-  default: return 0;
-  }
+  static const STROKETOOLOPS ops = {OnDown, OnMove, OnUp};
+  return StrokeToolMessage(paint, message, image, EraserToolMouse, ops);
 }

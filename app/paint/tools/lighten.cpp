@@ -23,8 +23,6 @@ WORD LastKeys[2];
 
 const RibbonFieldRange kFields[] = {{71, 1, 100}, {72, 0, 100}, {75, 1, BRUSH_SIZE_MAX}, {76, 1, BRUSH_SIZE_MAX}};
 
-POINT ImagePoint(LONG image) { return POINT{(short)LOWORD(image), (short)HIWORD(image)}; }
-
 void Abort(void) {
   ReleaseCapture();
   ToolDragActive = FALSE;
@@ -74,6 +72,11 @@ short OnDown(HWND paint, BOOL right, POINT at) {
   return 1;
 }
 
+short OnMove(HWND paint, POINT at) {
+  StrokeFollow(paint, at, Working.spacing);
+  return 1;
+}
+
 } // namespace
 
 short LightenDarkenSetBrush(void) {
@@ -100,32 +103,6 @@ void LightenDarkenBlendTile(void) {
 }
 
 short CALLBACK LightenDarkenMouse(HWND paint, UINT message, WPARAM, short, short, LONG image) {
-  const POINT at = ImagePoint(image);
-  const BOOL mine = ToolDragActive && StrokeState.handler == LightenDarkenMouse;
-  switch (message) {
-  case WM_MOUSEMOVE:
-    if (mine)
-      StrokeFollow(paint, at, Working.spacing);
-    else
-      StrokeShowPointer(paint, at);
-    return 1;
-  case WM_LBUTTONDOWN:
-  case WM_RBUTTONDOWN: return OnDown(paint, message == WM_RBUTTONDOWN, at);
-  case WM_TIMER:
-    if (mine && !StrokeState.interpolating)
-      StrokeFlush(8);
-    return 1;
-  case WM_LBUTTONUP:
-  case WM_RBUTTONUP:
-    if (!mine)
-      return 0;
-    StrokeFinish();
-    return 1;
-  case WM_MBUTTONDOWN:
-    if (ToolDragActive)
-      return 0;
-    ZoomResetView(GetParent(paint));
-    return 1;
-  default: return 0;
-  }
+  static const STROKETOOLOPS ops = {OnDown, OnMove, StrokeFinish};
+  return StrokeToolMessage(paint, message, image, LightenDarkenMouse, ops);
 }
