@@ -6,12 +6,14 @@
  * part, merge, undo copy) are the difference; a plain read-modify-write
  * pass over the same rows; ImageMagick's floodfill of the same picture
  * less its read and write. Then linear, circular and rectangular
- * gradients of the whole image against the plain pass.
+ * gradients of the whole image against the plain pass, over rows in
+ * memory and (the _fresh figures) into a fresh copy of the picture.
  * Prints `name: value` lines: bucket_ms, bucket_grow_ms, bucket_own_ms,
  * plain_ms, bucket_own_vs_plain (target at most 2), imagemagick_ms,
  * bucket_vs_imagemagick (target at most 2), grad_linear_ms,
  * grad_linear_mpix_s, grad_linear_vs_plain (at most 3), the same for
- * circular and rect (at most 4 each), fill_pool_mb, fill_peak_resident_mb. */
+ * circular and rect (at most 4 each), grad_NAME_fresh_ms and
+ * grad_NAME_fresh_vs_plain, fill_pool_mb, fill_peak_resident_mb. */
 #include "benchrun.h"
 #include "lvviews.h"
 
@@ -113,12 +115,26 @@ double ImageMagick(short buffer) {
   return f < 0 || c < 0 ? -1 : (f - c) * 1000.0;
 }
 
-void Gradient(const char *name, short image, GradientOptions o, POINT s, POINT e, double plain) {
-  short copy = BufDuplicate(image, 0);
+/* A gradient timed twice: into a fresh copy of the picture, whose strips
+ * are copied and first touched as they are written, against the plain
+ * pass over another fresh copy; then again over the same copy, its rows
+ * in memory, against the plain pass over them. */
+void Gradient(const char *name, short image, GradientOptions o, POINT s, POINT e) {
   GradColorSet colours{{250, 220, 30}, {20, 40, 160}, 0, {}};
-  const auto start = bench::Clock::now();
-  const short r = GradFillImageWith(copy, s, e, GRAD_KIND_RGB, 0, &o, &colours);
+  short fresh = BufDuplicate(image, 0);
+  const double plainFresh = PlainPass(fresh);
+  BufFree(fresh);
+  short copy = BufDuplicate(image, 0);
+  GradientOptions run = o;
+  auto start = bench::Clock::now();
+  short r = GradFillImageWith(copy, s, e, GRAD_KIND_RGB, 0, &run, &colours);
+  const double first = Ms(start);
+  run = o;
+  start = bench::Clock::now();
+  if (r == 1)
+    r = GradFillImageWith(copy, s, e, GRAD_KIND_RGB, 0, &run, &colours);
   const double ms = Ms(start);
+  const double plain = PlainPass(copy);
   BufFree(copy);
   if (r != 1) {
     printf("grad_%s_result: %d\n", name, r);
@@ -127,6 +143,8 @@ void Gradient(const char *name, short image, GradientOptions o, POINT s, POINT e
   printf("grad_%s_ms: %.1f\n", name, ms);
   printf("grad_%s_mpix_s: %.1f\n", name, (double)kW * kH / 1e6 / (ms / 1000.0));
   printf("grad_%s_vs_plain: %.2f\n", name, ms / plain);
+  printf("grad_%s_fresh_ms: %.1f\n", name, first);
+  printf("grad_%s_fresh_vs_plain: %.2f\n", name, first / plainFresh);
 }
 
 } // namespace
@@ -184,11 +202,9 @@ int main() {
   printf("imagemagick_ms: %.1f\nbucket_vs_imagemagick: %.2f\n", im, im > 0 ? total / im : -1.0);
   DocUndoSetState(UNDO_OP_BEGIN);
 
-  Gradient("linear", picture, GradientOptions{0, 0, 0, 0, 50, 100, 3, 1, 0, 0, 2}, {200, 200}, {2200, 1200}, plain);
-  Gradient("circular", picture, GradientOptions{1, 0, 0, 0, 50, 100, 2, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 1500, kCy + 1500},
-           plain);
-  Gradient("rect", picture, GradientOptions{4, 0, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 2800, kCy + 1900},
-           plain);
+  Gradient("linear", picture, GradientOptions{0, 0, 0, 0, 50, 100, 3, 1, 0, 0, 2}, {200, 200}, {2200, 1200});
+  Gradient("circular", picture, GradientOptions{1, 0, 0, 0, 50, 100, 2, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 1500, kCy + 1500});
+  Gradient("rect", picture, GradientOptions{4, 0, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 2800, kCy + 1900});
   struct rusage u {};
   getrusage(RUSAGE_SELF, &u);
   printf("fill_pool_mb: %ld\nfill_peak_resident_mb: %.1f\n", kPoolMb, u.ru_maxrss / 1024.0);
