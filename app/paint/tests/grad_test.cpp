@@ -424,6 +424,8 @@ TEST_F(GradTest, RowsFollowTheFormulas) {
       {"rectangular tall, 2 runs ping-pong", {4, 0, 0, 0, 50, 100, 2, 1, 1, 0, 2}, {100, 25}, {110, 45}, 0},
       {"rectangular HSB custom 5", {4, 1, 2, 20, 50, 100, 1, 1, 0, 0, 2}, {100, 25}, {160, 45}, 5},
       {"circular HSB", {1, 1, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {100, 25}, {140, 45}, 0},
+      {"circular, centre left of the image", {1, 0, 0, 0, 50, 100, 2, 1, 0, 0, 2}, {-30, 20}, {40, 60}, 0},
+      {"elliptical, centre right of the image", {2, 0, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {230, 25}, {300, 45}, 0},
   };
   for (const Case &c : cases)
     Check(c.what, GRAD_KIND_RGB, 24, 200, 50, c.s, c.e, c.o, Colours(c.custom));

@@ -571,6 +571,10 @@ const Colour *Outside(const Grad &g) {
 /* The minor axis's share of the squared distance, a^2 ((d^2 + b/2) / b) / b. */
 i64 MinorTerm(const Grad &g, i64 d) { return g.a * g.a * ((d * d + g.b / 2) / g.b) / g.b; }
 
+/* Whether rows store whole pixels of the colour's bytes: the copy mode
+ * into pixels of the computed form. */
+bool PlainCopy(const Grad &g) { return g.mode == 2 && !g.viaRgb && g.bytes == g.bpp && g.offset == 0; }
+
 /* Radial and rectangular rows read a share computed once per fill:
  * radial for each distance from the centre the column's part of the
  * squared distance, rectangular for each column its distance within its
@@ -591,6 +595,9 @@ struct ColumnTerms {
    * the distances the row's columns have. */
   std::unique_ptr<int32_t[]> root;
   i64 axLo = 0, axHi = 0;
+  /* In the copy mode, the colours of a row's distances as pixels (with
+   * room for a last 4-byte store). */
+  std::unique_ptr<BYTE[]> packed;
 };
 
 /* The runs of ColumnTerms and the column colours. */
@@ -631,6 +638,11 @@ bool MakeColumnTerms(const Grad &g, short width, ColumnTerms &out) {
     out.root.reset(new (std::nothrow) int32_t[n]);
     if (!out.term || !out.root)
       return false;
+    if (PlainCopy(g)) {
+      out.packed.reset(new (std::nothrow) BYTE[(size_t)n * g.bpp + 4]);
+      if (!out.packed)
+        return false;
+    }
     for (i64 i = 0; i < n; i++) {
       const i64 ax = out.axLo + i;
       out.term[i] = ax < g.extX ? (g.xMajor ? ax * ax : MinorTerm(g, ax)) : -1;
@@ -649,11 +661,12 @@ bool MakeColumnTerms(const Grad &g, short width, ColumnTerms &out) {
 
 /* A radial row. A pixel's squared distance is v = column term + row term,
  * the column term a function of ax = |x - sx| that never falls as ax
- * grows; so the integer root r of v, followed from ax to ax + 1 with
- * hi = (r + 1)^2, only rises. The roots are made once per distance (a
- * row has each distance on both sides of the centre), then each pixel
- * takes the colour of its root from the major table repeated over the
- * runs (or r mod a without that table). */
+ * grows (-1 from the distance where the shape ends); so the integer root
+ * r of v, followed from ax to ax + 1 with hi = (r + 1)^2, only rises.
+ * The roots are made once per distance (a row has each distance on both
+ * sides of the centre), then each pixel takes the colour of its root
+ * from the major table repeated over the runs (or r mod a without that
+ * table). */
 template <class Writer>
 void RowRadial(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y, Writer put) {
   const i64 ay = Abs(y - g.sy), limit = g.runs * g.a;
@@ -668,21 +681,53 @@ void RowRadial(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y
   const i64 *term = cols.term.get();
   int32_t *root = cols.root.get();
   const i64 n = cols.axHi - cols.axLo + 1;
-  i64 r = Isqrt(term[0] + rowTerm), hi = (r + 1) * (r + 1), i = 0;
-  for (; i < n && term[i] >= 0 && r < limit; i++) {
+  /* r from the root of the distance before, one step without a branch
+   * (with x major v grows by 2 ax + 1 <= 2 r + 1, so one is all there
+   * is), then any further ones. */
+  for (i64 i = 0, r = -1, hi = 0; i < n && term[i] >= 0; i++) {
     const i64 v = term[i] + rowTerm;
+    if (r < 0)
+      r = Isqrt(v), hi = (r + 1) * (r + 1);
+    const i64 next = hi + 2 * r + 3;
+    const bool up = v >= hi;
+    hi = up ? next : hi;
+    r += up;
     while (v >= hi)
       r++, hi += 2 * r + 1;
     root[i] = (int32_t)(r < limit ? r : limit);
   }
-  for (; i < n; i++)
-    root[i] = (int32_t)limit;
   const Colour *major = g.major.get(), *repeated = g.repeated.empty() ? nullptr : g.repeated.data();
   const short bpp = g.bpp;
+  const auto colourOf = [&](i64 i) {
+    const i64 rx = root[i];
+    return term[i] < 0 || rx >= limit ? outside : repeated ? &repeated[rx] : &major[rx % g.a];
+  };
+  if (cols.packed && outside) {
+    /* Every pixel written with a plain copy: the colours of the distances
+     * packed once (4-byte stores, each overwritten by the next), copied to
+     * the right of the centre and read backwards to its left. */
+    BYTE *packed = cols.packed.get();
+    for (i64 k = 0; k < n; k++)
+      std::memcpy(packed + k * bpp, colourOf(k)->b, 4);
+    const i64 sx = g.sx, lo = cols.axLo;
+    if (sx < width) {
+      const i64 x0 = sx > 0 ? sx : 0;
+      std::memcpy(row + x0 * bpp, packed + (x0 - sx - lo) * bpp, (size_t)(width - x0) * bpp);
+    }
+    if (sx > 0) {
+      /* Left of the centre the distances fall from sx: packed read
+       * backwards. */
+      const i64 xl = sx - 1 < width - 1 ? sx - 1 : width - 1;
+      const BYTE *from = packed + (sx - lo) * bpp;
+      for (i64 x = 0; x < xl; x++, from -= bpp)
+        std::memcpy(row + x * bpp, from, 4);
+      std::memcpy(row + xl * bpp, from, bpp);
+    }
+    return;
+  }
   BYTE *pixel = row;
   for (short x = 0; x < width; x++, pixel += bpp) {
-    const i64 rx = root[Abs(x - g.sx) - cols.axLo];
-    const Colour *c = rx >= limit ? outside : repeated ? &repeated[rx] : &major[rx % g.a];
+    const Colour *c = colourOf(Abs(x - g.sx) - cols.axLo);
     if (c)
       put(pixel, *c);
   }
@@ -767,10 +812,6 @@ void FillRow(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y, 
   else
     RowRect(g, cols, row, width, y, put);
 }
-
-/* Whether rows store whole pixels of the colour's bytes: the copy mode
- * into pixels of the computed form. */
-bool PlainCopy(const Grad &g) { return g.mode == 2 && !g.viaRgb && g.bytes == g.bpp && g.offset == 0; }
 
 /* One row with the cheapest writer the fill mode allows. */
 void Row(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y) {
