@@ -13,15 +13,20 @@
  * bucket_vs_imagemagick (target at most 2), grad_linear_ms,
  * grad_linear_mpix_s, grad_linear_vs_plain (at most 3), the same for
  * circular and rect (at most 4 each), grad_NAME_fresh_ms and
- * grad_NAME_fresh_vs_plain, fill_pool_mb, fill_peak_resident_mb. */
+ * grad_NAME_fresh_vs_plain, fill_large_pool_mb and its peak resident
+ * size; then, run again as a child with a 64 MB pool (the picture out of
+ * core), bucket_small_pool_ms, grad_linear_small_pool_ms, fill_pool_mb
+ * and fill_peak_resident_mb (target at most the pool plus 64). */
 #include "benchrun.h"
 #include "lvviews.h"
+#include "storebench.h"
 
 #include "appmodule.h"
 #include "bucket.h"
 #include "bufstore.h"
 #include "color.h"
 #include "doc.h"
+#include "docrows.h"
 #include "gradfill.h"
 #include "selmask.h"
 #include "toolopts.h"
@@ -35,13 +40,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kW = 6000, kH = 4000, kCx = 3000, kCy = 2000, kRadius = 1800;
-constexpr long kPoolMb = 512;
+constexpr long kPoolMb = 512, kSmallPoolMb = 64;
 
 double Ms(bench::Clock::time_point start) { return bench::Since(start) * 1000.0; }
 
@@ -147,35 +153,114 @@ void Gradient(const char *name, short image, GradientOptions o, POINT s, POINT e
   printf("grad_%s_fresh_vs_plain: %.2f\n", name, first / plainFresh);
 }
 
-} // namespace
+/* The peak resident size of this process image (VmHWM: the rusage
+ * figure survives exec, so a child would report its parent's). */
+double PeakResidentMb(void) {
+  FILE *f = fopen("/proc/self/status", "r");
+  char line[256];
+  long kb = -1;
+  while (f && fgets(line, sizeof line, f))
+    if (sscanf(line, "VmHWM: %ld", &kb) == 1)
+      break;
+  if (f)
+    fclose(f);
+  return kb / 1024.0;
+}
 
-int main() {
-  setenv("LUMIVEX_DISPLAY", "headless", 1);
+/* The program's start with its image memory settings, the fill colour
+ * and the bucket's options. */
+bool Start(long poolMb) {
+  Ini("ImgMemSize", std::to_string(poolMb * 1024).c_str());
+  Ini("EnableVM", "1");
+  Ini("LimitVMSize", "0");
   if (!lv::ScreenSetFormat(2048, 1600, 24))
-    return Fail("no 24-bit screen");
+    return false;
   std::string error;
-  if (!LvvStart(TestAppInstance(), "", &error))
-    return Fail(error.c_str());
-  /* Room for the picture, the image, the fill's copies and a gradient's
-   * copy without swapping. */
-  VmResizePoolKb(kPoolMb * 1024, FALSE);
+  if (!LvvStart(TestAppInstance(), "", &error)) {
+    fprintf(stderr, "fill_bench: %s\n", error.c_str());
+    return false;
+  }
+  VmResizePoolKb(poolMb * 1024, FALSE);
   ColorState.fg = RGB(250, 20, 160);
   ColorRecomputeForms(DOC_RGB, 0);
   static ToolOptionRecord bucket{};
   bucket.bucket = BucketOptions{100, 10, 0, 2};
   ToolOptions[OPT_SLOT_BUCKET] = &bucket;
+  return true;
+}
 
-  const short picture = MakePicture();
-  const short image = picture > 0 ? BufDuplicate(picture, 0) : 0;
-  const short doc = image > 0 ? DocCreate(image, 72.0f, 72.0f, 0, DOC_RGB) : 0;
-  if (doc <= 0)
-    return Fail("no document");
-  DocCurrent = doc;
+/* A document of the picture in an active view; its canvas, 0 without. */
+HWND PictureView(short picture, short *doc) {
+  *doc = picture > 0 ? DocCreate(picture, 72.0f, 72.0f, 0, DOC_RGB) : 0;
+  if (*doc <= 0)
+    return 0;
+  DocCurrent = *doc;
   HWND view = ViewCreateForDoc("bench");
   if (!view || view == VIEW_QUEUED)
-    return Fail("no view");
+    return 0;
   ViewActivate(view, VIEW_ACTIVATE);
-  HWND paint = GetDlgItem(view, VIEW_CANVAS_ID);
+  return GetDlgItem(view, VIEW_CANVAS_ID);
+}
+
+/* The bucket and a linear gradient on the 72 MB picture with a 64 MB
+ * pool, so that both run out of core; the peak resident size of this
+ * process. */
+int SmallPool(void) {
+  if (!Start(kSmallPoolMb))
+    return Fail("no start");
+  short doc = 0;
+  HWND paint = PictureView(MakePicture(), &doc);
+  if (!paint)
+    return Fail("no view");
+  auto start = bench::Clock::now();
+  if (BucketFill(paint, POINT{kCx, kCy}) != 1)
+    return Fail("the fill failed with the small pool");
+  printf("bucket_small_pool_ms: %.1f\n", Ms(start));
+  DocUndoSetState(UNDO_OP_BEGIN);
+  DOCRECORD d{};
+  if (!DocCopyRecord(doc, &d))
+    return Fail("no document");
+  GradientOptions o{0, 0, 0, 0, 50, 100, 3, 1, 0, 0, 2};
+  GradColorSet colours{{250, 220, 30}, {20, 40, 160}, 0, {}};
+  start = bench::Clock::now();
+  if (GradFillImageWith(d.image, {200, 200}, {2200, 1200}, GRAD_KIND_RGB, 0, &o, &colours) != 1)
+    return Fail("the gradient failed with the small pool");
+  printf("grad_linear_small_pool_ms: %.1f\n", Ms(start));
+  printf("fill_pool_mb: %ld\nfill_peak_resident_mb: %.1f (target <= %ld)\n", kSmallPoolMb, PeakResidentMb(),
+         kSmallPoolMb + 64);
+  ViewCloseAll();
+  LvvStop();
+  return 0;
+}
+
+/* This program again with the small pool, its lines among these. */
+void RunSmallPool(const char *self) {
+  fflush(stdout);
+  char arg[] = "--small-pool";
+  char *argv[] = {const_cast<char *>(self), arg, nullptr};
+  pid_t pid;
+  int status = 0;
+  if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) < 0 ||
+      !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    printf("fill_small_pool_result: failed\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  setenv("LUMIVEX_DISPLAY", "headless", 1);
+  if (argc > 1 && std::string(argv[1]) == "--small-pool")
+    return SmallPool();
+  /* Room for the picture, the image, the fill's copies and a gradient's
+   * copy without swapping. */
+  if (!Start(kPoolMb))
+    return Fail("no start");
+  const short picture = MakePicture();
+  short doc = 0;
+  HWND paint = PictureView(picture > 0 ? BufDuplicate(picture, 0) : 0, &doc);
+  if (!paint)
+    return Fail("no view");
+  HWND view = GetParent(paint);
 
   /* The region grown once untimed, so that both timed runs find the pool
    * and the rows as a program that has run a while does. */
@@ -205,10 +290,9 @@ int main() {
   Gradient("linear", picture, GradientOptions{0, 0, 0, 0, 50, 100, 3, 1, 0, 0, 2}, {200, 200}, {2200, 1200});
   Gradient("circular", picture, GradientOptions{1, 0, 0, 0, 50, 100, 2, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 1500, kCy + 1500});
   Gradient("rect", picture, GradientOptions{4, 0, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 2800, kCy + 1900});
-  struct rusage u {};
-  getrusage(RUSAGE_SELF, &u);
-  printf("fill_pool_mb: %ld\nfill_peak_resident_mb: %.1f\n", kPoolMb, u.ru_maxrss / 1024.0);
+  printf("fill_large_pool_mb: %ld\nfill_large_pool_peak_resident_mb: %.1f\n", kPoolMb, PeakResidentMb());
   ViewCloseAll();
   LvvStop();
+  RunSmallPool(argv[0]);
   return 0;
 }
