@@ -2,13 +2,15 @@
  * (the image is 72 MB): a 6,000 x 4,000 RGB flat field with a
  * 3-pixel ring of radius 1,800, the bucket clicked inside the ring (about
  * 10 million pixels), timed through the tool's handler; the region growing
- * alone timed on the same picture, so that the fill's own steps (colour
- * part, merge, undo copy) are the difference; a plain read-modify-write
+ * alone timed on the same picture, and the view's repaint of the filled
+ * rectangle, so that the fill's own steps (colour part, merge, undo copy)
+ * are the difference; a plain read-modify-write
  * pass over the same rows; ImageMagick's floodfill of the same picture
  * less its read and write. Then linear, circular and rectangular
  * gradients of the whole image against the plain pass, over rows in
  * memory and (the _fresh figures) into a fresh copy of the picture.
- * Prints `name: value` lines: bucket_ms, bucket_grow_ms, bucket_own_ms,
+ * Prints `name: value` lines: bucket_ms, bucket_grow_ms,
+ * bucket_repaint_ms, bucket_own_ms,
  * plain_ms, bucket_own_vs_plain (target at most 2), imagemagick_ms,
  * bucket_vs_imagemagick (target at most 2), grad_linear_ms,
  * grad_linear_mpix_s, grad_linear_vs_plain (at most 3), the same for
@@ -279,9 +281,16 @@ int main(int argc, char **argv) {
   if (BucketFill(paint, POINT{kCx, kCy}) != 1)
     return Fail("the fill failed");
   const double total = Ms(start);
+  /* The tool ends with the view repainted over the filled rectangle; that
+   * repaint is timed alone, like the growing, and is not the fill's own. */
+  RECT shown = {rect[0], rect[1], rect[2], rect[3]};
+  start = bench::Clock::now();
+  ViewInvalidateDocRect(view, TRUE, FALSE, &shown, TRUE);
+  const double repaint = Ms(start);
   const double plain = PlainPass(picture);
-  const double own = total - grow;
-  printf("bucket_ms: %.1f\nbucket_grow_ms: %.1f\nbucket_own_ms: %.1f\nplain_ms: %.1f\n", total, grow, own, plain);
+  const double own = total - grow - repaint;
+  printf("bucket_ms: %.1f\nbucket_grow_ms: %.1f\nbucket_repaint_ms: %.1f\nbucket_own_ms: %.1f\nplain_ms: %.1f\n",
+         total, grow, repaint, own, plain);
   printf("bucket_own_vs_plain: %.2f\n", own / plain);
   const double im = ImageMagick(picture);
   printf("imagemagick_ms: %.1f\nbucket_vs_imagemagick: %.2f\n", im, im > 0 ? total / im : -1.0);
