@@ -43,13 +43,13 @@ struct GammaDialogRec {
   short enabled;
 } gDialog;
 
-/* Every visible popup the frame owns: tool palette, ribbon, colour palette
- * and the like. */
+/* Every visible window floating in the frame beside the MDI client and the
+ * status bar: tool palette, ribbon, colour palette and the like. */
 void HideFloating(void) {
   gDialog.hiddenCount = 0;
-  for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w && gDialog.hiddenCount < kMaxFloating;
+  for (HWND w = GetWindow(AppFrameWindow, GW_CHILD); w && gDialog.hiddenCount < kMaxFloating;
        w = GetWindow(w, GW_HWNDNEXT))
-    if (w != AppFrameWindow && GetWindow(w, GW_OWNER) == AppFrameWindow && IsWindowVisible(w))
+    if (w != AppMdiClient && w != AppStatusWindow && IsWindowVisible(w))
       gDialog.hidden[gDialog.hiddenCount++] = w;
   for (int i = 0; i < gDialog.hiddenCount; i++)
     ShowWindow(gDialog.hidden[i], SW_HIDE);
@@ -169,9 +169,10 @@ void Preview(HWND dialog) {
     return;
   SetExponents(gamma, !IsDlgButtonChecked(dialog, kDisable));
   PrefsApplyDisplay(FALSE);
-  if (IsWindow(gDialog.target)) {
-    InvalidateRect(gDialog.target, nullptr, TRUE);
-    UpdateWindow(gDialog.target);
+  HWND canvas = IsWindow(gDialog.target) ? (HWND)ViewGetInfo(gDialog.target, 7) : 0;
+  if (IsWindow(canvas)) {
+    InvalidateRect(canvas, nullptr, FALSE);
+    UpdateWindow(canvas);
   }
 }
 

@@ -249,6 +249,17 @@ TEST_F(MonitorTest, TheAppletRunsAsATaskAndAMarkedRestartRunsOnce) {
   EXPECT_LE(Worst(row, Pillow(rgb)), 1) << "the transform is fetched anew";
 }
 
+/* The proof's zoom over an MDI client of 780 x 520. */
+TEST_F(MonitorTest, TheProofZoomIsTheSmallestReductionThatFits) {
+  TestDocs docs;
+  const struct {
+    short width, height, zoom;
+  } cases[] = {{100, 100, 1}, {1560, 1040, 3}, {2400, 300, 4}, {32000, 100, 16}};
+  for (const auto &c : cases)
+    EXPECT_EQ(CmsProofZoom(docs.Make(DOC_GRAY, c.width, c.height)), c.zoom) << c.width << " x " << c.height;
+  EXPECT_EQ(CmsProofZoom(-3), 16) << "no document";
+}
+
 class GammaDialogTest : public DialogTest {
 protected:
   void SetUp() override {
