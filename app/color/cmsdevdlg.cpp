@@ -4,8 +4,9 @@
  * kinds they serve, one combo entry per device, and for the chosen device
  * one row per configured transform with its medium, sense and date; OK
  * stores the chosen row's device. "Color Configure..." starts the kit's
- * applet; activated again after the applet changed the kit, a dialog
- * restarts colour management and fills its lists anew. */
+ * applet; activated again, or once the applet has closed, after it
+ * changed the kit, a dialog restarts colour management and fills its
+ * lists anew. */
 #include "cms.h"
 
 #include "appinstance.h"
@@ -27,6 +28,9 @@ enum { kIdsFromImage = 5618, kIdsReflective = 5613, kIdsPositive = 5615 };
 const int kSourceTabs[] = {55, 93, 123, 184};
 const int kOutputTabs[] = {40, 70, 93, 116, 135, 195};
 const int kMaxRows = 60;
+/* While the applet runs the dialog looks every quarter second whether it
+ * has closed. */
+const UINT kAppletTimer = 7, kAppletPoll = 250;
 
 enum Use { kUseSource, kUseScanner, kUsePrint, kUseConvert, kUseProof };
 
@@ -246,7 +250,10 @@ void Command(HWND dialog, WORD id, WORD notice) {
     break;
   case kConfigure:
     CmsRunColorConfigure();
-    EnableWindow(GetDlgItem(dialog, kConfigure), !CmsConfigureRunning());
+    if (CmsConfigureRunning()) {
+      EnableWindow(GetDlgItem(dialog, kConfigure), FALSE);
+      SetTimer(dialog, kAppletTimer, kAppletPoll, nullptr);
+    }
     break;
   case IDOK: Ok(dialog); break;
   case IDCANCEL: EndDialog(dialog, 0); break;
@@ -262,6 +269,12 @@ BOOL CALLBACK DLGPROCCMSDEVICE(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     if (wParam != WA_INACTIVE)
       Activated(dialog);
     return FALSE;
+  case WM_TIMER:
+    if (wParam != kAppletTimer || CmsConfigureRunning())
+      return FALSE;
+    KillTimer(dialog, kAppletTimer);
+    Activated(dialog);
+    return TRUE;
   default: return FALSE;
   }
 }

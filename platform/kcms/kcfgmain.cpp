@@ -21,7 +21,6 @@ enum { kDialog = 1 };
 enum { kProfiles = 101, kAdd = 102, kRemove = 103, kConfigs = 104, kName = 105, kSetName = 106 };
 const int kFirstConfig = 1, kLastConfig = 14;
 
-HINSTANCE gInst;
 kcfg::Store gStore;
 
 void Tell(HWND dialog, const std::string &why) {
@@ -129,7 +128,12 @@ BOOL CALLBACK KcfgDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 
 } // namespace
 
+/* The window that was active when the applet opened gets the activation
+ * back, so that a dialog which started it learns that it closed. */
 int PASCAL WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int) {
-  gInst = inst;
-  return DialogBox(inst, MAKEINTRESOURCE(kDialog), 0, (DLGPROC)KcfgDialogProc) == IDOK ? 0 : 1;
+  HWND before = GetActiveWindow();
+  int r = DialogBox(inst, MAKEINTRESOURCE(kDialog), 0, (DLGPROC)KcfgDialogProc);
+  if (IsWindow(before) && IsWindowEnabled(before))
+    SetActiveWindow(before);
+  return r == IDOK ? 0 : 1;
 }

@@ -145,6 +145,16 @@ print("original at", orig, "proof at", proof)
 sys.exit(0 if orig and proof and orig != proof and q.tobytes() != p.tobytes() else 1)
 PY
   ;;
+applet)
+  # The kit's applet from the soft proof's device list names configuration
+  # 3 in the kit's store.
+  cp "$here/proofapplet.lvp" .
+  /usr/bin/convert rose: -depth 8 -type TrueColor photo.tif || fail "ImageMagick's convert is needed"
+  "$lvplay" --screen 1024x768x24 --home "$home" proofapplet.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt ||
+    fail "script failed: $(cat err.txt)"
+  for f in applet named back; do [ -s "$f.png" ] || fail "no $f.png"; done
+  grep -A1 '^\[Config3\]' "$home/kcms/KCMS.INI" | grep -q '^Name=~Press Two$' || fail "configuration 3 was not named"
+  ;;
 *)
   fail "no such case"
   ;;
