@@ -176,11 +176,12 @@ LRESULT CmsSoftProof(HWND owner) {
     DocWorkEnd(&work);
   HWND view = 0;
   if (made > 0) {
+    const short type = DocGetAttr(made, 35);
     view = OpenProof(made);
-    if (view)
-      RememberProofView(view, made);
-    else
+    if (!view)
       DocClose(made);
+    else if (type != DOC_INDEXED && type != DOC_INDEXED16)
+      RememberProofView(view, made);
   }
   SetCursor(old);
   if (made < 0)
