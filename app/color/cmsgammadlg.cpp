@@ -127,8 +127,10 @@ void Init(HWND dialog) {
   WndCenterPopup(dialog, IsWindow(gDialog.target) ? POPUP_SCREENBR : POPUP_CENTRE);
 }
 
-/* The three fields in hundredths; FALSE when one is not a number or lies
- * outside 0.01..7.99 (the message shown, the focus on the field). */
+/* The three fields in hundredths (the whole part of 100.1 x the gamma,
+ * kept within 1..799 where the range check's tolerance lets a value past
+ * the limits); FALSE when one is not a number or lies outside 0.01..7.99
+ * (the message shown, the focus on the field). */
 BOOL Read(HWND dialog, short gamma[3]) {
   for (int i = 0; i < 3; i++) {
     char text[32];
@@ -138,7 +140,8 @@ BOOL Read(HWND dialog, short gamma[3]) {
       return FALSE;
     if (!UnitsCheckRangeFloat(g, kMinGamma / 100.0f, kMaxGamma / 100.0f, dialog, kRed + i))
       return FALSE;
-    gamma[i] = (short)(g * 100.0f + 0.5f);
+    const short h = (short)(g * 100.1f);
+    gamma[i] = h < kMinGamma ? kMinGamma : h > kMaxGamma ? kMaxGamma : h;
   }
   return TRUE;
 }

@@ -285,7 +285,8 @@ TEST_F(GammaDialogTest, StoredValuesShowAndOkKeepsTheTyped) {
     const char *stored, *shown, *typed, *written;
     short exponent;
   } cases[] = {{"900", "1.80", "2.20", "220", 122}, {"0", "1.80", "1.80", "180", 100},
-               {"250", "2.50", "0.90", "90", 50}, {"", "1.80", "7.99", "799", 444}};
+               {"250", "2.50", "0.90", "90", 50}, {"", "1.80", "7.99", "799", 444},
+               {"180", "1.80", "7.994", "799", 444}, {"180", "1.80", "0.006", "1", 0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.stored);
     Put(progDir_ + "/LUMIVEX.INI", std::string("[UI]\r\nGammaR=") + c.stored + "\r\nGammaG=" + c.stored +
