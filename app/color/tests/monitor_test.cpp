@@ -1,8 +1,9 @@
 /* The monitor transform and the monitor gamma: rows in every layout (and
  * through a work block smaller than a row, which must not be overrun),
  * palettes, whole images and the print image, each against Pillow's
- * ImageCms soft proof of the same pixels; the gamma exponents; dialog 313
- * with its stored values, its range check, Disable and Cancel. */
+ * ImageCms soft proof of the same pixels; the applet started as a task and
+ * the restart after it; the proof's device and zoom; the gamma exponents;
+ * dialog 313 with its stored values, its range check, Disable and Cancel. */
 #include "dlgfixture.h"
 #include "docfixture.h"
 
@@ -247,6 +248,24 @@ TEST_F(MonitorTest, TheAppletRunsAsATaskAndAMarkedRestartRunsOnce) {
   std::vector<BYTE> rgb = Random(3 * 20, 3), row = rgb;
   CmsRowToMonitor(row.data(), 20);
   EXPECT_LE(Worst(row, Pillow(rgb)), 1) << "the transform is fetched anew";
+}
+
+/* Dialog 841 for the proof lists the devices with a kind-6 transform; OK
+ * makes the chosen one the device the monitor shows. */
+TEST_F(MonitorTest, TheProofDeviceIsChosenFromTheProofTransforms) {
+  CmsDeviceSlots.monitor = 255;
+  Play({[](HWND d) {
+    ASSERT_EQ(SendDlgItemMessage(d, 81, CB_GETCOUNT, 0, 0), 1);
+    char text[200] = "";
+    SendDlgItemMessage(d, 81, CB_GETLBTEXT, 0, (LPARAM)text);
+    EXPECT_STREQ(text, "Lumivex Press CMYK Proof");
+    EXPECT_EQ(SendDlgItemMessage(d, 91, LB_GETCOUNT, 0, 0), 1);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 101))) << "Color Configure... while the applet is closed";
+    PressItem(d, IDOK);
+  }});
+  EXPECT_EQ(CmsRunProofDeviceDialog(frame_), 1);
+  ExpectAllPlayed();
+  EXPECT_EQ(CmsDeviceSlots.monitor, 0);
 }
 
 /* The proof's zoom over an MDI client of 780 x 520. */
