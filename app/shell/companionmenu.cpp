@@ -11,6 +11,7 @@
 #include "inipaths.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "iac.h"
 
 #include <cstring>
 

@@ -9,6 +9,7 @@
 #include "appstate.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "iac.h"
 #include "toolpal.h"
 #include "viewactive.h"
 #include "status.h"
@@ -92,7 +93,7 @@ BOOL AppKeyBypassesAccelerators(const MSG *msg) {
 }
 
 BOOL AppIdleWork(void) {
-  if (ViewCreateQueued())
+  if (ViewCreateQueued() || IacCheckCompanionGone())
     return TRUE;
   if (ToolDragActive || ModalStateFlag2 || !AppIsActive)
     return FALSE;

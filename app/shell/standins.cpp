@@ -234,3 +234,11 @@ short PickColorFromSource(short, DWORD FAR *color) {
   *color = PickColorStandin.color;
   return 1;
 }
+
+
+short AutoBatchResult;
+
+short AutoProcessBuffer(HWND, short, HGLOBAL) {
+  AutoBatchResult = 0;
+  return 0;
+}

@@ -169,3 +169,10 @@ struct PickColorStandinRec {
   short calls;
 };
 extern PickColorStandinRec PickColorStandin;
+
+/* "Scanning over SANE, companion programs, the partner channel and
+ * automatic processing":
+ *   AutoProcessBuffer            processes nothing: 0
+ *   AutoBatchResult              the kept result of batch mode: none */
+short AutoProcessBuffer(HWND window, short buffer, HGLOBAL block);
+extern short AutoBatchResult;
