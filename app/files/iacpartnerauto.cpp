@@ -5,16 +5,10 @@
  * block's word only when it is a buffer the partner may hand back. */
 #include "iac.h"
 
-#include "standins.h"
-
-namespace {
-
-constexpr DWORD kParamBytes = 72;
-
-} // namespace
+#include "auto.h"
 
 LRESULT IacProcessBuffer(HWND frame, short buffer, HGLOBAL params) {
-  const BYTE FAR *p = buffer > 0 ? IacLockBlock(params, kParamBytes) : nullptr;
+  const BYTE FAR *p = buffer > 0 ? IacLockBlock(params, AUTO_PARAMS_BYTES) : nullptr;
   if (!p)
     return 0;
   const BOOL freesInput = IacGetWord(p, 0) != 0;

@@ -76,16 +76,6 @@ void StatusStandinReset(void) {
 short PrinterResX(void) { return 300; }
 
 
-/* What opening and File > New call; see standins.h. */
-short AutoBatchFlag;
-
-void OpenStandinReset(void) {
-  AutoBatchFlag = 0;
-}
-
-
-short AutoProcessNewDoc(void) { return 0; }
-
 char ScanDriverHelpPath[260];
 
 short ScanGetSourceInfo(short *kind, LPSTR name, short size) {
@@ -233,12 +223,4 @@ short PickColorFromSource(short, DWORD FAR *color) {
     return 0;
   *color = PickColorStandin.color;
   return 1;
-}
-
-
-short AutoBatchResult;
-
-short AutoProcessBuffer(HWND, short, HGLOBAL) {
-  AutoBatchResult = 0;
-  return 0;
 }
