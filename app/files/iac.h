@@ -88,6 +88,8 @@ extern HWND IacCompanionWindow;
 short IacRunImport(short n);
 short IacRunExport(short n);
 HWND IacStartCompanion(LPCSTR program, LPCSTR windowName);
+/* A file name without drive, directory or "..". */
+BOOL IacIsBareName(LPCSTR name);
 /* 1 when the bare file name exists in the program directory. */
 short IacProgramExists(LPCSTR name);
 /* WinExec of the program in the program directory, quoted. */

@@ -61,18 +61,9 @@ BOOL ReadEntry(LPCSTR section, LPCSTR key, short n, int fields, Entry *e) {
   return TRUE;
 }
 
-BOOL IsBareName(LPCSTR name) {
-  if (!name || !name[0] || std::strstr(name, ".."))
-    return FALSE;
-  for (LPCSTR p = name; *p; p++)
-    if (*p == ':' || *p == '\\' || *p == '/')
-      return FALSE;
-  return TRUE;
-}
-
 /* The companion's window for the entry, CompanionBusy set; 0 when none. */
 HWND StartFor(const Entry &e) {
-  if (!IsBareName(e.field[1]) || !e.field[2] || !IacProgramExists(e.field[1]))
+  if (!IacIsBareName(e.field[1]) || !e.field[2] || !IacProgramExists(e.field[1]))
     return 0;
   return IacStartCompanion(e.field[1], e.field[2]);
 }
@@ -109,9 +100,18 @@ BOOL ResourcesFit(void) {
 
 } // namespace
 
+BOOL IacIsBareName(LPCSTR name) {
+  if (!name || !name[0] || std::strstr(name, ".."))
+    return FALSE;
+  for (LPCSTR p = name; *p; p++)
+    if (*p == ':' || *p == '\\' || *p == '/')
+      return FALSE;
+  return TRUE;
+}
+
 short IacProgramExists(LPCSTR name) {
   char path[INI_PATH_MAX];
-  if (!IsBareName(name) || lstrlen(IniPaths.programDir) + 1 + lstrlen(name) >= INI_PATH_MAX)
+  if (!IacIsBareName(name) || lstrlen(IniPaths.programDir) + 1 + lstrlen(name) >= INI_PATH_MAX)
     return 0;
   wsprintf(path, "%s\\%s", (LPSTR)IniPaths.programDir, (LPSTR)name);
   OFSTRUCT of;
@@ -143,7 +143,7 @@ void IacRestoreDirectory(void) {
 
 UINT IacRunProgram(LPCSTR program, LPCSTR parameters, UINT show) {
   char line[INI_PATH_MAX * 2];
-  if (!IsBareName(program) ||
+  if (!IacIsBareName(program) ||
       lstrlen(IniPaths.programDir) + lstrlen(program) + lstrlen(parameters) + 4 >= (int)sizeof line)
     return 2;
   WORD drive = DosGetCurrentDisk();

@@ -103,8 +103,8 @@ short MakeDocument(const Result &r, const BYTE FAR *desc, HPALETTE palette, HGLO
     d->image = r.image;
     d->mask = r.mask > 0 ? r.mask : -1;
     d->floating = r.floating > 0 ? r.floating : -1;
+    d->selKind = r.mask > 0 ? (short)IacGetWord(desc, IAC_D_SELKIND) : 0;
     if (r.mask <= 0) {
-      d->selKind = 0;
       d->selX = d->selY = d->selWidth = d->selHeight = 0;
     }
     if (r.floating <= 0)
