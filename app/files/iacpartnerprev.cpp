@@ -343,7 +343,11 @@ LRESULT CALLBACK WNDPROCSERVICETEMPWIN(HWND hwnd, UINT message, WPARAM wParam, L
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
   case WM_PAINT: {
-    ValidateRect(hwnd, nullptr);
+    /* Nothing is kept to paint again; the ground is erased as the update
+     * region is validated. */
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
     return 0;
   }
   case WM_CREATE:
