@@ -77,6 +77,18 @@ TEST_F(PartnerTest, BuffersChangeHandsOnlyWhenMadeForThePartner) {
   EXPECT_LT(BufGetInfo(spare, 0), 0) << "the partner frees its own";
 }
 
+TEST_F(PartnerTest, APlanarBufferBecomesAnRgbDocument) {
+  const int w = 8, h = 4;
+  short buffer = PartnerBuffer(24, w, h);
+  std::vector<BYTE> linear = Rows(buffer); /* red plane, green plane, blue plane */
+  ASSERT_EQ(Send(4369, MAKELONG(buffer, DocRequest(DOC_RGB))), 1);
+  std::vector<BYTE> got = Rows(buffer), want;
+  for (int i = 0; i < w * h; i++)
+    for (int plane = 0; plane < 3; plane++)
+      want.push_back(linear[(size_t)plane * w * h + i]);
+  EXPECT_EQ(got, want);
+}
+
 TEST_F(PartnerTest, AnEightBitBlackAndWhiteBufferBecomesABitDocument) {
   const int w = 37, h = 9;
   short buffer = PartnerBuffer(8, w, h);
