@@ -132,6 +132,9 @@ short IacBufferService(HWND frame, WORD id, LPARAM lParam, LRESULT *result);
 extern LRESULT IacLastReply;
 /* Set when a step request found the editor's own meter or a drag. */
 extern BOOL IacProgressSuppressed;
+/* Ends the partner's meter (4349, and a companion session that ends
+ * with its meter up). */
+void IacPartnerMeterEnd(void);
 
 /* Buffers made for partners and issued cursors (iacpartnerbuf.cpp). */
 short IacPartnerCreateBuffer(short bits, short width, short height);

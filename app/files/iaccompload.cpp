@@ -226,6 +226,7 @@ short IacOnImportResult(HGLOBAL block, BOOL ok) {
 
 void IacEndCompanion(BOOL vga) {
   AppSetCompanionBusy(FALSE);
+  IacPartnerMeterEnd();
   IacPartnerFreeBuffers();
   IacCompanionWindow = 0;
   HWND view = ViewActiveWindow();

@@ -89,14 +89,6 @@ LRESULT StepMeter(LPARAM lParam) {
   return ProgressStep((LONG)HIWORD(lParam)) ? 1 : 0;
 }
 
-void EndMeter(void) {
-  if (!IacProgressSuppressed && gPartnerMeter) {
-    ProgressEnd(TRUE);
-    gPartnerMeter = FALSE;
-  }
-  IacProgressSuppressed = FALSE;
-}
-
 void ClosePartner(HWND window) {
   if (!window || window != IacCompanionWindow)
     return;
@@ -206,6 +198,14 @@ void PreviewRows(HWND window, HGLOBAL record) {
 
 } // namespace
 
+void IacPartnerMeterEnd(void) {
+  if (!IacProgressSuppressed && gPartnerMeter) {
+    ProgressEnd(TRUE);
+    gPartnerMeter = FALSE;
+  }
+  IacProgressSuppressed = FALSE;
+}
+
 short IacBufferService(HWND frame, WORD id, LPARAM lParam, LRESULT *result) {
   const WORD L = LOWORD(lParam), H = HIWORD(lParam);
   *result = 0;
@@ -282,7 +282,7 @@ short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LRESULT *result) {
     *result = StepMeter(lParam);
     break;
   case CMD_PROGRESSEND:
-    EndMeter();
+    IacPartnerMeterEnd();
     break;
   case CMD_CLOSEPARTNER:
     ClosePartner((HWND)H);

@@ -6,6 +6,7 @@
 #include "iacfixture.h"
 
 #include "iachelp.h"
+#include "progress.h"
 
 #include <unistd.h>
 
@@ -213,9 +214,12 @@ TEST_F(CompanionTest, ACompanionWhoseWindowIsGoneFreesTheEditor) {
   EXPECT_FALSE(IacCheckCompanionGone());
   EXPECT_TRUE(CompanionBusy);
   short left = PartnerBuffer(8, 4, 4);
+  Send(4352, MAKELONG(0, 100));
+  EXPECT_TRUE(ProgressActive);
   DestroyWindow(companion_);
   EXPECT_TRUE(IacCheckCompanionGone());
   EXPECT_FALSE(CompanionBusy);
+  EXPECT_FALSE(ProgressActive) << "its meter ends with it";
   EXPECT_LT(BufGetInfo(left, 0), 0) << "what it made and kept is freed";
   CompanionBusy = TRUE;
   EXPECT_FALSE(IacCheckCompanionGone()) << "busy for another reason";
