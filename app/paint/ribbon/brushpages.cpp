@@ -21,7 +21,8 @@
 
 #include <initializer_list>
 
-BOOL BrushBlockEnabled;
+/* The block is enabled in the page templates until a page disables it. */
+BOOL BrushBlockEnabled = TRUE;
 
 namespace {
 

@@ -111,6 +111,9 @@ short ShapeEditForPage(HWND dialog, int previewButton, short FAR *width, short F
     BufGetSize(ToolShapeImage, &nw, &nh, nullptr);
     *width = nw;
     *height = nh;
+    /* The page repaints what the dialog left first, so that the fields
+     * show their new text over it. */
+    UpdateWindow(dialog);
     BrushPageShowSize(dialog, nw, nh);
     *shape = (short)(SHAPE_CODE_CUSTOM | (*shape & SHAPE_LOCKED));
     return 1;

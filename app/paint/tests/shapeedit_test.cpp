@@ -8,7 +8,11 @@
 #include "docfixture.h"
 
 #include "paint.h"
+#include "ribbon.h"
+#include "toolpal.h"
+#include "viewwnd.h"
 #include "shapedb.h"
+#include "shapedlg.h"
 #include "shapeedit.h"
 #include "toolopts.h"
 
@@ -328,6 +332,52 @@ TEST_F(ShapeEdit, ThePageKeepsTheSizeLock) {
   DestroyWindow(page);
 }
 
+TEST_F(ShapeEdit, EditFromChangeBrushShape) {
+  ToolShapeImage = MakeShape(16, 16, [](int x, int y) { return x == y; });
+  const short custom = ToolShapeImage;
+  short shape = 5, width = 20, height = 20;
+  Play({[](HWND change) {
+          EXPECT_TRUE(IsWindowEnabled(GetDlgItem(change, 101)));
+          NestSteps(change);
+          PressItem(change, 101);
+        },
+        [](HWND editor) {
+          EXPECT_EQ(ShapeWidth(), 20);
+          EXPECT_EQ(At(0, 0), 255) << "the round brush itself is edited";
+          EXPECT_EQ(At(10, 10), 0);
+          PressItem(editor, IDCANCEL);
+        },
+        [&](HWND change) {
+          EXPECT_EQ(ToolShapeImage, custom) << "Cancel gives the custom shape back";
+          EXPECT_EQ(ShapeDialog.kind, 5);
+          PressItem(change, 101);
+        },
+        [](HWND editor) {
+          NestSteps(editor);
+          PressItem(editor, 101);
+        },
+        [](HWND size) {
+          SetDlgItemText(size, 71, "30");
+          SetDlgItemText(size, 72, "12");
+          PressItem(size, IDOK);
+        },
+        [](HWND editor) { PressItem(editor, IDOK); },
+        [](HWND change) {
+          EXPECT_EQ(ShapeDialog.kind, 7);
+          EXPECT_EQ(ShapeDialog.list, SHAPEDLG_LIST_USER);
+          EXPECT_EQ(GetDlgItemInt(change, 71, nullptr, FALSE), 30u);
+          EXPECT_EQ(GetDlgItemInt(change, 72, nullptr, FALSE), 12u);
+          PressItem(change, IDOK);
+        }});
+  EXPECT_EQ(ShapeDialogRun(&shape, &width, &height), 1);
+  ExpectAllPlayed();
+  EXPECT_EQ(shape, 7);
+  EXPECT_EQ(std::make_pair(width, height), std::make_pair((short)30, (short)12));
+  short w = 0, h = 0;
+  BufGetSize(ToolShapeImage, &w, &h, nullptr);
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair((short)30, (short)12));
+}
+
 TEST_F(ShapeEdit, AnEditorWindowThatCannotBeMadeEndsTheDialog) {
   WNDCLASS wc{};
   wc.lpfnWndProc = WNDPROCSHAPEEDIT;
@@ -345,6 +395,63 @@ TEST_F(ShapeEdit, AnEditorWindowThatCannotBeMadeEndsTheDialog) {
   EXPECT_EQ(DlgRunModal(AppInstance, IDD_SHAPEEDIT, frame_, ShapeEditDlgProc), 0);
   ExpectAllPlayed();
   UnregisterClass(SHAPEEDIT_CLASS, AppInstance);
+}
+
+} // namespace
+
+namespace {
+
+/* The paintbrush page's "&Edit Shape..." shows the edited size. */
+class ShapeEditPage : public DialogTest {
+protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    VmInit();
+    docs_ = new TestDocs;
+    AppInitToolDefaults();
+    UsePrivate("[UI]\n");
+    ToolPaletteBuildClasses();
+    ToolCurrent = ToolCurrentRec{};
+    ViewWnd.active = 0;
+  }
+  void TearDown() override {
+    RibbonDestroy();
+    delete docs_;
+    VmShutdown();
+    DialogTest::TearDown();
+  }
+  TestDocs *docs_ = nullptr;
+};
+
+TEST_F(ShapeEditPage, EditShapeFromThePaintbrushPage) {
+  const short slot = ToolSlotOfId(TOOL_PAINTBRUSH);
+  ToolCurrent.toolClass = ToolClassOfSlot(slot);
+  ToolClassTable[ToolCurrent.toolClass].current = slot;
+  ToolCurrent.tool = TOOL_PAINTBRUSH;
+  ToolLoadSlot();
+  ASSERT_EQ(RibbonCreate(frame_, TRUE), 1);
+  RibbonShow();
+  HWND page = RibbonState.window;
+  NestSteps(page);
+  Play({[](HWND dialog) {
+          NestSteps(dialog);
+          PressItem(dialog, 101);
+        },
+        [](HWND size) {
+          SetDlgItemText(size, 71, "30");
+          SetDlgItemText(size, 72, "12");
+          PressItem(size, IDOK);
+        },
+        [](HWND dialog) { PressItem(dialog, IDOK); }});
+  SendMessage(page, WM_COMMAND, SHAPE_CMD_EDIT, 0);
+  ExpectAllPlayed();
+  char t[16] = "";
+  GetDlgItemText(page, 75, t, sizeof t);
+  EXPECT_STREQ(t, "30");
+  GetDlgItemText(page, 76, t, sizeof t);
+  EXPECT_STREQ(t, "12");
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, 75)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 75)));
 }
 
 } // namespace
