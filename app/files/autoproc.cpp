@@ -10,6 +10,11 @@
 #include "cmdline.h"
 #include "doc.h"
 #include "msgbox.h"
+#include "progressive.h"
+#include "view.h"
+#include "viewactive.h"
+#include "viewwnd.h"
+#include "zoom.h"
 
 #include <cstdio>
 
@@ -52,6 +57,22 @@ short RunSteps(short buffer, const AUTOPARAMS &p) {
   if (p.resample && !Step(AutoResample(current, p.resolution, p.newWidth, p.newHeight), buffer, &current))
     return 0;
   return current == buffer ? (short)0 : current;
+}
+
+/* The views of doc, made for the image as it was read, take the new one:
+ * its size and a full repaint (what the read drew is gone). */
+void ShowNewImage(short doc, short image) {
+  FileProgressiveDrewAll = FALSE;
+  HWND views[64];
+  const int n = AppMdiClient ? ViewListChildren(AppMdiClient, views, 64) : 0;
+  for (int i = 0; i < n; i++) {
+    if (ViewGetDocId(views[i]) != doc)
+      continue;
+    ViewResetForDoc(views[i]);
+    if (!ViewActiveIsMaximised())
+      ZoomApplyReduction(views[i], ZoomFitReduction(image));
+    InvalidateRect(views[i], nullptr, TRUE);
+  }
 }
 
 void Answer(short result) {
@@ -163,6 +184,7 @@ short AutoProcessNewDoc(void) {
     d->image = AutoBatchResult;
     DocUnlock(doc);
   }
+  ShowNewImage(doc, AutoBatchResult);
   AutoBatchResult = 0;
   return 1;
 }
