@@ -1,7 +1,8 @@
 /* Automatic processing: each step at 1, 8, 24 and 32 bits against
  * netpbm's pnmflip and pnminvert, the lookup table against ImageMagick's
  * -level and -auto-level, the chain of a batch list's text, the refusals
- * that come before any buffer is made, and Esc during the negative. */
+ * that come before any buffer is made, the resample, a batch-opened
+ * document, and Esc during the negative. */
 #include "statusfixture.h"
 
 #include "auto.h"
@@ -244,6 +245,18 @@ TEST_F(AutoProc, ABatchTextTurnsAndMirrors) {
   BufTag(AutoBatchResult, 2, &tag);
   EXPECT_EQ(tag, 1) << "the result is marked modified";
   BufFree(AutoBatchResult);
+
+  /* The resample: pixels at the given resolution, after the negative. */
+  UnitsSetUnit(UNIT_INCHES);
+  b = Load(in, 24);
+  AutoParseText("0 0 1 0 0 0 0 0 0 0 0 0 0 1 10 0 2 1", &p);
+  AutoBatchResult = 0;
+  EXPECT_EQ(AutoProcessBuffer(0, b, Block(p)), 1);
+  ASSERT_GT(AutoBatchResult, 0);
+  EXPECT_EQ(BufGetInfo(AutoBatchResult, 1), 20);
+  EXPECT_EQ(BufGetInfo(AutoBatchResult, 2), 10);
+  BufFree(AutoBatchResult);
+  UnitsSetUnit(UNIT_PIXELS);
 
   /* A document opened from a batch list takes the result as its image;
    * a black-and-white one is not processed. */
