@@ -84,6 +84,8 @@ void Answer(short result) {
 
 short AutoCheckParams(const AUTOPARAMS FAR *p, short bits) {
   const short mode = p->lutMode;
+  if (bits != 1 && bits != 8 && bits != 24 && bits != 32)
+    return AUTO_ERR_PARAM;
   if (p->refuse == kRefused || (p->turn != 0 && p->turn != 90 && p->turn != -90) || p->flip < 0 || p->flip > 2)
     return AUTO_ERR_PARAM;
   if (mode != 0 && mode != 1 && mode != 2 && mode != 11 && mode != 12)

@@ -330,6 +330,12 @@ TEST_F(AutoProc, BadBlocksAreRefusedBeforeAnyBuffer) {
   Shown().clear();
   EXPECT_EQ(AutoRotate90(b, 45), -52);
   EXPECT_EQ(Shown().size(), 1u);
+  /* A buffer id that is no buffer. */
+  AUTOPARAMS flip{};
+  flip.flip = 1;
+  Shown().clear();
+  EXPECT_EQ(AutoProcessBuffer(0, 999, Block(flip)), 0);
+  EXPECT_EQ(Shown().size(), 1u);
   /* A block without a step gives nothing, and no message. */
   AUTOPARAMS none{};
   Shown().clear();
