@@ -51,16 +51,18 @@ short AutoProcessBuffer(HWND window, short buffer, HGLOBAL block);
 short AutoProcessNewDoc(void);
 /* A processing text of 18 numbers into a block (missing numbers 0). */
 void AutoParseText(LPCSTR text, AUTOPARAMS FAR *params);
-/* -52 when a field would make a step fail or divide by zero, else 0. */
-short AutoCheckParams(const AUTOPARAMS FAR *params);
+/* -52 when a field would make a step fail or divide by zero for a buffer
+ * of bits per pixel, else 0. */
+short AutoCheckParams(const AUTOPARAMS FAR *params, short bits);
 
-/* The steps: a new buffer id, or a negative error code. */
+/* The steps: a new buffer id, or a negative error code, which the step
+ * has shown (-10, Esc, shows nothing). */
 short AutoRotate90(short buffer, short angle);
 short AutoFlip(short buffer, short kind);
 short AutoInvert(short buffer);
 short AutoApplyLut(short buffer, short mode, const short FAR *gammas, const BYTE FAR *upper,
                    const BYTE FAR *lower);
-/* Applies the working table to buffer's rows into a new 8- or 24-bit
- * buffer; -10 without a working table. */
-short AutoLutRows(short buffer, const BYTE FAR *table);
+/* The working table (WorkLut) applied to the rows of TuneContext's image
+ * into a new 8-bit (gray) or 24-bit buffer; -10 without a working table. */
+short AutoLutRows(void);
 short AutoResample(short buffer, short resolution, LONG width, LONG height);
