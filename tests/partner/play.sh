@@ -2,7 +2,8 @@
 # The companion lvpartner played end to end: File > Import makes a window
 # from the buffers it fills (its meter in the status bar while it holds,
 # menu commands refused meanwhile), File > Export writes the image, which
-# ImageMagick finds equal to the file imported; a 4000 x 2000 scan shown
+# ImageMagick finds equal to the file imported; an import processed by
+# Params equal to ImageMagick's -rotate 90 -flop; a 4000 x 2000 scan shown
 # in the preview window; an export whose partner first sends requests
 # that must be refused, with the log of their answers and the image left
 # as it was.
@@ -75,6 +76,14 @@ hostile)
   grep -q "own title LvPartner" "$log" || fail "another program's window was retitled"
   grep -q "frame still there" "$log" || fail "the frame was closed"
   same "$work/photo.tif" "$work/out.ppm"
+  ;;
+params)
+  /usr/bin/convert -seed 6 -size 240x160 plasma:fractal -depth 8 "$work/scan.ppm" || fail "ImageMagick's convert is needed"
+  /usr/bin/convert "$work/scan.ppm" -rotate 90 -flop "$work/want.ppm"
+  setup "[Import]" "Mode=process" "Source=$(dos "$work/scan.ppm")" "Params=90 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0" \
+    "[Export]" "Out=$(dos "$work/out.ppm")"
+  play params
+  same "$work/want.ppm" "$work/out.ppm"
   ;;
 *)
   fail "no such case"

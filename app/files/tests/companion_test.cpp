@@ -350,4 +350,38 @@ TEST_F(LvPartnerTest, ExportWritesTheImageAndHostileRequestsAreRefused) {
   EXPECT_EQ(h, 14);
 }
 
+TEST_F(LvPartnerTest, ProcessedImportsEqualImageMagicksTurnsFlipsAndNegatives) {
+  const struct {
+    const char *make;
+    const char *file;
+    const char *params;
+    const char *reference; /* ImageMagick's operators */
+  } cases[] = {
+      {"-size 40x30 plasma:fractal -seed 3", "turn.ppm", "90 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "-rotate 90 -flop"},
+      {"-size 33x17 gradient:black-white -colorspace gray", "gray.pgm", "-90 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+       "-rotate -90 -flip -negate"},
+      {"-size 32x9 pattern:checkerboard -monochrome", "bits.pbm", "0 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+       "-flop -negate"},
+  };
+  int views = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string path = home_ + "/" + c.file, want = home_ + "/want-" + c.file;
+    ASSERT_EQ(Run(std::string("/usr/bin/convert ") + c.make + " -depth 8 " + path), 0);
+    ASSERT_EQ(Run("/usr/bin/convert " + path + " " + c.reference + " " + want), 0);
+    Order("Import", "Mode", "process");
+    Order("Import", "Source", Dos(path));
+    Order("Import", "Params", c.params);
+    ASSERT_EQ(IacRunImport(1), 1);
+    RunCompanion();
+    ASSERT_EQ(ViewCount(), ++views) << Log() << LastBoxText();
+    DOCRECORD d;
+    ASSERT_TRUE(DocCopyRecord(ActiveDoc(), &d));
+    int w = 0, h = 0;
+    std::vector<BYTE> pixels = PnmPixels(want, &w, &h);
+    EXPECT_EQ(BufGetInfo(d.image, 1), w);
+    EXPECT_EQ(Rows(d.image), pixels);
+  }
+}
+
 } // namespace
