@@ -5,6 +5,7 @@
  * exporting netpbm images that the document's rows must equal. */
 #include "iacfixture.h"
 
+#include "frame.h"
 #include "iachelp.h"
 #include "progress.h"
 
@@ -223,6 +224,19 @@ TEST_F(CompanionTest, ACompanionWhoseWindowIsGoneFreesTheEditor) {
   EXPECT_LT(BufGetInfo(left, 0), 0) << "what it made and kept is freed";
   CompanionBusy = TRUE;
   EXPECT_FALSE(IacCheckCompanionGone()) << "busy for another reason";
+}
+
+TEST_F(CompanionTest, TheFrameRefusesCommandsUntilTheCompanionsWindowIsGone) {
+  StartImport();
+  lvt::TakeBeeps();
+  const WORD kActualView = 24657;
+  FrameOnCommand(frame_, kActualView, 0);
+  EXPECT_EQ(lvt::TakeBeeps().size(), 1u);
+  EXPECT_TRUE(CompanionBusy);
+  DestroyWindow(companion_);
+  FrameOnCommand(frame_, kActualView, 0);
+  EXPECT_TRUE(lvt::TakeBeeps().empty());
+  EXPECT_FALSE(CompanionBusy);
 }
 
 TEST_F(CompanionTest, HelpOnExportExeIsBuiltIn) {
