@@ -2,7 +2,8 @@
  * floating image gets one in the background colour, the mask and the
  * floating image become the document's with the selection and a copy of
  * the merge settings; masks and selections that do not fit the image are
- * refused and leave the buffers to the partner. */
+ * refused and their buffers freed; blocks short of their sizes are not
+ * read. */
 #include "iacfixture.h"
 
 namespace {
@@ -12,8 +13,8 @@ protected:
   /* A gray result: image, mask and floating ids, a selection, a merge
    * block of mergeBytes (0 none). */
   static HGLOBAL Result(short image, short mask, short floating, short x, short y, short w, short h,
-                        DWORD mergeBytes) {
-    HGLOBAL desc = Block(198);
+                        DWORD mergeBytes, DWORD descBytes = 198) {
+    HGLOBAL desc = Block(descBytes);
     Put16(desc, 0, 100);
     Put16(desc, 2, 100);
     Put16(desc, IAC_D_CLASS, DOC_GRAY);
@@ -82,6 +83,22 @@ TEST_F(IacResultTest, SelectionsAndMasksThatDoNotFitAreRefused) {
     EXPECT_LT(BufGetInfo(image, 0), 0) << "the partner's buffers are freed";
     EXPECT_LT(BufGetInfo(mask, 0), 0);
   }
+}
+
+TEST_F(IacResultTest, BlocksShortOfTheirSizesAreNotRead) {
+  short image = PartnerBuffer(8, 12, 6);
+  EXPECT_EQ(IacLoadImportResult(Result(image, -1, -1, 0, 0, 0, 0, 0, 197)), 0) << "a description of 197 bytes";
+  EXPECT_EQ(ViewCount(), 0);
+  EXPECT_EQ(Shown().size(), 1u);
+  EXPECT_LT(BufGetInfo(image, 0), 0);
+
+  short mask = PartnerBuffer(8, 12, 6), floating = PartnerBuffer(8, 12, 6);
+  image = PartnerBuffer(8, 12, 6);
+  ASSERT_EQ(IacLoadImportResult(Result(image, mask, floating, 0, 0, 4, 4, 535)), 1);
+  DOCRECORD d;
+  ASSERT_TRUE(DocCopyRecord(ActiveDoc(), &d));
+  EXPECT_EQ(d.image, image);
+  EXPECT_FALSE(d.mergeSettings) << "merge settings of 535 bytes";
 }
 
 } // namespace
