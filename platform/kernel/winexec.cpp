@@ -1,8 +1,7 @@
 /* WinExec: a program built on the platform starts as a new task of this
  * desktop; any other file runs as a Linux process, started from an argument
  * vector with posix_spawn and never through a shell, so that nothing in the
- * command line is interpreted but the blanks that part its words. The
- * program's path may be given in double quotes when it holds blanks. */
+ * command line is interpreted but the blanks that part its words. */
 #include "internal/module.h"
 #include "internal/task.h"
 
