@@ -10,7 +10,6 @@
 #include "appstate.h"
 #include "assoc.h"
 #include "progstandins.h"
-#include "iac.h"
 #include "toolcustom.h"
 #include "recent.h"
 #include "dlgrun.h"
@@ -20,6 +19,7 @@
 #include "viewctl.h"
 #include "zoom.h"
 #include "viewwnd.h"
+#include "iac.h"
 
 namespace {
 

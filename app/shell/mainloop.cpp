@@ -9,7 +9,6 @@
 #include "appstate.h"
 #include "msgbox.h"
 #include "progstandins.h"
-#include "iac.h"
 #include "toolpal.h"
 #include "viewactive.h"
 #include "status.h"
@@ -18,6 +17,7 @@
 #include "bufstore.h"
 #include "viewwnd.h"
 #include "select.h"
+#include "iac.h"
 
 BOOL DlgComboListOpen;
 ModelessWindowsRec ModelessWindows;
