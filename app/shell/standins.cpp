@@ -76,16 +76,6 @@ void StatusStandinReset(void) {
 short PrinterResX(void) { return 300; }
 
 
-/* What opening and File > New call; see standins.h. */
-short AutoBatchFlag;
-
-void OpenStandinReset(void) {
-  AutoBatchFlag = 0;
-}
-
-
-short AutoProcessNewDoc(void) { return 0; }
-
 char ScanDriverHelpPath[260];
 
 short ScanGetSourceInfo(short *kind, LPSTR name, short size) {

@@ -67,17 +67,6 @@ void StatusStandinReset(void);
 /* The selected printer's horizontal resolution. */
 short PrinterResX(void);
 
-/* What opening and File > New call in areas not built yet, each until the
- * issue named:
- *   AutoBatchFlag,
- *   AutoProcessNewDoc            "Scanning over SANE, ..." */
-/* A batch list opens a file that has a processing text. */
-extern short AutoBatchFlag;
-/* 1 when the document just opened was processed. */
-short AutoProcessNewDoc(void);
-/* The words above as at program start. */
-void OpenStandinReset(void);
-
 /* Until "Scanning over SANE, ...": the kind (-1 none, 0 the program's own
  * driver, 1 TWAIN) and name of the chosen scanner; the own driver's help
  * file path. The stand-in knows no scanner. */

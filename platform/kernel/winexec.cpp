@@ -100,9 +100,19 @@ UINT WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow) {
   while (b < line.size() && IsBlank(line[b]))
     ++b;
   size_t e = b;
-  while (e < line.size() && !IsBlank(line[e]))
+  std::string program;
+  if (b < line.size() && line[b] == '"') {
+    /* A quoted program path may hold blanks; an unclosed quote names nothing. */
+    e = line.find('"', b + 1);
+    if (e == std::string::npos)
+      return 2;
+    program = line.substr(b + 1, e - b - 1);
     ++e;
-  std::string program = line.substr(b, e - b);
+  } else {
+    while (e < line.size() && !IsBlank(line[e]))
+      ++e;
+    program = line.substr(b, e - b);
+  }
   while (e < line.size() && IsBlank(line[e]))
     ++e;
   std::string tail = line.substr(e);
