@@ -1,6 +1,7 @@
 /* Running the desktop until idle, and the virtual clock. */
 #include "lvtest/desktop.h"
 
+#include "internal/background.h"
 #include "internal/clock.h"
 #include "internal/input.h"
 #include "internal/queue.h"
@@ -45,7 +46,8 @@ bool RunUntilIdle(int maxRounds) {
   for (int i = 0; i < maxRounds; ++i) {
     bool busy = PumpOwn();
     lv::QueueReapEnded();
-    if (!busy && !lv::QueueBusy(self) && OthersIdle(self) && !lv::InputAny() && !lv::DesktopAnyReady())
+    if (!busy && !lv::QueueBusy(self) && OthersIdle(self) && !lv::InputAny() && !lv::DesktopAnyReady() &&
+        !lv::BackgroundWait())
       return true;
     lv::TaskYield();
   }

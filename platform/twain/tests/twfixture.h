@@ -1,0 +1,96 @@
+/* TWAIN.DLL as a program meets it: a fresh TWAIN.INI in the Windows
+ * directory, SANE limited to its test backend, the manager loaded by name
+ * and opened with a window of the test's own. */
+#pragma once
+
+#include "internal/desktop.h"
+#include "lvtest/desktop.h"
+
+#include <twain.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace twt {
+
+inline LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+
+class Manager : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setenv("SANE_CONFIG_DIR", LV_SANE_CONFIG, 1);
+    win_ = lv::WindowsDirLinux();
+    lv::DesktopEnsureIniFiles();
+    std::remove((win_ + "/TWAIN.INI").c_str());
+    WNDCLASS wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = "TwOwner";
+    RegisterClass(&wc);
+    owner_ = CreateWindow("TwOwner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, 0, 0, 0, nullptr);
+    app_ = TW_IDENTITY{};
+    app_.Version.MajorNum = 1;
+    app_.ProtocolMajor = 1;
+    app_.SupportedGroups = DG_CONTROL | DG_IMAGE;
+    std::strcpy(app_.ProductName, "Tests");
+  }
+  void TearDown() override {
+    if (open_)
+      Entry(nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &owner_);
+    if (lib_ > 32)
+      FreeLibrary(lib_);
+    DestroyWindow(owner_);
+  }
+  /* Writes TWAIN.INI; call before Load. */
+  void Ini(const std::string &text) {
+    FILE *f = std::fopen((win_ + "/TWAIN.INI").c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+  /* Loads the manager by name, as a program finds it, and opens it. */
+  void Load() {
+    lib_ = LoadLibrary("TWAIN.DLL");
+    ASSERT_GT(lib_, 32) << "TWAIN.DLL was not linked into the Windows directory";
+    entry_ = (DSMENTRYPROC)GetProcAddress(lib_, "DSM_ENTRY");
+    ASSERT_TRUE(entry_);
+    ASSERT_EQ(Entry(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &owner_), TWRC_SUCCESS);
+    open_ = true;
+  }
+  TW_UINT16 Entry(pTW_IDENTITY dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
+    return entry_(&app_, dest, dg, dat, msg, data);
+  }
+  /* The condition code of the last failure, for the manager or a source. */
+  TW_UINT16 Condition(pTW_IDENTITY dest = nullptr) {
+    TW_STATUS st{};
+    EXPECT_EQ(Entry(dest, DG_CONTROL, DAT_STATUS, MSG_GET, &st), TWRC_SUCCESS);
+    return st.ConditionCode;
+  }
+  /* Every source, by MSG_GETFIRST and MSG_GETNEXT. */
+  std::vector<TW_IDENTITY> List() {
+    std::vector<TW_IDENTITY> out;
+    TW_IDENTITY id{};
+    for (TW_UINT16 msg = MSG_GETFIRST; Entry(nullptr, DG_CONTROL, DAT_IDENTITY, msg, &id) == TWRC_SUCCESS;
+         msg = MSG_GETNEXT)
+      out.push_back(id);
+    return out;
+  }
+  /* Opens the source of that product name. */
+  bool OpenSource(const char *name, TW_IDENTITY *src) {
+    *src = TW_IDENTITY{};
+    std::strcpy(src->ProductName, name);
+    return Entry(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, src) == TWRC_SUCCESS;
+  }
+
+  std::string win_;
+  HWND owner_ = 0;
+  HINSTANCE lib_ = 0;
+  DSMENTRYPROC entry_ = nullptr;
+  TW_IDENTITY app_{};
+  bool open_ = false;
+};
+
+} // namespace twt
