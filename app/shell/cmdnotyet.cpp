@@ -18,8 +18,8 @@ struct IdRange {
 
 const IdRange kNotBuilt[] = {
     {431, 499},     /* the Color Palette window */
-    {4161, 4164},   /* Acquire, scanner */
-    {4166, 4166},
+    {4161, 4162},
+    {4164, 4164},
     {4172, 4196},   /* monitor gamma, print, soft proof */
     {24659, 24659}, /* Color Table */
     {36944, 36945}, /* eyedropper keys */

@@ -47,14 +47,6 @@ BOOL CompanionFromOwnTask(HWND);
 /* 1 when the file exists in the program directory */
 short IacProgramExists(LPCSTR name);
 void IacChangeDirectory(void);
-LRESULT ScanAcquireCommand(HWND);
-LRESULT ScanSelectScannerCommand(HWND);
-LRESULT ScanPostProcessAcquired(HWND, LPARAM);
-void ScanLoadSettings(void);
-void ScanInitTwainIdentity(void);
-BOOL ScanTwainFilterMessage(HWND, MSG *);
-void ScanCloseHelperWindow(void);
-void ScanTwainCloseSession(void);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
 BOOL StrokeHoldsBuffers(void);

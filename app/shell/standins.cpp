@@ -86,15 +86,6 @@ void OpenStandinReset(void) {
 
 short AutoProcessNewDoc(void) { return 0; }
 
-char ScanDriverHelpPath[260];
-
-short ScanGetSourceInfo(short *kind, LPSTR name, short size) {
-  *kind = -1;
-  if (size > 0)
-    name[0] = 0;
-  return 0;
-}
-
 /* Saving's calls into later issues; see standins.h. */
 
 short PrintResampleNearest(short source, short target, short) {
@@ -233,4 +224,9 @@ short PickColorFromSource(short, DWORD FAR *color) {
     return 0;
   *color = PickColorStandin.color;
   return 1;
+}
+
+short CmsTransformImage(short image, DWORD) {
+  StandinNote("CmsTransformImage");
+  return BufGetInfo(image, 0) == 24 ? 0 : -10;
 }

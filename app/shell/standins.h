@@ -78,12 +78,6 @@ short AutoProcessNewDoc(void);
 /* The words above as at program start. */
 void OpenStandinReset(void);
 
-/* Until "Scanning over SANE, ...": the kind (-1 none, 0 the program's own
- * driver, 1 TWAIN) and name of the chosen scanner; the own driver's help
- * file path. The stand-in knows no scanner. */
-short ScanGetSourceInfo(short *kind, LPSTR name, short size);
-extern char ScanDriverHelpPath[260];
-
 /* Calls of saving into areas of later issues, each under its issue:
  *   "Printing: the print core, ...":
  *     PrintResampleNearest       a plain nearest-neighbour copy */
@@ -169,3 +163,9 @@ struct PickColorStandinRec {
   short calls;
 };
 extern PickColorStandinRec PickColorStandin;
+
+/* "Colour choosers, palette windows, monitor gamma and soft proof":
+ *   CmsTransformImage            leaves the image as it is */
+/* Converts a 24-bit image in place through an activated transform (a
+ * KCMXFORM); 0, or -10 when cancelled or not 24-bit. */
+short CmsTransformImage(short image, DWORD xform);

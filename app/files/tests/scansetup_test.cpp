@@ -1,0 +1,159 @@
+/* Scanner setup: [LVS] read and written, the scan submenu and Help >
+ * Scanner per kind, the post-process positions (outside 1 to 9 none),
+ * post-processing in order with the focus step only where it suits, the
+ * driver window sent WM_CLOSE only, and no source at all. */
+#include "scanfixture.h"
+
+#include "filter.h"
+
+#include <sstream>
+
+namespace {
+
+class ScanSetup : public ScanTest {
+protected:
+  std::vector<std::string> ScanItems(void) {
+    HMENU parent = 0;
+    short pos = 0;
+    HMENU scan = MenuGetSubmenu(MENU_SCAN, &parent, &pos);
+    std::vector<std::string> items;
+    for (int i = 0; scan && i < GetMenuItemCount(scan); i++) {
+      char text[64] = "";
+      GetMenuString(scan, (UINT)i, text, sizeof text, MF_BYPOSITION);
+      items.push_back(GetMenuItemID(scan, i) == 0 ? "-" : text);
+    }
+    return items;
+  }
+  BOOL HelpScannerGreyed(void) { return (GetMenuState(menu_, 32837, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+};
+
+TEST_F(ScanSetup, SettingsGiveTheSubmenuOfTheirKind) {
+  struct Case {
+    const char *ini;
+    short kind;
+    std::vector<std::string> items;
+    BOOL helpGreyed;
+  };
+  const Case cases[] = {
+      {"", SCAN_KIND_NONE, {"&Select Scanner..."}, TRUE},
+      {"[LVS]\nCtlFile=test:0\nType=1\n", SCAN_KIND_TWAIN, {"&Select Scanner...", "-", "&Acquire..."}, FALSE},
+      {"[LVS]\nCtlFile=C:\\SCAN\\OWN.LVS\nType=0\n", SCAN_KIND_OWN,
+       {"&Select Scanner...", "-", "-", "Sho&w Scanning"}, FALSE},
+      {"[LVS]\nType=1\n", SCAN_KIND_NONE, {"&Select Scanner..."}, TRUE},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.ini);
+    UsePrivate(c.ini);
+    ScanLoadSettings();
+    EXPECT_EQ(ScanSettings.kind, c.kind);
+    EXPECT_EQ(ScanItems(), c.items);
+    EXPECT_EQ(HelpScannerGreyed(), c.helpGreyed);
+  }
+}
+
+TEST_F(ScanSetup, SavingWritesEveryKeyAndRebuildsTheMenu) {
+  UsePrivate("[LVS]\nClib=7\nPost=1\nPost0=8\nPost1=0\nPost2=1\nPost3=12\nPost4=-3\n");
+  ScanLoadSettings();
+  EXPECT_EQ(ScanSettings.clib, 7);
+  const ScanSourceEntry entry{SCAN_KIND_TWAIN, "test:1"};
+  ScanSaveSettings(&entry);
+  std::ifstream in(progDir_ + "/LUMIVEX.INI");
+  std::stringstream text;
+  text << in.rdbuf();
+  for (const char *line : {"CtlFile=test:1", "Type=1", "Clib=7", "Post=1", "Post0=8", "Post1=0", "Post2=1",
+                           "Post3=12", "Post4=-3"})
+    EXPECT_NE(text.str().find(line), std::string::npos) << line;
+  EXPECT_EQ(ScanSettings.kind, SCAN_KIND_TWAIN);
+  EXPECT_EQ(ScanItems().back(), "&Acquire...");
+}
+
+TEST_F(ScanSetup, PositionsOutsideTheListAreNone) {
+  const std::pair<short, WORD> cases[] = {{-1, 0},      {0, 0},      {1, 4394},  {2, 16401}, {8, 16405},
+                                          {9, 16512}, {10, 0},     {12, 0},    {32767, 0}};
+  for (auto [position, command] : cases)
+    EXPECT_EQ(ScanPostCommand(position), command) << position;
+}
+
+TEST_F(ScanSetup, PostProcessInvertsThenFocusesWhereFocusSuits) {
+  ScanSettings.post = 1;
+  const short order[SCAN_POST_COUNT] = {8, 0, 1, 12, 0};
+  std::copy(order, order + SCAN_POST_COUNT, ScanSettings.postCmd);
+  const short w = 24, h = 16;
+  std::vector<BYTE> px = Picture(w, h, 3);
+
+  /* The reference: Negative, then Focus answered with its default. */
+  HWND reference = Open(DOC_RGB, w, h, Complement(px));
+  caption = "Focus";
+  auto strongest = [](HWND d) {
+    SetDlgItemText(d, 71, "5");
+    PostMessage(d, WM_COMMAND, IDOK, 0);
+  };
+  answer = strongest;
+  FilterRunCommand(FILTER_CMD_FOCUS);
+  std::vector<BYTE> want = Image(reference);
+  ASSERT_NE(want, Complement(px)) << "the focus step changes the picture";
+
+  HWND scanned = Open(DOC_RGB, w, h, px);
+  ScanMarkAcquired(scanned);
+  EXPECT_EQ(Rec(scanned).scanPending, 1);
+  answer = strongest;
+  ScanPostProcessAcquired(frame_, 0);
+  EXPECT_FALSE(answer) << "the focus dialog ran";
+  EXPECT_EQ(Image(scanned), want);
+
+  /* Black and white: inverted, the focus step skipped without a word. */
+  std::vector<BYTE> bits(8 * 4);
+  for (size_t i = 0; i < bits.size(); i++)
+    bits[i] = (BYTE)((i * 5) % 3 == 0);
+  HWND bw = Open(DOC_BW, 8, 4, bits);
+  Shown().clear();
+  answer = nullptr;
+  ScanMarkAcquired(bw);
+  ScanPostProcessAcquired(frame_, 0);
+  std::vector<BYTE> inverted = Bits(bits);
+  for (BYTE &b : inverted)
+    b = (BYTE)!b;
+  EXPECT_EQ(Bits(Image(bw)), inverted);
+  EXPECT_TRUE(Shown().empty()) << LastBoxText();
+}
+
+TEST_F(ScanSetup, WithPostProcessingOffNothingIsPending) {
+  HWND v = Open(DOC_GRAY, 2, 1, {1, 2});
+  ScanMarkAcquired(v);
+  EXPECT_EQ(Rec(v).scanPending, 0);
+  EXPECT_TRUE(ScanPostState.posted);
+  ScanPostProcessAcquired(frame_, 0);
+  EXPECT_EQ(Image(v), (std::vector<BYTE>{1, 2}));
+  EXPECT_FALSE(ScanPostState.posted);
+}
+
+std::vector<UINT> DriverMessages;
+LRESULT CALLBACK DriverProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_CLOSE || m == WM_DESTROY)
+    DriverMessages.push_back(m);
+  return m == WM_CLOSE ? 0 : DefWindowProc(h, m, w, l);
+}
+
+TEST_F(ScanSetup, TheDriversWindowIsAskedToCloseOnly) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DriverProc;
+  wc.lpszClassName = "LvScanDriver";
+  RegisterClass(&wc);
+  HWND driver = CreateWindow("LvScanDriver", "Own Scanner", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  lstrcpy(ScanSettings.driverClass, "LvScanDriver");
+  lstrcpy(ScanSettings.driverTitle, "Own Scanner");
+  DriverMessages.clear();
+  EXPECT_EQ(ScanCloseHelperWindow(), 1);
+  EXPECT_EQ(DriverMessages, std::vector<UINT>{WM_CLOSE});
+  EXPECT_TRUE(IsWindow(driver)) << "the driver decides whether to go";
+  DestroyWindow(driver);
+  lstrcpy(ScanSettings.driverTitle, "Another");
+  EXPECT_EQ(ScanCloseHelperWindow(), 0);
+}
+
+TEST_F(ScanSetup, WithoutAManagerNoScannerIsFound) {
+  EXPECT_EQ(ScanSelectScannerDialog(frame_), 0);
+  EXPECT_EQ(LastBoxText(), "No scanner driver found. [S005]");
+}
+
+} // namespace
