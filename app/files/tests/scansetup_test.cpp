@@ -157,3 +157,79 @@ TEST_F(ScanSetup, WithoutAManagerNoScannerIsFound) {
 }
 
 } // namespace
+
+/* Through TWAIN.DLL of the Windows directory, SANE limited to its test
+ * backend and TWAIN.INI adding a scripted source. */
+class ScanSetupManager : public ScanSetup {
+protected:
+  void SetUp() override {
+    ScanSetup::SetUp();
+    setenv("SANE_CONFIG_DIR", LV_SANE_CONFIG, 1);
+    Put(WinDir() + "/TWAIN.INI", "[Table:Alpha]\nManufacturer=Alpha Works\n");
+    UsePrivate("[LVS]\nCtlFile=test:0\nType=1\nPost=0\nPost0=8\n");
+    ScanLoadSettings();
+  }
+  static std::vector<std::string> ComboItems(HWND dialog, int id) {
+    std::vector<std::string> items;
+    for (int i = 0; i < (int)SendDlgItemMessage(dialog, id, CB_GETCOUNT, 0, 0); i++) {
+      char text[100] = "";
+      SendDlgItemMessage(dialog, id, CB_GETLBTEXT, (WPARAM)i, (LPARAM)(LPSTR)text);
+      items.push_back(text);
+    }
+    return items;
+  }
+  static void Choose(HWND dialog, int id, int index) {
+    SendDlgItemMessage(dialog, id, CB_SETCURSEL, (WPARAM)index, 0);
+    SendMessage(dialog, WM_COMMAND, (WPARAM)id, MAKELPARAM(GetDlgItem(dialog, id), CBN_SELCHANGE));
+  }
+  std::string Ini(const char *section, const char *key) {
+    char text[100] = "";
+    GetPrivateProfileString(section, key, "", text, sizeof text, IniPaths.privateIni);
+    return text;
+  }
+};
+
+TEST_F(ScanSetupManager, TheDialogListsTheSourcesAndWritesTheChoice) {
+  caption = "Scanner Setup";
+  answer = [](HWND d) {
+    EXPECT_EQ(ComboItems(d, 81), (std::vector<std::string>{"test:0", "test:1", "Alpha"}));
+    EXPECT_EQ(SendDlgItemMessage(d, 81, CB_GETCURSEL, 0, 0), 0) << "CtlFile chosen";
+    std::vector<std::string> post = ComboItems(d, 82);
+    ASSERT_EQ(post.size(), 10u);
+    EXPECT_EQ(post.back(), "None");
+    EXPECT_EQ(SendDlgItemMessage(d, 82, CB_GETCURSEL, 0, 0), 7) << "Post0 = 8";
+    EXPECT_EQ(SendDlgItemMessage(d, 83, CB_GETCURSEL, 0, 0), 9) << "Post1 = 0 is None";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 82))) << "post-processing off";
+    SendMessage(d, WM_COMMAND, 52, 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 86)));
+    Choose(d, 81, 1);
+    EXPECT_EQ(WindowText(GetDlgItem(d, 121)), "TWAIN Data Source");
+    Choose(d, 84, 0);
+    PostMessage(d, WM_COMMAND, IDOK, 0);
+  };
+  EXPECT_EQ(ScanSelectScannerDialog(frame_), 1);
+  EXPECT_FALSE(answer) << "the dialog ran";
+  EXPECT_EQ(Ini("LVS", "CtlFile"), "test:1");
+  EXPECT_EQ(Ini("LVS", "Type"), "1");
+  EXPECT_EQ(Ini("LVS", "Post"), "1");
+  EXPECT_EQ(Ini("LVS", "Post2"), "1");
+  EXPECT_EQ(Ini("SCAN", "ActiveDS"), "test:1");
+
+  /* The same source again: a product name is never a file, so both
+   * sections are written once more. */
+  WritePrivateProfileString("LVS", nullptr, nullptr, IniPaths.privateIni);
+  WritePrivateProfileString("SCAN", nullptr, nullptr, IniPaths.privateIni);
+  answer = [](HWND d) { PostMessage(d, WM_COMMAND, IDOK, 0); };
+  EXPECT_EQ(ScanSelectScannerDialog(frame_), 1);
+  EXPECT_EQ(Ini("LVS", "CtlFile"), "test:1");
+  EXPECT_EQ(Ini("SCAN", "ActiveDS"), "test:1");
+
+  /* Cancel keeps everything. */
+  answer = [](HWND d) {
+    Choose(d, 81, 2);
+    PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+  };
+  EXPECT_EQ(ScanSelectScannerDialog(frame_), 0);
+  EXPECT_EQ(Ini("SCAN", "ActiveDS"), "test:1");
+  EXPECT_FALSE(TwainState.managerOpen) << "listing and choosing close the manager again";
+}
