@@ -170,6 +170,21 @@ TW_UINT16 ManagerEntry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT
 }
 
 } // namespace
+
+OpenSource *FindOpenById(TW_UINT32 id) {
+  for (auto &s : gOpen)
+    if (s->identity.Id == id)
+      return s.get();
+  return nullptr;
+}
+
+OpenSource *FindOpenByWindow(HWND hwnd) {
+  for (auto &s : gOpen)
+    if (hwnd && (s->events == hwnd || s->window == hwnd))
+      return s.get();
+  return nullptr;
+}
+
 } // namespace tw
 
 using namespace tw;
