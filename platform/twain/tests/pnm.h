@@ -64,7 +64,7 @@ inline bool ParsePnm(const std::string &bytes, Rgb *out) {
 }
 
 /* The standard output of a command line, which must succeed. */
-inline std::string Run(const std::string &cmd) {
+inline std::string Shell(const std::string &cmd) {
   std::string out;
   FILE *p = popen(cmd.c_str(), "r");
   if (!p)
@@ -78,7 +78,7 @@ inline std::string Run(const std::string &cmd) {
 
 inline Rgb PnmOf(const std::string &cmd) {
   Rgb im;
-  EXPECT_TRUE(ParsePnm(Run(cmd), &im)) << "no netpbm image from: " << cmd;
+  EXPECT_TRUE(ParsePnm(Shell(cmd), &im)) << "no netpbm image from: " << cmd;
   return im;
 }
 

@@ -137,6 +137,29 @@ public:
     return rc;
   }
 
+  /* A capability's one value (MSG_GETCURRENT) or, from an enumeration
+   * (MSG_GET), its items; the container is freed. */
+  std::vector<TW_UINT32> GetCap(TW_IDENTITY *src, TW_UINT16 cap, TW_UINT16 msg) {
+    TW_CAPABILITY c{cap, TWON_DONTCARE16, 0};
+    std::vector<TW_UINT32> out;
+    if (Entry(src, DG_CONTROL, DAT_CAPABILITY, msg, &c) != TWRC_SUCCESS)
+      return out;
+    void *p = GlobalLock(c.hContainer);
+    if (c.ConType == TWON_ONEVALUE) {
+      out.push_back(static_cast<pTW_ONEVALUE>(p)->Item);
+    } else if (c.ConType == TWON_ENUMERATION) {
+      auto *e = static_cast<pTW_ENUMERATION>(p);
+      for (TW_UINT32 i = 0; i < e->NumItems; ++i) {
+        TW_UINT16 v;
+        memcpy(&v, e->ItemList + 2 * i, 2);
+        out.push_back(v);
+      }
+    }
+    GlobalUnlock(c.hContainer);
+    GlobalFree(c.hContainer);
+    return out;
+  }
+
   std::string win_;
   HWND owner_ = 0;
   HINSTANCE lib_ = 0;
