@@ -207,7 +207,14 @@ extern "C" int PASCAL LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   return 1;
 }
 
+/* A program that unloads the manager with sources still open leaves no
+ * window whose procedure goes with the library. */
 extern "C" int WEP(int) {
+  for (auto &s : gOpen)
+    SourceClose(s.get());
+  gOpen.clear();
+  gApps.clear();
+  UnregisterWindowClasses();
   SaneShutdown();
   return 1;
 }

@@ -78,6 +78,9 @@ struct OpenSource {
 void SetInstance(HINSTANCE instance);
 HINSTANCE Instance();
 
+/* Takes back the window classes of the library as it is unloaded. */
+void UnregisterWindowClasses();
+
 /* The open source with that Id, or whose event or source window hwnd is. */
 OpenSource *FindOpenById(TW_UINT32 id);
 OpenSource *FindOpenByWindow(HWND hwnd);
@@ -110,6 +113,7 @@ void SourceImageReady(OpenSource *src, TW_UINT16 count);
 /* The source window and the scan worker (srcwnd.cpp, sanescan.cpp). */
 bool SourceWindowOpen(OpenSource *src);
 void SourceWindowClose(OpenSource *src);
+void UnregisterProgressClass();
 /* The window's controls follow the state: Scan only while enabled. */
 void SourceWindowSync(OpenSource *src);
 /* Sets the device's options from its TWAIN.INI section. */

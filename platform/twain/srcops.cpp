@@ -160,6 +160,11 @@ OpenSource::OpenSource() = default;
 OpenSource::~OpenSource() = default;
 
 void SetInstance(HINSTANCE instance) { gInstance = instance; }
+
+void UnregisterWindowClasses() {
+  UnregisterClass(kEventClass, gInstance);
+  UnregisterProgressClass();
+}
 HINSTANCE Instance() { return gInstance; }
 
 TW_UINT16 SourceFail(OpenSource *src, TW_UINT16 condition) {

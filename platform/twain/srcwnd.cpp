@@ -187,6 +187,8 @@ void SourceWindowClose(OpenSource *src) {
   src->window = 0;
 }
 
+void UnregisterProgressClass() { UnregisterClass(kProgressClass, Instance()); }
+
 void SourceWindowSync(OpenSource *src) {
   HWND dlg = src->window;
   if (!dlg)
