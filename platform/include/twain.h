@@ -195,7 +195,10 @@ typedef struct {
 } TW_STATUS, *pTW_STATUS;
 
 /* The entry point. pOrigin is the caller's identity; pDest the source's,
- * or null for the manager's own triplets. */
+ * or null for the manager's own triplets. pData points to the triplet's
+ * record; for DAT_PARENT to the parent window's handle, for
+ * DAT_IMAGENATIVEXFER to a TW_UINT32 that receives the global handle of a
+ * packed DIB (the application frees it), for DAT_IMAGEFILEXFER it is null. */
 typedef TW_UINT16(FAR PASCAL *DSMENTRYPROC)(pTW_IDENTITY pOrigin, pTW_IDENTITY pDest, TW_UINT32 DG,
                                             TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF pData);
 TW_UINT16 FAR PASCAL DSM_Entry(pTW_IDENTITY pOrigin, pTW_IDENTITY pDest, TW_UINT32 DG, TW_UINT16 DAT,

@@ -170,6 +170,21 @@ TW_UINT16 ManagerEntry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT
 }
 
 } // namespace
+
+OpenSource *FindOpenById(TW_UINT32 id) {
+  for (auto &s : gOpen)
+    if (s->identity.Id == id)
+      return s.get();
+  return nullptr;
+}
+
+OpenSource *FindOpenByWindow(HWND hwnd) {
+  for (auto &s : gOpen)
+    if (hwnd && (s->events == hwnd || s->window == hwnd))
+      return s.get();
+  return nullptr;
+}
+
 } // namespace tw
 
 using namespace tw;
@@ -192,7 +207,14 @@ extern "C" int PASCAL LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   return 1;
 }
 
+/* A program that unloads the manager with sources still open leaves no
+ * window whose procedure goes with the library. */
 extern "C" int WEP(int) {
+  for (auto &s : gOpen)
+    SourceClose(s.get());
+  gOpen.clear();
+  gApps.clear();
+  UnregisterWindowClasses();
   SaneShutdown();
   return 1;
 }

@@ -96,4 +96,24 @@ TEST_F(ManagerTest, RefusesTripletsOutOfTurn) {
   EXPECT_EQ(other.Id, 0u);
 }
 
+/* A program that unloads the manager with a source enabled: the source's
+ * window goes with the library, not later with its owner. */
+TEST_F(ManagerTest, UnloadingClosesWhatIsOpen) {
+  Load();
+  TW_IDENTITY src;
+  ASSERT_TRUE(OpenSource("test:0", &src));
+  ASSERT_EQ(Enable(&src, true), TWRC_SUCCESS);
+  HWND dlg = GetActiveWindow();
+  ASSERT_TRUE(IsWindow(dlg));
+  EXPECT_EQ(GetParent(dlg), owner_);
+  FreeLibrary(lib_);
+  lib_ = 0;
+  open_ = false;
+  EXPECT_FALSE(IsWindow(dlg));
+  DestroyWindow(owner_);
+  owner_ = CreateWindow("TwOwner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, 0, 0, 0, nullptr);
+  Load();
+  EXPECT_EQ(List().size(), 2u);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
  * and opened with a window of the test's own. */
 #pragma once
 
+#include "internal/background.h"
 #include "internal/desktop.h"
 #include "lvtest/desktop.h"
 
@@ -20,7 +21,7 @@ namespace twt {
 inline LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
 class Manager : public ::testing::Test {
-protected:
+public:
   void SetUp() override {
     setenv("SANE_CONFIG_DIR", LV_SANE_CONFIG, 1);
     win_ = lv::WindowsDirLinux();
@@ -38,11 +39,17 @@ protected:
     std::strcpy(app_.ProductName, "Tests");
   }
   void TearDown() override {
+    Unload();
+    DestroyWindow(owner_);
+  }
+  /* Closes the manager and unloads it. */
+  void Unload() {
     if (open_)
       Entry(nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &owner_);
     if (lib_ > 32)
       FreeLibrary(lib_);
-    DestroyWindow(owner_);
+    open_ = false;
+    lib_ = 0;
   }
   /* Writes TWAIN.INI; call before Load. */
   void Ini(const std::string &text) {
@@ -83,6 +90,74 @@ protected:
     *src = TW_IDENTITY{};
     std::strcpy(src->ProductName, name);
     return Entry(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, src) == TWRC_SUCCESS;
+  }
+
+  /* Enables an open source with or without its window. */
+  TW_UINT16 Enable(TW_IDENTITY *src, bool showUI) {
+    TW_USERINTERFACE ui{};
+    ui.ShowUI = showUI;
+    ui.hParent = owner_;
+    return Entry(src, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui);
+  }
+  /* Runs the test's queue through the source's filter, as a program's
+   * main loop does, until the source hands over an event; waits for a
+   * scan running on its worker. MSG_NULL when nothing is left to wait for. */
+  TW_UINT16 NextEvent(TW_IDENTITY *src) {
+    bool nudged = false;
+    for (int round = 0; round < 10000; ++round) {
+      MSG m;
+      while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+        TW_EVENT ev{&m, MSG_NULL};
+        if (Entry(src, DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &ev) != TWRC_DSEVENT) {
+          TranslateMessage(&m);
+          DispatchMessage(&m);
+        }
+        if (ev.TWMessage != MSG_NULL)
+          return ev.TWMessage;
+      }
+      if (lv::BackgroundWait())
+        continue;
+      if (nudged)
+        return MSG_NULL;
+      /* An event a modal loop dispatched comes with the next message. */
+      PostMessage(owner_, WM_NULL, 0, 0);
+      nudged = true;
+    }
+    return MSG_NULL;
+  }
+  /* Sets a capability to a one-value UINT16. */
+  TW_UINT16 SetCap(TW_IDENTITY *src, TW_UINT16 cap, TW_UINT16 value) {
+    TW_CAPABILITY c{cap, TWON_ONEVALUE, GlobalAlloc(GHND, sizeof(TW_ONEVALUE))};
+    auto *one = static_cast<pTW_ONEVALUE>(GlobalLock(c.hContainer));
+    one->ItemType = TWTY_UINT16;
+    one->Item = value;
+    GlobalUnlock(c.hContainer);
+    TW_UINT16 rc = Entry(src, DG_CONTROL, DAT_CAPABILITY, MSG_SET, &c);
+    GlobalFree(c.hContainer);
+    return rc;
+  }
+
+  /* A capability's one value (MSG_GETCURRENT) or, from an enumeration
+   * (MSG_GET), its items; the container is freed. */
+  std::vector<TW_UINT32> GetCap(TW_IDENTITY *src, TW_UINT16 cap, TW_UINT16 msg) {
+    TW_CAPABILITY c{cap, TWON_DONTCARE16, 0};
+    std::vector<TW_UINT32> out;
+    if (Entry(src, DG_CONTROL, DAT_CAPABILITY, msg, &c) != TWRC_SUCCESS)
+      return out;
+    void *p = GlobalLock(c.hContainer);
+    if (c.ConType == TWON_ONEVALUE) {
+      out.push_back(static_cast<pTW_ONEVALUE>(p)->Item);
+    } else if (c.ConType == TWON_ENUMERATION) {
+      auto *e = static_cast<pTW_ENUMERATION>(p);
+      for (TW_UINT32 i = 0; i < e->NumItems; ++i) {
+        TW_UINT16 v;
+        memcpy(&v, e->ItemList + 2 * i, 2);
+        out.push_back(v);
+      }
+    }
+    GlobalUnlock(c.hContainer);
+    GlobalFree(c.hContainer);
+    return out;
   }
 
   std::string win_;
