@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Scanning played end to end through lvplay with SANE's test backend
-# behind TWAIN.DLL: the Scanner Setup dialog lists its devices, and the
-# settings land in the private INI file.
+# behind TWAIN.DLL: the Scanner Setup dialog lists its devices and the
+# settings land in the private INI file; Acquire scans test:0 in each
+# mode into a window whose saved image equals scanimage's at the same
+# options, pixel for pixel, at 100 dpi.
 #   play.sh CASE LVPLAY LUMIVEX OUTDIR SANECONFIG
 set -euo pipefail
 case_=$1 lvplay=$2 lumivex=$3 out=$4 sane=$5
@@ -15,15 +17,16 @@ export SANE_CONFIG_DIR=$sane
 fail() { echo "$case_: $*" >&2; exit 1; }
 dos() { echo "c:$1" | tr / '\\'; }
 
-# play SCRIPT INI: the script in a home of its own whose private INI file
-# starts as INI; TWAIN.INI adds one scripted source.
+# play SCRIPT INI [TWAININI [SED]]: the script (edited by SED) in a home
+# of its own whose private INI file starts as INI; TWAIN.INI as given, by
+# default one scripted source.
 play() {
-  local script=$1 ini=$2 home="$work"
+  local script=$1 ini=$2 twain=${3:-'[Table:Alpha]\r\nManufacturer=Alpha Works\r\n'} edit=${4:-s/^//} home="$work"
   mkdir -p "$home/windows"
   printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$home/scan.ini")" > "$home/windows/KORVA.INI"
   printf '[UI]\r\nShowPanel=0\r\n%b' "$ini" > "$home/scan.ini"
-  printf '[Table:Alpha]\r\nManufacturer=Alpha Works\r\n' > "$home/windows/TWAIN.INI"
-  cp "$here/$script" "$home/$script"
+  printf '%b' "$twain" > "$home/windows/TWAIN.INI"
+  sed -e "s|HOME\\\\|$(dos "$home/" | sed 's/\\/\\\\/g')|" -e "$edit" "$here/$script" > "$home/$script"
   (cd "$home" && "$lvplay" --screen 1024x768x24 --home "$home" "$script" -- "$lumivex" -K) \
     2> "$home/err.txt" || fail "$script failed: $(cat "$home/err.txt")"
 }
@@ -43,6 +46,27 @@ setup)
   key LVS Type 1
   key SCAN ActiveDS test:1
   [ -s setup.png ] || fail "no shot of the dialog"
+  ;;
+color|gray|lineart|threepass)
+  declare -A mode=([color]=Color [gray]=Gray [lineart]=Lineart [threepass]=Color)
+  declare -A opts=([color]="--mode Color" [gray]="--mode Gray" [lineart]="--mode Gray --depth 1"
+                   [threepass]="--mode Color --three-pass=yes")
+  extra=""
+  [ "$case_" = threepass ] && extra='three-pass=yes\r\n'
+  play acquire.lvp '[LVS]\r\nCtlFile=test:0\r\nType=1\r\n[SCAN]\r\nActiveDS=test:0\r\n' \
+    "[test:0]\r\ntest-picture=Color pattern\r\n$extra" "s/MODE/${mode[$case_]}/"
+  # shellcheck disable=SC2086
+  scanimage -d test:0 --format=pnm --test-picture 'Color pattern' --resolution 100 -l 0 -t 0 -x 60 -y 45 \
+    ${opts[$case_]} > ref.pnm || fail "scanimage failed"
+  /usr/bin/python3 - out.tif ref.pnm <<'PY' || fail "the scanned image differs from scanimage's"
+import sys
+from PIL import Image, ImageChops
+got, want = Image.open(sys.argv[1]), Image.open(sys.argv[2])
+assert got.size == want.size == (236, 177), (got.size, want.size)
+assert round(got.info["dpi"][0]) == 100, got.info.get("dpi")
+assert ImageChops.difference(got.convert("RGB"), want.convert("RGB")).getbbox() is None
+print(sys.argv[1], got.mode, "equals", sys.argv[2], want.mode)
+PY
   ;;
 *)
   fail "unknown case"
