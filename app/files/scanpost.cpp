@@ -11,7 +11,6 @@
 #include "docrows.h"
 #include "filter.h"
 #include "msgbox.h"
-#include "standins.h"
 #include "tune.h"
 #include "view.h"
 #include "viewwnd.h"

@@ -12,6 +12,7 @@
 #include "mergeint.h"
 
 #include "disp.h"
+#include "cms.h"
 #include "standins.h"
 #include "tune.h"
 #include "view.h"
@@ -31,8 +32,8 @@ const short kDisplayHiColour = 4, kDisplayTrueColour = 5;
 
 BOOL ToneLutShown(short doc) { return PreviewLut != 0 && TunePreviewActive && TuneLutDoc == doc; }
 
-BOOL MonitorShown(void) {
-  return CmsPaintToMonitor && DisplayClass != kDisplayHiColour && DisplayClass != kDisplayTrueColour;
+BOOL MonitorShown(short doc) {
+  return CmsMonitorShownFor(doc) && DisplayClass != kDisplayHiColour && DisplayClass != kDisplayTrueColour;
 }
 
 /* The tone preview covers whole shown rows of the document, so a reader's
@@ -234,7 +235,7 @@ short MergeBeginRows(short doc, short firstRow, WORD mode, LPMERGEROWJOB job, sh
   job->cursorMode = mode;
   /* Only shown rows are corrected: a pass that writes the composite back
    * (DocMergeFloating) must store the pixels themselves. */
-  job->displayCorrect = !(mode & (BUF_READWRITE | BUF_WRITEONLY)) && (ToneLutShown(doc) || MonitorShown());
+  job->displayCorrect = !(mode & (BUF_READWRITE | BUF_WRITEONLY)) && (ToneLutShown(doc) || MonitorShown(doc));
   job->floatTableUsed = job->targetTableUsed = job->settingsPresent = FALSE;
   job->state = MERGE_NOTHING;
   job->floating = job->mask = 0;

@@ -19,6 +19,7 @@
 #include "msgbox.h"
 #include "clip.h"
 #include "progstandins.h"
+#include "cms.h"
 #include "ribbon.h"
 #include "toolpal.h"
 #include "splash.h"

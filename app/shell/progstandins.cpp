@@ -13,7 +13,6 @@
 
 #include "undo.h"
 
-#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -92,25 +91,6 @@ BOOL StrokeHoldsBuffers(void) {
 }
 
 /* colour models, choosers and colour management */
-
-void CmsRestart(void) {
-  StandinNote("CmsRestart");
-}
-
-void CmsComputeGammaRatio(float a, float b, float *out) {
-  StandinNote("CmsComputeGammaRatio");
-  *out = (float)(std::log10(std::pow(0.5, 1.0 / a)) / std::log10(std::pow(0.5, 1.0 / b)));
-}
-
-LRESULT CmsRunMonitorGammaDialog(HWND) {
-  StandinNote("CmsRunMonitorGammaDialog");
-  return 0;
-}
-
-LRESULT CmsSoftProof(HWND) {
-  StandinNote("CmsSoftProof");
-  return 0;
-}
 
 void PalToggleWindow(void) {
   StandinNote("PalToggleWindow");

@@ -53,11 +53,6 @@ BOOL StrokeHoldsBuffers(void);
 
 /* colour models, choosers and colour management (color; "Colour core and
  * the colour kit on LittleCMS") */
-void CmsRestart(void);
-/* log10(0.5^(1/a)) / log10(0.5^(1/b)) */
-void CmsComputeGammaRatio(float a, float b, float *out);
-LRESULT CmsRunMonitorGammaDialog(HWND);
-LRESULT CmsSoftProof(HWND);
 void PalToggleWindow(void);
 BOOL PalWindowExists(void);
 LRESULT PalHandleCommand(WORD, LPARAM);

@@ -86,8 +86,7 @@ void OpenStandinReset(void);
 short PrintResampleNearest(short source, short target, short type);
 
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
- *   PickRunChooser, PickState    the Windows colour dialog for every type
- *   CmsRowsToMonitor             rows shown unchanged */
+ *   PickRunChooser, PickState    the Windows colour dialog for every type */
 struct PickStateRec {
   HWND owner;
   short imageType;
@@ -102,8 +101,6 @@ extern PickStateRec PickState;
  * outcome in PickState. 1. */
 short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DWORD bg, short which,
                      short single);
-/* Display rows (blue, green, red) through the monitor transform. */
-void CmsRowsToMonitor(LPBYTE rows, WORD pixels, WORD count, WORD stride);
 
 /* "Painting: tool slots and palette, ...":
  *   ToolPaletteIconBitmap        the small icons of the colour window */
@@ -117,13 +114,6 @@ HBITMAP ToolPaletteIconBitmap(short *row);
  * four pages switch. */
 extern short PrintMode;
 extern BOOL PrintCmykFourPages;
-
-/* "Colour choosers, palette windows, monitor gamma and soft proof":
- *   CmsPaintToMonitor, CmsRowToMonitor      views not painted through it */
-/* Views are painted through the monitor transform. */
-extern BOOL CmsPaintToMonitor;
-/* One RGB row in place through the monitor transform; unchanged. */
-void CmsRowToMonitor(LPBYTE row, WORD count);
 
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  * PalSyncSourceButtons brings the colour palette's source buttons up to
@@ -163,9 +153,3 @@ struct PickColorStandinRec {
   short calls;
 };
 extern PickColorStandinRec PickColorStandin;
-
-/* "Colour choosers, palette windows, monitor gamma and soft proof":
- *   CmsTransformImage            leaves the image as it is */
-/* Converts a 24-bit image in place through an activated transform (a
- * KCMXFORM); 0, or -10 when cancelled or not 24-bit. */
-short CmsTransformImage(short image, DWORD xform);

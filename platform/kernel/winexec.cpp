@@ -2,6 +2,7 @@
  * desktop; any other file runs as a Linux process, started from an argument
  * vector with posix_spawn and never through a shell, so that nothing in the
  * command line is interpreted but the blanks that part its words. */
+#include "internal/controlpanel.h"
 #include "internal/module.h"
 #include "internal/task.h"
 
@@ -105,6 +106,8 @@ UINT WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow) {
   while (e < line.size() && IsBlank(line[e]))
     ++e;
   std::string tail = line.substr(e);
+  if (UINT applet; ControlPanelExec(program, tail, fuCmdShow, &applet))
+    return applet;
   int err = 2;
   std::string path = SearchModuleFile(program.c_str(), ".EXE", true, &err);
   if (path.empty())

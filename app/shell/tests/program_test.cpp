@@ -10,6 +10,7 @@
 #include "appinit.h"
 #include "frame.h"
 #include "progstandins.h"
+#include "cms.h"
 #include "strslots.h"
 
 #include "lvtest/desktop.h"
