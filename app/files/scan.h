@@ -2,7 +2,8 @@
  * dialog, the File > Scan submenu, what happens to every newly acquired
  * image, and acquisition through the TWAIN data source manager.
  *
- *   scansetup.cpp     [LVS] settings, driver information files, source info
+ *   scansetup.cpp     [LVS] settings, driver information files, source info,
+ *                     the directories kept around the manager
  *   scansetupdlg.cpp  Select Scanner (command 4166, dialog 510)
  *   scanmenu.cpp      the scan submenu, greying Select Scanner, the driver window
  *   scanpost.cpp      marking acquired images, command 4181, post-processing

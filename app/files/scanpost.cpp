@@ -31,8 +31,7 @@ void TransformPalette(short doc, KCMXFORM xform) {
   DOCRECORD d{};
   if (!DocCopyRecord(doc, &d) || !d.palette)
     return;
-  WORD n = 0;
-  GetObject(d.palette, sizeof n, &n);
+  const UINT n = GetPaletteEntries(d.palette, 0, 0, nullptr);
   if (n == 0 || n > 256)
     return;
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4 + 4L * n);
@@ -44,7 +43,7 @@ void TransformPalette(short doc, KCMXFORM xform) {
   }
   LOGPALETTE *lp = (LOGPALETTE *)mem;
   lp->palVersion = 0x300;
-  lp->palNumEntries = n;
+  lp->palNumEntries = (WORD)n;
   GetPaletteEntries(d.palette, 0, n, lp->palPalEntry);
   KCMLAYOUT layout{};
   layout.sampleType = KCM_SAMPLE_8;

@@ -1,6 +1,7 @@
 /* The chosen scanner: [LVS] of the private INI file, the keys of a
- * driver information file (".LVS", written by the installer) and the
- * kind and name the system information shows. */
+ * driver information file (".LVS", written by the installer), the kind
+ * and name the system information shows, and the current directories
+ * kept around calls into the source manager. */
 #include "scan.h"
 
 #include "inihelpers.h"

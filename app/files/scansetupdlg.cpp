@@ -10,8 +10,6 @@
 #include "dlgutil.h"
 #include "msgbox.h"
 
-#include <dos.h>
-
 namespace {
 
 enum { kScanner = 81, kFirstPost = 82, kPostCheck = 52, kCms = 103, kInfo = 121 };

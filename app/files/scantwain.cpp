@@ -51,18 +51,23 @@ HGLOBAL OneValue(TW_UINT16 value) {
   return h;
 }
 
-/* A UINT16-sized item of an item list. */
+/* Item index of an item list, read whatever its alignment. */
 TW_UINT32 Item(const BYTE *list, TW_UINT16 type, TW_UINT32 index) {
   switch (type) {
   case TWTY_INT8:
   case TWTY_UINT8:
-  case TWTY_BOOL:
-    return type == TWTY_BOOL ? ((const TW_UINT16 *)list)[index] : list[index];
+    return list[index];
   case TWTY_INT32:
-  case TWTY_UINT32:
-    return ((const TW_UINT32 *)list)[index];
-  default:
-    return ((const TW_UINT16 *)list)[index];
+  case TWTY_UINT32: {
+    TW_UINT32 v;
+    std::memcpy(&v, list + 4 * index, sizeof v);
+    return v;
+  }
+  default: {
+    TW_UINT16 v;
+    std::memcpy(&v, list + 2 * index, sizeof v);
+    return v;
+  }
   }
 }
 
