@@ -209,6 +209,7 @@ TW_UINT16 FAR PASCAL DSM_Entry(pTW_IDENTITY pOrigin, pTW_IDENTITY pDest, TW_UINT
 
 extern "C" int PASCAL LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   SetInstance(hInstance);
+  SaneKeepLoaded();
   return 1;
 }
 
@@ -220,6 +221,5 @@ extern "C" int WEP(int) {
   gOpen.clear();
   gApps.clear();
   UnregisterWindowClasses();
-  SaneShutdown();
   return 1;
 }
