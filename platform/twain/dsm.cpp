@@ -199,11 +199,17 @@ TW_UINT16 FAR PASCAL DSM_Entry(pTW_IDENTITY pOrigin, pTW_IDENTITY pDest, TW_UINT
   OpenSource *src = FindOpen(app->id, pDest->Id);
   if (!src)
     return Fail(app, TWCC_BADDEST);
-  return SourceTriplet(src, DG, DAT, MSG, pData);
+  /* The manager's status tells a source's failure too: programs ask the
+   * manager (no destination) after any failed call. */
+  TW_UINT16 rc = SourceTriplet(src, DG, DAT, MSG, pData);
+  if (rc == TWRC_FAILURE)
+    app->condition = src->condition;
+  return rc;
 }
 
 extern "C" int PASCAL LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   SetInstance(hInstance);
+  SaneKeepLoaded();
   return 1;
 }
 
@@ -215,6 +221,5 @@ extern "C" int WEP(int) {
   gOpen.clear();
   gApps.clear();
   UnregisterWindowClasses();
-  SaneShutdown();
   return 1;
 }

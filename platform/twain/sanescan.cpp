@@ -7,7 +7,6 @@
 #include "sanescan.h"
 
 #include "internal/background.h"
-#include "internal/desktoplock.h"
 #include "internal/task.h"
 
 #include <strings.h>
@@ -131,10 +130,11 @@ void Work(SANE_Handle h, ScanWork *work, HWND events) {
   } while (ok && !frames.back().p.last_frame && frames.size() < 3);
   sane_cancel(h);
   work->ok = ok && BuildImage(frames, &work->image);
+  /* The lock is kept to the end: the thread's task ends with it held, as
+   * a task must, and passes it on. */
   lv::DesktopEnter();
   work->finished = true;
   PostMessage(events, kMsgScanDone, 0, 0);
-  lv::DesktopLeave(lv::CurrentTask());
   lv::BackgroundEnd();
 }
 

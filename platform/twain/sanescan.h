@@ -1,7 +1,7 @@
 /* A scan of a SANE device on a worker thread. The worker owns the device
  * handle while it runs and holds no desktop lock; as its last acts it
- * takes the lock to post kMsgScanDone to the source's event window, and
- * ends its background work. */
+ * takes the lock to post kMsgScanDone to the source's event window and
+ * ends its background work, and its thread ends holding the lock. */
 #pragma once
 
 #include "source.h"

@@ -6,6 +6,7 @@
 
 #include <sane/sane.h>
 
+#include <dlfcn.h>
 #include <strings.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@ std::vector<SourceEntry> gSources;
 bool gSaneUp = false;
 
 constexpr char kTablePrefix[] = "Table:";
+constexpr char kSaneAtom[] = "TWAIN.DLL SANE";
 
 TW_IDENTITY BaseIdentity() {
   TW_IDENTITY id{};
@@ -84,18 +86,24 @@ void AddTables() {
 
 } // namespace
 
-bool SaneReady() {
-  if (!gSaneUp) {
-    SANE_Int version = 0;
-    gSaneUp = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
-  }
-  return gSaneUp;
+void SaneKeepLoaded() {
+  /* SANE cannot be started again once ended (its backends keep buffers in
+   * static storage), so it is started once for the life of the desktop
+   * and stays loaded when the manager is unloaded. */
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void *>(&sane_init), &info) && info.dli_fname)
+    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
-void SaneShutdown() {
-  if (gSaneUp)
-    sane_exit();
-  gSaneUp = false;
+bool SaneReady() {
+  /* A global atom remembers the start across loads of the manager. */
+  if (!gSaneUp && GlobalFindAtom(kSaneAtom))
+    gSaneUp = true;
+  if (!gSaneUp) {
+    SANE_Int version = 0;
+    gSaneUp = sane_init(&version, nullptr) == SANE_STATUS_GOOD && GlobalAddAtom(kSaneAtom);
+  }
+  return gSaneUp;
 }
 
 const std::vector<SourceEntry> &Sources() { return gSources; }

@@ -30,10 +30,10 @@ void RefreshSources();
 /* The entry whose ProductName is name (without regard to case), else null. */
 const SourceEntry *FindSource(const char *name);
 
-/* Starts SANE once; false when it cannot start. */
+/* Starts SANE once for the desktop; false when it cannot start. */
 bool SaneReady();
-/* Ends SANE when the library is unloaded. */
-void SaneShutdown();
+/* Keeps SANE's library loaded for the process, as the manager loads. */
+void SaneKeepLoaded();
 
 /* TWAIN.INI in the Windows directory, as a Linux path. */
 std::string IniPath();

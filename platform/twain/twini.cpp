@@ -17,17 +17,30 @@ std::string IniPath() {
   return lv::DosToLinux((lv::LinuxToDos(lv::WindowsDirLinux()) + "\\TWAIN.INI").c_str());
 }
 
-std::vector<std::string> IniSections() {
+namespace {
+
+/* The file as it is now: a program or a test may have just rewritten it. */
+lv::IniFile ReadIni() {
   std::ifstream in(IniPath(), std::ios::binary);
-  if (!in)
-    return {};
   std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return lv::IniFile::Parse(bytes.str()).SectionNames();
+  if (in)
+    bytes << in.rdbuf();
+  return lv::IniFile::Parse(bytes.str());
 }
 
+} // namespace
+
+std::vector<std::string> IniSections() { return ReadIni().SectionNames(); }
+
 std::vector<std::pair<std::string, std::string>> IniSection(const std::string &section) {
-  return lv::ProfileSectionAt(IniPath(), section);
+  lv::IniFile ini = ReadIni();
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string &key : ini.KeyNames(section)) {
+    std::string value;
+    if (ini.Get(section, key, &value))
+      out.emplace_back(key, value);
+  }
+  return out;
 }
 
 void PutStr32(TW_STR32 dst, const std::string &s) {

@@ -28,24 +28,26 @@ TEST_F(ScanTest, ScansEqualScanimageThroughEveryTransfer) {
     bool planar;
     const char *scanimage;      /* the same options for scanimage */
   } cases[] = {
-      {"Color", "", kMemory, false, "--mode Color"},
-      {"Gray", "", kMemory, false, "--mode Gray"},
-      {"Lineart", "", kMemory, false, "--mode Gray --depth 1"},
-      {"Color", "three-pass=yes\n", kMemory, true, "--mode Color --three-pass=yes"},
-      {"Color", "three-pass=yes\n", kMemory, false, "--mode Color --three-pass=yes"},
-      {"Color", "", kMemory, true, "--mode Color"},
-      {"Gray", "depth=16\n", kMemory, false, "--mode Gray --depth 16"},
-      {"Color", "", kNative, false, "--mode Color"},
-      {"Gray", "", kNative, false, "--mode Gray"},
-      {"Lineart", "", kNative, false, "--mode Gray --depth 1"},
-      {"Color", "three-pass=yes\n", kFile, false, "--mode Color --three-pass=yes"},
-      {"Lineart", "", kFile, false, "--mode Gray --depth 1"},
+      {"Color", "depth=8\nthree-pass=no\n", kMemory, false, "--mode Color"},
+      {"Gray", "depth=8\nthree-pass=no\n", kMemory, false, "--mode Gray"},
+      {"Lineart", "three-pass=no\n", kMemory, false, "--mode Gray --depth 1"},
+      {"Color", "depth=8\nthree-pass=yes\n", kMemory, true, "--mode Color --three-pass=yes"},
+      {"Color", "depth=8\nthree-pass=yes\n", kMemory, false, "--mode Color --three-pass=yes"},
+      {"Color", "depth=8\nthree-pass=no\n", kMemory, true, "--mode Color"},
+      {"Gray", "three-pass=no\ndepth=16\n", kMemory, false, "--mode Gray --depth 16"},
+      {"Color", "depth=8\nthree-pass=no\n", kNative, false, "--mode Color"},
+      {"Gray", "depth=8\nthree-pass=no\n", kNative, false, "--mode Gray"},
+      {"Lineart", "three-pass=no\n", kNative, false, "--mode Gray --depth 1"},
+      {"Color", "depth=8\nthree-pass=yes\n", kFile, false, "--mode Color --three-pass=yes"},
+      {"Lineart", "three-pass=no\n", kFile, false, "--mode Gray --depth 1"},
   };
   const std::string area = " --resolution 100 -l 0 -t 0 -x 60 -y 45 --test-picture 'Color pattern'";
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.scanimage) + " " + c.ini + (c.mech == kNative ? " native" : c.mech == kFile ? " file" : " memory") +
                  (c.planar ? " planar" : ""));
-    /* The INI's mode is what the window starts in; ours is chosen there. */
+    /* The INI's mode is what the window starts in; ours is chosen there.
+     * A device keeps its options from one opening to the next, so each
+     * case sets all it depends on. */
     Ini(std::string("[test:0]\ntest-picture=Color pattern\nmode=Color\n") + c.ini);
     Load();
     TW_IDENTITY src;
@@ -130,6 +132,26 @@ TEST_F(ScanTest, WindowStartsFromTheIniAndRefusesBadFields) {
   EXPECT_EQ(Entry(&src, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
   EXPECT_FALSE(IsWindow(dlg));
   EXPECT_EQ(Entry(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &src), TWRC_SUCCESS);
+}
+
+/* Without its window a source scans at once with TWAIN.INI's options. */
+TEST_F(ScanTest, ScansWithoutTheWindowFromTheIni) {
+  Ini("[test:1]\nmode=Gray\nresolution=50\ntl-x=10\ntl-y=5\nbr-x=50\nbr-y=35\ntest-picture=Grid\n");
+  Load();
+  TW_IDENTITY src;
+  ASSERT_TRUE(OpenSource("test:1", &src));
+  ASSERT_EQ(SetCap(&src, ICAP_XFERMECH, TWSX_MEMORY), TWRC_SUCCESS);
+  ASSERT_EQ(Enable(&src, false), TWRC_SUCCESS);
+  ASSERT_EQ(NextEvent(&src), MSG_XFERREADY);
+  TW_IMAGEINFO info{};
+  Rgb got = MemoryImage(*this, &src, &info);
+  EXPECT_EQ(info.XResolution.Whole, 50);
+  EXPECT_EQ(EndTransfer(*this, &src), 0);
+  Rgb want = PnmOf("SANE_CONFIG_DIR=" LV_SANE_CONFIG " scanimage -d test:1 --format=pnm --mode Gray "
+                   "--resolution 50 -l 10 -t 5 -x 40 -y 30 --test-picture Grid");
+  EXPECT_TRUE(got == want) << got.w << "x" << got.h << " against " << want.w << "x" << want.h;
+  TW_USERINTERFACE ui{};
+  EXPECT_EQ(Entry(&src, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
 }
 
 } // namespace

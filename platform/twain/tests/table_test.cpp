@@ -173,6 +173,7 @@ TEST_F(TableTest, ScriptsAnswerAsTheirKeysSay) {
        [](TableTest &t, TW_IDENTITY *s) {
          TW_IMAGEINFO info{};
          EXPECT_EQ(t.Entry(s, DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_FAILURE);
+         EXPECT_EQ(t.Condition(), TWCC_BUMMER);
          EXPECT_EQ(t.Condition(s), TWCC_BUMMER);
          TW_UINT32 h = 0;
          EXPECT_EQ(t.Entry(s, DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &h), TWRC_CANCEL);
