@@ -3,7 +3,8 @@
 # behind TWAIN.DLL: the Scanner Setup dialog lists its devices and the
 # settings land in the private INI file; Acquire scans test:0 in each
 # mode into a window whose saved image equals scanimage's at the same
-# options, pixel for pixel, at 100 dpi.
+# options, pixel for pixel, at 100 dpi; with post-processing on, the
+# Negative that command 4181 applies equals netpbm's pnminvert.
 #   play.sh CASE LVPLAY LUMIVEX OUTDIR SANECONFIG
 set -euo pipefail
 case_=$1 lvplay=$2 lumivex=$3 out=$4 sane=$5
@@ -47,17 +48,24 @@ setup)
   key SCAN ActiveDS test:1
   [ -s setup.png ] || fail "no shot of the dialog"
   ;;
-color|gray|lineart|threepass)
-  declare -A mode=([color]=Color [gray]=Gray [lineart]=Lineart [threepass]=Color)
+color|gray|lineart|threepass|post)
+  declare -A mode=([color]=Color [gray]=Gray [lineart]=Lineart [threepass]=Color [post]=Color)
   declare -A opts=([color]="--mode Color" [gray]="--mode Gray" [lineart]="--mode Gray --depth 1"
-                   [threepass]="--mode Color --three-pass=yes")
-  extra=""
+                   [threepass]="--mode Color --three-pass=yes" [post]="--mode Color")
+  extra="" post=""
   [ "$case_" = threepass ] && extra='three-pass=yes\r\n'
-  play acquire.lvp '[LVS]\r\nCtlFile=test:0\r\nType=1\r\n[SCAN]\r\nActiveDS=test:0\r\n' \
+  # Post-processing on: Negative (position 8), none, then
+  # position 12, which is no command.
+  [ "$case_" = post ] && post='Post=1\r\nPost0=8\r\nPost1=0\r\nPost2=12\r\n'
+  play acquire.lvp "[LVS]\r\nCtlFile=test:0\r\nType=1\r\n$post[SCAN]\r\nActiveDS=test:0\r\n" \
     "[test:0]\r\ntest-picture=Color pattern\r\n$extra" "s/MODE/${mode[$case_]}/"
   # shellcheck disable=SC2086
   scanimage -d test:0 --format=pnm --test-picture 'Color pattern' --resolution 100 -l 0 -t 0 -x 60 -y 45 \
     ${opts[$case_]} > ref.pnm || fail "scanimage failed"
+  if [ "$case_" = post ]; then
+    pnminvert ref.pnm > negative.pnm || fail "netpbm's pnminvert is needed"
+    mv negative.pnm ref.pnm
+  fi
   /usr/bin/python3 - out.tif ref.pnm <<'PY' || fail "the scanned image differs from scanimage's"
 import sys
 from PIL import Image, ImageChops
