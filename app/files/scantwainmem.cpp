@@ -54,8 +54,8 @@ void FreeTransfer(Transfer *t) {
   *t = Transfer{};
 }
 
-/* How a received block goes on: kGo copies it, anything else ends. */
-enum Verdict { kGo, kDone, kFail };
+/* How a received block goes on: kGo copies it, kFail ends the image. */
+enum Verdict { kGo, kFail };
 
 /* The answer of one DAT_IMAGEMEMXFER and its block's first checks;
  * columns gets the pixels of each row that fit in the image. */
@@ -71,7 +71,7 @@ Verdict Receive(const Transfer &t, TW_IMAGEMEMXFER *m, long width, BOOL planar, 
     TwainMessage(TWAIN_MSG_FAILED);
     return kFail;
   }
-  if (*rc == TWRC_CANCEL || *rc > TWRC_XFERDONE || (*rc != TWRC_SUCCESS && *rc != TWRC_XFERDONE))
+  if (*rc != TWRC_SUCCESS && *rc != TWRC_XFERDONE) /* cancelled, or an answer beyond done */
     return kFail;
   if (m->BytesWritten > t.size) {
     TwainMessage(TWAIN_MSG_WRITTEN);
