@@ -156,6 +156,8 @@ class ScanTest : public TuneTest {
 protected:
   void SetUp() override {
     TuneTest::SetUp();
+    /* SANE reads its configuration once for the desktop. */
+    setenv("SANE_CONFIG_DIR", LV_SANE_CONFIG, 1);
     Fake = FakeSource{};
     TwainState = TwainStateRec{};
     ScanPostState = ScanPostStateRec{};

@@ -6,6 +6,7 @@
 
 #include "filter.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -152,6 +153,7 @@ TEST_F(ScanSetup, TheDriversWindowIsAskedToCloseOnly) {
 }
 
 TEST_F(ScanSetup, WithoutAManagerNoScannerIsFound) {
+  std::filesystem::remove(WinDir() + "/TWAIN.DLL");
   EXPECT_EQ(ScanSelectScannerDialog(frame_), 0);
   EXPECT_EQ(LastBoxText(), "No scanner driver found. [S005]");
 }
@@ -164,7 +166,6 @@ class ScanSetupManager : public ScanSetup {
 protected:
   void SetUp() override {
     ScanSetup::SetUp();
-    setenv("SANE_CONFIG_DIR", LV_SANE_CONFIG, 1);
     Put(WinDir() + "/TWAIN.INI", "[Table:Alpha]\nManufacturer=Alpha Works\n");
     UsePrivate("[LVS]\nCtlFile=test:0\nType=1\nPost=0\nPost0=8\n");
     ScanLoadSettings();
@@ -232,4 +233,52 @@ TEST_F(ScanSetupManager, TheDialogListsTheSourcesAndWritesTheChoice) {
   EXPECT_EQ(ScanSelectScannerDialog(frame_), 0);
   EXPECT_EQ(Ini("SCAN", "ActiveDS"), "test:1");
   EXPECT_FALSE(TwainState.managerOpen) << "listing and choosing close the manager again";
+}
+
+/* The colour kit started in the test's home, its scanner device chosen
+ * by default (whose transform keeps these colours: the test follows the
+ * kit's own answer for the palette's line). */
+class ScanTransform : public ScanSetup {
+protected:
+  void SetUp() override {
+    ScanSetup::SetUp();
+    CmsDeviceSlots = CmsDeviceSlotsRec{255, 255, 255, 255, 255, 255};
+    ASSERT_EQ(CmsStartup(), 1);
+  }
+  void TearDown() override {
+    CmsKitClose();
+    ScanSetup::TearDown();
+  }
+};
+
+TEST_F(ScanTransform, IndexedImagesKeepTheirIndicesAndTakeTransformedColours) {
+  ASSERT_NE(CmsDeviceSlots.scanner, 255) << "a scanner transform is configured";
+  KCMXFORM xform = 0;
+  ASSERT_EQ(_KCMGETCONFIGUREDXFORM(KCM_KIND_SCANNER_TO_STORAGE, CmsDeviceSlots.scanner, &xform), KCM_SUCCESS);
+  ASSERT_EQ(_KCMACTIVATEXFORM(xform), KCM_SUCCESS);
+  /* The reference: the palette's colours as one line through the kit. */
+  std::vector<BYTE> line(3 * 16);
+  for (int i = 0; i < 16; i++)
+    line[3 * i] = (BYTE)(i * 16), line[3 * i + 1] = (BYTE)(255 - i * 13), line[3 * i + 2] = (BYTE)(i * 7);
+  KCMLAYOUT l{KCM_SAMPLE_8, 3, 8, 3, 48, 1, 16, {{line.data()}, {line.data() + 1}, {line.data() + 2}}};
+  ASSERT_EQ(_KCMEVALUATEXFORM(xform, &l, &l), KCM_SUCCESS);
+  _KCMDEACTIVATEXFORM(xform);
+  _KCMFREEXFORM(xform);
+
+  std::vector<BYTE> px(8 * 2);
+  for (size_t i = 0; i < px.size(); i++)
+    px[i] = (BYTE)(i % 16);
+  HWND v = Open(DOC_INDEXED, 8, 2, px, Palette16());
+  const HPALETTE original = Rec(v).palette;
+  ScanMarkAcquired(v);
+  EXPECT_EQ(Rec(v).scanPending, 1) << "a transform is due";
+  ScanPostProcessAcquired(frame_, 0);
+  EXPECT_EQ(Image(v), px) << "the indices stay";
+  std::vector<PALETTEENTRY> e = Entries(Rec(v).palette);
+  ASSERT_EQ(e.size(), 16u);
+  std::vector<BYTE> got;
+  for (const PALETTEENTRY &p : e)
+    got.insert(got.end(), {p.peRed, p.peGreen, p.peBlue});
+  EXPECT_EQ(got, line);
+  EXPECT_NE(Rec(v).palette, original) << "the document took the transformed palette";
 }

@@ -32,7 +32,6 @@ class TwainSane : public ScanTest {
 protected:
   void SetUp() override {
     ScanTest::SetUp();
-    setenv("SANE_CONFIG_DIR", LV_SANE_CONFIG, 1);
     UsePrivate("[SCAN]\nActiveDS=test:0\n");
     ASSERT_EQ(ScanInitTwainIdentity(), 1);
   }

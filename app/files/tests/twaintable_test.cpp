@@ -13,7 +13,6 @@ class TwainTable : public ScanTest {
 protected:
   void SetUp() override {
     ScanTest::SetUp();
-    setenv("SANE_CONFIG_DIR", LV_SANE_CONFIG, 1);
     UsePrivate("[SCAN]\nActiveDS=Rows\n");
     ASSERT_EQ(ScanInitTwainIdentity(), 1);
   }
