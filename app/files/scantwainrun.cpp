@@ -129,6 +129,8 @@ BOOL ScanTwainFilterMessage(HWND owner, MSG *message) {
 
 void ScanTwainCloseSession(void) {
   TwainStateRec &s = TwainState;
+  if (!s.managerOpen && !s.acquiring)
+    return;
   if (s.sourceEnabled) {
     TW_USERINTERFACE ui{};
     ui.hParent = AppFrameWindow;

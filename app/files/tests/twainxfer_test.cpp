@@ -157,7 +157,6 @@ TEST_F(TwainXfer, ColumnsBeyondTheImageShowOnceAndCopyTheRowOnly) {
 }
 
 TEST_F(TwainXfer, AnOffsetBlockCopiesOnlyTheRowsRemainingPixels) {
-  std::vector<BYTE> px(2 * 4, 0);
   /* Gray 4 x 2: a block at x 2 of 4 columns holds 2 pixels of the row. */
   FakeBlock left = Block(2, 2, 2, {1, 2, 5, 6}, TWRC_SUCCESS, 0, 0);
   FakeBlock right = Block(4, 2, 4, {3, 4, 90, 91, 7, 8, 92, 93}, TWRC_XFERDONE, 2, 0);
