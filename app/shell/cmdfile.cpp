@@ -10,6 +10,7 @@
 #include "appstate.h"
 #include "assoc.h"
 #include "progstandins.h"
+#include "scan.h"
 #include "toolcustom.h"
 #include "recent.h"
 #include "dlgrun.h"

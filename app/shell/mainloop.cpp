@@ -9,6 +9,7 @@
 #include "appstate.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "scan.h"
 #include "toolpal.h"
 #include "viewactive.h"
 #include "status.h"

@@ -49,40 +49,6 @@ int StandinCalls(LPCSTR name) {
 
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
 
-LRESULT ScanAcquireCommand(HWND) {
-  StandinNote("ScanAcquireCommand");
-  return 0;
-}
-
-LRESULT ScanSelectScannerCommand(HWND) {
-  StandinNote("ScanSelectScannerCommand");
-  return 0;
-}
-
-LRESULT ScanPostProcessAcquired(HWND, LPARAM) {
-  StandinNote("ScanPostProcessAcquired");
-  return 0;
-}
-
-void ScanLoadSettings(void) {
-  StandinNote("ScanLoadSettings");
-}
-
-void ScanInitTwainIdentity(void) {
-  StandinNote("ScanInitTwainIdentity");
-}
-
-BOOL ScanTwainFilterMessage(HWND, MSG *) {
-  StandinNote("ScanTwainFilterMessage");
-  return FALSE;
-}
-
-void ScanCloseHelperWindow(void) {
-  StandinNote("ScanCloseHelperWindow");
-}
-
-void ScanTwainCloseSession(void) {
-  StandinNote("ScanTwainCloseSession");
 }
 
 /* painting tools */

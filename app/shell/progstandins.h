@@ -25,14 +25,6 @@ void StandinNote(LPCSTR name);
 /* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
  * companion and partner programs (files; "Opening and saving: ...",
  * "Clipboards, paste and the OLE server", "Scanning over SANE, ...") */
-LRESULT ScanAcquireCommand(HWND);
-LRESULT ScanSelectScannerCommand(HWND);
-LRESULT ScanPostProcessAcquired(HWND, LPARAM);
-void ScanLoadSettings(void);
-void ScanInitTwainIdentity(void);
-BOOL ScanTwainFilterMessage(HWND, MSG *);
-void ScanCloseHelperWindow(void);
-void ScanTwainCloseSession(void);
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
 BOOL StrokeHoldsBuffers(void);

@@ -76,15 +76,6 @@ void StatusStandinReset(void) {
 short PrinterResX(void) { return 300; }
 
 
-char ScanDriverHelpPath[260];
-
-short ScanGetSourceInfo(short *kind, LPSTR name, short size) {
-  *kind = -1;
-  if (size > 0)
-    name[0] = 0;
-  return 0;
-}
-
 /* Saving's calls into later issues; see standins.h. */
 
 short PrintResampleNearest(short source, short target, short) {

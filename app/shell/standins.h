@@ -67,11 +67,6 @@ void StatusStandinReset(void);
 /* The selected printer's horizontal resolution. */
 short PrinterResX(void);
 
-/* Until "Scanning over SANE, ...": the kind (-1 none, 0 the program's own
- * driver, 1 TWAIN) and name of the chosen scanner; the own driver's help
- * file path. The stand-in knows no scanner. */
-short ScanGetSourceInfo(short *kind, LPSTR name, short size);
-extern char ScanDriverHelpPath[260];
 
 /* Calls of saving into areas of later issues, each under its issue:
  *   "Printing: the print core, ...":

@@ -2,6 +2,7 @@
  * acts in the middle of a program's loop. */
 #include "lvtest/desktop.h"
 
+#include "internal/background.h"
 #include "internal/clock.h"
 #include "internal/input.h"
 #include "internal/queue.h"
@@ -79,7 +80,8 @@ bool RunUntilIdle(int maxRounds) {
   for (int i = 0; i < maxRounds; ++i) {
     bool busy = PumpOwn();
     lv::QueueReapEnded();
-    if (!busy && !lv::QueueBusy(self) && OthersIdle(self) && !lv::InputAny() && !lv::DesktopAnyReady())
+    if (!busy && !lv::QueueBusy(self) && OthersIdle(self) && !lv::InputAny() && !lv::DesktopAnyReady() &&
+        !lv::BackgroundWait())
       return true;
     lv::TaskYield();
   }
