@@ -47,10 +47,6 @@ int StandinCalls(LPCSTR name) {
 }
 
 
-/* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
-
-}
-
 /* painting tools */
 
 

@@ -5,9 +5,6 @@
  * their areas land, each group with the issue named in its heading below:
  *   documents, views, zoom
  *     ("Documents: records, undo, ...", "Views: view windows, ...")
- *   opening, saving, the plug-in host, new images, clipboard, OLE,
- *     scanning, companion and partner programs ("Opening and saving: ...",
- *     "Clipboards, paste and the OLE server", "Scanning over SANE, ...")
  *   selection, painting tools, tone, conversion, colour, printing (the
  *     issues of those areas)
  */
@@ -21,10 +18,6 @@
 int StandinCalls(LPCSTR name);
 void StandinNote(LPCSTR name);
 
-
-/* opening, saving, plug-in host, new images, clipboard, OLE, scanning,
- * companion and partner programs (files; "Opening and saving: ...",
- * "Clipboards, paste and the OLE server", "Scanning over SANE, ...") */
 
 /* painting tools (paint; "Painting: tool slots and palette, ...") */
 BOOL StrokeHoldsBuffers(void);
