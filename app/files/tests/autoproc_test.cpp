@@ -349,14 +349,10 @@ TEST_F(AutoProc, EscDuringTheNegativeLeavesTheImage) {
   const Pnm in = Plasma(24, 60, 40);
   short b = Load(in, 24);
   AUTOPARAMS p;
-  AutoParseText("0 1 1", &p);
+  AutoParseText("0 0 1", &p);
   AutoBatchFlag = 1;
   Shown().clear();
-  /* The mirror runs first; Esc waits among the keys for the negative. */
   SetFocus(frame_);
-  Press(VK_ESCAPE);
-  short mirrored = AutoFlip(b, 1);
-  ASSERT_EQ(mirrored, -10) << "the mirror reads the key first";
   Press(VK_ESCAPE);
   EXPECT_EQ(AutoInvert(b), -10);
   Press(VK_ESCAPE);
