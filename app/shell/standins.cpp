@@ -146,8 +146,6 @@ short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DW
   return 1;
 }
 
-void CmsRowsToMonitor(LPBYTE, WORD, WORD, WORD) {}
-
 /* The tool palette's icons (see standins.h): black, white and restore at
  * the size of the colour window's icon rectangles (16 x 13 large, 12 x 10
  * small icons), then the swap icon, on row 0 of a bitmap of their own. */
@@ -200,10 +198,6 @@ HBITMAP ToolPaletteIconBitmap(short *row) {
 /* Printing (see standins.h). */
 short PrintMode;
 BOOL PrintCmykFourPages;
-
-/* The monitor transform of the views (see standins.h). */
-BOOL CmsPaintToMonitor;
-void CmsRowToMonitor(LPBYTE, WORD) {}
 
 /* The brush tools' pointer read-out (see standins.h). */
 

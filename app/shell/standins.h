@@ -81,8 +81,7 @@ extern char ScanDriverHelpPath[260];
 short PrintResampleNearest(short source, short target, short type);
 
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
- *   PickRunChooser, PickState    the Windows colour dialog for every type
- *   CmsRowsToMonitor             rows shown unchanged */
+ *   PickRunChooser, PickState    the Windows colour dialog for every type */
 struct PickStateRec {
   HWND owner;
   short imageType;
@@ -97,8 +96,6 @@ extern PickStateRec PickState;
  * outcome in PickState. 1. */
 short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DWORD bg, short which,
                      short single);
-/* Display rows (blue, green, red) through the monitor transform. */
-void CmsRowsToMonitor(LPBYTE rows, WORD pixels, WORD count, WORD stride);
 
 /* "Painting: tool slots and palette, ...":
  *   ToolPaletteIconBitmap        the small icons of the colour window */
@@ -112,13 +109,6 @@ HBITMAP ToolPaletteIconBitmap(short *row);
  * four pages switch. */
 extern short PrintMode;
 extern BOOL PrintCmykFourPages;
-
-/* "Colour choosers, palette windows, monitor gamma and soft proof":
- *   CmsPaintToMonitor, CmsRowToMonitor      views not painted through it */
-/* Views are painted through the monitor transform. */
-extern BOOL CmsPaintToMonitor;
-/* One RGB row in place through the monitor transform; unchanged. */
-void CmsRowToMonitor(LPBYTE row, WORD count);
 
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  * PalSyncSourceButtons brings the colour palette's source buttons up to
