@@ -50,9 +50,12 @@ template <typename Row> short EachRow(short buffer, short made, WORD text, BOOL 
   for (short y = 0; y < h && r == 1; y++) {
     const BYTE *s = BufNextRow(&in);
     LPBYTE d = upward ? BufPrevRow(&out) : BufNextRow(&out);
-    if (!s || !d)
+    if (!s || !d) {
       r = AUTO_ERR_ROW;
-    else if (row(d, s), ProgressStep(y + 1))
+      break;
+    }
+    row(d, s);
+    if (ProgressStep(y + 1))
       r = AUTO_ERR_CANCEL;
   }
   ProgressEnd(TRUE);

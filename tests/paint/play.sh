@@ -497,7 +497,7 @@ shapeedit)
   play edit shapeedit img.tif "s/TITLE/img.tif (1:1)/" $brush ShowPanel=0
   /usr/bin/python3 - "$work/edit" <<'PY' || fail "the edited shape is not what was drawn"
 import sys
-from PIL import Image
+from PIL import Image, ImageChops
 d = sys.argv[1]
 def grid(name, n, cell, x0, y0):  # the editor's cells, True where black
     im = Image.open("%s/%s" % (d, name)).convert("RGB")
@@ -524,7 +524,13 @@ after = Image.open(d + "/10dab.png").convert("RGB")
 box = [(x, y) for x in range(440, 590) for y in range(330, 470) if before.getpixel((x, y)) != after.getpixel((x, y))]
 xs, ys = [p[0] for p in box], [p[1] for p in box]
 assert box and max(xs) - min(xs) < 48 and max(ys) - min(ys) < 48, "one dab of at most 48 x 48"
-print("shapeedit: the arrow, white, undo and redo, resample, fill, save and load, the dab")
+# Edit... from Change Brush Shape edits the custom arrow; Cancel leaves the dialog as it was.
+assert grid("12edit.png", 48, 4, 375, 316) == loaded, "Edit... shows the current custom shape"
+change = Image.open(d + "/11change.png").convert("RGB").crop((316, 308, 708, 550))
+back = Image.open(d + "/13back.png").convert("RGB").crop((316, 308, 708, 550))
+assert ImageChops.difference(change.crop((0, 0, 300, 242)), back.crop((0, 0, 300, 242))).getbbox() is None, \
+    "Cancel of the editor changes the dialog"
+print("shapeedit: the arrow, white, undo and redo, resample, fill, save and load, the dab, Edit... and Cancel")
 PY
   ;;
 *)

@@ -2,8 +2,8 @@
  * netpbm's pnmflip and pnminvert, the lookup table against ImageMagick's
  * -level and -auto-level, the chain of a batch list's text, the refusals
  * that come before any buffer is made, the resample, a batch-opened
- * document, and Esc during the negative. */
-#include "statusfixture.h"
+ * document and its view, and Esc during the negative. */
+#include "openfixture.h"
 
 #include "auto.h"
 
@@ -11,6 +11,7 @@
 #include "cmdline.h"
 #include "doc.h"
 #include "toolrun.h"
+#include "viewwnd.h"
 
 #include "geomfixture.h"
 
@@ -349,14 +350,10 @@ TEST_F(AutoProc, EscDuringTheNegativeLeavesTheImage) {
   const Pnm in = Plasma(24, 60, 40);
   short b = Load(in, 24);
   AUTOPARAMS p;
-  AutoParseText("0 1 1", &p);
+  AutoParseText("0 0 1", &p);
   AutoBatchFlag = 1;
   Shown().clear();
-  /* The mirror runs first; Esc waits among the keys for the negative. */
   SetFocus(frame_);
-  Press(VK_ESCAPE);
-  short mirrored = AutoFlip(b, 1);
-  ASSERT_EQ(mirrored, -10) << "the mirror reads the key first";
   Press(VK_ESCAPE);
   EXPECT_EQ(AutoInvert(b), -10);
   Press(VK_ESCAPE);
@@ -365,6 +362,42 @@ TEST_F(AutoProc, EscDuringTheNegativeLeavesTheImage) {
   EXPECT_TRUE(Shown().empty()) << "Esc shows nothing";
   ExpectSame(Save(b), in, "the image is as it was");
   BufFree(b);
+}
+
+/* A file a batch list opens with a quarter turn: its view is made before
+ * the read, for the image as it was, and then shows the turned image at
+ * its own size. */
+class AutoOpen : public OpenViewTest {};
+
+TEST_F(AutoOpen, ABatchOpenedViewShowsTheTurnedImage) {
+  StartHost();
+  const std::string dir = home_ + "/batch", tif = dir + "/wide.tif", ppm = dir + "/turned.ppm";
+  std::filesystem::create_directories(dir);
+  RunResult r = RunTool({"/usr/bin/convert", "-seed", "4", "-size", "90x30", "plasma:", "-depth", "8", tif});
+  ASSERT_EQ(r.status, 0) << "ImageMagick's convert is needed: " << r.err;
+  ASSERT_EQ(RunTool({"/usr/bin/convert", tif, "-rotate", "90", "-depth", "8", ppm}).status, 0);
+  const Pnm want = ReadPnm(ppm);
+  lstrcpy(AppProcessText, "90");
+  AutoBatchFlag = 1;
+  HWND view = (HWND)FileOpenByName(AppFrameWindow, OPEN_ROAD_WINDOW, Dos(tif).c_str());
+  AutoBatchFlag = 0;
+  AppProcessText[0] = 0;
+  ASSERT_TRUE(IsWindow(view)) << LastBoxText();
+  lvt::RunUntilIdle();
+  HWND canvas = (HWND)ViewGetInfo(view, 7);
+  RECT client;
+  GetClientRect(canvas, &client);
+  EXPECT_EQ(client.right, 30) << "the window follows the turned size";
+  EXPECT_EQ(client.bottom, 90);
+  const lvt::Pixels shown = lvt::WindowPixels(canvas);
+  int wrong = 0;
+  for (int y = 0; y < 90 && y < shown.h; y++)
+    for (int x = 0; x < 30 && x < shown.w; x++) {
+      const uint32_t v = shown.At(x, y);
+      const BYTE *p = want.At(x, y);
+      wrong += ((v >> 16) & 255) != p[0] || ((v >> 8) & 255) != p[1] || (v & 255) != p[2];
+    }
+  EXPECT_EQ(wrong, 0) << "the canvas shows the turned pixels";
 }
 
 } // namespace

@@ -184,7 +184,7 @@ TEST_F(ShapeEdit, DrawingUndoAndNewShapes) {
   ShapeEditState.penSize = 1;
   ShapeEditState.newOption = SHAPENEW_RESAMPLE;
   ShapeEditState.newWidth = ShapeEditState.newHeight = 24;
-  std::vector<BYTE> afterDrag;
+  std::vector<BYTE> afterDrag, beforeNew;
   Play({[&](HWND dialog) {
           HWND editor = Editor(dialog);
           ASSERT_NE(editor, 0);
@@ -213,6 +213,7 @@ TEST_F(ShapeEdit, DrawingUndoAndNewShapes) {
           PressItem(dialog, 104);
           EXPECT_EQ(At(12, 12), 255) << "a second undo redoes";
           PressItem(dialog, 104);
+          beforeNew.assign(ShapeEditState.pixels, ShapeEditState.pixels + 24 * 24);
           NestSteps(dialog);
           PressItem(dialog, 101);
         },
@@ -226,11 +227,15 @@ TEST_F(ShapeEdit, DrawingUndoAndNewShapes) {
           ASSERT_EQ(ShapeWidth(), 48);
           EXPECT_EQ(GetDlgItemInt(dialog, 125, nullptr, FALSE), 48u);
           EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 104)));
-          /* The diagonal, scaled by two and made two-valued. */
-          std::set<BYTE> values(ShapeEditState.pixels, ShapeEditState.pixels + 48 * 48);
-          EXPECT_EQ(values, (std::set<BYTE>{0, 255}));
+          /* The fast method takes the nearest old cell (at i / 2, a half
+           * rounding up), and the shape stays 0 or 255. */
+          auto old = [](int i) { return std::min(23, (i + 1) / 2); };
+          int wrong = 0;
+          for (int r = 0; r < 48; r++)
+            for (int c = 0; c < 48; c++)
+              wrong += At(c, r) != beforeNew[(size_t)old(r) * 24 + old(c)];
+          EXPECT_EQ(wrong, 0);
           EXPECT_EQ(At(20, 20), 0);
-          EXPECT_EQ(At(40, 10), 255);
           short cell = 0;
           RECT area;
           GetWindowRect(GetDlgItem(dialog, 111), &area);
