@@ -175,10 +175,6 @@ BOOL PalQuerySaveChanges(short, short) {
   return TRUE;
 }
 
-void PickFreeFieldImages(void) {
-  StandinNote("PickFreeFieldImages");
-}
-
 short ColorCreateSwatchWindow(HWND) {
   StandinNote("ColorCreateSwatchWindow");
   return 1;
