@@ -98,7 +98,8 @@ BOOL CALLBACK PickPaletteDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 /* ---- The true-colour picker ---------------------------------------- */
 
 /* The working colour: H 0..359 (a gray's hue kept as 0), S and B 0..255;
- * C, M, Y, K in the pixel form of a CMYK image. */
+ * C, M, Y, K as ink amounts (255 full ink), as the colour cache gives
+ * them uncomplemented. */
 struct PickColorRec {
   BYTE rgb[3];
   HSBPIXEL hsb;
@@ -124,8 +125,8 @@ void PickVariationColor(short radio, const PickColorRec *c, short i, short j, sh
 /* The 152 x 152 variation image, rows of 152 RGB pixels. */
 void PickMakeVariationRow(LPBYTE row, short y, short radio, const PickColorRec *c, short s);
 
-/* Sets one component (control 201 to 206 or 327 to 330, value 0..255) of
- * the working colour and its other forms. */
+/* Sets one component (control 201 to 206, or 327 to 330 with an ink
+ * amount; value 0..255) of the working colour and its other forms. */
 void PickSetComponent(PickColorRec *c, short control, short value, BOOL cmykShown);
 /* The working colour from a packed colour. */
 void PickLoadColor(PickColorRec *c, DWORD color, BOOL cmykShown);

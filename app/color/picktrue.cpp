@@ -76,8 +76,9 @@ BOOL Layout(HWND dialog) {
   if (!PickTrue.stripOuter)
     return FALSE;
   PickTrue.stripInner = GetWindow(PickTrue.stripOuter, GW_CHILD);
-  y = (short)(y + PICK_STRIP_HIGH + 1);
-  MoveWindow(GetDlgItem(dialog, PICK_ID_BAR), kMargin + 1, y, PICK_SIDE, kBarHigh, FALSE);
+  /* The bar's scale is the strip's bottom edge; its marker hangs below. */
+  y = (short)(y + PICK_STRIP_HIGH);
+  MoveWindow(GetDlgItem(dialog, PICK_ID_BAR), kMargin, y, outer, 3, FALSE);
   y = (short)(y + kBarHigh + 2);
   PickTrue.fieldOuter = PickCreateViewWindow(dialog, PICK_WND_FIELD, kMargin, y, PICK_SIDE, PICK_SIDE, 0,
                                              WS_HSCROLL | WS_VSCROLL);
@@ -293,7 +294,6 @@ void SelectWell(HWND dialog, short well) {
 void Variations(HWND dialog) {
   PickApplyPending();
   int r = DlgRunModal(AppInstance, PICK_DLG_VARIATIONS, dialog, PickVariationDlgProc);
-  InvalidateRect(dialog, nullptr, TRUE);
   if (r != 1)
     return;
   PickSetStripMarker();
@@ -340,6 +340,15 @@ BOOL Command(HWND dialog, WORD id, WORD code) {
 void Paint(HWND dialog) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(dialog, &ps);
+  RECT a;
+  PickItemRect(dialog, PickTrue.well == PICK_ID_NEWBG ? PICK_ID_ARROWBG : PICK_ID_ARROWFG, &a);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+  const int mid = (a.left + a.right) / 2;
+  for (int i = 0; i < 4; i++) {
+    MoveTo(dc, mid - i, a.top + i);
+    LineTo(dc, mid + i + 1, a.top + i);
+  }
+  SelectObject(dc, old);
   for (HWND w : {PickTrue.stripOuter, PickTrue.fieldOuter}) {
     if (!w)
       continue;
@@ -354,16 +363,9 @@ void Paint(HWND dialog) {
     PickItemRect(dialog, id, &r);
     PalDrawSunkenFrame(&r, dc);
   }
+  int saved = SaveDC(dc);
   TuneBarDrawAll(dc);
-  RECT a;
-  PickItemRect(dialog, PickTrue.well == PICK_ID_NEWBG ? PICK_ID_ARROWBG : PICK_ID_ARROWFG, &a);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
-  const int mid = (a.left + a.right) / 2;
-  for (int i = 0; i < 4; i++) {
-    MoveTo(dc, mid - i, a.top + i);
-    LineTo(dc, mid + i + 1, a.top + i);
-  }
-  SelectObject(dc, old);
+  RestoreDC(dc, saved);
   EndPaint(dialog, &ps);
 }
 

@@ -60,8 +60,8 @@ struct PickTrueRec {
 extern PickTrueRec PickTrue;
 /* The variation step index 0..4 (steps 1, 2, 4, 8, 16), kept for the run. */
 extern short PickStepIndex;
-/* The strip and field documents, kept between runs. */
-extern short PickStripDoc, PickFieldDoc;
+/* The strip, field and variation documents, kept between runs. */
+extern short PickStripDoc, PickFieldDoc, PickVariationDoc;
 
 /* picktruewnd.cpp */
 BOOL PickRegisterClass(void);

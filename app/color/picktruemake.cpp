@@ -177,8 +177,7 @@ void PickSetComponent(PickColorRec *c, short control, short value, BOOL cmykShow
     c->rgb[control - PICK_RADIO_R] = (BYTE)value;
     RowPixelRgbToHsb(&c->hsb, c->rgb);
   } else {
-    /* The CMYK edits give ink amounts; the pixel form stores 255 - ink. */
-    c->cmyk[std::clamp(control - 327, 0, 3)] = (BYTE)(255 - value);
+    c->cmyk[std::clamp(control - 327, 0, 3)] = (BYTE)value;
     DWORD rgb = EyedropCmykToRgbCached(FALSE, c->cmyk);
     PutRgb(c->rgb, GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
     RowPixelRgbToHsb(&c->hsb, c->rgb);

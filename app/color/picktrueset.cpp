@@ -57,7 +57,7 @@ short Shown(short id) {
   case 304: return c.hsb.hue == HSB_GRAY_HUE ? 0 : c.hsb.hue;
   case 305: return ColorByteToPercent(COLOR_PCT_HSB_SAT, c.hsb.sat);
   case 306: return ColorByteToPercent(COLOR_PCT_HSB_BRI, c.hsb.bri);
-  default: return ColorByteToPercent((short)(id - PICK_ID_EDIT_C), (short)(255 - c.cmyk[id - PICK_ID_EDIT_C]));
+  default: return ColorByteToPercent((short)(id - PICK_ID_EDIT_C), c.cmyk[id - PICK_ID_EDIT_C]);
   }
 }
 

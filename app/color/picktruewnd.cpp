@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-short PickStripDoc, PickFieldDoc;
+short PickStripDoc, PickFieldDoc, PickVariationDoc;
 
 namespace {
 
@@ -138,6 +138,16 @@ LRESULT Create(HWND w, LPARAM lParam) {
   return 0;
 }
 
+/* The view record of the outer window shows the document. */
+void Bind(HWND outer, short doc) {
+  if (!outer)
+    return;
+  if (LPVIEWRECORD v = ViewLock(outer)) {
+    v->doc = doc;
+    ViewUnlock(outer);
+  }
+}
+
 } // namespace
 
 LRESULT CALLBACK WNDPROCCOLORPICKER(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -150,6 +160,9 @@ LRESULT CALLBACK WNDPROCCOLORPICKER(HWND window, UINT message, WPARAM wParam, LP
     }
     break;
   case WM_ERASEBKGND:
+    /* The outer frame is covered by its inner window. */
+    if (Frame(window) == 0)
+      return 1;
     if (PrefsBlock.mdiBackground <= 5) {
       RECT r;
       GetClientRect(window, &r);
@@ -186,7 +199,8 @@ void PickUnregisterClass(void) { UnregisterClass(PICK_CLASS, AppInstance); }
 
 HWND PickCreateViewWindow(HWND parent, short kind, short x, short y, short w, short h, short doc, DWORD style) {
   short code = kind;
-  HWND outer = CreateWindow(PICK_CLASS, "", WS_CHILD | WS_VISIBLE | WS_BORDER | style, x, y, w + 2, h + 2, parent,
+  HWND outer = CreateWindow(PICK_CLASS, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN | style, x, y, w + 2,
+                            h + 2, parent,
                             (HMENU)(900 + kind), AppInstance, &code);
   if (!outer)
     return 0;
@@ -204,6 +218,7 @@ HWND PickCreateViewWindow(HWND parent, short kind, short x, short y, short w, sh
     v->canvas = inner;
     v->window = outer;
     v->scrollX = v->scrollY = 0;
+    v->paintWhole = 1;
     v->displayPalette = DispSelectPalette(DOC_RGB, 0);
     ViewUnlock(outer);
   }
@@ -250,6 +265,7 @@ short PickBuildStrip(void) {
   short r = PickMakeRgbDoc(&PickStripDoc, PICK_SIDE, (short)std::max<LONG>(client.bottom, 1), StripRow, nullptr);
   if (r < 0)
     PickTrue.error = r;
+  Bind(PickTrue.stripOuter, PickStripDoc);
   PickInvalidateStrip();
   return r;
 }
@@ -258,6 +274,7 @@ short PickBuildField(void) {
   short r = PickMakeRgbDoc(&PickFieldDoc, PICK_SIDE, PICK_SIDE, FieldRow, nullptr);
   if (r < 0)
     PickTrue.error = r;
+  Bind(PickTrue.fieldOuter, PickFieldDoc);
   PickInvalidateField();
   return r;
 }
@@ -274,20 +291,24 @@ void PickInvalidateField(void) {
 
 void PickPlaceFieldMarker(void) {
   HWND inner = PickTrue.fieldInner;
-  if (inner && PickTrue.marker.x >= 0) {
-    RECT old = MarkerEraseRect(PickTrue.marker);
-    InvalidateRect(inner, &old, FALSE);
-    UpdateWindow(inner);
-  }
+  const POINT old = PickTrue.marker;
   PickTrue.marker = PickFieldPoint(PickTrue.radio, &PickTrue.color, PickTrue.cellMode ? PickTrue.n : 0);
-  if (inner) {
-    RECT now = MarkerEraseRect(PickTrue.marker);
-    InvalidateRect(inner, &now, FALSE);
+  if (!inner)
+    return;
+  if (old.x >= 0) {
+    /* The old marker may be of another cell size. */
+    RECT gone = MarkerEraseRect(old);
+    if (PickTrue.cellMode)
+      gone.right = gone.left + 34, gone.bottom = gone.top + 34;
+    InvalidateRect(inner, &gone, FALSE);
   }
+  RECT now = MarkerEraseRect(PickTrue.marker);
+  InvalidateRect(inner, &now, FALSE);
+  UpdateWindow(inner);
 }
 
 void PickFreeFieldImages(void) {
-  for (short *doc : {&PickStripDoc, &PickFieldDoc}) {
+  for (short *doc : {&PickStripDoc, &PickFieldDoc, &PickVariationDoc}) {
     if (*doc > 0)
       DocClose(*doc);
     *doc = 0;

@@ -14,7 +14,6 @@ const short kSteps[5] = {1, 2, 4, 8, 16};
 
 struct VarRec {
   HWND outer, inner;
-  short doc;
   POINT marked;   /* the marked cell's top-left pixel */
   short step;
 };
@@ -51,12 +50,12 @@ BOOL Init(HWND dialog) {
   MoveWindow(dialog, window.left, window.top, window.right - window.left - client.right + kClient,
              window.bottom - window.top - client.bottom + kClient, FALSE);
   WndCenterPopup(dialog, POPUP_CLIENTTL);
-  short r = PickMakeRgbDoc(&Var.doc, PICK_VAR_SIDE, PICK_VAR_SIDE, VarRow, nullptr);
+  short r = PickMakeRgbDoc(&PickVariationDoc, PICK_VAR_SIDE, PICK_VAR_SIDE, VarRow, nullptr);
   if (r < 0) {
     ErrShowCode(dialog, r, 0, 0);
     return FALSE;
   }
-  Var.outer = PickCreateViewWindow(dialog, PICK_WND_VARIATION, kAt, kAt, PICK_VAR_SIDE, PICK_VAR_SIDE, Var.doc, 0);
+  Var.outer = PickCreateViewWindow(dialog, PICK_WND_VARIATION, kAt, kAt, PICK_VAR_SIDE, PICK_VAR_SIDE, PickVariationDoc, 0);
   if (!Var.outer)
     return FALSE;
   Var.inner = GetWindow(Var.outer, GW_CHILD);
@@ -66,9 +65,6 @@ BOOL Init(HWND dialog) {
 void End(HWND dialog, int result) {
   PickDestroyViewWindow(Var.outer);
   Var.outer = Var.inner = 0;
-  if (Var.doc > 0)
-    DocClose(Var.doc);
-  Var.doc = 0;
   EndDialog(dialog, result);
 }
 
