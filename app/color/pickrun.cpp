@@ -18,7 +18,6 @@
 
 #include <commdlg.h>
 
-#include <cstdio>
 
 PickStateRec PickState;
 PickSettingsRec PickSettings = {PICK_RADIO_H, 1, PICK_CELL_16, 0};

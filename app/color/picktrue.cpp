@@ -17,7 +17,6 @@
 #include "view.h"
 #include "viewwnd.h"
 
-#include <cstdio>
 #include <initializer_list>
 
 PickTrueRec PickTrue;
