@@ -75,7 +75,6 @@ BOOL PalQuerySaveChanges(short, short);
 void PickFreeFieldImages(void);
 short ColorCreateSwatchWindow(HWND);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
-LRESULT ColorTableDialog(void);
 
 /* printing (print; "Printing: the print core, ...") */
 void PrintDetectPrinter(void);
