@@ -155,14 +155,17 @@ DWORD EntryColour(short index) {
 }
 
 void ShowStatus(short index) {
-  EyedropShowColorStatus(-1, -1, DOC_INDEXED, EntryColour(index), index, FALSE);
+  EyedropShowColorStatus(0, 0, DOC_INDEXED, EntryColour(index), index, FALSE);
 }
 
 /* An edit of entries first..last of the edited palette. */
 template <typename F> void EditRange(short first, short last, F edit) {
   PALETTEENTRY e[256];
-  short n = Entries();
-  GetPaletteEntries(ColTable.edited, 0, (UINT)n, e);
+  short n = (short)GetPaletteEntries(ColTable.edited, 0, (UINT)Entries(), e);
+  if (last >= n)
+    last = (short)(n - 1);
+  if (first > last)
+    return;
   edit(e, first, last);
   SetPaletteEntries(ColTable.edited, 0, (UINT)n, e);
 }
