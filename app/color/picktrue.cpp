@@ -425,6 +425,12 @@ BOOL CALLBACK PickTrueDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
   case WM_MOUSEMOVE:
   case WM_LBUTTONDOWN:
   case WM_LBUTTONUP: return BarMouse(dialog, message, wParam, lParam);
+  case WM_QUERYNEWPALETTE:
+  case WM_PALETTECHANGED:
+    for (HWND inner : {PickTrue.stripInner, PickTrue.fieldInner})
+      if (inner)
+        SendMessage(inner, message, wParam, lParam);
+    return FALSE;
   case WM_DESTROY:
     if (PickTrue.dialog == dialog)
       Close(dialog);

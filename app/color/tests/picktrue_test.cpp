@@ -224,6 +224,28 @@ TEST_F(PickTest, CellModeSnapsToTheMarkedCellAndOkKeepsTheSettings) {
   ExpectAllPlayed();
 }
 
+TEST_F(PickTest, AStripClickSetsTheSelectedComponentAndRebuildsTheField) {
+  PickSettings.radio = PICK_RADIO_R;
+  ActiveImage(DOC_RGB);
+  Play({[](HWND d) {
+    SendMessage(PickTrue.stripInner, WM_LBUTTONUP, 0, MAKELONG(100, 5));
+    EXPECT_EQ(GetDlgItemInt(d, 301, nullptr, FALSE), 100u);
+    EXPECT_EQ(PickTrue.stripValue, 100);
+    ROWCURSOR c;
+    ASSERT_EQ(BufOpenRows(DocGetAttr(PickFieldDoc, 16), 7, BUF_READ, -1, &c), 1);
+    LPBYTE row = BufNextRow(&c);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row[3 * 9], 100) << "the field's red is the strip's";
+    EXPECT_EQ(row[3 * 9 + 1], 9);
+    EXPECT_EQ(row[3 * 9 + 2], 248);
+    BufCloseRows(&c);
+    PressItem(d, IDOK);
+  }});
+  PickRunChooser(frame_, DOC_RGB, 0, RGB(10, 20, 30), 0, 1, 0);
+  EXPECT_EQ(PickState.chosenFg, RGB(100, 20, 30));
+  ExpectAllPlayed();
+}
+
 TEST_F(PickTest, SingleColourModeHidesTheBackgroundAndReturnsTheForeground) {
   PickSettings.radio = PICK_RADIO_G;
   ActiveImage(DOC_CMYK);
