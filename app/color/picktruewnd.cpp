@@ -6,6 +6,7 @@
 
 #include "appinstance.h"
 #include "bufstore.h"
+#include "colorsettings.h"
 #include "doc.h"
 #include "eyedrop.h"
 #include "prefsettings.h"
@@ -22,6 +23,8 @@ short PickStripDoc, PickFieldDoc, PickVariationDoc;
 namespace {
 
 const int kWordSlot = 0, kWordFrame = 2, kWordWhat = 4;
+/* The colour models of the read-out ([UI] CPCModel). */
+const short kModelRgb = 451, kModelHsb = 452;
 
 short Frame(HWND w) { return (short)GetWindowWord(w, kWordFrame); }
 short What(HWND w) { return (short)GetWindowWord(w, kWordWhat); }
@@ -89,8 +92,12 @@ void FieldMouse(HWND inner, UINT message, POINT at) {
   switch (message) {
   case WM_MOUSEMOVE:
     if (!OnCellLine(at) && PickFieldDoc > 0) {
+      /* The read-out in HSB for an HSB radio, else in RGB. */
+      const short model = ColorSettings.paletteModel;
+      ColorSettings.paletteModel = PickTrue.radio >= PICK_RADIO_H ? kModelHsb : kModelRgb;
       EyedropPickerChannel = -1;
       EyedropSampleImagePixel(DocGetAttr(PickFieldDoc, 16), DOC_RGB, 0, (short)at.x, (short)at.y, nullptr);
+      ColorSettings.paletteModel = model;
     }
     break;
   case WM_LBUTTONUP: PickTakeFieldPoint(at); break;
