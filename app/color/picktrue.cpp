@@ -13,6 +13,7 @@
 #include "kvui.h"
 #include "msgbox.h"
 #include "pal.h"
+#include "status.h"
 #include "tunedlgs.h"
 #include "view.h"
 #include "viewwnd.h"
@@ -133,6 +134,10 @@ void FillWells(HWND dialog) {
     PickState.edited = 0;
   }
   PickTrue.well = PickState.edited ? PICK_ID_NEWBG : PICK_ID_NEWFG;
+  /* The labels in the small font of the status bar. */
+  if (StatusState && StatusState->font)
+    for (int id : {PICK_ID_OLDLABEL, PICK_ID_NEWLABEL})
+      SendDlgItemMessage(dialog, id, WM_SETFONT, (WPARAM)StatusState->font, 0);
 }
 
 void InvalidateArrows(HWND dialog) {
