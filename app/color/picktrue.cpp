@@ -269,7 +269,8 @@ void CellSize(HWND dialog) {
 
 void ToggleCmyk(HWND dialog) {
   PickApplyPending();
-  PickTrue.cmyk = IsDlgButtonChecked(dialog, PICK_ID_CMYK) ? 1 : 0;
+  PickTrue.cmyk = !PickTrue.cmyk;
+  CheckDlgButton(dialog, PICK_ID_CMYK, PickTrue.cmyk ? 1 : 0);
   PickSettings.cmyk = PickTrue.cmyk;
   if (PickTrue.cmyk) {
     PickColorRec &c = PickTrue.color;
