@@ -19,6 +19,7 @@
 #include "viewctl.h"
 #include "zoom.h"
 #include "viewwnd.h"
+#include "iac.h"
 
 namespace {
 

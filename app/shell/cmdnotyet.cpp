@@ -20,7 +20,9 @@ const IdRange kNotBuilt[] = {
     {431, 499},     /* the Color Palette window */
     {4161, 4164},   /* Acquire, scanner */
     {4166, 4166},
-    {4172, 4196},   /* monitor gamma, print, soft proof */
+    {4172, 4172},   /* print */
+    {4174, 4178},
+    {4180, 4196},
     {36944, 36945}, /* eyedropper keys */
 };
 

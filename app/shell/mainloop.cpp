@@ -17,6 +17,7 @@
 #include "bufstore.h"
 #include "viewwnd.h"
 #include "select.h"
+#include "iac.h"
 
 BOOL DlgComboListOpen;
 ModelessWindowsRec ModelessWindows;
@@ -92,7 +93,7 @@ BOOL AppKeyBypassesAccelerators(const MSG *msg) {
 }
 
 BOOL AppIdleWork(void) {
-  if (ViewCreateQueued())
+  if (ViewCreateQueued() || IacCheckCompanionGone())
     return TRUE;
   if (ToolDragActive || ModalStateFlag2 || !AppIsActive)
     return FALSE;

@@ -67,17 +67,6 @@ void StatusStandinReset(void);
 /* The selected printer's horizontal resolution. */
 short PrinterResX(void);
 
-/* What opening and File > New call in areas not built yet, each until the
- * issue named:
- *   AutoBatchFlag,
- *   AutoProcessNewDoc            "Scanning over SANE, ..." */
-/* A batch list opens a file that has a processing text. */
-extern short AutoBatchFlag;
-/* 1 when the document just opened was processed. */
-short AutoProcessNewDoc(void);
-/* The words above as at program start. */
-void OpenStandinReset(void);
-
 /* Until "Scanning over SANE, ...": the kind (-1 none, 0 the program's own
  * driver, 1 TWAIN) and name of the chosen scanner; the own driver's help
  * file path. The stand-in knows no scanner. */
@@ -91,11 +80,6 @@ extern char ScanDriverHelpPath[260];
  * 1, or 0 when the two differ in bits per pixel. */
 short PrintResampleNearest(short source, short target, short type);
 
-/* "Colour choosers, palette windows, monitor gamma and soft proof":
- *   CmsRowsToMonitor             rows shown unchanged */
-/* Display rows (blue, green, red) through the monitor transform. */
-void CmsRowsToMonitor(LPBYTE rows, WORD pixels, WORD count, WORD stride);
-
 /* "Painting: tool slots and palette, ...":
  *   ToolPaletteIconBitmap        the small icons of the colour window */
 /* The tool palette's icon bitmap and the row below the tool icons where
@@ -108,13 +92,6 @@ HBITMAP ToolPaletteIconBitmap(short *row);
  * four pages switch. */
 extern short PrintMode;
 extern BOOL PrintCmykFourPages;
-
-/* "Colour choosers, palette windows, monitor gamma and soft proof":
- *   CmsPaintToMonitor, CmsRowToMonitor      views not painted through it */
-/* Views are painted through the monitor transform. */
-extern BOOL CmsPaintToMonitor;
-/* One RGB row in place through the monitor transform; unchanged. */
-void CmsRowToMonitor(LPBYTE row, WORD count);
 
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  * PalSyncSourceButtons brings the colour palette's source buttons up to
