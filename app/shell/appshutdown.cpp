@@ -14,6 +14,7 @@
 #include "fhost.h"
 #include "fopendlg.h"
 #include "clip.h"
+#include "pick.h"
 #include "progstandins.h"
 #include "scan.h"
 #include "ribbon.h"

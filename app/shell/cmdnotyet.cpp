@@ -24,7 +24,6 @@ const IdRange kNotBuilt[] = {
     {4174, 4178},
     {4180, 4180},
     {4182, 4196},
-    {24659, 24659}, /* Color Table */
     {36944, 36945}, /* eyedropper keys */
 };
 

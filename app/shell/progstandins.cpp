@@ -84,10 +84,6 @@ BOOL PalQuerySaveChanges(short, short) {
   return TRUE;
 }
 
-void PickFreeFieldImages(void) {
-  StandinNote("PickFreeFieldImages");
-}
-
 short ColorCreateSwatchWindow(HWND) {
   StandinNote("ColorCreateSwatchWindow");
   return 1;
@@ -95,11 +91,6 @@ short ColorCreateSwatchWindow(HWND) {
 
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM) {
   StandinNote("ColorSwatchPaletteMessage");
-}
-
-LRESULT ColorTableDialog(void) {
-  StandinNote("ColorTableDialog");
-  return 0;
 }
 
 /* printing */

@@ -30,10 +30,8 @@ LRESULT PalHandleCommand(WORD, LPARAM);
 void PalFreeResources(BOOL);
 void PalDestroyWindow(void);
 BOOL PalQuerySaveChanges(short, short);
-void PickFreeFieldImages(void);
 short ColorCreateSwatchWindow(HWND);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
-LRESULT ColorTableDialog(void);
 
 /* printing (print; "Printing: the print core, ...") */
 void PrintDetectPrinter(void);

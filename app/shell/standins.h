@@ -75,23 +75,6 @@ short PrinterResX(void);
  * 1, or 0 when the two differ in bits per pixel. */
 short PrintResampleNearest(short source, short target, short type);
 
-/* "Colour choosers, palette windows, monitor gamma and soft proof":
- *   PickRunChooser, PickState    the Windows colour dialog for every type */
-struct PickStateRec {
-  HWND owner;
-  short imageType;
-  HPALETTE palette;
-  short which;           /* 1 foreground, 2 background */
-  short single;          /* one colour only */
-  short result;          /* 0 cancelled, else which */
-  DWORD chosenFg, chosenBg;
-};
-extern PickStateRec PickState;
-/* The chooser for the colour which (1 foreground, 2 background); the
- * outcome in PickState. 1. */
-short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DWORD bg, short which,
-                     short single);
-
 /* "Painting: tool slots and palette, ...":
  *   ToolPaletteIconBitmap        the small icons of the colour window */
 /* The tool palette's icon bitmap and the row below the tool icons where
