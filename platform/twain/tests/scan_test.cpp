@@ -154,4 +154,21 @@ TEST_F(ScanTest, ScansWithoutTheWindowFromTheIni) {
   EXPECT_EQ(Entry(&src, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
 }
 
+/* Disabling a source while it reads stops the read; the source scans
+ * again afterwards. */
+TEST_F(ScanTest, DisablingStopsARunningScan) {
+  Ini("[test:0]\nmode=Gray\ndepth=8\nresolution=100\ntl-x=0\ntl-y=0\nbr-x=60\nbr-y=45\nread-limit=yes\n"
+      "read-limit-size=64\nread-delay=yes\nread-delay-duration=20000\n");
+  Load();
+  TW_IDENTITY src;
+  ASSERT_TRUE(OpenSource("test:0", &src));
+  TW_USERINTERFACE ui{};
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(Enable(&src, false), TWRC_SUCCESS);
+    EXPECT_EQ(Entry(&src, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    EXPECT_EQ(NextEvent(&src), MSG_NULL);
+  }
+  EXPECT_EQ(Entry(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &src), TWRC_SUCCESS);
+}
+
 } // namespace
