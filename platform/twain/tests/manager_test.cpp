@@ -7,6 +7,11 @@
 
 using namespace twt;
 
+/* SANE's test backend now and then loses the buffer of its reader thread
+ * as a scan ends (the thread is stopped before it frees it); that is the
+ * backend's, so the leak checker of the sanitizer builds passes over it. */
+extern "C" const char *__lsan_default_suppressions() { return "leak:libsane-test.so\n"; }
+
 namespace {
 
 class ManagerTest : public Manager {};
