@@ -31,8 +31,12 @@ void LinkWindowsLibraries(const std::string &windowsDir) {
   struct stat st;
   for (const char *name : kWindowsLibraries) {
     std::string target = from + "/" + name, link = windowsDir + "/" + name;
-    if (stat(target.c_str(), &st) == 0 && lstat(link.c_str(), &st) != 0)
-      symlink(target.c_str(), link.c_str());
+    /* A file there is kept; a link whose target went (a moved build) is
+     * made again. */
+    if (stat(target.c_str(), &st) != 0 || stat(link.c_str(), &st) == 0)
+      continue;
+    unlink(link.c_str());
+    symlink(target.c_str(), link.c_str());
   }
 }
 

@@ -3,9 +3,17 @@
  * codes of the calls made out of turn. */
 #include "twfixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <vector>
 
 using namespace twt;
+
+/* SANE's test backend now and then loses the buffer of its reader thread
+ * as a scan ends (the thread is stopped before it frees it); that is the
+ * backend's, so the leak checker of the sanitizer builds passes over it. */
+extern "C" const char *__lsan_default_suppressions() { return "leak:libsane-test.so\n"; }
 
 namespace {
 
@@ -114,6 +122,32 @@ TEST_F(ManagerTest, UnloadingClosesWhatIsOpen) {
   owner_ = CreateWindow("TwOwner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, 0, 0, 0, nullptr);
   Load();
   EXPECT_EQ(List().size(), 2u);
+}
+
+/* The desktop links the manager into the Windows directory; a link left
+ * by a build that moved is made again, a file of the user's is kept. */
+TEST_F(ManagerTest, TheDesktopLinksTheManagerIntoTheWindowsDirectory) {
+  std::string link = win_ + "/TWAIN.DLL";
+  char target[4096] = "";
+  ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+  unlink(link.c_str());
+  ASSERT_EQ(symlink("/nonexistent/TWAIN.DLL", link.c_str()), 0);
+  lv::DesktopEnsureIniFiles();
+  char again[4096] = "";
+  ASSERT_GT(readlink(link.c_str(), again, sizeof again - 1), 0);
+  EXPECT_STREQ(again, target);
+  Load();
+  Unload();
+  unlink(link.c_str());
+  FILE *f = std::fopen(link.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fclose(f);
+  lv::DesktopEnsureIniFiles();
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  unlink(link.c_str());
+  lv::DesktopEnsureIniFiles();
 }
 
 } // namespace

@@ -136,22 +136,54 @@ TEST_F(ScanTest, WindowStartsFromTheIniAndRefusesBadFields) {
 
 /* Without its window a source scans at once with TWAIN.INI's options. */
 TEST_F(ScanTest, ScansWithoutTheWindowFromTheIni) {
-  Ini("[test:1]\nmode=Gray\nresolution=50\ntl-x=10\ntl-y=5\nbr-x=50\nbr-y=35\ntest-picture=Grid\n");
+  /* A hand scanner tells no length before it has read (-1): the image is
+   * as long as what was read. */
+  const struct {
+    const char *ini, *scanimage;
+  } cases[] = {
+      {"hand-scanner=no\n", ""},
+      {"hand-scanner=yes\n", " --hand-scanner=yes"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.ini);
+    Ini(std::string("[test:1]\nmode=Gray\ndepth=8\n") + c.ini +
+        "resolution=50\ntl-x=10\ntl-y=5\nbr-x=50\nbr-y=35\ntest-picture=Grid\n");
+    Load();
+    TW_IDENTITY src;
+    ASSERT_TRUE(OpenSource("test:1", &src));
+    ASSERT_EQ(SetCap(&src, ICAP_XFERMECH, TWSX_MEMORY), TWRC_SUCCESS);
+    ASSERT_EQ(Enable(&src, false), TWRC_SUCCESS);
+    ASSERT_EQ(NextEvent(&src), MSG_XFERREADY);
+    TW_IMAGEINFO info{};
+    Rgb got = MemoryImage(*this, &src, &info);
+    EXPECT_EQ(info.XResolution.Whole, 50);
+    EXPECT_GT(info.ImageLength, 0);
+    EXPECT_EQ(EndTransfer(*this, &src), 0);
+    Rgb want = PnmOf("SANE_CONFIG_DIR=" LV_SANE_CONFIG " scanimage -d test:1 --format=pnm --mode Gray --depth 8"
+                     " --resolution 50 -l 10 -t 5 -x 40 -y 30 --test-picture Grid" + std::string(c.scanimage));
+    EXPECT_TRUE(got == want) << got.w << "x" << got.h << " against " << want.w << "x" << want.h;
+    TW_USERINTERFACE ui{};
+    EXPECT_EQ(Entry(&src, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    EXPECT_EQ(Entry(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &src), TWRC_SUCCESS);
+    Unload();
+  }
+}
+
+/* Disabling a source while it reads stops the read; the source scans
+ * again afterwards. */
+TEST_F(ScanTest, DisablingStopsARunningScan) {
+  Ini("[test:0]\nmode=Gray\ndepth=8\nresolution=100\ntl-x=0\ntl-y=0\nbr-x=60\nbr-y=45\nread-limit=yes\n"
+      "read-limit-size=64\nread-delay=yes\nread-delay-duration=20000\n");
   Load();
   TW_IDENTITY src;
-  ASSERT_TRUE(OpenSource("test:1", &src));
-  ASSERT_EQ(SetCap(&src, ICAP_XFERMECH, TWSX_MEMORY), TWRC_SUCCESS);
-  ASSERT_EQ(Enable(&src, false), TWRC_SUCCESS);
-  ASSERT_EQ(NextEvent(&src), MSG_XFERREADY);
-  TW_IMAGEINFO info{};
-  Rgb got = MemoryImage(*this, &src, &info);
-  EXPECT_EQ(info.XResolution.Whole, 50);
-  EXPECT_EQ(EndTransfer(*this, &src), 0);
-  Rgb want = PnmOf("SANE_CONFIG_DIR=" LV_SANE_CONFIG " scanimage -d test:1 --format=pnm --mode Gray "
-                   "--resolution 50 -l 10 -t 5 -x 40 -y 30 --test-picture Grid");
-  EXPECT_TRUE(got == want) << got.w << "x" << got.h << " against " << want.w << "x" << want.h;
+  ASSERT_TRUE(OpenSource("test:0", &src));
   TW_USERINTERFACE ui{};
-  EXPECT_EQ(Entry(&src, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(Enable(&src, false), TWRC_SUCCESS);
+    EXPECT_EQ(Entry(&src, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    EXPECT_EQ(NextEvent(&src), MSG_NULL);
+  }
+  EXPECT_EQ(Entry(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &src), TWRC_SUCCESS);
 }
 
 } // namespace
