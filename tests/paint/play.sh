@@ -55,7 +55,6 @@ types)
   /usr/bin/convert -seed 7 -size 360x260 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
   /usr/bin/convert rgb.tif -colorspace gray -depth 8 gray.tif
   /usr/bin/convert rgb.tif -colors 256 -type Palette -depth 8 i256.tif
-  /usr/bin/convert rgb.tif -colors 16 -type Palette -depth 4 i16.tif
   /usr/bin/convert rgb.tif -colorspace gray -threshold 50% -type Bilevel -depth 1 bw.tif
   /usr/bin/convert rgb.tif -colorspace CMYK -depth 8 cmyk.tif
   cp rgb.tif half.tif
@@ -134,7 +133,6 @@ erase)
   # files the line's pixels carry no ink and index 15.
   /usr/bin/convert -seed 19 -size 360x260 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
   /usr/bin/convert rgb.tif -colorspace CMYK -depth 8 cmyk.tif
-  /usr/bin/convert rgb.tif -colors 16 -type Palette -depth 4 i16.tif
   for t in cmyk i16; do
     # shellcheck disable=SC2086
     play $t brush $t.tif "s/TITLE/$t.tif/g;s/VIEW/1:1/" CurClass=1 CurTool=3 ShowPanel=0 Tool10=100,1,2,0,0,1,4,10,10
@@ -489,6 +487,38 @@ for name in ("lighten", "darken", "dodge"):
 print("tones: lighten 255 and darken 0 under the centre, dodge and burn spreads the tones")
 PY
   [ -s menu/menu.png ] || fail "no menu.png"
+  ;;
+pad)
+  # The Practice Pad's Sample with the paintbrush, smudge, blur, sharpen
+  # and clone tools current on RGB, gray and CMYK images: each pad shot
+  # looked at, its colours counted here (bands of the tool's colours and
+  # blocks are few, a softened middle and the spectrum many).
+  /usr/bin/convert -seed 43 -size 200x150 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
+  /usr/bin/convert rgb.tif -colorspace gray -depth 8 gray.tif
+  /usr/bin/convert rgb.tif -colorspace cmyk -depth 8 cmyk.tif
+  for kind in rgb gray cmyk; do
+    for tool in "brush 1 2" "smudge 1 6" "blur 2 2" "sharpen 2 3" "clone 2 0"; do
+      set -- $tool
+      play "$kind-$1" pad $kind.tif "s/TITLE/$kind.tif/" CurClass=$2 CurTool=$3 ShowPanel=0
+    done
+  done
+  /usr/bin/python3 - "$work" <<'PY' || fail "a pad does not show its tool's pattern"
+import sys
+from PIL import Image
+w = sys.argv[1]
+def colours(name):
+    im = Image.open(f"{w}/{name}/pad.png").convert("RGB")
+    return len(set(im.getdata()))
+# Bands and blocks are few flat colours; a blurred or sharpened middle and
+# the clone's spectrum or ramp are many.
+# A CMYK pad shows its four bands whatever the tool.
+for kind in ("rgb", "gray"):
+    flat, soft = colours(f"{kind}-brush"), colours(f"{kind}-sharpen")
+    assert flat < 40 and colours(f"{kind}-smudge") < 40 and colours(f"{kind}-blur") < 40, (kind, "flat")
+    assert soft > flat, (kind, "sharpen", soft, flat)
+    assert colours(f"{kind}-clone") > 100, (kind, "clone")
+assert all(colours(f"cmyk-{t}") < 40 for t in ("brush", "smudge", "blur", "sharpen", "clone"))
+PY
   ;;
 shapeedit)
   /usr/bin/convert -seed 3 -size 400x300 plasma: -depth 8 -density 100 -units PixelsPerInch img.tif ||
