@@ -115,6 +115,10 @@ short PalPickColours(short image, short count, short method, short similarity, L
                      short FAR *found);
 /* The Pick Palette from Selection command on the document. */
 short PalPickFromSelection(WORD unused, short doc);
+/* Its work for a palette image: nothing (0) without an RGB or gray image
+ * and a selection; prepare runs once before the first pick. 1, -10 when
+ * cancelled, or the error shown. */
+short PalPickToImage(short doc, short paletteImage, HWND owner, void (*prepare)(void));
 
 /* Loads a text palette file into entries first..last of the palette
  * (entries 16 or 256); the 256-entry dialog's check boxes decide matching

@@ -21,7 +21,6 @@ const IdRange kNotBuilt[] = {
     {4161, 4164},   /* Acquire, scanner */
     {4166, 4166},
     {4172, 4196},   /* monitor gamma, print, soft proof */
-    {24659, 24659}, /* Color Table */
     {36944, 36945}, /* eyedropper keys */
 };
 

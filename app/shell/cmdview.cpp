@@ -7,6 +7,7 @@
 #include "appstate.h"
 #include "colorsettings.h"
 #include "msgbox.h"
+#include "pal.h"
 #include "progstandins.h"
 #include "ribbon.h"
 #include "toolpal.h"

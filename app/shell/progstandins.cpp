@@ -183,11 +183,6 @@ void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM) {
   StandinNote("ColorSwatchPaletteMessage");
 }
 
-LRESULT ColorTableDialog(void) {
-  StandinNote("ColorTableDialog");
-  return 0;
-}
-
 /* printing */
 
 void PrintDetectPrinter(void) {

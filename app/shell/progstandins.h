@@ -74,7 +74,6 @@ void PalDestroyWindow(void);
 void PickFreeFieldImages(void);
 short ColorCreateSwatchWindow(HWND);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
-LRESULT ColorTableDialog(void);
 
 /* printing (print; "Printing: the print core, ...") */
 void PrintDetectPrinter(void);

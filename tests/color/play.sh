@@ -91,6 +91,44 @@ print('largest difference', most)
 sys.exit(0 if most <= 1 else 1)
 PY
   ;;
+coltable)
+  # The saved palette: entries outside 16..239 as opened; inside, the ramp
+  # between the inverted ends, rotated towards lower indexes one place
+  # less than the held button turned it (the last turn undone); the
+  # pixels' indexes unchanged (Pillow reads both files).
+  dos="c:$(pwd | tr / '\\\\')"
+  sed "s|WORK\\\\|$(printf '%s' "$dos" | sed 's/\\/\\\\/g')\\\\|" "$here/coltable.lvp" > coltable.lvp
+  /usr/bin/convert -size 480x360 -seed 5 plasma:fractal -depth 8 -colors 256 -type Palette -compress none \
+    BMP3:plasma.bmp || fail "ImageMagick's convert is needed"
+  mkdir -p "$home/windows"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "c:$(echo "$home/pal.ini" | tr / '\\')" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/pal.ini"
+  "$lvplay" --home "$home" coltable.lvp -- "$lumivex" -K "$work/plasma.bmp" 2> err.txt ||
+    fail "script failed: $(cat err.txt)"
+  for f in opened selected menu inverted ramped rotated undone preview applied; do
+    [ -s "$f.png" ] || fail "no $f.png"
+  done
+  /usr/bin/python3 - plasma.bmp again.bmp <<'PY' || fail "again.bmp's palette is not the edited one"
+import sys
+from PIL import Image
+a, b = (Image.open(p) for p in sys.argv[1:3])
+if a.mode != 'P' or b.mode != 'P' or a.tobytes() != b.tobytes():
+    sys.exit('the indexes changed')
+pa, pb = a.getpalette()[:768], b.getpalette()[:768]
+orig = [tuple(pa[i * 3:i * 3 + 3]) for i in range(256)]
+got = [tuple(pb[i * 3:i * 3 + 3]) for i in range(256)]
+first, last = 16, 239
+if got[:first] != orig[:first] or got[last + 1:] != orig[last + 1:]:
+    sys.exit('entries outside the range changed')
+F = tuple(255 - c for c in orig[first])
+L = tuple(255 - c for c in orig[last])
+n = last - first
+ramp = [F] + [tuple((F[k] * (n - i) + L[k] * i) // n for k in range(3)) for i in range(1, n)] + [L]
+turns = [r for r in range(1, 12) if got[first:last + 1] == ramp[r:] + ramp[:r]]
+print('turns kept', turns)
+sys.exit(0 if turns else 1)
+PY
+  ;;
 *)
   fail "no such case"
   ;;

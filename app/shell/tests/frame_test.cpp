@@ -62,7 +62,8 @@ TEST_F(FrameTest, CommandsNotBuiltSayThatTheyAreNotAvailable) {
     WORD id;
     const char *text; /* nullptr: no box */
   } cases[] = {
-      {24659, "Color Table is not available yet."},
+      {4166, "Select Scanner is not available yet."},
+      {24659, nullptr}, /* Color Table without an image: nothing */
       {4133, nullptr},  /* the deferred start-up: no box */
       {28688, nullptr}, /* Tile: the MDI client's own */
   };

@@ -35,6 +35,8 @@
  *                                           on the screen, or in the client
  *                                           area of the visible window TITLE
  *   drag X1 Y1 X2 Y2 [steps N] [in TITLE]   4 steps unless told
+ *   hold [TITLE] X Y MS                     the left button held there
+ *                                           while the clock moves on MS
  *   drop X Y FILE...                        files dropped at the screen
  *                                           point (relative names from
  *                                           lvplay's current directory)

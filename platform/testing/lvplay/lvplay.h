@@ -59,6 +59,9 @@ Reason DlgPress(const std::string &ref);
 Reason ExpectText(const std::string &ref, const std::string &text);
 Reason ExpectMsgBox(const std::string &substring);
 
+/* The hold line (lvplayhold.cpp). */
+Reason LineHold(const Words &l);
+
 /* Ends the session of the tasks still running: WM_ENDSESSION (TRUE) to
  * their top-level windows, then the end of every loop. */
 void EndSession();

@@ -198,6 +198,7 @@ const Kind kKinds[] = {
     {"click", LineClick},   {"drag", LineDrag},       {"menu", LineMenu},     {"set", LineSet},
     {"check", LineCheck},   {"uncheck", LineCheck},   {"select", LineSelect}, {"press", LinePress},
     {"shot", LineShot},     {"expect", LineExpect},   {"drop", LineDrop},
+    {"hold", LineHold},
 };
 
 } // namespace

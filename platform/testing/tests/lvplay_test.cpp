@@ -127,6 +127,8 @@ TEST(LvPlay, EachKindOfLinePassesAndFailsWithItsReason) {
       {"click \"Play Test\" 100 100\nclick 300 200 right\nclick 300 200 double shift ctrl\n"
        "drag 300 200 320 220 steps 2 in \"Play Test\"\n", 0, ""},
       {"click \"Elsewhere\" 1 1\n", 1, "line 1: no window \"Elsewhere\"\n"},
+      {"hold \"Play Test\" 100 100 500\nhold 300 200 0\n", 0, ""},
+      {"hold 300 200\n", 1, "line 1: hold needs X Y and milliseconds\n"},
       {"shot a.png\nshot b.png \"Play Test\"\n", 0, ""},
       {"jump\n", 1, "line 1: unknown line \"jump\"\n"},
   };
