@@ -32,6 +32,7 @@
 #include "smallheap.h"
 #include "plugin.h"
 #include "tuneeng.h"
+#include "palwin.h"
 
 namespace {
 
