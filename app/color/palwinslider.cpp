@@ -184,9 +184,11 @@ long Parse(const char *text, WORD max) {
   return end && *end == 0 && v <= max ? v : -1;
 }
 
+/* An ink amount of one channel alone, through the CMYK table's stored
+ * form (255 no ink). */
 void CmykEnd(short channel, BYTE amount, BYTE *rgb) {
-  BYTE cmyk[4] = {0, 0, 0, 0};
-  cmyk[channel] = amount;
+  BYTE cmyk[4] = {255, 255, 255, 255};
+  cmyk[channel] = (BYTE)(255 - amount);
   ColorCmykRowToRgb(cmyk, rgb, 1);
 }
 
@@ -266,6 +268,7 @@ void PalShowSliders(DWORD color) {
     SETSPINBUTTONATTR(GetDlgItem(PalState.window, (WORD)(PAL_ID_SPIN + i)), 0, (short)PalState.sliderMax[i],
                       MAKELONG(values[i], PAL_ID_EDITS + i));
     InvalidateRect(GetDlgItem(PalState.window, (WORD)(PAL_ID_SLIDER + i)), nullptr, FALSE);
+    InvalidateRect(GetDlgItem(PalState.window, (WORD)(PAL_ID_EDITS + i)), nullptr, TRUE);
   }
   PalState.writingEdits = FALSE;
 }

@@ -17,7 +17,6 @@ struct IdRange {
 };
 
 const IdRange kNotBuilt[] = {
-    {431, 499},     /* the Color Palette window */
     {4161, 4164},   /* Acquire, scanner */
     {4166, 4166},
     {4172, 4196},   /* monitor gamma, print, soft proof */

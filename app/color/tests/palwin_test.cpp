@@ -67,6 +67,8 @@ TEST_F(PalWinTest, SliderRowsFollowTheColourModel) {
   };
   for (const Case &c : cases) {
     Open(0, c.model);
+    SendMessage(PalState.window, WM_COMMAND, PAL_MODEL_RGB + PAL_MODEL_HLS - c.model, 0);
+    SendMessage(PalState.window, WM_COMMAND, (WPARAM)c.model, 0);
     EXPECT_EQ(PalState.sliderRows, c.rows) << c.model;
     for (short i = 0; i < 4; i++) {
       EXPECT_EQ((BOOL)(i < c.rows), Shown((WORD)(PAL_ID_SLIDER + i))) << c.model << " row " << i;
@@ -75,6 +77,7 @@ TEST_F(PalWinTest, SliderRowsFollowTheColourModel) {
         continue;
       EXPECT_EQ(Text((WORD)(131 + i)), c.names[i]) << c.model << " row " << i;
       EXPECT_EQ(Text((WORD)(141 + i)), c.units[i]) << c.model << " row " << i;
+      EXPECT_FALSE(Text((WORD)(PAL_ID_EDITS + i)).empty()) << c.model << " row " << i;
       EXPECT_EQ(HIWORD(GETSLIDERRANGE(GetDlgItem(PalState.window, (WORD)(PAL_ID_SLIDER + i)))), (WORD)c.max[i]);
     }
   }
