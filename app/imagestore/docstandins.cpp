@@ -32,9 +32,6 @@ struct ResetAtStart {
 /* Until "Colour core and the colour kit on LittleCMS". */
 void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }
 
-/* Until "Colour core and the colour kit on LittleCMS". */
-void PalUpdateTitle(void) { StandinNote("PalUpdateTitle"); }
-
 /* Until "Painting: tool slots and palette, ...". */
 DispatchStandinRecord DispatchStandins;
 

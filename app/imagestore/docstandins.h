@@ -2,8 +2,7 @@
  * records call in areas that are not built yet. Each keeps the real name
  * and the result its callers rely on, opens no window and counts its
  * calls (StandinCalls). They go with the issue named in each heading:
- *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
- *                                              PalUpdateTitle
+ *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow
  */
 #pragma once
 
@@ -25,9 +24,6 @@ void DocStandinReset(void);
 /* Until "Colour core and the colour kit on LittleCMS": repaints the Color
  * Palette window, its image view, colour controls and slider strips. */
 void PalRefreshWindow(void);
-/* Until "Colour core and the colour kit on LittleCMS": the Color Palette
- * window's title with its view's zoom ratio. */
-void PalUpdateTitle(void);
 
 
 /* What the tool event dispatcher calls, each until the issue named:

@@ -170,11 +170,6 @@ void PalDestroyWindow(void) {
   StandinNote("PalDestroyWindow");
 }
 
-BOOL PalQuerySaveChanges(short, short) {
-  StandinNote("PalQuerySaveChanges");
-  return TRUE;
-}
-
 void PickFreeFieldImages(void) {
   StandinNote("PickFreeFieldImages");
 }

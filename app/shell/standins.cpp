@@ -234,3 +234,6 @@ short PickColorFromSource(short, DWORD FAR *color) {
   *color = PickColorStandin.color;
   return 1;
 }
+
+/* Until "The tool ribbon and the brush tools: ...". */
+void EyedropRefreshCustomColors(BOOL) { StandinNote("EyedropRefreshCustomColors"); }

@@ -169,3 +169,8 @@ struct PickColorStandinRec {
   short calls;
 };
 extern PickColorStandinRec PickColorStandin;
+
+/* "The tool ribbon and the brush tools: ...":
+ *   EyedropRefreshCustomColors   the eyedropper page has no Custom Colors
+ *                                strip yet; the stand-in counts calls */
+void EyedropRefreshCustomColors(BOOL repaint);
