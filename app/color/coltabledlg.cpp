@@ -19,6 +19,7 @@
 #include "kmisc.h"
 #include "kvui.h"
 #include "msgbox.h"
+#include "pick.h"
 #include "prefsettings.h"
 #include "renderband.h"
 #include "standins.h"

@@ -170,10 +170,6 @@ void PalDestroyWindow(void) {
   StandinNote("PalDestroyWindow");
 }
 
-void PickFreeFieldImages(void) {
-  StandinNote("PickFreeFieldImages");
-}
-
 short ColorCreateSwatchWindow(HWND) {
   StandinNote("ColorCreateSwatchWindow");
   return 1;

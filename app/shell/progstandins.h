@@ -71,7 +71,6 @@ BOOL PalWindowExists(void);
 LRESULT PalHandleCommand(WORD, LPARAM);
 void PalFreeResources(BOOL);
 void PalDestroyWindow(void);
-void PickFreeFieldImages(void);
 short ColorCreateSwatchWindow(HWND);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
 

@@ -129,6 +129,45 @@ print('turns kept', turns)
 sys.exit(0 if turns else 1)
 PY
   ;;
+picker | pickerpal)
+  # The choosers played from the foreground swatch: the true-colour picker
+  # on an RGB photograph; the palette picker on gray, 16-colour and
+  # black-and-white images (ImageMagick), one click in each grid.
+  dos() { echo "c:$1" | tr / '\\'; }
+  /usr/bin/convert -size 300x200 -seed 29 plasma:fractal -depth 8 -type TrueColor photo.tif ||
+    fail "ImageMagick's convert is needed"
+  run() { # NAME IMAGE SCRIPT [SED]
+    local h="$work/$1"
+    mkdir -p "$h/windows"
+    cp "$work/$2" "$h/"
+    printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$h/lv.ini")" > "$h/windows/KORVA.INI"
+    printf '[UI]\r\nShowPanel=0\r\nEnableScrGamma=0\r\n' > "$h/lv.ini"
+    sed -e "${4:-s/^//}" "$here/$3" > "$h/$3"
+    (cd "$h" && "$lvplay" --screen 1024x768x24 --home "$h" "$3" -- "$lumivex" -K "$h/$2") 2> "$h/err.txt" ||
+      fail "$1: script failed: $(cat "$h/err.txt")"
+  }
+  ini() { tr -d '\r' < "$1/lv.ini" | grep -x "$2" > /dev/null || fail "$1: no $2 in lv.ini"; }
+  if [ "$case_" = picker ]; then
+    run rgb photo.tif picker.lvp
+    # Blue (0, 0, 255) snapped to the cell (0, 31, 255), then the
+    # variation two columns right and two rows up at step 8.
+    for kv in F1=0 F2=47 F3=255 CP0=201 CP1=0 CP2=363 CP3=1; do ini rgb $kv; done
+  else
+    /usr/bin/convert photo.tif -colorspace gray -depth 8 gray.tif
+    /usr/bin/convert photo.tif -colors 16 -type Palette -depth 4 i16.tif
+    /usr/bin/convert photo.tif -colorspace gray -threshold 50% -type Bilevel -depth 1 bw.tif
+    # One click in each grid: 16 x 16 grays, 4 x 4 colours, two cells
+    # side by side (the right one, white).
+    run gray gray.tif pickerpal.lvp 's/TITLE/Color Picker - Grayscale (8-bit)/; s/ X Y$/ 50 30/'
+    run i16 i16.tif pickerpal.lvp 's/TITLE/Color Picker - Indexed 16-Color (4-bit)/; s/ X Y$/ 120 70/'
+    run bw bw.tif pickerpal.lvp 's/TITLE/Color Picker - Black \& White (1-bit)/; s/ X Y$/ 150 100/'
+    for kv in F1=19 F2=19 F3=19; do ini gray $kv; done
+    for kv in F1=255 F2=255 F3=255; do ini bw $kv; done
+    # The 16-colour image's entry 6 as Pillow reads its palette.
+    set -- $(/usr/bin/python3 -c "from PIL import Image; print(*Image.open('i16.tif').getpalette()[18:21])")
+    for kv in F1=$1 F2=$2 F3=$3; do ini i16 $kv; done
+  fi
+  ;;
 *)
   fail "no such case"
   ;;
