@@ -33,7 +33,7 @@ enum {
  * reads as 0. */
 void ColorRgbToHsb(HSBPIXEL *hsb, const BYTE FAR *rgb);
 /* The same with the hue clamped to 0..359, then adjusted by the open
- * true-colour picker (none is open yet). */
+ * true-colour picker: the component its radio selects is the picker's. */
 void ColorRgbToHsbPicker(const BYTE *rgb, HSBPIXEL *hsb);
 /* Hue 0..360 (one step of 360 corrects one outside), saturation and
  * brightness 0..255; a gray hue or saturation 0 gives a gray. */

@@ -7,6 +7,7 @@
 #include "colorsettings.h"
 #include "doc.h"
 #include "eyedrop.h"
+#include "pick.h"
 #include "prefsettings.h"
 #include "ribbon.h"
 #include "standins.h"

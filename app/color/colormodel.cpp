@@ -5,6 +5,7 @@
  * equal components resolve alike everywhere. */
 #include "color.h"
 
+#include "pick.h"
 #include "standins.h"
 
 namespace {
@@ -121,6 +122,7 @@ void ColorRgbToHsbPicker(const BYTE *rgb, HSBPIXEL *hsb) {
   ColorRgbToHsb(hsb, rgb);
   if (hsb->hue != HSB_GRAY_HUE)
     hsb->hue = ClampHue(hsb->hue);
+  PickAdjustHsb(hsb);
 }
 
 void ColorHsbToRgb(const HSBPIXEL *hsb, LPBYTE rgb) {

@@ -5,6 +5,7 @@
 #include "color.h"
 
 #include "doc.h"
+#include "pick.h"
 #include "standins.h"
 #include "uisettings.h"
 #include "view.h"

@@ -13,6 +13,7 @@
 #include "imageinfo.h"
 #include "menustate.h"
 #include "msgbox.h"
+#include "pick.h"
 #include "prefsettings.h"
 #include "progstandins.h"
 #include "status.h"

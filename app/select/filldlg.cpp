@@ -17,6 +17,7 @@
 #include "kvui.h"
 #include "memguard.h"
 #include "msgbox.h"
+#include "pick.h"
 #include "select.h"
 #include "standins.h"
 #include "view.h"

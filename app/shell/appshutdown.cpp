@@ -14,6 +14,7 @@
 #include "fhost.h"
 #include "fopendlg.h"
 #include "clip.h"
+#include "pick.h"
 #include "progstandins.h"
 #include "ribbon.h"
 #include "shapedb.h"

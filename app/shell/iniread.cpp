@@ -9,6 +9,7 @@
 #include "filesettings.h"
 #include "inihelpers.h"
 #include "inipaths.h"
+#include "pick.h"
 #include "prefsettings.h"
 #include "smallheap.h"
 
@@ -135,6 +136,7 @@ void IniReadUiSettings(const IniScreenFacts *s) {
   ColorSettings.paletteLayout = (short)IniReadUiInt("CPLayout", 0, 0, 3);
   ColorSettings.palettePosX = IniReadUiInt("CPPOSX", 0, -32768, 32767);
   ColorSettings.palettePosY = IniReadUiInt("CPPOSY", 0, -32768, 32767);
+  PickLoadSettings();
 }
 
 void IniWriteVersion(void) {

@@ -9,6 +9,7 @@
 #include "filesettings.h"
 #include "inihelpers.h"
 #include "inipaths.h"
+#include "pick.h"
 #include "prefsettings.h"
 #include "recent.h"
 #include "standins.h"
@@ -76,6 +77,7 @@ void IniSaveSettings(void) {
   WriteUi("CPCModel", ColorSettings.paletteModel);
   WriteUi("CPLayout", ColorSettings.paletteLayout);
   WriteUi("ConvertNew", UiSettings.convertNew);
+  PickSaveSettings();
 
   WriteDir(IDS_KEYCLIPBOARDDIR, FileSettings.clipboardDir);
   WriteDir(IDS_KEYPATTERNDIR, FileSettings.patternDir);

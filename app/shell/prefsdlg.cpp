@@ -10,6 +10,7 @@
 #include "disp.h"
 #include "dlgrun.h"
 #include "dlgutil.h"
+#include "pick.h"
 #include "prefsettings.h"
 #include "progstandins.h"
 #include "toolpal.h"

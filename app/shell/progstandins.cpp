@@ -148,10 +148,6 @@ LRESULT CmsSoftProof(HWND) {
   return 0;
 }
 
-void PickFreeFieldImages(void) {
-  StandinNote("PickFreeFieldImages");
-}
-
 short ColorCreateSwatchWindow(HWND) {
   StandinNote("ColorCreateSwatchWindow");
   return 1;

@@ -66,7 +66,6 @@ void CmsRestart(void);
 void CmsComputeGammaRatio(float a, float b, float *out);
 LRESULT CmsRunMonitorGammaDialog(HWND);
 LRESULT CmsSoftProof(HWND);
-void PickFreeFieldImages(void);
 short ColorCreateSwatchWindow(HWND);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
 

@@ -24,7 +24,6 @@
 #include "status.h"
 #include "../res/resource.h"
 
-#include <commdlg.h>
 #include <cstring>
 
 StandinRecord Standins = {0};
@@ -131,29 +130,7 @@ short PrintResampleNearest(short source, short target, short) {
   return r;
 }
 
-/* Colour choosers and the monitor transform (see standins.h). */
-PickStateRec PickState;
-
-short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DWORD bg, short which,
-                     short single) {
-  PickState = PickStateRec{owner, imageType, palette, which, single, 0, fg, bg};
-  COLORREF custom[16];
-  ColorAccessFgBg(COLOR_GET_CUSTOM, 0, 0, 0, (LPARAM)custom);
-  for (int i = COLOR_CUSTOM_COUNT; i < 16; i++)
-    custom[i] = RGB(255, 255, 255);
-  CHOOSECOLOR cc{};
-  cc.lStructSize = 32;
-  cc.hwndOwner = owner;
-  cc.rgbResult = which == 2 ? bg : fg;
-  cc.lpCustColors = custom;
-  cc.Flags = CC_RGBINIT | CC_FULLOPEN;
-  if (!ChooseColor(&cc))
-    return 1;
-  (which == 2 ? PickState.chosenBg : PickState.chosenFg) = cc.rgbResult & 0x00FFFFFF;
-  PickState.result = which;
-  return 1;
-}
-
+/* The monitor transform (see standins.h). */
 void CmsRowsToMonitor(LPBYTE, WORD, WORD, WORD) {}
 
 /* The tool palette's icons (see standins.h): black, white and restore at

@@ -90,22 +90,7 @@ extern char ScanDriverHelpPath[260];
 short PrintResampleNearest(short source, short target, short type);
 
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
- *   PickRunChooser, PickState    the Windows colour dialog for every type
  *   CmsRowsToMonitor             rows shown unchanged */
-struct PickStateRec {
-  HWND owner;
-  short imageType;
-  HPALETTE palette;
-  short which;           /* 1 foreground, 2 background */
-  short single;          /* one colour only */
-  short result;          /* 0 cancelled, else which */
-  DWORD chosenFg, chosenBg;
-};
-extern PickStateRec PickState;
-/* The chooser for the colour which (1 foreground, 2 background); the
- * outcome in PickState. 1. */
-short PickRunChooser(HWND owner, short imageType, HPALETTE palette, DWORD fg, DWORD bg, short which,
-                     short single);
 /* Display rows (blue, green, red) through the monitor transform. */
 void CmsRowsToMonitor(LPBYTE rows, WORD pixels, WORD count, WORD stride);
 

@@ -129,6 +129,100 @@ print('turns kept', turns)
 sys.exit(0 if turns else 1)
 PY
   ;;
+picker | pickerpal)
+  # The choosers played from the foreground swatch: the true-colour picker
+  # on an RGB photograph; the palette picker on gray, 16-colour and
+  # black-and-white images (ImageMagick), one click in each grid.
+  dos() { echo "c:$1" | tr / '\\'; }
+  /usr/bin/convert -size 300x200 -seed 29 plasma:fractal -depth 8 -type TrueColor photo.tif ||
+    fail "ImageMagick's convert is needed"
+  run() { # NAME IMAGE SCRIPT [SED]
+    local h="$work/$1"
+    mkdir -p "$h/windows"
+    cp "$work/$2" "$h/"
+    printf '[Lumivex]\r\nIniPath=%s\r\n' "$(dos "$h/lv.ini")" > "$h/windows/KORVA.INI"
+    printf '[UI]\r\nShowPanel=0\r\nEnableScrGamma=0\r\n' > "$h/lv.ini"
+    sed -e "${4:-s/^//}" "$here/$3" > "$h/$3"
+    (cd "$h" && "$lvplay" --screen 1024x768x24 --home "$h" "$3" -- "$lumivex" -K "$h/$2") 2> "$h/err.txt" ||
+      fail "$1: script failed: $(cat "$h/err.txt")"
+  }
+  ini() { tr -d '\r' < "$1/lv.ini" | grep -x "$2" > /dev/null || fail "$1: no $2 in lv.ini"; }
+  if [ "$case_" = picker ]; then
+    run rgb photo.tif picker.lvp
+    # Blue (0, 0, 255) snapped to the cell (0, 31, 255), then the
+    # variation two columns right and two rows up at step 8.
+    for kv in F1=0 F2=47 F3=255 CP0=201 CP1=0 CP2=363 CP3=1; do ini rgb $kv; done
+  else
+    /usr/bin/convert photo.tif -colorspace gray -depth 8 gray.tif
+    /usr/bin/convert photo.tif -colors 16 -type Palette -depth 4 i16.tif
+    /usr/bin/convert photo.tif -colorspace gray -threshold 50% -type Bilevel -depth 1 bw.tif
+    # One click in each grid: 16 x 16 grays, 4 x 4 colours, two cells
+    # side by side (the right one, white).
+    run gray gray.tif pickerpal.lvp 's/TITLE/Color Picker - Grayscale (8-bit)/; s/ X Y$/ 50 30/'
+    run i16 i16.tif pickerpal.lvp 's/TITLE/Color Picker - Indexed 16-Color (4-bit)/; s/ X Y$/ 120 70/'
+    run bw bw.tif pickerpal.lvp 's/TITLE/Color Picker - Black \& White (1-bit)/; s/ X Y$/ 150 100/'
+    for kv in F1=19 F2=19 F3=19; do ini gray $kv; done
+    for kv in F1=255 F2=255 F3=255; do ini bw $kv; done
+    # The 16-colour image's entry 6 as Pillow reads its palette.
+    set -- $(/usr/bin/python3 -c "from PIL import Image; print(*Image.open('i16.tif').getpalette()[18:21])")
+    for kv in F1=$1 F2=$2 F3=$3; do ini i16 $kv; done
+  fi
+  ;;
+coltablefile)
+  # Loading and saving text palette files in both Color Tables. The
+  # 16-colour image's saved palette holds the file's 10 colours and its
+  # own last 6 entries, and saved.pal is that palette byte for byte; in
+  # the 256-colour image the selected entries 32..63 became black or white,
+  # whichever is nearer by the sum of differences, and no other entry
+  # changed (Pillow reads the images).
+  dos="c:$(pwd | tr / '\\\\')"
+  for s in coltablefile coltablematch; do
+    sed "s|WORK\\\\|$(printf '%s' "$dos" | sed 's/\\/\\\\/g')\\\\|" "$here/$s.lvp" > $s.lvp
+  done
+  /usr/bin/convert -size 320x240 -seed 9 plasma:fractal -depth 8 -colors 16 -type Palette -compress none \
+    BMP3:sixteen.bmp || fail "ImageMagick's convert is needed"
+  /usr/bin/convert -size 480x360 -seed 5 plasma:fractal -depth 8 -colors 256 -type Palette -compress none \
+    BMP3:plasma.bmp
+  printf 'ZWPAL\r\n100\r\n10\r\n' > ten.pal
+  for i in 0 1 2 3 4 5 6 7 8 9; do printf '%d %d %d\r\n' $((i * 25)) $((250 - i * 20)) $((i * 7)) >> ten.pal; done
+  printf 'ZWPAL\r\n100\r\n2\r\n0 0 0\r\n255 255 255\r\n' > bw.pal
+  for s in coltablefile coltablematch; do
+    rm -rf "$home"
+    mkdir -p "$home/windows"
+    printf '[Lumivex]\r\nIniPath=%s\r\n' "c:$(echo "$home/pal.ini" | tr / '\\')" > "$home/windows/KORVA.INI"
+    printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/pal.ini"
+    image=sixteen.bmp
+    [ $s = coltablematch ] && image=plasma.bmp
+    "$lvplay" --home "$home" $s.lvp -- "$lumivex" -K "$work/$image" 2> err.txt || fail "$s failed: $(cat err.txt)"
+  done
+  for f in opened16 loaded16 loadmatch matched; do [ -s "$f.png" ] || fail "no $f.png"; done
+  /usr/bin/python3 - sixteen.bmp again16.bmp ten.pal saved.pal plasma.bmp matched.bmp <<'PY' || fail "the palettes differ"
+import sys
+from PIL import Image
+def entries(im, n):
+    p = im.getpalette()
+    return [tuple(p[i * 3:i * 3 + 3]) for i in range(n)]
+a, b = Image.open(sys.argv[1]), Image.open(sys.argv[2])
+if a.tobytes() != b.tobytes():
+    sys.exit('the 16-colour indexes changed')
+lines = open(sys.argv[3], 'rb').read().decode().split('\r\n')
+ten = [tuple(int(v) for v in l.split()) for l in lines[3:13]]
+want = ten + entries(a, 16)[10:]
+if entries(b, 16) != want:
+    sys.exit('the 16-colour palette is not the loaded one')
+text = 'ZWPAL\r\n100\r\n16\r\n' + ''.join('%d %d %d\r\n' % c for c in want)
+if open(sys.argv[4], 'rb').read() != text.encode():
+    sys.exit('saved.pal is not the edited palette')
+c, d = Image.open(sys.argv[5]), Image.open(sys.argv[6])
+orig, got = entries(c, 256), entries(d, 256)
+for i in range(256):
+    near = (0, 0, 0) if sum(orig[i]) <= 765 - sum(orig[i]) else (255, 255, 255)
+    if got[i] != (near if 32 <= i <= 63 else orig[i]):
+        sys.exit('entry %d: %s, not %s' % (i, got[i], near))
+if c.tobytes() != d.tobytes():
+    sys.exit('the 256-colour indexes changed')
+PY
+  ;;
 *)
   fail "no such case"
   ;;
