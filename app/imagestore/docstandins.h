@@ -47,3 +47,7 @@ void ResampleFreeKernelTables(void);
  * their Pick Image call, so that the preview carries the document's
  * image, floating image and mask rather than its selection image. */
 extern BOOL TuneAdjustPreview;
+
+/* The Color Palette's repaint (palwin.h), for the palette files' callers
+ * that reach it through this header. */
+void PalRefreshWindow(void);

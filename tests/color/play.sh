@@ -223,6 +223,43 @@ if c.tobytes() != d.tobytes():
     sys.exit('the 256-colour indexes changed')
 PY
   ;;
+palwin | custom | palwintypes)
+  # The Color Palette played on an RGB photograph (palwintypes: on a gray,
+  # a CMYK and an indexed 256-colour image); custom: the saved ZWCLR file
+  # holds the reversed set byte for byte.
+  dos="c:$(pwd | tr / '\\\\')"
+  palhome() {
+    rm -rf "$home" && mkdir -p "$home/windows"
+    printf '[Lumivex]\r\nIniPath=%s\r\n' "c:$(echo "$home/pal.ini" | tr / '\\')" > "$home/windows/KORVA.INI"
+    printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/pal.ini"
+  }
+  /usr/bin/convert -size 300x200 -seed 29 plasma:fractal -depth 8 -type TrueColor -compress LZW photo.tif ||
+    fail "ImageMagick's convert is needed"
+  if [ "$case_" = palwintypes ]; then
+    /usr/bin/convert photo.tif -colorspace Gray -depth 8 gray.tif
+    /usr/bin/convert photo.tif -colorspace CMYK -depth 8 cmyk.tif
+    /usr/bin/convert photo.tif -colors 256 -type Palette -compress none BMP3:indexed.bmp
+    for image in gray.tif cmyk.tif indexed.bmp; do
+      palhome
+      sed "s|IMAGE|$image|" "$here/palwintypes.lvp" > palwintypes.lvp
+      "$lvplay" --screen 1024x768x24 --home "$home" palwintypes.lvp -- "$lumivex" -K "$work/$image" 2> err.txt ||
+        fail "script failed on $image: $(cat err.txt)"
+      for f in layout0 layout1; do
+        [ -s "$f.png" ] || fail "no $f.png for $image"
+        mv "$f.png" "${image%.*}-$f.png"
+      done
+    done
+  else
+    palhome
+    sed "s|WORK\\\\|$(printf '%s' "$dos" | sed 's/\\/\\\\/g')\\\\|" "$here/$case_.lvp" > "$case_.lvp"
+    "$lvplay" --screen 1024x768x24 --home "$home" "$case_.lvp" -- "$lumivex" -K "$work/photo.tif" 2> err.txt ||
+      fail "script failed: $(cat err.txt)"
+  fi
+  if [ "$case_" = custom ]; then
+    want=$(printf 'ZWCLR\r\n100\r\n8\r\n128 0 255\r\n0 0 255\r\n0 255 255\r\n0 255 0\r\n255 255 0\r\n255 128 0\r\n255 0 0\r\n255 0 0\r\n\r\n' | od -An -c)
+    [ "$(od -An -c set.clr)" = "$want" ] || fail "set.clr is not the reversed set"
+  fi
+  ;;
 *)
   fail "no such case"
   ;;
