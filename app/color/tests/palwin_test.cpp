@@ -4,19 +4,23 @@
  * and one pixel wide. */
 #include "viewfixture.h"
 
+#include "bufstore.h"
 #include "color.h"
+#include "docrows.h"
 #include "colorsettings.h"
 #include "doc.h"
 #include "inisettings.h"
 #include "kvui.h"
 #include "palwin.h"
 #include "toolopts.h"
+#include "tuneeng.h"
 #include "undo.h"
 #include "uisettings.h"
 
 #include <lvtest/desktop.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,7 +53,7 @@ protected:
     GetDlgItemText(PalState.window, id, text, sizeof text);
     return text;
   }
-  BOOL Shown(WORD id) const { return IsWindowVisible(GetDlgItem(PalState.window, id)); }
+  BOOL Visible(WORD id) const { return IsWindowVisible(GetDlgItem(PalState.window, id)); }
 };
 
 TEST_F(PalWinTest, SliderRowsFollowTheColourModel) {
@@ -71,8 +75,8 @@ TEST_F(PalWinTest, SliderRowsFollowTheColourModel) {
     SendMessage(PalState.window, WM_COMMAND, (WPARAM)c.model, 0);
     EXPECT_EQ(PalState.sliderRows, c.rows) << c.model;
     for (short i = 0; i < 4; i++) {
-      EXPECT_EQ((BOOL)(i < c.rows), Shown((WORD)(PAL_ID_SLIDER + i))) << c.model << " row " << i;
-      EXPECT_EQ((BOOL)(i < c.rows), Shown((WORD)(PAL_ID_EDITS + i))) << c.model << " row " << i;
+      EXPECT_EQ((BOOL)(i < c.rows), Visible((WORD)(PAL_ID_SLIDER + i))) << c.model << " row " << i;
+      EXPECT_EQ((BOOL)(i < c.rows), Visible((WORD)(PAL_ID_EDITS + i))) << c.model << " row " << i;
       if (i >= c.rows)
         continue;
       EXPECT_EQ(Text((WORD)(131 + i)), c.names[i]) << c.model << " row " << i;
@@ -152,6 +156,79 @@ TEST_F(PalWinTest, RampsOfZeroAndOnePixelDivideByNothing) {
   EXPECT_EQ(PalGrayStripValue(0, 256), 0);
   EXPECT_EQ(PalGrayStripValue(255, 256), 255);
   EXPECT_EQ(PalGrayStripValue(1, 3), 127);
+}
+
+} // namespace
+
+namespace {
+
+/* The whole image's bytes, rows of width x bytes a pixel. */
+std::vector<BYTE> Pixels(short image) {
+  short w = 0, h = 0, bpp = 0;
+  BufGetSize(image, &w, &h, &bpp);
+  std::vector<BYTE> out((size_t)w * h * bpp);
+  BufReadRectStride(image, 0, 0, w, h, out.data(), (WORD)(w * bpp));
+  return out;
+}
+
+short PaletteImage() {
+  DOCRECORD d;
+  return PalState.docs[0] > 0 && DocCopyRecord(PalState.docs[0], &d) ? d.image : (short)0;
+}
+
+TEST_F(PalWinTest, DefaultGeneratesTheSpectrumAgainAndUndoSwapsItBack) {
+  Open(0, PAL_MODEL_RGB);
+  ASSERT_GT(PaletteImage(), 0);
+  short w = 0, h = 0, bpp = 0;
+  BufGetSize(PaletteImage(), &w, &h, &bpp);
+  const short spectrum = TuneBuildSpectrumImage(0, w, h, FALSE);
+  ASSERT_GT(spectrum, 0);
+  const std::vector<BYTE> want = Pixels(spectrum);
+  BufFree(spectrum);
+  EXPECT_EQ(Pixels(PaletteImage()), want) << "the RGB palette starts as the spectrum";
+
+  const BYTE red[3] = {255, 0, 0};
+  ColorFillImage(0, PaletteImage(), DOC_RGB, 0, red);
+  WORD modified = 1;
+  BufTag(PaletteImage(), 1, &modified);
+  const std::vector<BYTE> painted = Pixels(PaletteImage());
+  UndoRec.state = UNDO_EMPTY;
+  ASSERT_EQ(PalHandleCommand(480, 0), 1);
+  EXPECT_EQ(Pixels(PaletteImage()), want);
+  WORD tag = 1;
+  BufTag(PaletteImage(), 2, &tag);
+  EXPECT_EQ(tag, 0) << "Default leaves the image unmodified";
+  ASSERT_EQ(UndoRec.state, UNDO_AVAILABLE);
+  EXPECT_EQ(UndoRec.label, 480);
+  UndoRec.ownerProc(UNDO_MSG_SWAP, &UndoRec, 0, 0);
+  EXPECT_EQ(Pixels(PaletteImage()), painted) << "undo";
+  UndoRec.ownerProc(UNDO_MSG_SWAP, &UndoRec, 0, 0);
+  EXPECT_EQ(Pixels(PaletteImage()), want) << "undo again";
+  UndoRec.ownerProc(UNDO_MSG_DISCARD, &UndoRec, 0, 0);
+  EXPECT_EQ(UndoRec.saved, 0);
+}
+
+TEST_F(PalWinTest, UnsavedPaletteImagesAreAskedAbout) {
+  Open(0, PAL_MODEL_RGB);
+  ASSERT_GT(PaletteImage(), 0);
+  Shown().clear();
+  EXPECT_TRUE(PalQuerySaveChanges(0, 0));
+  EXPECT_TRUE(Shown().empty()) << "nothing modified, nothing asked";
+  WORD modified = 1;
+  BufTag(PaletteImage(), 1, &modified);
+  struct Case {
+    short answer;
+    BOOL result;
+  } cases[] = {{IDNO, TRUE}, {IDCANCEL, FALSE}};
+  for (const Case &c : cases) {
+    Shown().clear();
+    BoxAnswer() = c.answer;
+    EXPECT_EQ(PalQuerySaveChanges(PAL_CLASS_RGB, 0), c.result);
+    EXPECT_EQ(LastBoxText(), "Save current editing [Untitled RGB Color Palette]?");
+  }
+  Shown().clear();
+  EXPECT_TRUE(PalQuerySaveChanges(PAL_CLASS_GRAY, 0)) << "another class is not asked about";
+  EXPECT_TRUE(Shown().empty());
 }
 
 } // namespace
