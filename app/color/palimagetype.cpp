@@ -236,11 +236,6 @@ void PalFreeResources(BOOL all) {
   CloseSwatch(0);
   CloseSwatch(1);
   FreeMiniImages(-1);
-  for (HBITMAP &b : PalState.layoutBitmaps) {
-    if (b)
-      DeleteObject(b);
-    b = 0;
-  }
   if (!all)
     return;
   for (short &doc : PalState.docs) {

@@ -52,9 +52,8 @@ struct PaletteWindowState {
   HMENU menuBar;                /* menu 11 */
   HMENU menu;                   /* the window's menu: its first popup */
   int bottom;                   /* docked: the bottom line to reopen on, 0 none */
-  FARPROC procInstance;         /* the dialog procedure's instance */
-  short sourceMode;             /* PAL_MODE_* shown */
-  short userMode;               /* the mode the user chose last */
+  short sourceMode = PAL_MODE_PICK; /* PAL_MODE_* shown */
+  short userMode = PAL_MODE_PICK;   /* the mode the user chose last */
   short palClass;               /* PAL_CLASS_* of the active image */
   short docs[PAL_DOC_SLOTS];    /* palette documents of classes 1, 2, 11; 0 none */
   BOOL pathTried[PAL_DOC_SLOTS];/* the [UI] palette path was tried this run */
@@ -65,8 +64,6 @@ struct PaletteWindowState {
   WORD sliderMax[PAL_SLIDERS];
   BOOL writingEdits;            /* the program writes the slider edits */
   BOOL applyingSlider;          /* a slider change is being applied */
-  short dragSlider;             /* the slider being dragged, 0 none */
-  HBITMAP layoutBitmaps[4];     /* bitmaps 231..234 of the layout submenu */
   HBITMAP menuBitmap;           /* bitmap 81 or 181 */
   RECT menuRect;
   BOOL menuPressed;
@@ -94,8 +91,8 @@ LRESULT PalHandleCommand(WORD id, LPARAM lParam);
 void PalRefreshWindow(void);
 /* Radio 32 only when the tool may edit an RGB, gray or CMYK image. */
 void PalSyncSourceButtons(void);
-/* Frees the swatch documents, mini-bar images and bitmaps; all also the
- * palette documents. */
+/* Frees the swatch documents and mini-bar images; all also the palette
+ * documents. */
 void PalFreeResources(BOOL all);
 BOOL CALLBACK DLGPROCCOLORPAL(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

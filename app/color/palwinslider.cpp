@@ -286,7 +286,7 @@ short PalSliderEdited(WORD edit) {
   }
   PalState.sliderValues[i] = (WORD)v;
   HWND slider = GetDlgItem(PalState.window, (WORD)(PAL_ID_SLIDER + i));
-  if (PalState.dragSlider != PAL_ID_SLIDER + i)
+  if (GetCapture() != slider)
     SETSLIDERPOS(slider, 0, (short)v, 0);
   const DWORD color = ColorOf(PalState.sliderValues, DisplayClass(), ColorSettings.paletteModel);
   const short model = ColorSettings.paletteModel;
