@@ -35,7 +35,7 @@ short PalPasteClipboard(void) {
     p->selKind = 2;
     DocUnlock(doc);
   }
-  if (ColorPaletteView && ViewGetChannel(ColorPaletteView) != VIEW_CH_COMPOSITE)
+  if (ColorPaletteView && ViewGetChannel(ColorPaletteView) >= 0)
     ViewEnsureChannelMerge(ColorPaletteView);
   short r = DocMergeFloating(doc, 0);
   if (LPDOCRECORD p = DocLock(doc)) {

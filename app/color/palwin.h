@@ -4,8 +4,7 @@
  * ramp, a CMYK spectrum or a swatch grid of an indexed palette), a strip
  * of colours, sliders in the current colour model and, in two of its four
  * layouts, a mini colour bar. Beside it: the custom colour set with its
- * files, the one-level undo of the set and of the palette image, and the
- * Pick a Color dialog. */
+ * files and the one-level undo of the set and of the palette image. */
 #pragma once
 
 #include <windows.h>
