@@ -78,7 +78,7 @@ void LoadFile(LPCSTR name, WORD label) {
     return;
   PalSetUndoBegin(label);
   Take(colors, count);
-  RecentAddNumbered(PalState.menu, name, 0, kFirstRecent);
+  RecentAddNumbered(PalCustomMenu(), name, 0, kFirstRecent);
 }
 
 /* The generic file dialog, starting in [UI] ClrFileDir; 1 with the name
@@ -97,7 +97,7 @@ void SaveFile(void) {
   if (AskFile(TRUE) != 1)
     return;
   if (PalSaveColorFile(FileDialogName, Set.colors, Set.count) == 1)
-    RecentAddNumbered(PalState.menu, FileDialogName, 0, kFirstRecent);
+    RecentAddNumbered(PalCustomMenu(), FileDialogName, 0, kFirstRecent);
 }
 
 void FromStrip(void) {
@@ -112,7 +112,7 @@ void FromStrip(void) {
 }
 
 void Recent(WORD id) {
-  if (RecentGetItemFile(PalState.menu, id, TRUE) <= 0)
+  if (RecentGetItemFile(PalCustomMenu(), id, TRUE) <= 0)
     return;
   char name[260];
   lstrcpyn(name, RecentItemName, sizeof name);

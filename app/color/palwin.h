@@ -49,7 +49,9 @@ enum { PAL_MODE_EDIT = 0, PAL_MODE_PICK = 1 };
 struct PaletteWindowState {
   HWND window;                  /* the dialog, 0 while closed */
   HWND miniBar;                 /* window 119 in area 125, 0 none */
-  HMENU menu;                   /* the window's menu: popup 3 of menu 11 */
+  HMENU menuBar;                /* menu 11 */
+  HMENU menu;                   /* the window's menu: its first popup */
+  int bottom;                   /* docked: the bottom line to reopen on, 0 none */
   FARPROC procInstance;         /* the dialog procedure's instance */
   short sourceMode;             /* PAL_MODE_* shown */
   short userMode;               /* the mode the user chose last */
@@ -75,6 +77,64 @@ extern PaletteWindowState PalState;
 /* The slot of a palette class in PalState.docs (0..2); -1 for another
  * class. */
 short PalDocSlot(short palClass);
+
+/* The window and its palette view, 0 while closed; the view is in pick
+ * mode (the palette image cannot be painted on). */
+extern HWND ColorPaletteWindow;
+extern HWND ColorPaletteView;
+extern BOOL PalOwnMode;
+
+/* Opens the window in the current layout, or closes it. */
+void PalToggleWindow(void);
+BOOL PalWindowExists(void);
+void PalDestroyWindow(void);
+/* The window's commands (also the frame's 431 to 499); 1 when handled. */
+LRESULT PalHandleCommand(WORD id, LPARAM lParam);
+/* Repaints the view, wells 112 and 124, the mini bar and the sliders. */
+void PalRefreshWindow(void);
+/* Radio 32 only when the tool may edit an RGB, gray or CMYK image. */
+void PalSyncSourceButtons(void);
+/* Frees the swatch documents, mini-bar images and bitmaps; all also the
+ * palette documents. */
+void PalFreeResources(BOOL all);
+BOOL CALLBACK DLGPROCCOLORPAL(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* The palette images. */
+short PalClassOfType(short type);
+/* Fills the image with the default palette of the class. */
+short PalGenerateImage(short palClass, short image);
+/* The palette document of the active view's class (made on first use);
+ * 1 with it in *doc, else 0 with an error or 0 in *doc. */
+short PalMakePaletteImage(HWND view, short FAR *doc);
+short PalMakePaletteSupply(HWND control, short FAR *doc, WNDPROC FAR *subclass);
+short PalResetDefault(short palClass);
+short PalPasteClipboard(void);
+
+/* The mini bar (class "CPMiBar"). */
+short PalRegisterMiniBar(HINSTANCE instance);
+HWND PalCreateMiniBar(HWND dialog);
+LRESULT CALLBACK WNDPROCMINIBAR(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* A click on the mini bar picked the colour (Shift held). */
+void PalMiniBarPick(DWORD color, BOOL shift);
+/* The mini-bar image of a class at the size, made when missing; 0 none. */
+short PalMiniImage(short palClass);
+
+/* The sliders. */
+void PalSetupSliders(void);
+void PalShowSliders(DWORD color);
+/* Edit 71..74 changed: the value applied to the target; 1 when taken. */
+short PalSliderEdited(WORD edit);
+void PalPaintSliderStrip(WORD id, const PAINTSTRUCT FAR *paint);
+/* Pixel i of the gray slider strip w pixels wide. */
+short PalGrayStripValue(short i, short w);
+/* A horizontal ramp from one colour to another (or the hue circle) over
+ * n = right - left pixels; nothing for n = 0, -67 for a negative width,
+ * -1 out of memory. */
+short ColorDrawRamp(HDC dc, short bottom, short right, short left, short top, DWORD from, DWORD to, BOOL hue);
+
+/* The menu: enabling before it opens; the Custom Color submenu. */
+void PalUpdateMenu(void);
+HMENU PalCustomMenu(void);
 
 /* Shows the target's colour in well 112, the strip and the sliders; the
  * colour through out when it is not null. */

@@ -148,28 +148,6 @@ LRESULT CmsSoftProof(HWND) {
   return 0;
 }
 
-void PalToggleWindow(void) {
-  StandinNote("PalToggleWindow");
-}
-
-BOOL PalWindowExists(void) {
-  StandinNote("PalWindowExists");
-  return FALSE;
-}
-
-LRESULT PalHandleCommand(WORD, LPARAM) {
-  StandinNote("PalHandleCommand");
-  return 0;
-}
-
-void PalFreeResources(BOOL) {
-  StandinNote("PalFreeResources");
-}
-
-void PalDestroyWindow(void) {
-  StandinNote("PalDestroyWindow");
-}
-
 short ColorCreateSwatchWindow(HWND) {
   StandinNote("ColorCreateSwatchWindow");
   return 1;

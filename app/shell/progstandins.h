@@ -66,11 +66,6 @@ void CmsRestart(void);
 void CmsComputeGammaRatio(float a, float b, float *out);
 LRESULT CmsRunMonitorGammaDialog(HWND);
 LRESULT CmsSoftProof(HWND);
-void PalToggleWindow(void);
-BOOL PalWindowExists(void);
-LRESULT PalHandleCommand(WORD, LPARAM);
-void PalFreeResources(BOOL);
-void PalDestroyWindow(void);
 short ColorCreateSwatchWindow(HWND);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
 

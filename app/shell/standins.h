@@ -44,11 +44,9 @@ extern StandinMenuRecord StandinMenu;
 void StandinMenuReset(void);
 
 /* The status bar's neighbours, until their areas land:
- *   ColorPaletteWindow                        the Color Palette window (color)
  *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
  *   PrintJobActive                            the print job (print)
  */
-extern HWND ColorPaletteWindow;
 /* Set around a fixed-size selection readout; the tool's fixed extent. */
 extern short SelFixedSizeReadout;
 struct SelFixedReadoutRec {
@@ -116,10 +114,6 @@ extern BOOL CmsPaintToMonitor;
 /* One RGB row in place through the monitor transform; unchanged. */
 void CmsRowToMonitor(LPBYTE row, WORD count);
 
-/* "Colour choosers, palette windows, monitor gamma and soft proof":
- * PalSyncSourceButtons brings the colour palette's source buttons up to
- * date after a tool change; the stand-in counts calls. */
-void PalSyncSourceButtons(void);
 
 
 
