@@ -6,8 +6,8 @@
 
 #include "bufstore.h"
 #include "doc.h"
-#include "docstandins.h"
 #include "msgbox.h"
+#include "palwin.h"
 #include "resample.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "dlgutil.h"
 #include "doc.h"
 #include "docrows.h"
-#include "docstandins.h"
 #include "filecommon.h"
 #include "files.h"
 #include "kvui.h"

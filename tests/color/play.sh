@@ -260,6 +260,49 @@ palwin | custom | palwintypes)
     [ "$(od -An -c set.clr)" = "$want" ] || fail "set.clr is not the reversed set"
   fi
   ;;
+palpick)
+  # The three text palette files hold what each method picks from the
+  # photograph's pixels as Pillow reads them: the means of a 4 x 4 grid of
+  # cells, the first pixels farther than 40 in some channel from all taken
+  # before, every 1875th pixel; each written as "ZWPAL", "100", the count
+  # and one "%d %d %d" line a colour.
+  dos="c:$(pwd | tr / '\\\\')"
+  sed "s|WORK\\\\|$(printf '%s' "$dos" | sed 's/\\/\\\\/g')\\\\|g" "$here/palpick.lvp" > palpick.lvp
+  /usr/bin/convert -size 300x200 -seed 29 plasma:fractal -depth 8 -type TrueColor -compress none photo.tif ||
+    fail "ImageMagick's convert is needed"
+  mkdir -p "$home/windows"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "c:$(echo "$home/pal.ini" | tr / '\\')" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/pal.ini"
+  "$lvplay" --home "$home" palpick.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt ||
+    fail "script failed: $(cat err.txt)"
+  for f in palette average-dialog average continuous fixed-dialog fixed screen; do
+    [ -s "$f.png" ] || fail "no $f.png"
+  done
+  /usr/bin/python3 - photo.tif <<'PY' || fail "a picked palette differs"
+import sys
+from PIL import Image, ImageStat
+im = Image.open(sys.argv[1]).convert('RGB')
+w, h = im.size
+px = list(im.getdata())
+def text(colours):
+    return ('ZWPAL\r\n100\r\n%d\r\n' % len(colours) + ''.join('%d %d %d\r\n' % c for c in colours)).encode()
+average = []
+for r in range(4):
+    for c in range(4):
+        st = ImageStat.Stat(im.crop((c * w // 4, r * h // 4, (c + 1) * w // 4, (r + 1) * h // 4)))
+        average.append(tuple(int(s) // n for s, n in zip(st.sum, st.count)))
+continuous = []
+for p in px:
+    if len(continuous) == 8:
+        break
+    if not any(all(abs(a - b) <= 40 for a, b in zip(p, q)) for q in continuous):
+        continuous.append(p)
+fixed = [px[k * (w * h // 32)] for k in range(32)]
+bad = [n for n, want in (('average', average), ('continuous', continuous), ('fixed', fixed))
+       if open(n + '.pal', 'rb').read() != text(want)]
+sys.exit('differ: %s' % bad if bad else 0)
+PY
+  ;;
 *)
   fail "no such case"
   ;;
