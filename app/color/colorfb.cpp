@@ -2,6 +2,7 @@
  * "ZW_FBColor"): the two overlapping swatches, the swap, black, white and
  * restore icons, their status-bar hints and what a click on each does. */
 #include "color.h"
+#include "palwin.h"
 
 #include "colorsettings.h"
 #include "doc.h"
@@ -12,6 +13,7 @@
 #include "standins.h"
 #include "progstandins.h"
 #include "status.h"
+#include "toolopts.h"
 #include "uisettings.h"
 #include "view.h"
 #include "viewwnd.h"
@@ -137,6 +139,8 @@ void RunChooser(HWND, short which) {
 
 void ClickSwatch(HWND window, short which, BOOL shift) {
   if (shift) {
+    if (!PalWindowExists())
+      RibbonEyedropOptions.target = (short)(which - 1);
     PalToggleWindow();
     return;
   }

@@ -3,6 +3,7 @@
  * registered while it exists, so that a change of the current colours
  * reaches every open dialog (ColorNotifyControls). */
 #include "color.h"
+#include "palwin.h"
 
 #include "doc.h"
 #include "pick.h"
@@ -71,6 +72,12 @@ void Paint(HWND well) {
     DrawDividers(dc, count, w);
   else if (style != kNoFrame)
     ColorDrawSunkenFrame(&client, dc);
+  if (style == kDividersChooser && GetParent(well) == PalState.window && CustomColorSet.current < count) {
+    /* The Color Palette's current custom colour. */
+    const short k = CustomColorSet.current;
+    RECT cell{k * w / count, 2, k == count - 1 ? w : (k + 1) * w / count, client.bottom};
+    ColorDrawSunkenFrame(&cell, dc);
+  }
   EndPaint(well, &ps);
 }
 

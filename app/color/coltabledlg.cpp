@@ -137,11 +137,16 @@ void SaveUndo(WORD command) {
   t.undoCommand = t.undo ? command : (WORD)0;
 }
 
-/* The colour chooser for one RGB colour; FALSE when cancelled. */
+/* The colour chooser for one RGB colour, the active view hidden from it
+ * (it picks an RGB colour, not one of the image's); FALSE when
+ * cancelled. */
 BOOL Choose(DWORD colour, DWORD *chosen) {
   WORD saved = HelpContext;
+  HWND view = ViewWnd.active;
   HelpContext = kChooserHelp;
+  ViewWnd.active = 0;
   PickRunChooser(GetActiveWindow(), DOC_RGB, 0, colour, RGB(255, 255, 255), 1, 1);
+  ViewWnd.active = view;
   HelpContext = saved;
   if (!PickState.result)
     return FALSE;

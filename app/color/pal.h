@@ -50,8 +50,8 @@ enum {
 #define PAL_CLASS_CMYK 11
 
 /* An 8-bit image whose pixel (x, y) holds the index x x columns / width +
- * columns x (y x rows / height), at most count - 1; its id, or -52 when
- * columns or rows is 0 (or a buffer error). */
+ * columns x (y x rows / height), at most count - 1 (count at most 256);
+ * its id, or -52 when columns or rows is 0 (or a buffer error). */
 short PalMakeSwatchImage(short width, short height, short count, short columns, short rows);
 /* The square grid for count entries: c the integer square root, rows c (+1
  * when c x c < count), columns c (+1 when c x rows < count). */

@@ -7,6 +7,7 @@
 #include "bufstore.h"
 #include "doc.h"
 #include "msgbox.h"
+#include "palwin.h"
 
 #include <cstring>
 
@@ -327,6 +328,7 @@ short PalSetFileName(LPCSTR name, short cls) {
         from = p + 1;
   lstrcpyn(slot, from, PAL_NAME_BYTES);
   AnsiLower(slot);
+  PalUpdateTitle();
   return 1;
 }
 

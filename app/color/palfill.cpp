@@ -35,13 +35,13 @@ short PalFillFromColours(short image, short columns, short rows, short count, co
     return PAL_ERR_INVALID;
   if (bytes != 1 && bytes != 3 && bytes != 4)
     return PAL_ERR_INVALID;
+  if (count > 256)
+    count = 256;
   short index = columns > 0 && rows > 0 ? PalMakeSwatchImage(width, height, count, columns, rows)
                                         : PalMakeSquareSwatch(width, height, count);
   if (index <= 0)
     return index;
   BYTE forms[256 * 4];
-  if (count > 256)
-    count = 256;
   PixelForms(count, colours, bytes, forms);
   ROWCURSOR in, out;
   if (BufOpenRows(index, 0, BUF_READ, -1, &in) < 1) {

@@ -7,6 +7,7 @@
 #include "bufstore.h"
 #include "doc.h"
 #include "msgbox.h"
+#include "palwin.h"
 #include "resample.h"
 
 namespace {
@@ -127,6 +128,7 @@ short PalLoadPaletteImage(short image, LPCSTR name, short separatorMode, BOOL re
   if (r == 1) {
     WORD unmodified = 0;
     BufTag(image, 1, &unmodified);
+    PalRefreshWindow();
     return 1;
   }
   if (r < 0 && report)

@@ -9,11 +9,14 @@
 #include "dlgrun.h"
 #include "dlgutil.h"
 #include "doc.h"
+#include "docrows.h"
 #include "filecommon.h"
 #include "files.h"
 #include "kvui.h"
 #include "msgbox.h"
+#include "palwin.h"
 #include "units.h"
+#include "view.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ const WORD kHelp = 45089;
 enum { kCount = 71, kSimilarity = 72, kGridFirst = 31, kMethodFirst = 35, kContinuous = 36, kSaveText = 51 };
 const WORD kMsgNotNumber = 2003, kMsgFewer = 5955;
 const WORD kTitleSave = 677, kFilter = 126, kLoadSaveTemplate = 5885;
+const short kUndoLabel = 456;
 
 BOOL gFilling;
 
@@ -124,6 +128,9 @@ short SelectionSource(short doc, BOOL *made) {
   return source;
 }
 
+/* The Color Palette's undo, before the palette image is first drawn. */
+void PrepareUndo(void) { PalUndoBegin(kUndoLabel); }
+
 } // namespace
 
 short PalPickToImage(short doc, short paletteImage, HWND owner, void (*prepare)(void)) {
@@ -172,6 +179,13 @@ short PalPickToImage(short doc, short paletteImage, HWND owner, void (*prepare)(
   return r;
 }
 
-short PalPickFromSelection(WORD, short) {
-  return 0;
+short PalPickFromSelection(WORD, short doc) {
+  DOCRECORD palette;
+  short paletteDoc = ColorPaletteView ? ViewGetDocId(ColorPaletteView) : (short)0;
+  if (paletteDoc <= 0 || !DocCopyRecord(paletteDoc, &palette) || palette.image <= 0)
+    return 0;
+  short r = PalPickToImage(doc, palette.image, AppFrameWindow, PrepareUndo);
+  if (r == 1)
+    PalRefreshWindow();
+  return r;
 }

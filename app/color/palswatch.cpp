@@ -34,6 +34,8 @@ void PalSquareGrid(short count, short FAR *columns, short FAR *rows) {
 short PalMakeSwatchImage(short width, short height, short count, short columns, short rows) {
   if (columns <= 0 || rows <= 0 || width <= 0 || height <= 0 || count <= 0)
     return PAL_ERR_INVALID;
+  if (count > 256)
+    count = 256;
   short image = BufCreate(8, width, height, 1, 4, 0);
   if (image <= 0)
     return image;

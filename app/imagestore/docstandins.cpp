@@ -5,6 +5,7 @@
 #include "color.h"
 #include "docrows.h"
 #include "kfio.h"
+#include "palwin.h"
 #include "progstandins.h"
 #include "undo.h"
 #include "view.h"
@@ -13,8 +14,8 @@
 
 #include <cstring>
 
-HWND ColorPaletteView;
-
+/* The Color Palette's view and mode as at start, for the tests that set
+ * them. */
 void DocStandinReset(void) {
   ColorPaletteView = 0;
   PalOwnMode = FALSE;
@@ -28,12 +29,6 @@ struct ResetAtStart {
   }
 } gResetAtStart;
 } // namespace
-
-/* Until "Colour core and the colour kit on LittleCMS". */
-void PalRefreshWindow(void) { StandinNote("PalRefreshWindow"); }
-
-/* Until "Colour core and the colour kit on LittleCMS". */
-void PalUpdateTitle(void) { StandinNote("PalUpdateTitle"); }
 
 /* Until "Painting: tool slots and palette, ...". */
 DispatchStandinRecord DispatchStandins;
@@ -60,7 +55,6 @@ void ResampleFreeKernelTables(void) { StandinNote("ResampleFreeKernelTables"); }
 
 /* Until "Colour core and the colour kit ...": what the image-view
  * controls call. */
-BOOL PalOwnMode;
 
 
 /* Until "Tone: the tune core, ...". */

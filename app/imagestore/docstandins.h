@@ -2,8 +2,6 @@
  * records call in areas that are not built yet. Each keeps the real name
  * and the result its callers rely on, opens no window and counts its
  * calls (StandinCalls). They go with the issue named in each heading:
- *   "Colour core and the colour kit ..."       ColorPaletteView, PalRefreshWindow,
- *                                              PalUpdateTitle
  */
 #pragma once
 
@@ -17,17 +15,8 @@
 
 
 
-/* The Color Palette window's image view, 0 when closed. */
-extern HWND ColorPaletteView;
-
 void DocStandinReset(void);
 
-/* Until "Colour core and the colour kit on LittleCMS": repaints the Color
- * Palette window, its image view, colour controls and slider strips. */
-void PalRefreshWindow(void);
-/* Until "Colour core and the colour kit on LittleCMS": the Color Palette
- * window's title with its view's zoom ratio. */
-void PalUpdateTitle(void);
 
 
 /* What the tool event dispatcher calls, each until the issue named:
@@ -53,11 +42,12 @@ extern BOOL SelPolygonDrag;
 void ResampleFreeKernelTables(void);
 
 
-/* What the image-view controls call, until "Colour core and the colour
- * kit ...": the Color Palette window's own zoom mode is on. */
-extern BOOL PalOwnMode;
 
 /* Until "Tone: the tune core, ...": set by the adjustment dialogs around
  * their Pick Image call, so that the preview carries the document's
  * image, floating image and mask rather than its selection image. */
 extern BOOL TuneAdjustPreview;
+
+/* The Color Palette's repaint (palwin.h), for the palette files' callers
+ * that reach it through this header. */
+void PalRefreshWindow(void);

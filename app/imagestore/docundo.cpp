@@ -20,6 +20,7 @@
 #include "viewctl.h"
 #include "viewwnd.h"
 #include "texttool.h"
+#include "palwin.h"
 
 #include <cstring>
 

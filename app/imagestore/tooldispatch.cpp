@@ -23,6 +23,7 @@
 #include "viewwnd.h"
 #include "stroke.h"
 #include "xformframe.h"
+#include "palwin.h"
 
 BOOL ToolKeyShift, ToolKeyCtrl, ToolKeySpace;
 

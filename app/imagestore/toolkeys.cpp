@@ -22,6 +22,7 @@
 #include "select.h"
 #include "selmove.h"
 #include "texttool.h"
+#include "palwin.h"
 
 #include <algorithm>
 

@@ -24,6 +24,7 @@
 #include "zoom.h"
 #include "zoomcmd.h"
 #include "select.h"
+#include "palwin.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void FollowType(HWND view) {
   HPALETTE palette = d->palette;
   DocUnlock(doc);
   ColorSetImageType(type, palette);
+  PalSetImageType(type, 0);
   ZoomSyncMagnifierChannel(view);
 }
 

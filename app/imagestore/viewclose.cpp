@@ -25,6 +25,7 @@
 
 #include <cstring>
 #include "xformframe.h"
+#include "palwin.h"
 
 namespace {
 
@@ -176,6 +177,7 @@ void ViewOnLastClosed(void) {
   if (IsWindow(AppFrameWindow))
     MenuEnableByState(GetMenu(AppFrameWindow));
   ColorSetImageType(DOC_RGB, 0);
+  PalSetImageType(DOC_RGB, 0);
   if (ModelessWindows.ribbon)
     SendMessage(ModelessWindows.ribbon, kRibbonActivate, 0, 0);
 }

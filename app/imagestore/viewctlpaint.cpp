@@ -23,6 +23,7 @@
 #include "view.h"
 #include "viewwnd.h"
 #include "stroke.h"
+#include "palwin.h"
 
 #include <initializer_list>
 

@@ -10,6 +10,7 @@
 #include "viewctl.h"
 #include "viewwnd.h"
 #include "select.h"
+#include "palwin.h"
 
 #include <climits>
 

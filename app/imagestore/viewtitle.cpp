@@ -7,6 +7,7 @@
 
 #include "clip.h"
 #include "docstandins.h"
+#include "palwin.h"
 #include "standins.h"
 #include "strslots.h"
 #include "view.h"

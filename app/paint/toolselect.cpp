@@ -23,6 +23,7 @@
 #include "viewwnd.h"
 #include "zoomcmd.h"
 #include "xformframe.h"
+#include "palwin.h"
 
 ToolCurrentRec ToolCurrent;
 short ToolShapeImage;

@@ -28,6 +28,7 @@
 #include "viewctl.h"
 #include "viewwnd.h"
 #include "zoomcmd.h"
+#include "palwin.h"
 
 #include <shellapi.h>
 

@@ -34,6 +34,7 @@
 #include "smallheap.h"
 #include "plugin.h"
 #include "tuneeng.h"
+#include "palwin.h"
 
 namespace {
 

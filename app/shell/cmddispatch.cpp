@@ -33,6 +33,7 @@
 #include "tune.h"
 #include "filter.h"
 #include "texttool.h"
+#include "palwin.h"
 
 namespace {
 

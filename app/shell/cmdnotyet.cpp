@@ -17,7 +17,6 @@ struct IdRange {
 };
 
 const IdRange kNotBuilt[] = {
-    {431, 499},     /* the Color Palette window */
     {4161, 4162},
     {4164, 4164},
     {4172, 4172},   /* print */

@@ -21,6 +21,7 @@
 #include "viewwnd.h"
 #include "zoom.h"
 #include "zoomcmd.h"
+#include "palwin.h"
 
 namespace {
 

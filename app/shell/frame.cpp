@@ -33,6 +33,7 @@
 #include "bufstore.h"
 #include "fullscreen.h"
 #include "viewwnd.h"
+#include "palwin.h"
 
 FrameStateRec FrameState = {FALSE, FALSE, FALSE, FALSE, FALSE, 0, FALSE, FALSE, FALSE, FALSE, TRUE, FALSE, 0};
 

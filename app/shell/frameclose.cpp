@@ -18,6 +18,7 @@
 #include "toolcustom.h"
 #include "toolpal.h"
 #include "oleserver.h"
+#include "palwin.h"
 #include "uisettings.h"
 
 #include "undo.h"

@@ -16,6 +16,7 @@
 #include "toolpal.h"
 #include "uihelpers.h"
 #include "view.h"
+#include "palwin.h"
 
 namespace {
 

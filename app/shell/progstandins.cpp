@@ -57,31 +57,6 @@ BOOL StrokeHoldsBuffers(void) {
 
 /* colour models, choosers and colour management */
 
-void PalToggleWindow(void) {
-  StandinNote("PalToggleWindow");
-}
-
-BOOL PalWindowExists(void) {
-  StandinNote("PalWindowExists");
-  return FALSE;
-}
-
-LRESULT PalHandleCommand(WORD, LPARAM) {
-  StandinNote("PalHandleCommand");
-  return 0;
-}
-
-void PalFreeResources(BOOL) {
-  StandinNote("PalFreeResources");
-}
-
-void PalDestroyWindow(void) {
-  StandinNote("PalDestroyWindow");
-}
-
-BOOL PalQuerySaveChanges(short, short) {
-  StandinNote("PalQuerySaveChanges");
-  return TRUE;
 }
 
 short ColorCreateSwatchWindow(HWND) {

@@ -24,12 +24,6 @@ BOOL StrokeHoldsBuffers(void);
 
 /* colour models, choosers and colour management (color; "Colour core and
  * the colour kit on LittleCMS") */
-void PalToggleWindow(void);
-BOOL PalWindowExists(void);
-LRESULT PalHandleCommand(WORD, LPARAM);
-void PalFreeResources(BOOL);
-void PalDestroyWindow(void);
-BOOL PalQuerySaveChanges(short, short);
 short ColorCreateSwatchWindow(HWND);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
 

@@ -61,12 +61,10 @@ void StandinMenuReset(void) {
 }
 
 /* The status bar's neighbours (see standins.h). */
-HWND ColorPaletteWindow;
 short SelFixedSizeReadout;
 SelFixedReadoutRec SelFixedReadout;
 short PrintJobActive;
 void StatusStandinReset(void) {
-  ColorPaletteWindow = 0;
   SelFixedSizeReadout = 0;
   SelFixedReadout = SelFixedReadoutRec{};
   PrintJobActive = 0;
@@ -169,8 +167,6 @@ BOOL PrintCmykFourPages;
 /* The brush tools' pointer read-out (see standins.h). */
 
 
-/* The colour palette's source buttons (see standins.h). */
-void PalSyncSourceButtons(void) { StandinNote("PalSyncSourceButtons"); }
 
 short HtBuildScreenCell(short, short, short, short) { return 0; }
 
@@ -185,3 +181,6 @@ short PickColorFromSource(short, DWORD FAR *color) {
   *color = PickColorStandin.color;
   return 1;
 }
+
+/* Until "The tool ribbon and the brush tools: ...". */
+void EyedropRefreshCustomColors(BOOL) { StandinNote("EyedropRefreshCustomColors"); }

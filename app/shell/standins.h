@@ -44,11 +44,9 @@ extern StandinMenuRecord StandinMenu;
 void StandinMenuReset(void);
 
 /* The status bar's neighbours, until their areas land:
- *   ColorPaletteWindow                        the Color Palette window (color)
  *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
  *   PrintJobActive                            the print job (print)
  */
-extern HWND ColorPaletteWindow;
 /* Set around a fixed-size selection readout; the tool's fixed extent. */
 extern short SelFixedSizeReadout;
 struct SelFixedReadoutRec {
@@ -88,13 +86,6 @@ HBITMAP ToolPaletteIconBitmap(short *row);
 extern short PrintMode;
 extern BOOL PrintCmykFourPages;
 
-/* "Colour choosers, palette windows, monitor gamma and soft proof":
- * PalSyncSourceButtons brings the colour palette's source buttons up to
- * date after a tool change; the stand-in counts calls. */
-void PalSyncSourceButtons(void);
-
-
-
 /* "Printing: the print core, dialogs, preview and printer stand-ins":
  *   HtBuildScreenCell            no screen can be built: 0, and the
  *                                Black & White shapes take the dispersed
@@ -126,3 +117,8 @@ struct PickColorStandinRec {
   short calls;
 };
 extern PickColorStandinRec PickColorStandin;
+
+/* "The tool ribbon and the brush tools: ...":
+ *   EyedropRefreshCustomColors   the eyedropper page has no Custom Colors
+ *                                strip yet; the stand-in counts calls */
+void EyedropRefreshCustomColors(BOOL repaint);

@@ -18,6 +18,7 @@
 #include "viewctl.h"
 #include "uisettings.h"
 #include "units.h"
+#include "palwin.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -18,6 +18,7 @@
 #include "view.h"
 #include "uisettings.h"
 #include "units.h"
+#include "palwin.h"
 
 #include <cstdlib>
 

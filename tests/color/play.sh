@@ -232,6 +232,141 @@ picker | pickerpal)
     for kv in F1=$1 F2=$2 F3=$3; do ini i16 $kv; done
   fi
   ;;
+coltablefile)
+  # Loading and saving text palette files in both Color Tables. The
+  # 16-colour image's saved palette holds the file's 10 colours and its
+  # own last 6 entries, and saved.pal is that palette byte for byte; in
+  # the 256-colour image the selected entries 32..63 became black or white,
+  # whichever is nearer by the sum of differences, and no other entry
+  # changed (Pillow reads the images).
+  dos="c:$(pwd | tr / '\\\\')"
+  for s in coltablefile coltablematch; do
+    sed "s|WORK\\\\|$(printf '%s' "$dos" | sed 's/\\/\\\\/g')\\\\|" "$here/$s.lvp" > $s.lvp
+  done
+  /usr/bin/convert -size 320x240 -seed 9 plasma:fractal -depth 8 -colors 16 -type Palette -compress none \
+    BMP3:sixteen.bmp || fail "ImageMagick's convert is needed"
+  /usr/bin/convert -size 480x360 -seed 5 plasma:fractal -depth 8 -colors 256 -type Palette -compress none \
+    BMP3:plasma.bmp
+  printf 'ZWPAL\r\n100\r\n10\r\n' > ten.pal
+  for i in 0 1 2 3 4 5 6 7 8 9; do printf '%d %d %d\r\n' $((i * 25)) $((250 - i * 20)) $((i * 7)) >> ten.pal; done
+  printf 'ZWPAL\r\n100\r\n2\r\n0 0 0\r\n255 255 255\r\n' > bw.pal
+  for s in coltablefile coltablematch; do
+    rm -rf "$home"
+    mkdir -p "$home/windows"
+    printf '[Lumivex]\r\nIniPath=%s\r\n' "c:$(echo "$home/pal.ini" | tr / '\\')" > "$home/windows/KORVA.INI"
+    printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/pal.ini"
+    image=sixteen.bmp
+    [ $s = coltablematch ] && image=plasma.bmp
+    "$lvplay" --home "$home" $s.lvp -- "$lumivex" -K "$work/$image" 2> err.txt || fail "$s failed: $(cat err.txt)"
+  done
+  for f in opened16 loaded16 loadmatch matched; do [ -s "$f.png" ] || fail "no $f.png"; done
+  /usr/bin/python3 - sixteen.bmp again16.bmp ten.pal saved.pal plasma.bmp matched.bmp <<'PY' || fail "the palettes differ"
+import sys
+from PIL import Image
+def entries(im, n):
+    p = im.getpalette()
+    return [tuple(p[i * 3:i * 3 + 3]) for i in range(n)]
+a, b = Image.open(sys.argv[1]), Image.open(sys.argv[2])
+if a.tobytes() != b.tobytes():
+    sys.exit('the 16-colour indexes changed')
+lines = open(sys.argv[3], 'rb').read().decode().split('\r\n')
+ten = [tuple(int(v) for v in l.split()) for l in lines[3:13]]
+want = ten + entries(a, 16)[10:]
+if entries(b, 16) != want:
+    sys.exit('the 16-colour palette is not the loaded one')
+text = 'ZWPAL\r\n100\r\n16\r\n' + ''.join('%d %d %d\r\n' % c for c in want)
+if open(sys.argv[4], 'rb').read() != text.encode():
+    sys.exit('saved.pal is not the edited palette')
+c, d = Image.open(sys.argv[5]), Image.open(sys.argv[6])
+orig, got = entries(c, 256), entries(d, 256)
+for i in range(256):
+    near = (0, 0, 0) if sum(orig[i]) <= 765 - sum(orig[i]) else (255, 255, 255)
+    if got[i] != (near if 32 <= i <= 63 else orig[i]):
+        sys.exit('entry %d: %s, not %s' % (i, got[i], near))
+if c.tobytes() != d.tobytes():
+    sys.exit('the 256-colour indexes changed')
+PY
+  ;;
+palwin | custom | palwintypes)
+  # The Color Palette played on an RGB photograph (palwintypes: on a gray,
+  # a CMYK and an indexed 256-colour image); custom: the saved ZWCLR file
+  # holds the reversed set byte for byte.
+  dos="c:$(pwd | tr / '\\\\')"
+  palhome() {
+    rm -rf "$home" && mkdir -p "$home/windows"
+    printf '[Lumivex]\r\nIniPath=%s\r\n' "c:$(echo "$home/pal.ini" | tr / '\\')" > "$home/windows/KORVA.INI"
+    printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/pal.ini"
+  }
+  /usr/bin/convert -size 300x200 -seed 29 plasma:fractal -depth 8 -type TrueColor -compress LZW photo.tif ||
+    fail "ImageMagick's convert is needed"
+  if [ "$case_" = palwintypes ]; then
+    /usr/bin/convert photo.tif -colorspace Gray -depth 8 gray.tif
+    /usr/bin/convert photo.tif -colorspace CMYK -depth 8 cmyk.tif
+    /usr/bin/convert photo.tif -colors 256 -type Palette -compress none BMP3:indexed.bmp
+    for image in gray.tif cmyk.tif indexed.bmp; do
+      palhome
+      sed "s|IMAGE|$image|" "$here/palwintypes.lvp" > palwintypes.lvp
+      "$lvplay" --screen 1024x768x24 --home "$home" palwintypes.lvp -- "$lumivex" -K "$work/$image" 2> err.txt ||
+        fail "script failed on $image: $(cat err.txt)"
+      for f in layout0 layout1; do
+        [ -s "$f.png" ] || fail "no $f.png for $image"
+        mv "$f.png" "${image%.*}-$f.png"
+      done
+    done
+  else
+    palhome
+    sed "s|WORK\\\\|$(printf '%s' "$dos" | sed 's/\\/\\\\/g')\\\\|" "$here/$case_.lvp" > "$case_.lvp"
+    "$lvplay" --screen 1024x768x24 --home "$home" "$case_.lvp" -- "$lumivex" -K "$work/photo.tif" 2> err.txt ||
+      fail "script failed: $(cat err.txt)"
+  fi
+  if [ "$case_" = custom ]; then
+    want=$(printf 'ZWCLR\r\n100\r\n8\r\n128 0 255\r\n0 0 255\r\n0 255 255\r\n0 255 0\r\n255 255 0\r\n255 128 0\r\n255 0 0\r\n255 0 0\r\n\r\n' | od -An -c)
+    [ "$(od -An -c set.clr)" = "$want" ] || fail "set.clr is not the reversed set"
+  fi
+  ;;
+palpick)
+  # The three text palette files hold what each method picks from the
+  # photograph's pixels as Pillow reads them: the means of a 4 x 4 grid of
+  # cells, the first pixels farther than 40 in some channel from all taken
+  # before, every 1875th pixel; each written as "ZWPAL", "100", the count
+  # and one "%d %d %d" line a colour.
+  dos="c:$(pwd | tr / '\\\\')"
+  sed "s|WORK\\\\|$(printf '%s' "$dos" | sed 's/\\/\\\\/g')\\\\|g" "$here/palpick.lvp" > palpick.lvp
+  /usr/bin/convert -size 300x200 -seed 29 plasma:fractal -depth 8 -type TrueColor -compress none photo.tif ||
+    fail "ImageMagick's convert is needed"
+  mkdir -p "$home/windows"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "c:$(echo "$home/pal.ini" | tr / '\\')" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/pal.ini"
+  "$lvplay" --home "$home" palpick.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt ||
+    fail "script failed: $(cat err.txt)"
+  for f in palette average-dialog average continuous fixed-dialog fixed screen; do
+    [ -s "$f.png" ] || fail "no $f.png"
+  done
+  /usr/bin/python3 - photo.tif <<'PY' || fail "a picked palette differs"
+import sys
+from PIL import Image, ImageStat
+im = Image.open(sys.argv[1]).convert('RGB')
+w, h = im.size
+px = list(im.getdata())
+def text(colours):
+    return ('ZWPAL\r\n100\r\n%d\r\n' % len(colours) + ''.join('%d %d %d\r\n' % c for c in colours)).encode()
+average = []
+for r in range(4):
+    for c in range(4):
+        st = ImageStat.Stat(im.crop((c * w // 4, r * h // 4, (c + 1) * w // 4, (r + 1) * h // 4)))
+        average.append(tuple(int(s) // n for s, n in zip(st.sum, st.count)))
+continuous = []
+for p in px:
+    if len(continuous) == 8:
+        break
+    if not any(all(abs(a - b) <= 40 for a, b in zip(p, q)) for q in continuous):
+        continuous.append(p)
+fixed = [px[k * (w * h // 32)] for k in range(32)]
+bad = [n for n, want in (('average', average), ('continuous', continuous), ('fixed', fixed))
+       if open(n + '.pal', 'rb').read() != text(want)]
+sys.exit('differ: %s' % bad if bad else 0)
+PY
+  ;;
 *)
   fail "no such case"
   ;;

@@ -6,9 +6,12 @@
 #include "palfilefixture.h"
 
 #include "coltable.h"
+#include "prefsettings.h"
 #include "undo.h"
 
 #include <lvtest/desktop.h>
+
+#include <functional>
 
 namespace {
 
@@ -231,6 +234,78 @@ TEST_F(ColTableDialog, SixteenColoursUseTheSmallDialog) {
   };
   EXPECT_EQ(ColorTableDialog(), 0);
   EXPECT_EQ(Rec(view).palette, before);
+  Close(view);
+}
+
+/* The chooser the Color Table runs is owned by the Color Table, which
+ * the frame's idle hook does not see: a message posted to a window of
+ * the test's own answers it from the chooser's modal loop (posted again
+ * until the chooser is up). */
+std::function<void(HWND)> gPickerAnswer;
+int gPickerTries;
+LRESULT CALLBACK AnswererProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m != WM_USER)
+    return DefWindowProc(h, m, w, l);
+  HWND active = GetActiveWindow();
+  if (WindowText(active) != "Color Picker - True Color") {
+    if (gPickerAnswer && ++gPickerTries < 1000)
+      PostMessage(h, WM_USER, 0, 0);
+    return 0;
+  }
+  auto a = gPickerAnswer;
+  gPickerAnswer = nullptr;
+  if (a)
+    a(active);
+  return 0;
+}
+HWND Answerer() {
+  static HWND h;
+  if (!IsWindow(h)) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = AnswererProc;
+    wc.lpszClassName = "PickerAnswerer";
+    RegisterClass(&wc);
+    h = CreateWindow("PickerAnswerer", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+  }
+  return h;
+}
+void AnswerPicker(std::function<void(HWND)> a) {
+  gPickerAnswer = std::move(a);
+  gPickerTries = 0;
+  PostMessage(Answerer(), WM_USER, 0, 0);
+}
+
+TEST_F(ColTableDialog, ADoubleClickAndChangeColorRunTheChooser) {
+  HWND view = OpenIndexed(DOC_INDEXED, 256);
+  const std::vector<PALETTEENTRY> ramp = Ramp(256);
+  PrefsBlock.colorPicker = 0;
+  answer = [&](HWND d) {
+    SelectCells(d, 3, 0, 3, 0);
+    AnswerPicker([](HWND picker) {
+      SetDlgItemText(picker, 301, "200");
+      PressItem(picker, IDOK);
+    });
+    SendMessage(d, WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(3, 0));
+    SendMessage(d, WM_LBUTTONUP, 0, CellPoint(3, 0));
+    std::vector<PALETTEENTRY> e = Edited();
+    EXPECT_TRUE(Same(e[3], PALETTEENTRY{200, ramp[3].peGreen, ramp[3].peBlue, 0})) << "the entry double-clicked";
+    EXPECT_TRUE(Same(e[4], ramp[4]));
+    SelectCells(d, 0, 1, 2, 1);
+    AnswerPicker([](HWND picker) {
+      SetDlgItemText(picker, 302, "5");
+      PressItem(picker, IDOK);
+    });
+    SendMessage(d, WM_COMMAND, 585, 0);
+    e = Edited();
+    for (int i = 16; i <= 18; i++)
+      EXPECT_TRUE(Same(e[(size_t)i], PALETTEENTRY{16, 5, 8, 0})) << "Change Color: entry " << i;
+    EXPECT_TRUE(Same(e[19], ramp[19]));
+    SendMessage(d, WM_COMMAND, 580, 0);
+    EXPECT_TRUE(Same(Edited()[17], ramp[17])) << "Undo";
+    PressItem(d, IDCANCEL);
+  };
+  EXPECT_EQ(ColorTableDialog(), 0);
+  EXPECT_FALSE(gPickerAnswer) << "every chooser was answered";
   Close(view);
 }
 

@@ -8,6 +8,7 @@
 #include "bufstore.h"
 #include "doc.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -232,15 +233,15 @@ TEST_F(PalFile, TextFilesDrawSwatchGridsWithSeparators) {
 TEST_F(PalFile, SwatchGridsAndTheGrayRamp) {
   struct Case {
     short w, h, count, columns, rows;
-  } cases[] = {{32, 8, 256, 32, 8}, {8, 2, 16, 8, 2}, {10, 7, 5, 3, 2}, {5, 5, 3, 2, 2}};
+  } cases[] = {{32, 8, 256, 32, 8}, {8, 2, 16, 8, 2}, {10, 7, 5, 3, 2}, {5, 5, 3, 2, 2}, {40, 10, 300, 40, 10}};
   for (const Case &c : cases) {
     short id = PalMakeSwatchImage(c.w, c.h, c.count, c.columns, c.rows);
     ASSERT_GT(id, 0);
     std::vector<BYTE> got = Read(id);
     for (int y = 0; y < c.h; y++)
       for (int x = 0; x < c.w; x++) {
-        int want = x * c.columns / c.w + c.columns * (y * c.rows / c.h);
-        EXPECT_EQ(got[(size_t)(y * c.w + x)], want < c.count ? want : c.count - 1) << x << "," << y;
+        int want = x * c.columns / c.w + c.columns * (y * c.rows / c.h), most = std::min<int>(c.count, 256) - 1;
+        EXPECT_EQ(got[(size_t)(y * c.w + x)], std::min(want, most)) << x << "," << y;
       }
     BufFree(id);
   }

@@ -5,7 +5,10 @@
 #include "palfilefixture.h"
 
 #include "bufstore.h"
+#include "colorsettings.h"
 #include "kvui.h"
+#include "palwin.h"
+#include "undo.h"
 
 #include <set>
 #include <sstream>
@@ -183,6 +186,51 @@ TEST_F(PalPickDialog, FieldChecksNoAndCancel) {
   EXPECT_EQ(PalPickToImage(Doc(other), palette, frame_, Prepare), 0);
   BufFree(palette);
   Close(other);
+  Close(view);
+}
+
+TEST_F(PalPickDialog, TheCommandDrawsIntoTheColorPaletteUnderItsUndo) {
+  const short w = 64, h = 48;
+  std::vector<BYTE> px = Noise(w * h * 3, 11);
+  HWND view = Open(DOC_RGB, w, h, px);
+  Select(view, 8, 8, 40, 30);
+  ColorSettings.paletteLayout = 0;
+  PalToggleWindow();
+  ASSERT_TRUE(PalWindowExists());
+  DOCRECORD palette{};
+  ASSERT_TRUE(DocCopyRecord(ViewGetDocId(ColorPaletteView), &palette));
+  const std::vector<BYTE> spectrum = Read(palette.image);
+  answer = [](HWND d) {
+    Type(d, 71, "16");
+    PressItem(d, IDOK);
+  };
+  EXPECT_EQ(PalPickFromSelection(0, Doc(view)), 1);
+  /* The same colours picked straight from the selected pixels. */
+  short part = Image(3, 40, 30, Crop(px, w, 3, 8, 8, 40, 30));
+  BYTE want[16 * 3];
+  short found = 0;
+  ASSERT_EQ(PalPickColours(part, 16, PAL_PICK_AVERAGE, 0, want, &found), 1);
+  ASSERT_EQ(found, 16);
+  short pw, ph;
+  BufGetSize(palette.image, &pw, &ph, nullptr);
+  const std::vector<BYTE> got = Read(palette.image);
+  for (int k = 0; k < 16; k++) {
+    int x = (k % 4) * pw / 4 + pw / 8, y = (k / 4) * ph / 4 + ph / 8;
+    EXPECT_EQ(std::vector<BYTE>(got.begin() + (y * pw + x) * 3, got.begin() + (y * pw + x) * 3 + 3),
+              std::vector<BYTE>(want + k * 3, want + k * 3 + 3))
+        << "cell " << k;
+  }
+  WORD modified = 0;
+  BufTag(palette.image, 2, &modified);
+  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(UndoRec.label, 456);
+  DocUndoSwap();
+  DOCRECORD after{};
+  DocCopyRecord(ViewGetDocId(ColorPaletteView), &after);
+  EXPECT_EQ(Read(after.image), spectrum) << "Undo brings the palette image back";
+  BufFree(part);
+  PalDestroyWindow();
+  PalFreeResources(TRUE);
   Close(view);
 }
 

@@ -13,6 +13,7 @@
 #include "view.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "palwin.h"
 
 #include <lvtest/desktop.h>
 
@@ -711,14 +712,12 @@ TEST_F(ViewTest, InvalidateAllAndRepaintActiveReachTheirCanvasesAndTheColours) {
   Settle();
   ViewWnd.active = a;
   ViewPadWindow = pad;
-  int palettes = StandinCalls("PalRefreshWindow");
   ColorState.mode = 0;
   EXPECT_EQ(ViewRepaintActive(), 1);
   std::vector<HWND> painted;
   for (const auto &p : gPaints)
     painted.push_back(p.canvas);
   EXPECT_EQ(painted, (std::vector<HWND>{Canvas(a), Canvas(pad)}));
-  EXPECT_EQ(StandinCalls("PalRefreshWindow"), palettes + 1);
   EXPECT_EQ(ColorState.mode, DOC_RGB) << "the colours take the active view's type";
   for (HWND w : {b, other})
     EXPECT_EQ(Str(Pending(w)), Str(none));

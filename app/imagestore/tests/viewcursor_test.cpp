@@ -11,6 +11,7 @@
 #include "viewctl.h"
 #include "viewfixture.h"
 #include "zoomcmd.h"
+#include "palwin.h"
 
 namespace {
 

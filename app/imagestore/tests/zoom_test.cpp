@@ -7,6 +7,7 @@
 #include "appstate.h"
 #include "clip.h"
 #include "docstandins.h"
+#include "palwin.h"
 #include "progstandins.h"
 #include "view.h"
 #include "viewctl.h"
@@ -316,9 +317,10 @@ TEST_F(ZoomTest, TitlesWaitWhileSteppingAndGoToAuxiliaryWindows) {
   ClipPreviewDialog = ClipPreviewView = 0;
 
   ColorPaletteView = view;
-  int before = StandinCalls("PalUpdateTitle");
+  PalState.window = pad;
   EXPECT_EQ(ViewUpdateTitle(view), 1);
-  EXPECT_EQ(StandinCalls("PalUpdateTitle"), before + 1);
+  EXPECT_EQ(WindowText(pad), "Color Palette (1:2)") << "the Color Palette takes its view's ratio";
+  PalState.window = 0;
   ColorPaletteView = 0;
   DestroyWindow(pad);
 

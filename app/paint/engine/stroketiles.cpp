@@ -17,6 +17,7 @@
 #include "view.h"
 #include "viewctl.h"
 #include "viewwnd.h"
+#include "palwin.h"
 
 #include <cstring>
 

@@ -18,6 +18,7 @@
 #include "uisettings.h"
 #include "view.h"
 #include "viewwnd.h"
+#include "palwin.h"
 
 BOOL EyedropBorrowed;
 short EyedropBorrowTarget;
@@ -136,7 +137,7 @@ void EyedropSetColor(short target, DWORD color) {
   switch (target) {
   case EYEDROP_TARGET_SPECIAL: EyedropSpecialColor = color; break;
   case EYEDROP_TARGET_CUSTOM:
-    ColorState.custom[COLOR_CUSTOM_COUNT - 1] = color;
+    PalCustomSetCurrentColor(color);
     ColorNotifyControls(COLOR_CHANGE_CUSTOM);
     break;
   case EYEDROP_TARGET_FG: ColorAccessFgBg(COLOR_SET_FG, 0, 0, 0, (LPARAM)color); break;
