@@ -57,8 +57,6 @@ BOOL StrokeHoldsBuffers(void) {
 
 /* colour models, choosers and colour management */
 
-}
-
 short ColorCreateSwatchWindow(HWND) {
   StandinNote("ColorCreateSwatchWindow");
   return 1;
