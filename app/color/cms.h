@@ -223,3 +223,66 @@ short CmsRunOutputDialog(HWND dialog);
 short CmsRunConvertOutputDialog(HWND owner);
 /* Forgets the lists' remembered selections. */
 void CmsResetDeviceLists(void);
+
+/* What the user sees of colour management: the monitor transform (kind 6
+ * of the monitor device, or of the CMYK device while a modal dialog is
+ * open or a proof is built), the monitor gamma, the print image in device
+ * RGB, the soft proof and the kit's Color Configure applet. */
+/* Some views are painted through the monitor transform: a proof is open. */
+extern BOOL CmsPaintToMonitor;
+/* The painter's test: the document is shown in a proof view, whose rows go
+ * through the monitor transform. CmsPaintToMonitor is cleared once no
+ * proof view is open any more. */
+BOOL CmsMonitorShownFor(short doc);
+/* A proof document is being built: palettes go through the CMYK device. */
+extern BOOL CmsBuildingProof;
+/* out = log10(0.5^(1/a)) / log10(0.5^(1/b)), that is b / a; 1 when either
+ * is not positive. */
+void CmsComputeGammaRatio(float a, float b, float *out);
+/* The display correction exponent of a gamma in hundredths: the whole part
+ * of 100.1 x the ratio of 1.8 to it. */
+short CmsGammaExponent(short hundredths);
+/* Display rows (blue, green, red) in place; rows that are not contiguous
+ * go through the work block in pieces that fit it. Kit errors leave the
+ * pixels unchanged. */
+void CmsRowsToMonitor(LPBYTE rows, WORD pixels, WORD count, WORD stride);
+/* count rows of 3-byte pixels (blue first when bgr), lineStride apart,
+ * in place through an activated transform. */
+void CmsEvaluateRgbRows(KCMXFORM xform, LPBYTE first, WORD pixels, WORD count, LONG lineStride, BOOL bgr);
+/* One RGB row in place through the monitor device's transform. */
+void CmsRowToMonitor(LPBYTE row, WORD count);
+/* A new palette of the entries through the transform; 0 on failure. The
+ * palette given stays as it is. */
+HPALETTE CmsPaletteToMonitor(HPALETTE palette);
+/* The work block of CmsRowsToMonitor, set by a dialog that holds one for
+ * its length (0 to drop it); without one a block of 32 KB is made on first
+ * need and kept. */
+void CmsSetMonitorBlock(LPBYTE block, DWORD bytes);
+/* Deactivates and frees the kept monitor transform and the own block. */
+void CmsReleaseMonitorXform(void);
+
+/* The print image in device RGB for the chosen print device: the buffer
+ * to print, -10 when cancelled, or another negative error. */
+short CmsConvertForPrinter(short unused, short image);
+/* A 24-bit image in place, strip by strip, through an activated transform;
+ * 1, or -10 when cancelled or when the image is not 24-bit. */
+short CmsTransformImage(short image, KCMXFORM xform);
+
+/* Monitor Gamma (command 4173) and Soft Proof (command 4179). */
+LRESULT CmsRunMonitorGammaDialog(HWND owner);
+LRESULT CmsSoftProof(HWND owner);
+/* The smallest reduction 1..16 at which the document's image fits the MDI
+ * client; 16 at most. */
+short CmsProofZoom(short doc);
+/* Dialog 841 for the proof: on OK the device shown on the monitor. */
+short CmsRunProofDeviceDialog(HWND owner);
+
+/* The kit's applet: started by WinExec, open while its module is loaded. */
+void CmsRunColorConfigure(void);
+BOOL CmsConfigureRunning(void);
+/* After the applet changed the kit: the session ended and started again,
+ * the monitor transform and the device lists forgotten. */
+void CmsRestart(void);
+/* The restart when the frame marked one on "KCM_CFG_CHANGE" (a device
+ * dialog being activated); 1 when it ran, the mark then cleared. */
+short CmsRestartIfPending(void);

@@ -1,8 +1,12 @@
 /* The device choice dialogs: 839 "Select Source Device" and 841 "Select
- * Output Device". Both list the devices that have a configured transform
- * of the kinds they serve, one combo entry per device, and for the chosen
- * device one row per configured transform with its medium, sense and
- * date; OK stores the chosen row's device. */
+ * Output Device" (for printing, the conversion to CMYK and the soft
+ * proof). Both list the devices that have a configured transform of the
+ * kinds they serve, one combo entry per device, and for the chosen device
+ * one row per configured transform with its medium, sense and date; OK
+ * stores the chosen row's device. "Color Configure..." starts the kit's
+ * applet; activated again, or once the applet has closed, after it
+ * changed the kit, a dialog restarts colour management and fills its
+ * lists anew. */
 #include "cms.h"
 
 #include "appinstance.h"
@@ -24,8 +28,11 @@ enum { kIdsFromImage = 5618, kIdsReflective = 5613, kIdsPositive = 5615 };
 const int kSourceTabs[] = {55, 93, 123, 184};
 const int kOutputTabs[] = {40, 70, 93, 116, 135, 195};
 const int kMaxRows = 60;
+/* While the applet runs the dialog looks every quarter second whether it
+ * has closed. */
+const UINT kAppletTimer = 7, kAppletPoll = 250;
 
-enum Use { kUseSource, kUseScanner, kUsePrint, kUseConvert };
+enum Use { kUseSource, kUseScanner, kUsePrint, kUseConvert, kUseProof };
 
 /* One configured transform a dialog offers. */
 struct Row {
@@ -46,9 +53,9 @@ struct DialogState {
 
 struct {
   int combo, row;
-} gRemembered[3] = {{-1, -1}, {-1, -1}, {-1, -1}};
+} gRemembered[4] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
 
-BOOL IsOutput(Use u) { return u == kUsePrint || u == kUseConvert; }
+BOOL IsOutput(Use u) { return u == kUsePrint || u == kUseConvert || u == kUseProof; }
 
 BOOL SameDevice(short a, short b) {
   const CmsDeviceRecord FAR &x = CmsSession.devices[a], &y = CmsSession.devices[b];
@@ -64,6 +71,12 @@ void AddRow(short device, short kind, BYTE coded, short record) {
 void Candidates(void) {
   gState.count = 0;
   for (short d = 0; CmsSession.slots && d < CMS_DEVICES; d++) {
+    if (gState.use == kUseProof) {
+      const CmsSlotRecord FAR *s = CmsSlot(d, KCM_KIND_STORAGE_TO_PROOF);
+      if (s->inUse && s->outFound)
+        AddRow(d, KCM_KIND_STORAGE_TO_PROOF, (BYTE)d, (short)s->outRecord);
+      continue;
+    }
     if (IsOutput(gState.use)) {
       const CmsSlotRecord FAR *s = CmsSlot(d, KCM_KIND_STORAGE_TO_OUTPUT);
       if (s->inUse && s->outFound && (gState.use != kUseConvert || CmsIsCmykDevice(d)))
@@ -164,14 +177,14 @@ void FillRows(HWND dialog) {
     ShowSpace(dialog, gState.rows[gState.rowOf[0]]);
 }
 
-int Memory(void) { return gState.use == kUseScanner ? 1 : IsOutput(gState.use) ? 2 : 0; }
+int Memory(void) {
+  return gState.use == kUseScanner ? 1 : gState.use == kUseProof ? 3 : IsOutput(gState.use) ? 2 : 0;
+}
 
-void Init(HWND dialog) {
-  if (IsOutput(gState.use))
-    SendDlgItemMessage(dialog, kRows, LB_SETTABSTOPS, 6, (LPARAM)kOutputTabs);
-  else
-    SendDlgItemMessage(dialog, kRows, LB_SETTABSTOPS, 4, (LPARAM)kSourceTabs);
-  EnableWindow(GetDlgItem(dialog, kConfigure), FALSE);
+void Fill(HWND dialog) {
+  SendDlgItemMessage(dialog, kCombo, CB_RESETCONTENT, 0, 0);
+  SendDlgItemMessage(dialog, kRows, LB_RESETCONTENT, 0, 0);
+  SendDlgItemMessage(dialog, kDetails, LB_RESETCONTENT, 0, 0);
   Candidates();
   FillCombo(dialog);
   int entry = gState.fromImage ? gState.entries : gRemembered[Memory()].combo;
@@ -179,7 +192,24 @@ void Init(HWND dialog) {
   FillRows(dialog);
   if (gRemembered[Memory()].row > 0)
     SendDlgItemMessage(dialog, kRows, LB_SETCURSEL, (WPARAM)gRemembered[Memory()].row, 0);
+}
+
+void Init(HWND dialog) {
+  if (IsOutput(gState.use))
+    SendDlgItemMessage(dialog, kRows, LB_SETTABSTOPS, 6, (LPARAM)kOutputTabs);
+  else
+    SendDlgItemMessage(dialog, kRows, LB_SETTABSTOPS, 4, (LPARAM)kSourceTabs);
+  EnableWindow(GetDlgItem(dialog, kConfigure), !CmsConfigureRunning());
+  Fill(dialog);
   WndCenterPopup(dialog, POPUP_CENTRE);
+}
+
+/* Back from another window: the applet may have opened, closed or changed
+ * the kit. */
+void Activated(HWND dialog) {
+  EnableWindow(GetDlgItem(dialog, kConfigure), !CmsConfigureRunning());
+  if (CmsRestartIfPending())
+    Fill(dialog);
 }
 
 void Store(const Row &row) {
@@ -193,6 +223,7 @@ void Store(const Row &row) {
   case kUseScanner: CmsDeviceSlots.scanner = row.coded; break;
   case kUsePrint: CmsDeviceSlots.print = row.coded; break;
   case kUseConvert: CmsDeviceSlots.cmyk = row.coded; break;
+  case kUseProof: CmsDeviceSlots.monitor = row.coded; break;
   }
 }
 
@@ -217,6 +248,13 @@ void Command(HWND dialog, WORD id, WORD notice) {
         ShowSpace(dialog, gState.rows[gState.rowOf[row]]);
     }
     break;
+  case kConfigure:
+    CmsRunColorConfigure();
+    if (CmsConfigureRunning()) {
+      EnableWindow(GetDlgItem(dialog, kConfigure), FALSE);
+      SetTimer(dialog, kAppletTimer, kAppletPoll, nullptr);
+    }
+    break;
   case IDOK: Ok(dialog); break;
   case IDCANCEL: EndDialog(dialog, 0); break;
   default: break;
@@ -227,6 +265,16 @@ BOOL CALLBACK DLGPROCCMSDEVICE(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   switch (message) {
   case WM_INITDIALOG: Init(dialog); return TRUE;
   case WM_COMMAND: Command(dialog, LOWORD(wParam), HIWORD(lParam)); return TRUE;
+  case WM_ACTIVATE:
+    if (wParam != WA_INACTIVE)
+      Activated(dialog);
+    return FALSE;
+  case WM_TIMER:
+    if (wParam != kAppletTimer || CmsConfigureRunning())
+      return FALSE;
+    KillTimer(dialog, kAppletTimer);
+    Activated(dialog);
+    return TRUE;
   default: return FALSE;
   }
 }
@@ -235,11 +283,11 @@ short Run(int id, HWND owner, Use use) {
   gState = DialogState{};
   gState.use = use;
   WORD saved = HelpContext;
-  if (id == kSourceDialog)
+  if (id == kSourceDialog || use == kUseProof)
     HelpContext = kHelpSource;
   int r = DlgRunModal(AppInstance, id, owner, (DLGPROC)DLGPROCCMSDEVICE);
   HelpContext = saved;
-  gRemembered[2].row = -1;
+  gRemembered[2].row = gRemembered[3].row = -1;
   return (short)r;
 }
 
@@ -265,3 +313,5 @@ short CmsRunOutputDialog(HWND dialog) {
 }
 
 short CmsRunConvertOutputDialog(HWND owner) { return Run(kOutputDialog, owner, kUseConvert); }
+
+short CmsRunProofDeviceDialog(HWND owner) { return Run(kOutputDialog, owner, kUseProof); }

@@ -7,6 +7,7 @@
 #include "cmstable.h"
 
 #include "colorsettings.h"
+#include "cms.h"
 #include "standins.h"
 #include "doc.h"
 #include "view.h"

@@ -5,6 +5,7 @@
 #include "picktrueint.h"
 
 #include "appinstance.h"
+#include "cms.h"
 #include "color.h"
 #include "disp.h"
 #include "dlgrun.h"
@@ -114,12 +115,14 @@ BOOL TakeWorkBlock(void) {
     return FALSE;
   GlobalFree(test);
   PickTrue.workBlock = GlobalAlloc(GMEM_MOVEABLE, kWorkBytes);
-  if (!PickTrue.workBlock || !GlobalLock(PickTrue.workBlock)) {
+  LPBYTE block = PickTrue.workBlock ? (LPBYTE)GlobalLock(PickTrue.workBlock) : nullptr;
+  if (!block) {
     if (PickTrue.workBlock)
       GlobalFree(PickTrue.workBlock);
     PickTrue.workBlock = 0;
     return FALSE;
   }
+  CmsSetMonitorBlock(block, (DWORD)kWorkBytes);
   return TRUE;
 }
 
@@ -206,6 +209,7 @@ void Close(HWND dialog) {
   if (PickTrue.error < 0)
     ErrShowCode(dialog, PickTrue.error, 0, 0);
   if (PickTrue.workBlock) {
+    CmsSetMonitorBlock(nullptr, 0);
     GlobalUnlock(PickTrue.workBlock);
     GlobalFree(PickTrue.workBlock);
   }
@@ -269,7 +273,8 @@ void CellSize(HWND dialog) {
 
 void ToggleCmyk(HWND dialog) {
   PickApplyPending();
-  PickTrue.cmyk = IsDlgButtonChecked(dialog, PICK_ID_CMYK) ? 1 : 0;
+  PickTrue.cmyk = !PickTrue.cmyk;
+  CheckDlgButton(dialog, PICK_ID_CMYK, PickTrue.cmyk ? 1 : 0);
   PickSettings.cmyk = PickTrue.cmyk;
   if (PickTrue.cmyk) {
     PickColorRec &c = PickTrue.color;

@@ -320,5 +320,7 @@ void PickFreeFieldImages(void) {
       DocClose(*doc);
     *doc = 0;
   }
-  PickTrue.stripOuter = PickTrue.stripInner = PickTrue.fieldOuter = PickTrue.fieldInner = 0;
+  /* An open picker destroys its own windows when it closes. */
+  if (!PickTrue.dialog)
+    PickTrue.stripOuter = PickTrue.stripInner = PickTrue.fieldOuter = PickTrue.fieldInner = 0;
 }

@@ -6,6 +6,7 @@
 #include "fopen.h"
 
 #include "appstate.h"
+#include "auto.h"
 #include "bufstore.h"
 #include "cms.h"
 #include "doc.h"

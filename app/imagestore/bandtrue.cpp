@@ -51,6 +51,8 @@ const BYTE FAR *PrepareToned(BandJob *job, LPBYTE work, const BYTE FAR *src, WOR
 
 void EmitTrue(BandJob *job, LPBYTE out, const BYTE FAR *work, WORD count, short, short) {
   std::memcpy(out, work, (size_t)count * 3);
+  if (CmsMonitorShownFor(job->doc))
+    CmsRowsToMonitor(out, count, 1, (WORD)(3 * count));
   if (PrefsSettings.screenGamma && !job->toned)
     RowApplyGamma(out, count);
 }

@@ -12,6 +12,7 @@
 #include "mergeint.h"
 
 #include "disp.h"
+#include "cms.h"
 #include "standins.h"
 #include "tune.h"
 #include "view.h"
@@ -28,17 +29,19 @@ const short kTraceBadSettings = 5000;
 /* Display classes whose views are never painted through the monitor
  * transform. */
 const short kDisplayHiColour = 4, kDisplayTrueColour = 5;
+/* What the job's display correction applies. */
+const BOOL kCorrectTone = 1, kCorrectMonitor = 2;
 
 BOOL ToneLutShown(short doc) { return PreviewLut != 0 && TunePreviewActive && TuneLutDoc == doc; }
 
-BOOL MonitorShown(void) {
-  return CmsPaintToMonitor && DisplayClass != kDisplayHiColour && DisplayClass != kDisplayTrueColour;
+BOOL MonitorShown(short doc) {
+  return CmsMonitorShownFor(doc) && DisplayClass != kDisplayHiColour && DisplayClass != kDisplayTrueColour;
 }
 
 /* The tone preview covers whole shown rows of the document, so a reader's
  * caller can apply it instead of the compositor. */
 BOOL WholeRowsToned(short doc, const DOCRECORD &d) {
-  return ToneLutShown(doc) && !CmsPaintToMonitor && (d.floating <= 0 || d.mask <= 0) &&
+  return ToneLutShown(doc) && !CmsMonitorShownFor(doc) && (d.floating <= 0 || d.mask <= 0) &&
          d.type != DOC_INDEXED && d.type != DOC_INDEXED16;
 }
 
@@ -120,7 +123,7 @@ BOOL AllocWork(LPMERGEROWJOB job, short doc) {
 }
 
 void DisplayCorrectSpan(const MERGEROWJOB *job, LPBYTE span) {
-  if (CmsPaintToMonitor) {
+  if (job->displayCorrect == kCorrectMonitor) {
     if (job->bytesPerPixel == 3)
       CmsRowToMonitor(span, (WORD)job->width);
     return;
@@ -234,7 +237,10 @@ short MergeBeginRows(short doc, short firstRow, WORD mode, LPMERGEROWJOB job, sh
   job->cursorMode = mode;
   /* Only shown rows are corrected: a pass that writes the composite back
    * (DocMergeFloating) must store the pixels themselves. */
-  job->displayCorrect = !(mode & (BUF_READWRITE | BUF_WRITEONLY)) && (ToneLutShown(doc) || MonitorShown());
+  job->displayCorrect = mode & (BUF_READWRITE | BUF_WRITEONLY) ? FALSE
+                        : MonitorShown(doc)                     ? kCorrectMonitor
+                        : ToneLutShown(doc)                     ? kCorrectTone
+                                                                : FALSE;
   job->floatTableUsed = job->targetTableUsed = job->settingsPresent = FALSE;
   job->state = MERGE_NOTHING;
   job->floating = job->mask = 0;

@@ -22,6 +22,7 @@
 #include "msgbox.h"
 #include "prefsettings.h"
 #include "progstandins.h"
+#include "scan.h"
 #include "units.h"
 #include "menustate.h"
 #include "smallheap.h"

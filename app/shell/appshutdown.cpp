@@ -16,6 +16,7 @@
 #include "clip.h"
 #include "pick.h"
 #include "progstandins.h"
+#include "scan.h"
 #include "ribbon.h"
 #include "shapedb.h"
 #include "paint.h"

@@ -13,6 +13,7 @@
 #include "kvui.h"
 #include "lvhelp.h"
 #include "progstandins.h"
+#include "scan.h"
 #include "oleserver.h"
 #include "splash.h"
 #include "recent.h"

@@ -11,6 +11,7 @@
 #include "cmdline.h"
 
 #include "appstate.h"
+#include "auto.h"
 #include "fopen.h"
 #include "inipaths.h"
 #include "memguard.h"

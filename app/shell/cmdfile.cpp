@@ -10,6 +10,7 @@
 #include "appstate.h"
 #include "assoc.h"
 #include "progstandins.h"
+#include "scan.h"
 #include "toolcustom.h"
 #include "recent.h"
 #include "dlgrun.h"
@@ -19,6 +20,7 @@
 #include "viewctl.h"
 #include "zoom.h"
 #include "viewwnd.h"
+#include "iac.h"
 
 namespace {
 

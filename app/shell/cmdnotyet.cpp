@@ -18,9 +18,12 @@ struct IdRange {
 
 const IdRange kNotBuilt[] = {
     {431, 499},     /* the Color Palette window */
-    {4161, 4164},   /* Acquire, scanner */
-    {4166, 4166},
-    {4172, 4196},   /* monitor gamma, print, soft proof */
+    {4161, 4162},
+    {4164, 4164},
+    {4172, 4172},   /* print */
+    {4174, 4178},
+    {4180, 4180},
+    {4182, 4196},
     {36944, 36945}, /* eyedropper keys */
 };
 

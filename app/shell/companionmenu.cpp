@@ -11,6 +11,7 @@
 #include "inipaths.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "iac.h"
 
 #include <cstring>
 
@@ -20,15 +21,6 @@ namespace {
 
 const int kFilePopup = 0, kImportPos = 8, kExportPos = 9;
 const int kEntryChars = 128;
-
-BOOL IsBareName(LPCSTR name) {
-  if (!name[0] || std::strstr(name, ".."))
-    return FALSE;
-  for (LPCSTR p = name; *p; p++)
-    if (*p == ':' || *p == '\\' || *p == '/')
-      return FALSE;
-  return TRUE;
-}
 
 /* Splits at the first three ";": text and program out, TRUE when both
  * are there. */
@@ -81,7 +73,7 @@ short MenuLoadCompanionItems(LPCSTR section, LPCSTR countKey, short maximum, WOR
     if (!GetPrivateProfileString(section, key, "", entry, sizeof entry, IniPaths.privateIni))
       continue;
     LPSTR text, program;
-    if (!SplitEntry(entry, &text, &program) || !IsBareName(program) || !IacProgramExists(program))
+    if (!SplitEntry(entry, &text, &program) || !IacIsBareName(program) || !IacProgramExists(program))
       continue;
     if (inserted == 0)
       DropPlaceholder(sub);

@@ -18,7 +18,9 @@
 #include "fopen.h"
 #include "msgbox.h"
 #include "clip.h"
+#include "iac.h"
 #include "progstandins.h"
+#include "cms.h"
 #include "ribbon.h"
 #include "toolpal.h"
 #include "splash.h"
@@ -103,16 +105,6 @@ void OnActivateApp(BOOL active) {
     DlgComboListOpen = FALSE;
   }
   StatusHookBusy(1);
-}
-
-/* A companion program ended; its result block (1614) is loaded. */
-void OnCompanionEnd(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!CompanionFromOwnTask((HWND)HIWORD(lParam)))
-    return;
-  if (message != MSG_COMPANION_CANCELLED && wParam)
-    IacOnImportResult((HGLOBAL)wParam, message == MSG_COMPANION_DONE);
-  PostMessage((HWND)HIWORD(lParam), WM_CLOSE, 0, 0);
-  AppSetCompanionBusy(FALSE);
 }
 
 void OnDropFiles(HWND hwnd, HDROP drop) {
@@ -302,7 +294,7 @@ LRESULT CALLBACK WNDPROCFRAME(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   case MSG_COMPANION_DONE:
   case MSG_COMPANION_FAILED:
   case MSG_COMPANION_CANCELLED:
-    OnCompanionEnd(message, wParam, lParam);
+    IacOnCompanionMessage(message, wParam, lParam);
     return 0;
   default:
     if (message == AppIacMessage && AppIacMessage)

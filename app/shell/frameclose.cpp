@@ -13,6 +13,7 @@
 #include "progress.h"
 #include "clip.h"
 #include "progstandins.h"
+#include "scan.h"
 #include "shapedb.h"
 #include "toolcustom.h"
 #include "toolpal.h"

@@ -9,6 +9,7 @@
 #include "brushpage.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "iac.h"
 #include "dlgrun.h"
 #include "dlgutil.h"
 #include "ribbon.h"
@@ -69,7 +70,7 @@ LRESULT FrameOnCommand(HWND frame, WPARAM id, LPARAM lParam) {
     FrameClearModalState();
     if (id >= 0xF000)
       return DefFrameProc(frame, AppMdiClient, WM_COMMAND, id, lParam);
-    if (id != CMD_POSTSCAN && id != CMD_UNDO && id != CMD_RELEASEUNDO && CompanionBusy) {
+    if (id != CMD_POSTSCAN && id != CMD_UNDO && id != CMD_RELEASEUNDO && CompanionBusy && !IacCheckCompanionGone()) {
       MessageBeep(0);
       return 0;
     }

@@ -10,6 +10,7 @@
 #include "inipaths.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "scan.h"
 #include "standins.h"
 
 #include <cstring>

@@ -9,6 +9,7 @@
 #include "appstate.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "scan.h"
 #include "toolpal.h"
 #include "viewactive.h"
 #include "status.h"
@@ -17,6 +18,7 @@
 #include "bufstore.h"
 #include "viewwnd.h"
 #include "select.h"
+#include "iac.h"
 
 BOOL DlgComboListOpen;
 ModelessWindowsRec ModelessWindows;
@@ -92,7 +94,7 @@ BOOL AppKeyBypassesAccelerators(const MSG *msg) {
 }
 
 BOOL AppIdleWork(void) {
-  if (ViewCreateQueued())
+  if (ViewCreateQueued() || IacCheckCompanionGone())
     return TRUE;
   if (ToolDragActive || ModalStateFlag2 || !AppIsActive)
     return FALSE;

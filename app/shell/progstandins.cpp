@@ -13,7 +13,6 @@
 
 #include "undo.h"
 
-#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -48,77 +47,6 @@ int StandinCalls(LPCSTR name) {
 }
 
 
-/* opening, saving, plug-in host, new images, clipboard, OLE, scanning, companion and partner programs (files) */
-
-short IacDispatchCommand(HWND frame, WORD id, LPARAM lParam, LRESULT *result) {
-  StandinNote("IacDispatchCommand");
-  if (IacServeRows(frame, id, lParam, result))
-    return 1;
-  LONG answer = 0;
-  short r = IacServeOpenFile(frame, id, lParam, &answer);
-  *result = answer;
-  return r;
-}
-
-void IacOnImportResult(HGLOBAL, BOOL) {
-  StandinNote("IacOnImportResult");
-}
-
-BOOL CompanionFromOwnTask(HWND) {
-  StandinNote("CompanionFromOwnTask");
-  return FALSE;
-}
-
-short IacProgramExists(LPCSTR name) {
-  StandinNote("IacProgramExists");
-  char path[INI_PATH_MAX];
-  if (lstrlen(IniPaths.programDir) + 1 + lstrlen(name) >= INI_PATH_MAX)
-    return 0;
-  wsprintf(path, "%s\\%s", (LPSTR)IniPaths.programDir, (LPSTR)name);
-  OFSTRUCT of;
-  return OpenFile(path, &of, OF_EXIST) != HFILE_ERROR;
-}
-
-void IacChangeDirectory(void) {
-  StandinNote("IacChangeDirectory");
-}
-
-LRESULT ScanAcquireCommand(HWND) {
-  StandinNote("ScanAcquireCommand");
-  return 0;
-}
-
-LRESULT ScanSelectScannerCommand(HWND) {
-  StandinNote("ScanSelectScannerCommand");
-  return 0;
-}
-
-LRESULT ScanPostProcessAcquired(HWND, LPARAM) {
-  StandinNote("ScanPostProcessAcquired");
-  return 0;
-}
-
-void ScanLoadSettings(void) {
-  StandinNote("ScanLoadSettings");
-}
-
-void ScanInitTwainIdentity(void) {
-  StandinNote("ScanInitTwainIdentity");
-}
-
-BOOL ScanTwainFilterMessage(HWND, MSG *) {
-  StandinNote("ScanTwainFilterMessage");
-  return FALSE;
-}
-
-void ScanCloseHelperWindow(void) {
-  StandinNote("ScanCloseHelperWindow");
-}
-
-void ScanTwainCloseSession(void) {
-  StandinNote("ScanTwainCloseSession");
-}
-
 /* painting tools */
 
 
@@ -128,25 +56,6 @@ BOOL StrokeHoldsBuffers(void) {
 }
 
 /* colour models, choosers and colour management */
-
-void CmsRestart(void) {
-  StandinNote("CmsRestart");
-}
-
-void CmsComputeGammaRatio(float a, float b, float *out) {
-  StandinNote("CmsComputeGammaRatio");
-  *out = (float)(std::log10(std::pow(0.5, 1.0 / a)) / std::log10(std::pow(0.5, 1.0 / b)));
-}
-
-LRESULT CmsRunMonitorGammaDialog(HWND) {
-  StandinNote("CmsRunMonitorGammaDialog");
-  return 0;
-}
-
-LRESULT CmsSoftProof(HWND) {
-  StandinNote("CmsSoftProof");
-  return 0;
-}
 
 short ColorCreateSwatchWindow(HWND) {
   StandinNote("ColorCreateSwatchWindow");

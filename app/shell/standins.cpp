@@ -73,25 +73,6 @@ void StatusStandinReset(void) {
 short PrinterResX(void) { return 300; }
 
 
-/* What opening and File > New call; see standins.h. */
-short AutoBatchFlag;
-
-void OpenStandinReset(void) {
-  AutoBatchFlag = 0;
-}
-
-
-short AutoProcessNewDoc(void) { return 0; }
-
-char ScanDriverHelpPath[260];
-
-short ScanGetSourceInfo(short *kind, LPSTR name, short size) {
-  *kind = -1;
-  if (size > 0)
-    name[0] = 0;
-  return 0;
-}
-
 /* Saving's calls into later issues; see standins.h. */
 
 short PrintResampleNearest(short source, short target, short) {
@@ -129,9 +110,6 @@ short PrintResampleNearest(short source, short target, short) {
   BufCloseRows(&in);
   return r;
 }
-
-/* The monitor transform (see standins.h). */
-void CmsRowsToMonitor(LPBYTE, WORD, WORD, WORD) {}
 
 /* The tool palette's icons (see standins.h): black, white and restore at
  * the size of the colour window's icon rectangles (16 x 13 large, 12 x 10
@@ -185,10 +163,6 @@ HBITMAP ToolPaletteIconBitmap(short *row) {
 /* Printing (see standins.h). */
 short PrintMode;
 BOOL PrintCmykFourPages;
-
-/* The monitor transform of the views (see standins.h). */
-BOOL CmsPaintToMonitor;
-void CmsRowToMonitor(LPBYTE, WORD) {}
 
 /* The brush tools' pointer read-out (see standins.h). */
 

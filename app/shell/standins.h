@@ -65,22 +65,6 @@ void StatusStandinReset(void);
 /* The selected printer's horizontal resolution. */
 short PrinterResX(void);
 
-/* What opening and File > New call in areas not built yet, each until the
- * issue named:
- *   AutoBatchFlag,
- *   AutoProcessNewDoc            "Scanning over SANE, ..." */
-/* A batch list opens a file that has a processing text. */
-extern short AutoBatchFlag;
-/* 1 when the document just opened was processed. */
-short AutoProcessNewDoc(void);
-/* The words above as at program start. */
-void OpenStandinReset(void);
-
-/* Until "Scanning over SANE, ...": the kind (-1 none, 0 the program's own
- * driver, 1 TWAIN) and name of the chosen scanner; the own driver's help
- * file path. The stand-in knows no scanner. */
-short ScanGetSourceInfo(short *kind, LPSTR name, short size);
-extern char ScanDriverHelpPath[260];
 
 /* Calls of saving into areas of later issues, each under its issue:
  *   "Printing: the print core, ...":
@@ -88,11 +72,6 @@ extern char ScanDriverHelpPath[260];
 /* Fills target (its size set) from source by nearest-neighbour sampling;
  * 1, or 0 when the two differ in bits per pixel. */
 short PrintResampleNearest(short source, short target, short type);
-
-/* "Colour choosers, palette windows, monitor gamma and soft proof":
- *   CmsRowsToMonitor             rows shown unchanged */
-/* Display rows (blue, green, red) through the monitor transform. */
-void CmsRowsToMonitor(LPBYTE rows, WORD pixels, WORD count, WORD stride);
 
 /* "Painting: tool slots and palette, ...":
  *   ToolPaletteIconBitmap        the small icons of the colour window */
@@ -106,16 +85,6 @@ HBITMAP ToolPaletteIconBitmap(short *row);
  * four pages switch. */
 extern short PrintMode;
 extern BOOL PrintCmykFourPages;
-
-/* "Colour choosers, palette windows, monitor gamma and soft proof":
- *   CmsPaintToMonitor, CmsRowToMonitor      views not painted through it */
-/* Views are painted through the monitor transform. */
-extern BOOL CmsPaintToMonitor;
-/* One RGB row in place through the monitor transform; unchanged. */
-void CmsRowToMonitor(LPBYTE row, WORD count);
-
-
-
 
 /* "Printing: the print core, dialogs, preview and printer stand-ins":
  *   HtBuildScreenCell            no screen can be built: 0, and the

@@ -5,6 +5,7 @@
 #include "statpopup.h"
 
 #include "appinstance.h"
+#include "scan.h"
 #include "standins.h"
 #include "units.h"
 

@@ -9,6 +9,7 @@
 #include "mainloop.h"
 #include "msgbox.h"
 #include "progstandins.h"
+#include "iac.h"
 #include "stroke.h"
 
 int PASCAL WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int show) {
@@ -28,7 +29,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, in
   if (AppInitMain(instance, prevInstance, cmdLine, show) && BrushEngineInit() >= 0 &&
       AppStartFrame(instance, cmdLine)) {
     result = AppRunMainLoop();
-    IacChangeDirectory();
+    IacRestoreDirectory();
   } else if (IsWindow(AppFrameWindow)) {
     DestroyWindow(AppFrameWindow);
   }

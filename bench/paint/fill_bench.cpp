@@ -2,24 +2,33 @@
  * (the image is 72 MB): a 6,000 x 4,000 RGB flat field with a
  * 3-pixel ring of radius 1,800, the bucket clicked inside the ring (about
  * 10 million pixels), timed through the tool's handler; the region growing
- * alone timed on the same picture, so that the fill's own steps (colour
- * part, merge, undo copy) are the difference; a plain read-modify-write
+ * alone timed on the same picture, and the view's repaint of the filled
+ * rectangle, so that the fill's own steps (colour part, merge, undo copy)
+ * are the difference; a plain read-modify-write
  * pass over the same rows; ImageMagick's floodfill of the same picture
  * less its read and write. Then linear, circular and rectangular
- * gradients of the whole image against the plain pass.
- * Prints `name: value` lines: bucket_ms, bucket_grow_ms, bucket_own_ms,
+ * gradients of the whole image against the plain pass, over rows in
+ * memory and (the _fresh figures) into a fresh copy of the picture.
+ * Prints `name: value` lines: bucket_ms, bucket_grow_ms,
+ * bucket_repaint_ms, bucket_own_ms,
  * plain_ms, bucket_own_vs_plain (target at most 2), imagemagick_ms,
  * bucket_vs_imagemagick (target at most 2), grad_linear_ms,
  * grad_linear_mpix_s, grad_linear_vs_plain (at most 3), the same for
- * circular and rect (at most 4 each), fill_pool_mb, fill_peak_resident_mb. */
+ * circular and rect (at most 4 each), grad_NAME_fresh_ms and
+ * grad_NAME_fresh_vs_plain, fill_large_pool_mb and its peak resident
+ * size; then, run again as a child with a 64 MB pool (the picture out of
+ * core), bucket_small_pool_ms, grad_linear_small_pool_ms, fill_pool_mb
+ * and fill_peak_resident_mb (target at most the pool plus 64). */
 #include "benchrun.h"
 #include "lvviews.h"
+#include "storebench.h"
 
 #include "appmodule.h"
 #include "bucket.h"
 #include "bufstore.h"
 #include "color.h"
 #include "doc.h"
+#include "docrows.h"
 #include "gradfill.h"
 #include "selmask.h"
 #include "toolopts.h"
@@ -33,13 +42,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kW = 6000, kH = 4000, kCx = 3000, kCy = 2000, kRadius = 1800;
-constexpr long kPoolMb = 512;
+constexpr long kPoolMb = 512, kSmallPoolMb = 64;
 
 double Ms(bench::Clock::time_point start) { return bench::Since(start) * 1000.0; }
 
@@ -113,12 +123,26 @@ double ImageMagick(short buffer) {
   return f < 0 || c < 0 ? -1 : (f - c) * 1000.0;
 }
 
-void Gradient(const char *name, short image, GradientOptions o, POINT s, POINT e, double plain) {
-  short copy = BufDuplicate(image, 0);
+/* A gradient timed twice: into a fresh copy of the picture, whose strips
+ * are copied and first touched as they are written, against the plain
+ * pass over another fresh copy; then again over the same copy, its rows
+ * in memory, against the plain pass over them. */
+void Gradient(const char *name, short image, GradientOptions o, POINT s, POINT e) {
   GradColorSet colours{{250, 220, 30}, {20, 40, 160}, 0, {}};
-  const auto start = bench::Clock::now();
-  const short r = GradFillImageWith(copy, s, e, GRAD_KIND_RGB, 0, &o, &colours);
+  short fresh = BufDuplicate(image, 0);
+  const double plainFresh = PlainPass(fresh);
+  BufFree(fresh);
+  short copy = BufDuplicate(image, 0);
+  GradientOptions run = o;
+  auto start = bench::Clock::now();
+  short r = GradFillImageWith(copy, s, e, GRAD_KIND_RGB, 0, &run, &colours);
+  const double first = Ms(start);
+  run = o;
+  start = bench::Clock::now();
+  if (r == 1)
+    r = GradFillImageWith(copy, s, e, GRAD_KIND_RGB, 0, &run, &colours);
   const double ms = Ms(start);
+  const double plain = PlainPass(copy);
   BufFree(copy);
   if (r != 1) {
     printf("grad_%s_result: %d\n", name, r);
@@ -127,37 +151,118 @@ void Gradient(const char *name, short image, GradientOptions o, POINT s, POINT e
   printf("grad_%s_ms: %.1f\n", name, ms);
   printf("grad_%s_mpix_s: %.1f\n", name, (double)kW * kH / 1e6 / (ms / 1000.0));
   printf("grad_%s_vs_plain: %.2f\n", name, ms / plain);
+  printf("grad_%s_fresh_ms: %.1f\n", name, first);
+  printf("grad_%s_fresh_vs_plain: %.2f\n", name, first / plainFresh);
 }
 
-} // namespace
+/* The peak resident size of this process image (VmHWM: the rusage
+ * figure survives exec, so a child would report its parent's). */
+double PeakResidentMb(void) {
+  FILE *f = fopen("/proc/self/status", "r");
+  char line[256];
+  long kb = -1;
+  while (f && fgets(line, sizeof line, f))
+    if (sscanf(line, "VmHWM: %ld", &kb) == 1)
+      break;
+  if (f)
+    fclose(f);
+  return kb / 1024.0;
+}
 
-int main() {
-  setenv("LUMIVEX_DISPLAY", "headless", 1);
+/* The program's start with its image memory settings, the fill colour
+ * and the bucket's options. */
+bool Start(long poolMb) {
+  Ini("ImgMemSize", std::to_string(poolMb * 1024).c_str());
+  Ini("EnableVM", "1");
+  Ini("LimitVMSize", "0");
   if (!lv::ScreenSetFormat(2048, 1600, 24))
-    return Fail("no 24-bit screen");
+    return false;
   std::string error;
-  if (!LvvStart(TestAppInstance(), "", &error))
-    return Fail(error.c_str());
-  /* Room for the picture, the image, the fill's copies and a gradient's
-   * copy without swapping. */
-  VmResizePoolKb(kPoolMb * 1024, FALSE);
+  if (!LvvStart(TestAppInstance(), "", &error)) {
+    fprintf(stderr, "fill_bench: %s\n", error.c_str());
+    return false;
+  }
+  VmResizePoolKb(poolMb * 1024, FALSE);
   ColorState.fg = RGB(250, 20, 160);
   ColorRecomputeForms(DOC_RGB, 0);
   static ToolOptionRecord bucket{};
   bucket.bucket = BucketOptions{100, 10, 0, 2};
   ToolOptions[OPT_SLOT_BUCKET] = &bucket;
+  return true;
+}
 
-  const short picture = MakePicture();
-  const short image = picture > 0 ? BufDuplicate(picture, 0) : 0;
-  const short doc = image > 0 ? DocCreate(image, 72.0f, 72.0f, 0, DOC_RGB) : 0;
-  if (doc <= 0)
-    return Fail("no document");
-  DocCurrent = doc;
+/* A document of the picture in an active view; its canvas, 0 without. */
+HWND PictureView(short picture, short *doc) {
+  *doc = picture > 0 ? DocCreate(picture, 72.0f, 72.0f, 0, DOC_RGB) : 0;
+  if (*doc <= 0)
+    return 0;
+  DocCurrent = *doc;
   HWND view = ViewCreateForDoc("bench");
   if (!view || view == VIEW_QUEUED)
-    return Fail("no view");
+    return 0;
   ViewActivate(view, VIEW_ACTIVATE);
-  HWND paint = GetDlgItem(view, VIEW_CANVAS_ID);
+  return GetDlgItem(view, VIEW_CANVAS_ID);
+}
+
+/* The bucket and a linear gradient on the 72 MB picture with a 64 MB
+ * pool, so that both run out of core; the peak resident size of this
+ * process. */
+int SmallPool(void) {
+  if (!Start(kSmallPoolMb))
+    return Fail("no start");
+  short doc = 0;
+  HWND paint = PictureView(MakePicture(), &doc);
+  if (!paint)
+    return Fail("no view");
+  auto start = bench::Clock::now();
+  if (BucketFill(paint, POINT{kCx, kCy}) != 1)
+    return Fail("the fill failed with the small pool");
+  printf("bucket_small_pool_ms: %.1f\n", Ms(start));
+  DocUndoSetState(UNDO_OP_BEGIN);
+  DOCRECORD d{};
+  if (!DocCopyRecord(doc, &d))
+    return Fail("no document");
+  GradientOptions o{0, 0, 0, 0, 50, 100, 3, 1, 0, 0, 2};
+  GradColorSet colours{{250, 220, 30}, {20, 40, 160}, 0, {}};
+  start = bench::Clock::now();
+  if (GradFillImageWith(d.image, {200, 200}, {2200, 1200}, GRAD_KIND_RGB, 0, &o, &colours) != 1)
+    return Fail("the gradient failed with the small pool");
+  printf("grad_linear_small_pool_ms: %.1f\n", Ms(start));
+  printf("fill_pool_mb: %ld\nfill_peak_resident_mb: %.1f (target <= %ld)\n", kSmallPoolMb, PeakResidentMb(),
+         kSmallPoolMb + 64);
+  ViewCloseAll();
+  LvvStop();
+  return 0;
+}
+
+/* This program again with the small pool, its lines among these. */
+void RunSmallPool(const char *self) {
+  fflush(stdout);
+  char arg[] = "--small-pool";
+  char *argv[] = {const_cast<char *>(self), arg, nullptr};
+  pid_t pid;
+  int status = 0;
+  if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) < 0 ||
+      !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    printf("fill_small_pool_result: failed\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  setenv("LUMIVEX_DISPLAY", "headless", 1);
+  if (argc > 1 && std::string(argv[1]) == "--small-pool")
+    return SmallPool();
+  /* Room for the picture, the image, the fill's copies and a gradient's
+   * copy without swapping. */
+  if (!Start(kPoolMb))
+    return Fail("no start");
+  const short picture = MakePicture();
+  short doc = 0;
+  HWND paint = PictureView(picture > 0 ? BufDuplicate(picture, 0) : 0, &doc);
+  if (!paint)
+    return Fail("no view");
+  HWND view = GetParent(paint);
 
   /* The region grown once untimed, so that both timed runs find the pool
    * and the rows as a program that has run a while does. */
@@ -176,23 +281,27 @@ int main() {
   if (BucketFill(paint, POINT{kCx, kCy}) != 1)
     return Fail("the fill failed");
   const double total = Ms(start);
+  /* The tool ends with the view repainted over the filled rectangle; that
+   * repaint is timed alone, like the growing, and is not the fill's own. */
+  RECT shown = {rect[0], rect[1], rect[2], rect[3]};
+  start = bench::Clock::now();
+  ViewInvalidateDocRect(view, TRUE, FALSE, &shown, TRUE);
+  const double repaint = Ms(start);
   const double plain = PlainPass(picture);
-  const double own = total - grow;
-  printf("bucket_ms: %.1f\nbucket_grow_ms: %.1f\nbucket_own_ms: %.1f\nplain_ms: %.1f\n", total, grow, own, plain);
+  const double own = total - grow - repaint;
+  printf("bucket_ms: %.1f\nbucket_grow_ms: %.1f\nbucket_repaint_ms: %.1f\nbucket_own_ms: %.1f\nplain_ms: %.1f\n",
+         total, grow, repaint, own, plain);
   printf("bucket_own_vs_plain: %.2f\n", own / plain);
   const double im = ImageMagick(picture);
   printf("imagemagick_ms: %.1f\nbucket_vs_imagemagick: %.2f\n", im, im > 0 ? total / im : -1.0);
   DocUndoSetState(UNDO_OP_BEGIN);
 
-  Gradient("linear", picture, GradientOptions{0, 0, 0, 0, 50, 100, 3, 1, 0, 0, 2}, {200, 200}, {2200, 1200}, plain);
-  Gradient("circular", picture, GradientOptions{1, 0, 0, 0, 50, 100, 2, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 1500, kCy + 1500},
-           plain);
-  Gradient("rect", picture, GradientOptions{4, 0, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 2800, kCy + 1900},
-           plain);
-  struct rusage u {};
-  getrusage(RUSAGE_SELF, &u);
-  printf("fill_pool_mb: %ld\nfill_peak_resident_mb: %.1f\n", kPoolMb, u.ru_maxrss / 1024.0);
+  Gradient("linear", picture, GradientOptions{0, 0, 0, 0, 50, 100, 3, 1, 0, 0, 2}, {200, 200}, {2200, 1200});
+  Gradient("circular", picture, GradientOptions{1, 0, 0, 0, 50, 100, 2, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 1500, kCy + 1500});
+  Gradient("rect", picture, GradientOptions{4, 0, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 2800, kCy + 1900});
+  printf("fill_large_pool_mb: %ld\nfill_large_pool_peak_resident_mb: %.1f\n", kPoolMb, PeakResidentMb());
   ViewCloseAll();
   LvvStop();
+  RunSmallPool(argv[0]);
   return 0;
 }

@@ -9,15 +9,16 @@ namespace lv {
 namespace {
 
 /* Every path of the Windows directory asks for it: one stat when it is
- * there already. */
-void MakeDirs(const std::string &path) {
+ * there already. Answers whether it was made now. */
+bool MakeDirs(const std::string &path) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    return;
+    return false;
   for (size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/')
       mkdir(path.substr(0, i).c_str(), 0700);
   }
+  return true;
 }
 
 /* The home directory's path, whether it is there or not. */
@@ -48,7 +49,8 @@ std::string WindowsDirPath() { return HomePath() + "/windows"; }
 
 std::string WindowsDirLinux() {
   std::string dir = WindowsDirPath();
-  MakeDirs(dir);
+  if (MakeDirs(dir))
+    LinkWindowsLibraries(dir);
   return dir;
 }
 

@@ -106,6 +106,7 @@ bool DesktopEnsureIniFiles() {
       {"KORVA.INI", kKorvaIni},
   };
   std::string dir = WindowsDirLinux();
+  LinkWindowsLibraries(dir);
   bool ok = true;
   for (const File &f : files) {
     if (ExistsAnyCase(dir, f.name))

@@ -2,6 +2,7 @@
  * desktop; any other file runs as a Linux process, started from an argument
  * vector with posix_spawn and never through a shell, so that nothing in the
  * command line is interpreted but the blanks that part its words. */
+#include "internal/controlpanel.h"
 #include "internal/module.h"
 #include "internal/task.h"
 
@@ -99,12 +100,24 @@ UINT WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow) {
   while (b < line.size() && IsBlank(line[b]))
     ++b;
   size_t e = b;
-  while (e < line.size() && !IsBlank(line[e]))
+  std::string program;
+  if (b < line.size() && line[b] == '"') {
+    /* A quoted program path may hold blanks; an unclosed quote names nothing. */
+    e = line.find('"', b + 1);
+    if (e == std::string::npos)
+      return 2;
+    program = line.substr(b + 1, e - b - 1);
     ++e;
-  std::string program = line.substr(b, e - b);
+  } else {
+    while (e < line.size() && !IsBlank(line[e]))
+      ++e;
+    program = line.substr(b, e - b);
+  }
   while (e < line.size() && IsBlank(line[e]))
     ++e;
   std::string tail = line.substr(e);
+  if (UINT applet; ControlPanelExec(program, tail, fuCmdShow, &applet))
+    return applet;
   int err = 2;
   std::string path = SearchModuleFile(program.c_str(), ".EXE", true, &err);
   if (path.empty())

@@ -2,7 +2,7 @@
  * events to a script that the desktop takes one event at a time, whenever
  * its loops have nothing else to do, so input goes on inside the modal
  * loops it starts (a drag, a menu); the call returns when the script is
- * done and the desktop idle. */
+ * done and the desktop idle, or at once while InputWithoutWaiting is on. */
 #include "lvtest/desktop.h"
 
 #include "internal/input.h"
@@ -42,14 +42,20 @@ bool Feed() {
 
 void Mouse() { Script().push_back(Step{false, gAt.x, gAt.y, gButtons, 0, false}); }
 
+bool gNoWait = false;
+
 void Run() {
   lv::InputSetFeeder(Feed);
+  if (gNoWait)
+    return;
   do
     RunUntilIdle();
   while (Feed());
 }
 
 } // namespace
+
+void InputWithoutWaiting(bool on) { gNoWait = on; }
 
 void MouseMove(int x, int y) {
   gAt = POINT{x, y};

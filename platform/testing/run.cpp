@@ -1,10 +1,14 @@
-/* Running the desktop until idle, and the virtual clock. */
+/* Running the desktop until idle, the virtual clock, and the watch that
+ * acts in the middle of a program's loop. */
 #include "lvtest/desktop.h"
 
+#include "internal/background.h"
 #include "internal/clock.h"
 #include "internal/input.h"
 #include "internal/queue.h"
 #include "internal/task.h"
+
+#include <vector>
 
 namespace lvt {
 namespace {
@@ -39,13 +43,45 @@ bool OthersIdle(lv::MsgQueue *self) {
 
 void UseVirtualClock(DWORD ms) { lv::ClockUseVirtual(ms); }
 
+namespace {
+
+struct PeekWatch {
+  lv::MsgQueue *observer;
+  long left;
+  std::function<void()> act;
+};
+std::vector<PeekWatch> gWatches;
+
+void OnPeek() {
+  std::vector<std::function<void()>> due;
+  for (size_t i = 0; i < gWatches.size();)
+    if (lv::QueueCurrent() != gWatches[i].observer && --gWatches[i].left <= 0) {
+      due.push_back(std::move(gWatches[i].act));
+      gWatches.erase(gWatches.begin() + (long)i);
+    } else {
+      i++;
+    }
+  if (gWatches.empty())
+    lv::QueueSetPeekWatch(nullptr);
+  for (auto &act : due)
+    act();
+}
+
+} // namespace
+
+void AtPeek(long count, std::function<void()> act) {
+  gWatches.push_back(PeekWatch{lv::QueueCurrent(), count < 1 ? 1 : count, std::move(act)});
+  lv::QueueSetPeekWatch(OnPeek);
+}
+
 bool RunUntilIdle(int maxRounds) {
   lv::MsgQueue *self = lv::QueueCurrent();
   lv::DesktopEnter();
   for (int i = 0; i < maxRounds; ++i) {
     bool busy = PumpOwn();
     lv::QueueReapEnded();
-    if (!busy && !lv::QueueBusy(self) && OthersIdle(self) && !lv::InputAny() && !lv::DesktopAnyReady())
+    if (!busy && !lv::QueueBusy(self) && OthersIdle(self) && !lv::InputAny() && !lv::DesktopAnyReady() &&
+        !lv::BackgroundWait())
       return true;
     lv::TaskYield();
   }

@@ -64,7 +64,11 @@ int MsToNextTimer(MsgQueue *q) {
   return d < 0 ? 0 : (int)std::min<long long>(d, 0x7FFFFFFF);
 }
 
+void (*gPeekWatch)() = nullptr;
+
 bool Fetch(MSG *out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait) {
+  if (gPeekWatch)
+    gPeekWatch();
   MsgQueue *q = QueueCurrent();
   bool remove = flags & PM_REMOVE;
   for (;;) {
@@ -210,6 +214,8 @@ bool QueueBusy(MsgQueue *q) {
          PaintNext(q, 0) ||
          (TimerNextDue(q, &when) && (int32_t)(when - GetTickCount()) <= 0);
 }
+
+void QueueSetPeekWatch(void (*watch)()) { gPeekWatch = watch; }
 
 } // namespace lv
 

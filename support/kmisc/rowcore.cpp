@@ -39,9 +39,23 @@ void KmInvert(void *dst, const void *src, size_t n) {
  * each element as one unit. */
 template <unsigned Size>
 static void ReplicateN(BYTE *out, const BYTE *in, size_t count, unsigned factor) {
-  for (size_t i = 0; i < count; i++, in += Size)
-    for (unsigned k = 0; k < factor; k++, out += Size)
+  /* Long runs (a fill) copy what is written so far, doubling each time. */
+  const unsigned kShort = 16;
+  for (size_t i = 0; i < count; i++, in += Size) {
+    if (factor <= kShort) {
+      for (unsigned k = 0; k < factor; k++, out += Size)
+        memcpy(out, in, Size);
+      continue;
+    }
+    BYTE *first = out;
+    for (unsigned k = 0; k < kShort; k++, out += Size)
       memcpy(out, in, Size);
+    for (size_t done = kShort, left = factor - kShort; left;) {
+      const size_t n = left < done ? left : done;
+      memcpy(out, first, n * Size);
+      out += n * Size, done += n, left -= n;
+    }
+  }
 }
 
 void KmReplicate(void *dst, const void *src, unsigned size, size_t count, unsigned factor) {

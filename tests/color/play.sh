@@ -91,6 +91,70 @@ print('largest difference', most)
 sys.exit(0 if most <= 1 else 1)
 PY
   ;;
+gamma)
+  # Monitor Gamma over lvgamma.tif: the 50 % gray step shows through the
+  # screen gamma of 1.80, then after Preview at 2.20 of each channel
+  # (255 x (128 / 255)^(1 / g), truncated); OK writes 220 three times.
+  cp "$here/gamma.lvp" .
+  "$lvplay" --screen 1024x768x24 --home "$home" gamma.lvp -- "$lumivex" -K 2> err.txt || fail "script failed: $(cat err.txt)"
+  for f in target preview zoomed after; do [ -s "$f.png" ] || fail "no $f.png"; done
+  /usr/bin/python3 - target.png preview.png <<'PY' || fail "the target does not show the gamma"
+import sys
+from PIL import Image
+def has(path, v):
+    im = Image.open(path).convert("RGB")
+    return im.getcolors(1 << 20) and any(c == (v, v, v) and n > 2000 for n, c in im.getcolors(1 << 20))
+want = [int(255 * (128 / 255) ** (1 / g)) for g in (1.8, 2.2)]
+sys.exit(0 if has(sys.argv[1], want[0]) and has(sys.argv[2], want[1]) and not has(sys.argv[2], want[0]) else 1)
+PY
+  for k in GammaR GammaG GammaB; do grep -q "^$k=220" "$home/bin/LUMIVEX.INI" || fail "$k=220 was not written"; done
+  ;;
+proof)
+  # Soft Proof of an RGB photograph (ImageMagick's rose), screen gamma
+  # off: the original window shows the file's pixels exactly, the proof
+  # window Pillow's ImageCms soft proof of them (sRGB shown as the press
+  # prints it) within 1 level.
+  cp "$here/proof.lvp" .
+  /usr/bin/convert rose: -resize 400% -depth 8 -type TrueColor photo.tif || fail "ImageMagick's convert is needed"
+  mkdir -p "$home/bin"
+  printf '[UI]\r\nEnableScrGamma=0\r\n' > "$home/bin/LUMIVEX.INI"
+  "$lvplay" --screen 1024x768x24 --home "$home" proof.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt ||
+    fail "script failed: $(cat err.txt)"
+  for f in dialog device proof; do [ -s "$f.png" ] || fail "no $f.png"; done
+  /usr/bin/python3 - proof.png photo.tif "$home/kcms" <<'PY' || fail "the proof is not the press's view of the photograph"
+import sys
+from PIL import Image, ImageCms
+shot, photo, kcms = sys.argv[1:4]
+s, p = Image.open(shot).convert("RGB"), Image.open(photo).convert("RGB")
+srgb, press = (ImageCms.getOpenProfile(kcms + n) for n in ("/SRGB.ICC", "/LVPRESS.ICC"))
+q = ImageCms.applyTransform(p, ImageCms.buildProofTransform(
+    srgb, srgb, press, "RGB", "RGB", renderingIntent=ImageCms.Intent.PERCEPTUAL,
+    proofRenderingIntent=ImageCms.Intent.ABSOLUTE_COLORIMETRIC, flags=ImageCms.FLAGS["SOFTPROOFING"]))
+(W, H), (w, h), sp = s.size, p.size, s.load()
+def find(img, tol):
+    ip = img.load()
+    near = lambda a, b: max(abs(c - d) for c, d in zip(a, b)) <= tol
+    probes = [(x, y) for y in (0, h // 2, h - 1) for x in range(0, w, w // 8)]
+    for y in range(H - h + 1):
+        for x in range(W - w + 1):
+            if all(near(sp[x + i, y + j], ip[i, j]) for i, j in probes) and \
+               all(near(sp[x + i, y + j], ip[i, j]) for j in range(h) for i in range(w)):
+                return x, y
+orig, proof = find(p, 0), find(q, 1)
+print("original at", orig, "proof at", proof)
+sys.exit(0 if orig and proof and orig != proof and q.tobytes() != p.tobytes() else 1)
+PY
+  ;;
+applet)
+  # The kit's applet from the soft proof's device list names configuration
+  # 3 in the kit's store.
+  cp "$here/proofapplet.lvp" .
+  /usr/bin/convert rose: -depth 8 -type TrueColor photo.tif || fail "ImageMagick's convert is needed"
+  "$lvplay" --screen 1024x768x24 --home "$home" proofapplet.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt ||
+    fail "script failed: $(cat err.txt)"
+  for f in applet named back; do [ -s "$f.png" ] || fail "no $f.png"; done
+  grep -A1 '^\[Config3\]' "$home/kcms/KCMS.INI" | grep -q '^Name=~Press Two$' || fail "configuration 3 was not named"
+  ;;
 coltable)
   # The saved palette: entries outside 16..239 as opened; inside, the ramp
   # between the inverted ends, rotated towards lower indexes one place

@@ -5,7 +5,8 @@
 # Preview shots, OK, File > Save As; every saved file equals the
 # reference of fixedref.py (libvips' sums, the filter's rule); a
 # rectangle and an ellipse selection; a green-channel view; Ctrl+U on a
-# 16-colour image.
+# 16-colour image; Gaussian Blur on a 4000 x 3000 image stopped by Esc at
+# once and shot in the middle of its run.
 #   play.sh CASE LVPLAY LUMIVEX OUTDIR
 set -euo pipefail
 case_=$1 lvplay=$2 lumivex=$3 out=$4
@@ -131,6 +132,21 @@ special)
   kref motion gray.tif motion/out.tif 9 30 1
   play mosaic rgb.tif "menu Effects > Special > Mosaic..." Mosaic "set @71 8" "press @256\nset @71 12\nset @72 6"
   kref mosaic rgb.tif mosaic/out.tif 12 6
+  ;;
+large)
+  # A 4000 x 3000 image: Esc right after OK, then a shot in the middle of
+  # the run; after Undo the saved file holds the original pixels.
+  $convert -seed 5 -size 4000x3000 plasma: -depth 8 big.tif || fail "ImageMagick's convert is needed"
+  home big big.tif
+  sed -e "s|TITLE|big.tif|" -e "s|HOME\\\\|$(dos "$work/big/" | sed 's/\\/\\\\/g')|" "$here/large.lvp" > big/large.lvp
+  (cd big && "$lvplay" --screen 1024x768x24 --home "$work/big" large.lvp -- "$lumivex" -K "$work/big/big.tif") \
+    2> big/err.txt || fail "script failed: $(cat big/err.txt)"
+  /usr/bin/python3 - big.tif big/out.tif <<'PY' || fail "the undone image differs from the original"
+import sys
+from PIL import Image
+a, b = (Image.open(p).convert("RGB") for p in sys.argv[1:3])
+sys.exit(0 if a.size == b.size and a.tobytes() == b.tobytes() else 1)
+PY
   ;;
 *)
   fail "no such case"

@@ -490,6 +490,49 @@ print("tones: lighten 255 and darken 0 under the centre, dodge and burn spreads 
 PY
   [ -s menu/menu.png ] || fail "no menu.png"
   ;;
+shapeedit)
+  /usr/bin/convert -seed 3 -size 400x300 plasma: -depth 8 -density 100 -units PixelsPerInch img.tif ||
+    fail "ImageMagick's convert is needed"
+  # shellcheck disable=SC2086
+  play edit shapeedit img.tif "s/TITLE/img.tif (1:1)/" $brush ShowPanel=0
+  /usr/bin/python3 - "$work/edit" <<'PY' || fail "the edited shape is not what was drawn"
+import sys
+from PIL import Image, ImageChops
+d = sys.argv[1]
+def grid(name, n, cell, x0, y0):  # the editor's cells, True where black
+    im = Image.open("%s/%s" % (d, name)).convert("RGB")
+    return [[im.getpixel((x0 + cell * c + cell // 2, y0 + cell * r + cell // 2)) == (0, 0, 0) for c in range(n)]
+            for r in range(n)]
+arrow = grid("2arrow.png", 24, 9, 363, 304)
+# The 1-pixel shaft from cell (2, 22) to (20, 4) in one fast drag: every cell of it.
+assert all(arrow[22 - i][2 + i] for i in range(0, 19)), "a gap in the shaft"
+assert all(arrow[r][c] for r in range(3, 6) for c in range(12, 21)), "the 3-pixel arm"
+assert all(arrow[r][c] for r in range(2, 17) for c in range(18, 23)), "the 5-pixel arm"
+assert not arrow[12][5], "paint off the strokes"
+white = grid("3white.png", 24, 9, 363, 304)
+assert not any(white[r][c] for r in range(11, 16) for c in range(9, 14)), "the right button paints white"
+assert grid("4undo.png", 24, 9, 363, 304) == arrow, "undo restores the arrow"
+assert grid("5redo.png", 24, 9, 363, 304) == white, "a second undo redoes"
+assert not any(any(r) for r in grid("7white.png", 48, 4, 375, 316)), "Fill White"
+loaded = grid("8loaded.png", 48, 4, 375, 316)
+assert loaded == grid("6resampled.png", 48, 4, 375, 316), "the loaded shape is the saved one"
+raw = open(d + "/arrow.shp", "rb").read()
+assert len(raw) == 16 + 48 * 48, len(raw)
+assert [[raw[16 + 48 * r + c] == 0 for c in range(48)] for r in range(48)] == loaded, "the file holds the shape"
+before = Image.open(d + "/9ok.png").convert("RGB")
+after = Image.open(d + "/10dab.png").convert("RGB")
+box = [(x, y) for x in range(440, 590) for y in range(330, 470) if before.getpixel((x, y)) != after.getpixel((x, y))]
+xs, ys = [p[0] for p in box], [p[1] for p in box]
+assert box and max(xs) - min(xs) < 48 and max(ys) - min(ys) < 48, "one dab of at most 48 x 48"
+# Edit... from Change Brush Shape edits the custom arrow; Cancel leaves the dialog as it was.
+assert grid("12edit.png", 48, 4, 375, 316) == loaded, "Edit... shows the current custom shape"
+change = Image.open(d + "/11change.png").convert("RGB").crop((316, 308, 708, 550))
+back = Image.open(d + "/13back.png").convert("RGB").crop((316, 308, 708, 550))
+assert ImageChops.difference(change.crop((0, 0, 300, 242)), back.crop((0, 0, 300, 242))).getbbox() is None, \
+    "Cancel of the editor changes the dialog"
+print("shapeedit: the arrow, white, undo and redo, resample, fill, save and load, the dab, Edit... and Cancel")
+PY
+  ;;
 *)
   fail "no such case"
   ;;

@@ -12,9 +12,14 @@
       every channel reduced to LEVELS evenly spaced levels.
   levels.py warmer ORIGINAL SAVED
       more red and less green and blue on average.
+  levels.py huesat ORIGINAL SAVED SHIFT CHANGE
+      every hue turned by SHIFT degrees and the saturation changed by
+      CHANGE per cent, in the editor's integer HSB, and within a step or
+      two of the same change through colorsys's floating-point HSV.
   levels.py same ORIGINAL SAVED
       the saved image equals the original byte for byte.
 """
+import colorsys
 import sys
 
 from PIL import Image, ImageChops
@@ -70,6 +75,80 @@ def level_table(lo, hi, os, oh, source=None):
     return t
 
 
+def rgb_to_hsb(r, g, b):
+    """The editor's integer HSB: hue 0..360 (360 stands for 0, the fast
+    form), None for a gray; saturation and brightness 0..255."""
+    if r < b:
+        lo, hi, lo_c, hi_c = r, b, "r", "b"
+    else:
+        lo, hi, lo_c, hi_c = b, r, "b", "r"
+    if g < lo:
+        mid, mid_c, lo, lo_c = lo, lo_c, g, "g"
+    elif g > hi:
+        mid, mid_c, hi, hi_c = hi, hi_c, g, "g"
+    else:
+        mid, mid_c = g, "g"
+    delta = hi - lo
+    if delta == 0:
+        return None, 0, hi
+    sat = (255 * delta + hi // 2) // hi
+
+    def ramp(x):
+        return (60 * x + delta // 2) // delta
+
+    hue = {
+        ("r", "b"): 300 + ramp(hi - mid), ("r", "g"): ramp(mid - lo),
+        ("g", "r"): 60 + ramp(hi - mid), ("g", "b"): 120 + ramp(mid - lo),
+        ("b", "g"): 180 + ramp(hi - mid), ("b", "r"): 240 + ramp(mid - lo),
+    }[(hi_c, mid_c)]
+    return hue, sat, hi
+
+
+def hsb_to_rgb(hue, sat, v):
+    if sat == 0 or hue is None:
+        return v, v, v
+    if hue < 0:
+        hue += 360
+    elif hue > 360:
+        hue -= 360
+    sector, f = divmod(hue, 60)
+    c = (sat * v + 127) // 255
+    m = v - c
+    x = (f * c + 30) // 60
+    return {
+        1: (v - x, v, m), 2: (m, v, m + x), 3: (m, v - x, v),
+        4: (m + x, m, v), 5: (v, m, v - x),
+    }.get(sector, (v, m + x, m))
+
+
+def huesat_exact(rgb, shift, change):
+    hue, sat, v = rgb_to_hsb(*rgb)
+    if hue is not None:
+        hue += shift
+    sat = min(255, max(0, sat + trunc_div(change * 255, 100)))
+    return hsb_to_rgb(hue, sat, v)
+
+
+def huesat_float(rgb, shift, change):
+    h, s, v = colorsys.rgb_to_hsv(*(c / 255 for c in rgb))
+    s = min(1.0, max(0.0, s + change / 100))
+    out = colorsys.hsv_to_rgb((h + shift / 360) % 1.0, s, v)
+    return tuple(round(c * 255) for c in out)
+
+
+def check_huesat(a, b, shift, change):
+    exact = {}
+    worst = 0
+    for was, got in zip(a.getdata(), b.getdata()):
+        if was not in exact:
+            exact[was] = huesat_exact(was, shift, change)
+            far = huesat_float(was, shift, change)
+            worst = max(worst, max(abs(p - q) for p, q in zip(exact[was], far)))
+        assert got == exact[was], f"{was} became {got}, the integer HSB gives {exact[was]}"
+    # Two rounded integer conversions stay close to the exact ones.
+    assert worst <= 3, f"the integer HSB is {worst} from colorsys's"
+
+
 def main():
     kind, orig, saved = sys.argv[1:4]
     a, b = Image.open(orig), Image.open(saved)
@@ -97,6 +176,8 @@ def main():
         want = a.point(table * len(a.getbands()))
         box = ImageChops.difference(want, b).getbbox()
         assert box is None, f"differs from the reference in {box}"
+    elif kind == "huesat":
+        check_huesat(a.convert("RGB"), b.convert("RGB"), int(sys.argv[4]), int(sys.argv[5]))
     elif kind == "warmer":
         from PIL import ImageStat
         ma, mb = ImageStat.Stat(a).mean, ImageStat.Stat(b).mean

@@ -157,6 +157,7 @@ levels)
   cmd tonal rgb.tif 'key Ctrl+3\nwait\nset @71 0.75'
   /usr/bin/python3 "$here/levels.py" gamma rgb.tif tonal/rgb.tif 0.75 || fail "tonal: not the reference"
   cmd huesat rgb.tif 'key Ctrl+8\nwait\nset @72 120\nset @71 -30\npress @101'
+  /usr/bin/python3 "$here/levels.py" huesat rgb.tif huesat/rgb.tif 120 -30 || fail "huesat: not the reference"
   cmd colorbal rgb.tif 'key Ctrl+5\nwait\npress @110\npress @110\npress @110\npress @110\npress @110'
   /usr/bin/python3 "$here/levels.py" warmer rgb.tif colorbal/rgb.tif || fail "colorbal: not warmer"
   cmd poster rgb.tif 'menu Image > Tune > Posterization...\nwait\nset @71 5'

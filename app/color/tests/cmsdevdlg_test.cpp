@@ -37,7 +37,7 @@ TEST_F(CmsDeviceDialogTest, SourceRowsAndTheirChoice) {
   Play({[](HWND d) {
     EXPECT_GE(SendDlgItemMessage(d, 81, CB_GETCOUNT, 0, 0), 1);
     EXPECT_GE(SendDlgItemMessage(d, 91, LB_GETCOUNT, 0, 0), 1);
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 101))) << "Color Configure... stays off";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 101))) << "Color Configure... while the applet is closed";
     std::string row = Item(d, 91, LB_GETTEXT, 0, 0);
     EXPECT_NE(row.find("\t"), std::string::npos) << row;
     UpdateWindow(d);

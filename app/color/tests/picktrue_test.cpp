@@ -5,6 +5,7 @@
  * picker's component kept by ColorRgbToHsbPicker while it is open. */
 #include "pickfixture.h"
 
+#include "cmstable.h"
 #include "color.h"
 #include "picktrueint.h"
 
@@ -243,6 +244,51 @@ TEST_F(PickTest, AStripClickSetsTheSelectedComponentAndRebuildsTheField) {
   }});
   PickRunChooser(frame_, DOC_RGB, 0, RGB(10, 20, 30), 0, 1, 0);
   EXPECT_EQ(PickState.chosenFg, RGB(100, 20, 30));
+  ExpectAllPlayed();
+}
+
+/* With the colour kit started, for the CMYK values. */
+class PickKitTest : public PickTest {
+protected:
+  void SetUp() override {
+    PickTest::SetUp();
+    CmykTable.valid = FALSE;
+    CmykTable.cmykXform = 0;
+    CmsDeviceSlots = CmsDeviceSlotsRec{255, 255, 255, 255, 255, 255};
+    CmsResetDeviceLists();
+    ASSERT_EQ(CmsStartup(), 1);
+  }
+  void TearDown() override {
+    CmsKitClose();
+    PickTest::TearDown();
+  }
+};
+
+TEST_F(PickKitTest, CmykValuesShowInkAndNoInkTypedMakesWhite) {
+  lvt::UseVirtualClock(10000);
+  PickSettings.radio = PICK_RADIO_R;
+  PickSettings.cmyk = 1;
+  ActiveImage(DOC_RGB);
+  Play({[](HWND d) {
+          EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 327)));
+          EXPECT_GE(GetDlgItemInt(d, 330, nullptr, FALSE), 90u) << "black is nearly full black ink";
+          SetDlgItemText(d, 327, "101");
+          EXPECT_NE(LastBoxText().find("[C008]"), std::string::npos) << LastBoxText();
+          EXPECT_EQ(GetDlgItemInt(d, 327, nullptr, FALSE), 100u);
+          for (int id = 327; id <= 330; id++)
+            SetDlgItemText(d, id, "0");
+          lvt::AdvanceClock(600);
+        },
+        [](HWND d) {
+          for (int id = 301; id <= 303; id++)
+            EXPECT_GE(GetDlgItemInt(d, id, nullptr, FALSE), 240u) << id;
+          PressItem(d, 51);
+          EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 327)));
+          EXPECT_EQ(GetWindowTextLength(GetDlgItem(d, 327)), 0);
+          PressItem(d, IDOK);
+        }});
+  PickRunChooser(frame_, DOC_RGB, 0, RGB(0, 0, 0), 0, 1, 0);
+  EXPECT_EQ(PickSettings.cmyk, 0) << "the check box is kept at once";
   ExpectAllPlayed();
 }
 

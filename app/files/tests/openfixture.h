@@ -6,6 +6,7 @@
 
 #include "appinit.h"
 #include "appstate.h"
+#include "auto.h"
 #include "fhost.h"
 #include "files.h"
 #include "fopen.h"
@@ -58,7 +59,7 @@ protected:
     AppFrameWindow = main_;
     AppIsActive = TRUE;
     AppStopFlag = FALSE;
-    OpenStandinReset();
+    AutoBatchFlag = 0;
   }
 
   void TearDown() override {

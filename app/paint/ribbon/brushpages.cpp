@@ -13,6 +13,7 @@
 #include "kvui.h"
 #include "paint.h"
 #include "shapedefine.h"
+#include "shapeedit.h"
 #include "standins.h"
 #include "stroke.h"
 #include "view.h"
@@ -20,7 +21,8 @@
 
 #include <initializer_list>
 
-BOOL BrushBlockEnabled;
+/* The block is enabled in the page templates until a page disables it. */
+BOOL BrushBlockEnabled = TRUE;
 
 namespace {
 
@@ -390,6 +392,10 @@ BOOL Command(HWND dialog, const PageDesc &d, WORD id, WORD code) {
   case SHAPE_CMD_DEFINE:
     ShapeDefineForPage(dialog, BRUSH_PREVIEW_BUTTON, &rec->w[d.shapeWord + 1], &rec->w[d.shapeWord + 2],
                        &rec->w[d.shapeWord]);
+    return TRUE;
+  case SHAPE_CMD_EDIT:
+    ShapeEditForPage(dialog, BRUSH_PREVIEW_BUTTON, &rec->w[d.shapeWord + 1], &rec->w[d.shapeWord + 2],
+                     &rec->w[d.shapeWord]);
     return TRUE;
   case RIBBON_CMD_FLOAT:
     if (code == 0)

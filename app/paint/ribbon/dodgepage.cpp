@@ -17,6 +17,7 @@
 #include "msgbox.h"
 #include "paint.h"
 #include "shapedefine.h"
+#include "shapeedit.h"
 #include "stroke.h"
 #include "toolini.h"
 
@@ -147,6 +148,9 @@ BOOL Command(HWND dialog, WORD id, WORD code) {
   case STROKE_CMD_UNDO_LAST: StrokeUndoLastStroke(id); return TRUE;
   case SHAPE_CMD_DEFINE:
     ShapeDefineForPage(dialog, BRUSH_PREVIEW_BUTTON, &rec->dodge.width, &rec->dodge.height, &rec->dodge.shape);
+    return TRUE;
+  case SHAPE_CMD_EDIT:
+    ShapeEditForPage(dialog, BRUSH_PREVIEW_BUTTON, &rec->dodge.width, &rec->dodge.height, &rec->dodge.shape);
     return TRUE;
   case kAddEffect: RunDialog(kAddDialog, (DLGPROC)DodgeBurnAddEffectProc); return TRUE;
   case kDeleteEffect: RunDialog(kDeleteDialog, (DLGPROC)DodgeBurnDeleteEffectProc); return TRUE;

@@ -10,6 +10,7 @@
 #include "paint.h"
 #include "ribbon.h"
 #include "shapedb.h"
+#include "shapeedit.h"
 #include "stroke.h"
 #include "toolopts.h"
 
@@ -421,12 +422,6 @@ void ButtonDown(HWND dialog, POINT p, BOOL doubleClick) {
     StripClick(dialog, p, doubleClick);
 }
 
-void Edit(HWND dialog) {
-  /* The shape editor is not part of this dialog yet: the button stays
-   * greyed, so this is never reached. */
-  (void)dialog;
-}
-
 void ListCommand(HWND dialog, WORD id) {
   if (id == SHAPEDLG_SET_ACTIVE) {
     SetToActive(dialog);
@@ -454,7 +449,7 @@ BOOL Command(HWND dialog, WORD id, WORD code) {
     if (S.lock)
       SetDlgItemInt(dialog, ID_HEIGHT, (UINT)S.width, FALSE);
     return TRUE;
-  case ID_EDIT: Edit(dialog); return TRUE;
+  case ID_EDIT: ShapeEditForDialog(dialog); return TRUE;
   case SHAPEDLG_SET_ACTIVE:
   case SHAPE_CMD_ADD:
   case SHAPE_CMD_REPLACE:
@@ -489,7 +484,6 @@ void Init(HWND dialog) {
   WndCenterPopup(dialog, POPUP_CENTRE);
   ShowPresetSize(dialog);
   SendDlgItemMessage(dialog, ID_LOCK, KVIBM_SETSTATE2, S.lock ? 1 : 0, 0);
-  EnableWindow(GetDlgItem(dialog, ID_EDIT), FALSE);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ HMENU ToolMenuPrepare(short position) {
   if (brush) {
     HWND view = ViewActiveWindow();
     Allow(menu, kDefineShape, view && ViewGetInfo(view, 10) > 0);
-    Allow(menu, kEditShape, FALSE);
+    Allow(menu, kEditShape, BrushBlockEnabled);
   }
   if (brush || position == 7) {
     Check(menu, RIBBON_CMD_TOOLICON, ToolPreciseCursor);

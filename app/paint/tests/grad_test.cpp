@@ -411,15 +411,21 @@ TEST_F(GradTest, RowsFollowTheFormulas) {
       {"custom N = 4 banding", {0, 0, 2, 0, 60, 90, 1, 1, 0, 1, 2}, {5, 5}, {150, 30}, 4},
       {"custom N = 5 banding ping-pong", {0, 0, 2, 0, 50, 100, 2, 1, 1, 1, 2}, {5, 5}, {90, 30}, 5},
       {"HSB increasing", {0, 1, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {0, 0}, {199, 0}, 0},
+      {"linear long HSB, 2 runs", {0, 1, 0, 5, 35, 95, 2, 1, 0, 0, 2}, {0, 0}, {300, 200}, 0},
+      {"linear long custom 5 ping-pong", {0, 0, 2, 10, 40, 90, 2, 1, 1, 0, 2}, {190, 45}, {-200, -250}, 5},
       {"HSB decreasing, back to fore", {0, 2, 1, 0, 50, 100, 1, 1, 0, 0, 2}, {0, 0}, {100, 49}, 0},
       {"circular, 2 runs", {1, 0, 0, 0, 50, 100, 2, 1, 0, 0, 2}, {100, 25}, {130, 55}, 0},
       {"elliptical ping-pong", {2, 0, 0, 10, 50, 90, 1, 1, 1, 0, 2}, {60, 20}, {100, 35}, 0},
       {"elliptical tall, expand off", {2, 0, 0, 0, 50, 100, 1, 0, 0, 0, 2}, {60, 20}, {75, 5}, 0},
       {"square, 3 runs", {3, 0, 0, 0, 50, 100, 3, 1, 0, 0, 2}, {100, 25}, {115, 40}, 0},
       {"rectangular wide", {4, 0, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {100, 25}, {160, 45}, 0},
+      {"rectangular wide, 3 runs, expand off", {4, 0, 0, 0, 50, 100, 3, 0, 0, 0, 2}, {90, 20}, {120, 28}, 0},
+      {"linear vertical, expand off", {0, 0, 0, 0, 50, 100, 1, 0, 0, 0, 2}, {30, 5}, {30, 45}, 0},
       {"rectangular tall, 2 runs ping-pong", {4, 0, 0, 0, 50, 100, 2, 1, 1, 0, 2}, {100, 25}, {110, 45}, 0},
       {"rectangular HSB custom 5", {4, 1, 2, 20, 50, 100, 1, 1, 0, 0, 2}, {100, 25}, {160, 45}, 5},
       {"circular HSB", {1, 1, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {100, 25}, {140, 45}, 0},
+      {"circular, centre left of the image", {1, 0, 0, 0, 50, 100, 2, 1, 0, 0, 2}, {-30, 20}, {40, 60}, 0},
+      {"elliptical, centre right of the image", {2, 0, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {230, 25}, {300, 45}, 0},
   };
   for (const Case &c : cases)
     Check(c.what, GRAD_KIND_RGB, 24, 200, 50, c.s, c.e, c.o, Colours(c.custom));

@@ -286,7 +286,12 @@ TEST_F(RibbonPagesTest, TheCloneMenuFollowsItsRecord) {
   EXPECT_EQ(GetMenuState(menu, 561, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED);
   EXPECT_EQ(GetMenuState(menu, 566, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED);
   EXPECT_EQ(GetMenuState(menu, 564, MF_BYCOMMAND) & MF_CHECKED, 0u);
-  EXPECT_EQ(GetMenuState(menu, 555, MF_BYCOMMAND) & MF_GRAYED, (UINT)MF_GRAYED) << "shape editing is not built";
+  for (BOOL block : {FALSE, TRUE}) {
+    BrushBlockEnabled = block;
+    menu = ToolMenuPrepare(5);
+    EXPECT_EQ(GetMenuState(menu, 555, MF_BYCOMMAND) & MF_GRAYED, block ? 0u : (UINT)MF_GRAYED)
+        << "Edit Shape follows the brush block";
+  }
 }
 
 TEST_F(RibbonPagesTest, TheEyedropperPageOffersAreasByImageType) {

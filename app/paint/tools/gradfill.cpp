@@ -3,7 +3,15 @@
  * each colour merged into the pixel by the fill mode. Linear rows follow
  * the projection of each pixel on the drag; radial and rectangular rows
  * look their colours up in tables built once per run position. Products
- * of positions and colours are 64-bit: long drags pass 32 bits. */
+ * of positions and colours are 64-bit: long drags pass 32 bits.
+ *
+ * Speed: a run position's colour is a few divisions, too slow per pixel.
+ * Linear fills list once the stretches of run positions that share a
+ * colour (each colour component, or the HSB values it comes from, moves
+ * one way between the rules' turning points, so a search finds each
+ * stretch's end) and step through that list as the row's projection
+ * moves; radial rows follow the integer root from pixel to pixel; the
+ * plain copy mode stores the colour without the merge switch. */
 #include "gradfill.h"
 
 #include "bufstore.h"
@@ -12,13 +20,16 @@
 #include "paint.h"
 #include "progress.h"
 #include "rowhsb.h"
+#include "rowops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -30,6 +41,8 @@ const i64 kLineLimit = 9000000;
 const long kTableBytes = 64000;
 const short kCmykWideLow = 7278, kCmykWideHigh = 13103;
 const i64 kFixed = 65536;
+const uint32_t kMixedCell = 0x80000000u;
+const i64 kRepeatedMax = 1 << 20;  /* entries of the radial table over all runs */
 
 struct Colour {
   BYTE b[4];
@@ -57,6 +70,16 @@ struct Grad {
   i64 scale = 1;
   std::unique_ptr<Colour[]> major, minor;
   std::unique_ptr<i64[]> diag;
+  /* Radial: the major table over all runs, when that is not too long. */
+  std::vector<Colour> repeated;
+  /* Linear: stretches of run positions of one colour, each from starts[i]
+   * (starts[count] = the run length), and for each cell of 2^cellShift
+   * positions the stretch its first position lies in, with kMixedCell
+   * when a later one starts inside the cell. */
+  std::vector<int32_t> starts;
+  std::vector<Colour> stretch;
+  std::vector<uint32_t> cells;
+  short cellShift = 0;
 };
 
 i64 Abs(i64 v) { return v < 0 ? -v : v; }
@@ -90,8 +113,9 @@ void FromHsb(BYTE *rgb, HSBPIXEL h) {
   ColorHsbToRgb(&h, rgb);
 }
 
+/* key, when given, gets the HSB values an HSB colour was made from. */
 Colour Interpolate(const Grad &g, i64 t, i64 len, const Colour &from, const Colour &to, const HSBPIXEL *fh,
-                   const HSBPIXEL *th) {
+                   const HSBPIXEL *th, uint64_t *key = nullptr) {
   if (t <= 0)
     return from;
   if (t >= len)
@@ -102,6 +126,8 @@ Colour Interpolate(const Grad &g, i64 t, i64 len, const Colour &from, const Colo
     h.sat = Cap((t * th->sat + (len - t) * fh->sat) / len);
     h.bri = Cap((t * th->bri + (len - t) * fh->bri) / len);
     h.hue = (short)(((i64)fh->hue * (len - t) + t * th->hue) / len);
+    if (key)
+      *key = (uint64_t)(uint16_t)h.hue << 48 | (uint64_t)(uint16_t)h.sat << 40 | (uint64_t)(uint16_t)h.bri << 32;
     FromHsb(c.b, h);
     return c;
   }
@@ -110,8 +136,9 @@ Colour Interpolate(const Grad &g, i64 t, i64 len, const Colour &from, const Colo
   return c;
 }
 
-/* The colour of run position t, 0 <= t < the run length. */
-Colour ColourAt(const Grad &g, i64 t) {
+/* The colour of run position t, 0 <= t < the run length; key, when
+ * given, gets what the colour was made from. */
+Colour ColourAt(const Grad &g, i64 t, uint64_t *key = nullptr) {
   if (g.pingPong && t > g.half)
     t = g.run - t;
   if (t <= g.C)
@@ -133,9 +160,79 @@ Colour ColourAt(const Grad &g, i64 t) {
     return t <= g.M ? g.c1 : g.c2;
   const bool hsb = g.hsb;
   if (t <= g.M)
-    return Interpolate(g, t - g.C, g.M - g.C, g.c1, g.mid, hsb ? &g.h1 : nullptr, hsb ? &g.hmid : nullptr);
-  return Interpolate(g, t - g.M, g.D - g.M, g.mid, g.c2, hsb ? &g.hmid : nullptr, hsb ? &g.h2 : nullptr);
+    return Interpolate(g, t - g.C, g.M - g.C, g.c1, g.mid, hsb ? &g.h1 : nullptr, hsb ? &g.hmid : nullptr, key);
+  return Interpolate(g, t - g.M, g.D - g.M, g.mid, g.c2, hsb ? &g.hmid : nullptr, hsb ? &g.h2 : nullptr, key);
 }
+
+uint64_t KeyAt(const Grad &g, i64 t) {
+  uint64_t key = 0;
+  const Colour c = ColourAt(g, t, &key);
+  uint32_t bytes;
+  std::memcpy(&bytes, c.b, 4);
+  return key | bytes;
+}
+
+/* The run positions where the rules turn: the start, middle and end
+ * points, the custom colours' positions, the fold of a ping-pong run,
+ * each with its neighbours and mirrored. Between two of them every
+ * component of KeyAt moves one way only. */
+std::vector<i64> TurningPoints(const Grad &g) {
+  std::vector<i64> v{g.C, g.M, g.D, g.half};
+  for (short k = 0; g.n && k < g.npos; k++)
+    v.push_back(g.C + g.pos[k] / g.scale);
+  std::vector<i64> out{0, g.run};
+  for (i64 p : v)
+    for (i64 q : {p - 1, p, p + 1, p + 2}) {
+      out.push_back(q);
+      if (g.pingPong)
+        out.push_back(g.run - q);
+    }
+  std::vector<i64> kept;
+  for (i64 q : out)
+    if (q >= 0 && q <= g.run)
+      kept.push_back(q);
+  std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  return kept;
+}
+
+/* The linear stretches and their cells. Within [lo, hi) of one way the
+ * positions of one key form a single stretch, found by doubling steps
+ * and halving. */
+short LinearStretches(Grad &g) {
+  const std::vector<i64> turns = TurningPoints(g);
+  for (size_t i = 0; i + 1 < turns.size(); i++) {
+    for (i64 s = turns[i], hi = turns[i + 1]; s < hi;) {
+      const uint64_t key = KeyAt(g, s);
+      i64 e = s, step = 1;
+      while (e + step < hi && KeyAt(g, e + step) == key)
+        e += step, step *= 2;
+      for (i64 top = e + step < hi ? e + step : hi; top - e > 1;) {
+        const i64 mid = e + (top - e) / 2;
+        (KeyAt(g, mid) == key ? e : top) = mid;
+      }
+      const Colour c = ColourAt(g, s);
+      if (g.stretch.empty() || std::memcmp(g.stretch.back().b, c.b, 4) != 0) {
+        g.starts.push_back((int32_t)s);
+        g.stretch.push_back(c);
+      }
+      s = e + 1;
+    }
+  }
+  g.starts.push_back((int32_t)g.run);
+  while ((g.run - 1) >> g.cellShift >= 65536)
+    g.cellShift++;
+  g.cells.resize((size_t)((g.run - 1) >> g.cellShift) + 1);
+  uint32_t k = 0;
+  for (size_t c = 0; c < g.cells.size(); c++) {
+    const i64 first = (i64)c << g.cellShift, next = first + ((i64)1 << g.cellShift);
+    while (g.starts[k + 1] <= first)
+      k++;
+    g.cells[c] = k | (g.starts[k + 1] < next ? kMixedCell : 0);
+  }
+  return GRAD_OK;
+}
+
 
 /* A colour in the computation's form from RGB bytes. */
 Colour FormOf(const Grad &g, const BYTE *rgb) {
@@ -243,6 +340,11 @@ short Tables(Grad &g) {
     TableToCmyk(g, g.minor.get(), minor + 1);
   }
   TableToCmyk(g, g.major.get(), major + 1);
+  if (g.shapeClass == CLASS_RADIAL && g.runs * major <= kRepeatedMax) {
+    g.repeated.resize((size_t)(g.runs * major));
+    for (size_t r = 0; r < g.repeated.size(); r++)
+      g.repeated[r] = g.major[(i64)r % major];
+  }
   g.far1 = g.c1, g.far2 = g.c2;
   TableToCmyk(g, &g.far1, 1);
   TableToCmyk(g, &g.far2, 1);
@@ -279,7 +381,7 @@ short Prepare(Grad &g, POINT start, POINT end, short w, short h, const GradientO
     g.scale = 1;
     if (g.n)
       CustomPositions(g);
-    return GRAD_OK;
+    return LinearStretches(g);
   }
   const i64 ax = Abs(g.dx), ay = Abs(g.dy);
   g.xMajor = ax >= ay;
@@ -373,23 +475,89 @@ void PutViaRgb(const Grad &g, BYTE *pixel, const Colour &rgbColour) {
   ColorRgbToCmykBytes(pixel, rgb);
 }
 
-void RowLinear(const Grad &g, BYTE *row, short width, short y) {
-  i64 p = (i64)y * g.dy;
-  const bool viaRgb = g.viaRgb;
-  for (short x = 0; x < width; x++, p += g.dx) {
-    BYTE *pixel = row + (long)x * g.bpp;
-    Colour c;
-    if (p >= g.pFar || p <= g.pStart) {
-      if (!g.expand)
-        continue;
-      c = g.pingPong || p <= g.pStart ? g.c1 : g.c2;
-    } else {
-      c = ColourAt(g, (p - g.pStart) % g.L2);
-    }
-    if (viaRgb)
+/* Pixel writers: the merge by fill mode, or a plain store of the
+ * colour's bytes (the copy mode), at the channel's byte for gray. Each
+ * also writes a run of n pixels of one colour. */
+struct PutMerged {
+  const Grad &g;
+  void operator()(BYTE *pixel, const Colour &c) const {
+    if (g.viaRgb)
       PutViaRgb(g, pixel, c);
     else
       Put(g, pixel, c);
+  }
+  void fill(BYTE *pixel, const Colour &c, long n) const {
+    for (long i = 0; i < n; i++, pixel += g.bpp)
+      (*this)(pixel, c);
+  }
+};
+template <int N> struct PutCopy {
+  short offset, bpp;
+  void operator()(BYTE *pixel, const Colour &c) const { std::memcpy(pixel + offset, c.b, N); }
+  void fill(BYTE *pixel, const Colour &c, long n) const {
+    if (n <= 0)
+      return;
+    if (N == 3 && bpp == 3)
+      RowReplicate24(pixel, c.b, 1, (WORD)n);
+    else if (N == 4 && bpp == 4)
+      RowReplicate32(pixel, c.b, 1, (WORD)n);
+    else if (N == 1 && bpp == 1)
+      std::memset(pixel, c.b[0], (size_t)n);
+    else
+      for (long i = 0; i < n; i++, pixel += bpp)
+        (*this)(pixel, c);
+  }
+};
+
+/* p <= q < p + 1 for q = a / b rounded down and up, b != 0. */
+i64 FloorDiv(i64 a, i64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+i64 CeilDiv(i64 a, i64 b) { return -FloorDiv(-a, b); }
+
+/* A linear row: the projection p = y dy + x dx runs inside (pStart,
+ * pFar) over one stretch of columns [xa, xb); before and after it the
+ * outside colours (or nothing without expand). */
+template <class Writer> void RowLinear(const Grad &g, BYTE *row, short width, short y, Writer put) {
+  const i64 p0 = (i64)y * g.dy;
+  auto inside = [&](i64 x) {
+    const i64 p = p0 + x * g.dx;
+    return p > g.pStart && p < g.pFar;
+  };
+  i64 xa = 0, xb = width;
+  if (g.dx > 0)
+    xa = FloorDiv(g.pStart - p0, g.dx) + 1, xb = CeilDiv(g.pFar - p0, g.dx);
+  else if (g.dx < 0)
+    xa = FloorDiv(g.pFar - p0, g.dx) + 1, xb = CeilDiv(g.pStart - p0, g.dx);
+  else if (!inside(0))
+    xa = xb = width;
+  xa = xa < 0 ? 0 : xa > width ? width : xa;
+  xb = xb < xa ? xa : xb > width ? width : xb;
+  const auto outside = [&](i64 from, i64 to) {
+    if (from >= to || !g.expand)
+      return;
+    const i64 p = p0 + from * g.dx;
+    put.fill(row + from * g.bpp, g.pingPong || p <= g.pStart ? g.c1 : g.c2, (long)(to - from));
+  };
+  outside(0, xa);
+  outside(xb, width);
+  if (xa >= xb)
+    return;
+  /* Each position's stretch: its cell's, or in a mixed cell that one or a
+   * later one; |dx| <= L2, so one step wraps at most once. */
+  i64 t = (p0 + xa * g.dx - g.pStart) % g.L2;
+  const i64 dx = g.dx, L2 = g.L2;
+  const short bpp = g.bpp, shift = g.cellShift;
+  const int32_t *starts = g.starts.data();
+  const uint32_t *cells = g.cells.data();
+  const Colour *stretch = g.stretch.data();
+  BYTE *pixel = row + xa * bpp;
+  for (i64 x = xa; x < xb; x++, pixel += bpp) {
+    uint32_t k = cells[t >> shift];
+    if (k & kMixedCell)
+      for (k &= ~kMixedCell; starts[k + 1] <= t;)
+        k++;
+    put(pixel, stretch[k]);
+    t += dx;
+    t += t >= L2 ? -L2 : t < 0 ? L2 : 0;
   }
 }
 
@@ -403,46 +571,262 @@ const Colour *Outside(const Grad &g) {
 /* The minor axis's share of the squared distance, a^2 ((d^2 + b/2) / b) / b. */
 i64 MinorTerm(const Grad &g, i64 d) { return g.a * g.a * ((d * d + g.b / 2) / g.b) / g.b; }
 
-void RowRadial(const Grad &g, BYTE *row, short width, short y) {
+/* Whether rows store whole pixels of the colour's bytes: the copy mode
+ * into pixels of the computed form. */
+bool PlainCopy(const Grad &g) { return g.mode == 2 && !g.viaRgb && g.bytes == g.bpp && g.offset == 0; }
+
+/* Radial and rectangular rows read a share computed once per fill:
+ * radial for each distance from the centre the column's part of the
+ * squared distance, rectangular for each column its distance within its
+ * run (-1 outside). */
+struct ColumnRun {
+  short x0;
+  long n;
+  i64 ax0;  /* the first column's distance, -1 outside */
+  short dir; /* +1 or -1 */
+};
+struct ColumnTerms {
+  std::unique_ptr<i64[]> term;
+  /* Rectangular fills in the copy mode: the columns in runs of monotone
+   * distance, and each column's colour from the column table. */
+  std::vector<ColumnRun> runs;
+  std::unique_ptr<BYTE[]> colour;
+  /* Radial fills: term and root are per distance ax from axLo to axHi,
+   * the distances the row's columns have. */
+  std::unique_ptr<int32_t[]> root;
+  i64 axLo = 0, axHi = 0;
+  /* In the copy mode, the colours of a row's distances as pixels (with
+   * room for a last 4-byte store). */
+  std::unique_ptr<BYTE[]> packed;
+};
+
+/* The runs of ColumnTerms and the column colours. */
+bool MakeColumnRuns(const Grad &g, short width, ColumnTerms &out) {
+  out.colour.reset(new (std::nothrow) BYTE[(size_t)(width > 0 ? width : 1) * g.bpp]);
+  if (!out.colour)
+    return false;
+  for (short x = 0; x < width; x++) {
+    const i64 ax = out.term[x];
+    if (ax >= 0)
+      std::memcpy(out.colour.get() + (long)x * g.bpp, (g.xMajor ? g.major[ax] : g.minor[ax]).b, g.bpp);
+    if (!out.runs.empty()) {
+      ColumnRun &last = out.runs.back();
+      const i64 prev = out.term[x - 1];
+      if (ax < 0 && last.ax0 < 0) {
+        last.n++;
+        continue;
+      }
+      if (ax >= 0 && last.ax0 >= 0 && (ax - prev == last.dir || (last.n == 1 && (ax - prev == 1 || ax - prev == -1)))) {
+        last.dir = (short)(ax - prev);
+        last.n++;
+        continue;
+      }
+    }
+    out.runs.push_back(ColumnRun{x, 1, ax < 0 ? -1 : ax, 1});
+  }
+  return true;
+}
+
+bool MakeColumnTerms(const Grad &g, short width, ColumnTerms &out) {
+  const i64 w = Abs(g.dx);
+  if (g.shapeClass == CLASS_RADIAL) {
+    const i64 left = Abs(0 - g.sx), right = Abs(width - 1 - g.sx);
+    out.axLo = g.sx >= 0 && g.sx < width ? 0 : left < right ? left : right;
+    out.axHi = left > right ? left : right;
+    const i64 n = out.axHi - out.axLo + 1;
+    out.term.reset(new (std::nothrow) i64[n]);
+    out.root.reset(new (std::nothrow) int32_t[n]);
+    if (!out.term || !out.root)
+      return false;
+    if (PlainCopy(g)) {
+      out.packed.reset(new (std::nothrow) BYTE[(size_t)n * g.bpp + 4]);
+      if (!out.packed)
+        return false;
+    }
+    for (i64 i = 0; i < n; i++) {
+      const i64 ax = out.axLo + i;
+      out.term[i] = ax < g.extX ? (g.xMajor ? ax * ax : MinorTerm(g, ax)) : -1;
+    }
+    return true;
+  }
+  out.term.reset(new (std::nothrow) i64[width > 0 ? width : 1]);
+  if (!out.term)
+    return false;
+  for (short x = 0; x < width; x++) {
+    const i64 ax = Abs(x - g.sx);
+    out.term[x] = ax < g.extX ? (g.runs > 1 ? ax % w : ax) : -1;
+  }
+  return true;
+}
+
+/* A radial row. A pixel's squared distance is v = column term + row term,
+ * the column term a function of ax = |x - sx| that never falls as ax
+ * grows (-1 from the distance where the shape ends); so the integer root
+ * r of v, followed from ax to ax + 1 with hi = (r + 1)^2, only rises.
+ * The roots are made once per distance (a row has each distance on both
+ * sides of the centre), then each pixel takes the colour of its root
+ * from the major table repeated over the runs (or r mod a without that
+ * table). */
+template <class Writer>
+void RowRadial(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y, Writer put) {
   const i64 ay = Abs(y - g.sy), limit = g.runs * g.a;
+  const Colour *outside = Outside(g);
+  if (ay >= g.extY) {
+    if (outside)
+      put.fill(row, *outside, width);
+    return;
+  }
   /* With x major the minor term is the row's; else each column's. */
   const i64 rowTerm = g.xMajor ? MinorTerm(g, ay) : ay * ay;
-  for (short x = 0; x < width; x++) {
-    BYTE *pixel = row + (long)x * g.bpp;
-    const i64 ax = Abs(x - g.sx);
-    const Colour *c = nullptr;
-    if (ax < g.extX && ay < g.extY) {
-      const i64 r = Isqrt(g.xMajor ? ax * ax + rowTerm : rowTerm + MinorTerm(g, ax));
-      c = r < limit ? &g.major[r % g.a] : Outside(g);
-    } else {
-      c = Outside(g);
+  const i64 *term = cols.term.get();
+  int32_t *root = cols.root.get();
+  const i64 n = cols.axHi - cols.axLo + 1;
+  /* r from the root of the distance before, one step without a branch
+   * (with x major v grows by 2 ax + 1 <= 2 r + 1, so one is all there
+   * is), then any further ones. */
+  for (i64 i = 0, r = -1, hi = 0; i < n && term[i] >= 0; i++) {
+    const i64 v = term[i] + rowTerm;
+    if (r < 0)
+      r = Isqrt(v), hi = (r + 1) * (r + 1);
+    const i64 next = hi + 2 * r + 3;
+    const bool up = v >= hi;
+    hi = up ? next : hi;
+    r += up;
+    while (v >= hi)
+      r++, hi += 2 * r + 1;
+    root[i] = (int32_t)(r < limit ? r : limit);
+  }
+  const Colour *major = g.major.get(), *repeated = g.repeated.empty() ? nullptr : g.repeated.data();
+  const short bpp = g.bpp;
+  const auto colourOf = [&](i64 i) {
+    const i64 rx = root[i];
+    return term[i] < 0 || rx >= limit ? outside : repeated ? &repeated[rx] : &major[rx % g.a];
+  };
+  if (cols.packed && outside) {
+    /* Every pixel written with a plain copy: the colours of the distances
+     * packed once (4-byte stores, each overwritten by the next), copied to
+     * the right of the centre and read backwards to its left. */
+    BYTE *packed = cols.packed.get();
+    for (i64 k = 0; k < n; k++)
+      std::memcpy(packed + k * bpp, colourOf(k)->b, 4);
+    const i64 sx = g.sx, lo = cols.axLo;
+    if (sx < width) {
+      const i64 x0 = sx > 0 ? sx : 0;
+      std::memcpy(row + x0 * bpp, packed + (x0 - sx - lo) * bpp, (size_t)(width - x0) * bpp);
     }
+    if (sx > 0) {
+      /* Left of the centre the distances fall from sx: packed read
+       * backwards. */
+      const i64 xl = sx - 1 < width - 1 ? sx - 1 : width - 1;
+      const BYTE *from = packed + (sx - lo) * bpp;
+      for (i64 x = 0; x < xl; x++, from -= bpp)
+        std::memcpy(row + x * bpp, from, 4);
+      std::memcpy(row + xl * bpp, from, bpp);
+    }
+    return;
+  }
+  BYTE *pixel = row;
+  for (short x = 0; x < width; x++, pixel += bpp) {
+    const Colour *c = colourOf(Abs(x - g.sx) - cols.axLo);
     if (c)
-      Put(g, pixel, *c);
+      put(pixel, *c);
   }
 }
 
-void RowRect(const Grad &g, BYTE *row, short width, short y) {
-  const i64 w = Abs(g.dx), h = Abs(g.dy);
+template <class Writer>
+void RowRect(const Grad &g, const ColumnTerms &cols, BYTE *row, short width, short y, Writer put) {
+  const i64 h = Abs(g.dy);
   i64 ay = Abs(y - g.sy);
   const bool inY = ay < g.extY;
   if (g.runs > 1)
     ay %= h;
+  const Colour *outside = Outside(g);
   for (short x = 0; x < width; x++) {
     BYTE *pixel = row + (long)x * g.bpp;
-    i64 ax = Abs(x - g.sx);
-    const Colour *c = nullptr;
-    if (inY && ax < g.extX) {
-      if (g.runs > 1)
-        ax %= w;
+    const i64 ax = cols.term[x];
+    const Colour *c = outside;
+    if (inY && ax >= 0) {
       const i64 dmaj = g.xMajor ? ax : ay, dmin = g.xMajor ? ay : ax;
       c = dmin < g.diag[dmaj] ? &g.major[dmaj] : &g.minor[dmin];
-    } else {
-      c = Outside(g);
     }
     if (c)
-      Put(g, pixel, *c);
+      put(pixel, *c);
   }
+}
+
+/* Rectangular rows in the copy mode, by runs. A column's distance within
+ * its run, ax, is monotone between the centre and the run ends; a pixel
+ * takes the row's colour where ax < K (K from the row) and its column's
+ * colour (cols.colour) elsewhere. */
+template <class Writer>
+void RowRectRuns(const Grad &g, const ColumnTerms &cols, BYTE *row, short width, short y, Writer put) {
+  const i64 h = Abs(g.dy);
+  i64 ay = Abs(y - g.sy);
+  const Colour *outside = Outside(g);
+  if (ay >= g.extY) {
+    if (outside)
+      put.fill(row, *outside, width);
+    return;
+  }
+  if (g.runs > 1)
+    ay %= h;
+  i64 K;
+  Colour rowColour;
+  if (g.xMajor) {
+    K = std::upper_bound(g.diag.get(), g.diag.get() + g.a + 1, ay) - g.diag.get();
+    rowColour = g.minor[ay];
+  } else {
+    K = g.diag[ay];
+    rowColour = g.major[ay];
+  }
+  const short bpp = g.bpp;
+  for (const ColumnRun &run : cols.runs) {
+    BYTE *at = row + (long)run.x0 * bpp;
+    if (run.ax0 < 0) {
+      if (outside)
+        put.fill(at, *outside, run.n);
+      continue;
+    }
+    /* ax = ax0 + dir (x - x0): the row's colour on the part below K. */
+    long same;
+    if (run.dir > 0) {
+      same = (long)(K - run.ax0);
+      same = same < 0 ? 0 : same > run.n ? run.n : same;
+      put.fill(at, rowColour, same);
+      std::memcpy(at + same * bpp, cols.colour.get() + ((long)run.x0 + same) * bpp, (size_t)(run.n - same) * bpp);
+    } else {
+      long copied = (long)(run.ax0 - K + 1);
+      copied = copied < 0 ? 0 : copied > run.n ? run.n : copied;
+      std::memcpy(at, cols.colour.get() + (long)run.x0 * bpp, (size_t)copied * bpp);
+      put.fill(at + copied * bpp, rowColour, run.n - copied);
+    }
+  }
+}
+
+template <class Writer>
+void FillRow(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y, Writer put) {
+  if (g.shapeClass == CLASS_LINEAR)
+    RowLinear(g, row, width, y, put);
+  else if (g.shapeClass == CLASS_RADIAL)
+    RowRadial(g, cols, row, width, y, put);
+  else
+    RowRect(g, cols, row, width, y, put);
+}
+
+/* One row with the cheapest writer the fill mode allows. */
+void Row(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y) {
+  if (g.mode != 2 || g.viaRgb)
+    FillRow(g, cols, row, width, y, PutMerged{g});
+  else if (g.shapeClass == CLASS_RECT && PlainCopy(g))
+    g.bpp == 1   ? RowRectRuns(g, cols, row, width, y, PutCopy<1>{0, 1})
+    : g.bpp == 3 ? RowRectRuns(g, cols, row, width, y, PutCopy<3>{0, 3})
+                 : RowRectRuns(g, cols, row, width, y, PutCopy<4>{0, 4});
+  else if (g.kind == GRAD_KIND_GRAY)
+    FillRow(g, cols, row, width, y, PutCopy<1>{g.offset, g.bpp});
+  else if (g.kind == GRAD_KIND_RGB)
+    FillRow(g, cols, row, width, y, PutCopy<3>{0, g.bpp});
+  else
+    FillRow(g, cols, row, width, y, PutCopy<4>{0, g.bpp});
 }
 
 } // namespace
@@ -482,6 +866,11 @@ short GradFillImageWith(short buffer, POINT start, POINT end, short kind, short 
     return r;
   if (g.shapeClass != CLASS_LINEAR && g.viaRgb)
     g.viaRgb = false;
+  ColumnTerms cols;
+  if (g.shapeClass != CLASS_LINEAR && !MakeColumnTerms(g, w, cols))
+    return GRAD_ERR_NOMEM;
+  if (g.shapeClass == CLASS_RECT && PlainCopy(g) && !MakeColumnRuns(g, w, cols))
+    return GRAD_ERR_NOMEM;
   ROWCURSOR rows;
   r = BufOpenRows(buffer, 0, BUF_READWRITE, -1, &rows);
   if (r < 0)
@@ -494,12 +883,7 @@ short GradFillImageWith(short buffer, POINT start, POINT end, short kind, short 
       r = GRAD_ERR_NOMEM;
       break;
     }
-    if (g.shapeClass == CLASS_LINEAR)
-      RowLinear(g, row, w, y);
-    else if (g.shapeClass == CLASS_RADIAL)
-      RowRadial(g, row, w, y);
-    else
-      RowRect(g, row, w, y);
+    Row(g, cols, row, w, y);
     if (ProgressStep(y + 1)) {
       r = GRAD_ERR_CANCEL;
       break;

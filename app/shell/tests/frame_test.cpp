@@ -62,7 +62,7 @@ TEST_F(FrameTest, CommandsNotBuiltSayThatTheyAreNotAvailable) {
     WORD id;
     const char *text; /* nullptr: no box */
   } cases[] = {
-      {4166, "Select Scanner is not available yet."},
+      {4176, "Print is not available yet."},
       {24659, nullptr}, /* Color Table without an image: nothing */
       {4133, nullptr},  /* the deferred start-up: no box */
       {28688, nullptr}, /* Tile: the MDI client's own */
@@ -193,10 +193,8 @@ TEST_F(FrameTest, EndingWindowsReleasesEverythingOnce) {
   SendMessage(AppFrameWindow, WM_ENDSESSION, TRUE, 0);
   EXPECT_FALSE(IsWindow(AppFrameWindow));
   EXPECT_EQ(MenuAddonTablesReady(), 0);
-  EXPECT_EQ(StandinCalls("ScanTwainCloseSession"), 1);
   /* WinMain's own release after the loop finds nothing left to do. */
   AppReleaseAll();
-  EXPECT_EQ(StandinCalls("ScanTwainCloseSession"), 1);
   EXPECT_TRUE(Shown().empty()) << "no question: " << LastBoxText();
 }
 

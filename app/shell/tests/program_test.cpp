@@ -10,6 +10,7 @@
 #include "appinit.h"
 #include "frame.h"
 #include "progstandins.h"
+#include "cms.h"
 #include "strslots.h"
 
 #include "lvtest/desktop.h"
@@ -158,23 +159,6 @@ TEST_F(ProgramTest, BatchListsPassTheirFilesUpToTheFirstEmptyEntry) {
   EXPECT_TRUE(Received().empty());
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].text, "Invalid macro file path name - nolist.lst. [E006]");
-}
-
-TEST_F(ProgramTest, OpenFileCommandReadsItsPathWithinTheBlock) {
-  LONG result = 7;
-  EXPECT_EQ(IacServeOpenFile(frame_, 4353, 0, &result), 0);
-  EXPECT_EQ(result, 7);
-
-  char block[260];
-  std::memset(block, 'A', sizeof block); /* no NUL inside the block */
-  EXPECT_EQ(IacServeOpenFile(frame_, 4354, (LPARAM)block, &result), 1);
-  ASSERT_EQ(Shown().size(), 1u);
-
-  Shown().clear();
-  std::strcpy(block, "/P C:\\PHOTOS\\CAT.TIF");
-  EXPECT_EQ(IacServeOpenFile(frame_, 4354, (LPARAM)block, &result), 1);
-  ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].text, "File [c:\\photos\\cat.tif] not found. [F010]");
 }
 
 TEST_F(ProgramTest, StringSlotsHoldTheirTexts) {

@@ -23,4 +23,8 @@ std::string WindowsDirPath();
  * missing file could not be made. */
 bool DesktopEnsureIniFiles();
 
+/* Links the platform's libraries that programs expect in the Windows
+ * directory (TWAIN.DLL) into it, where they are missing. */
+void LinkWindowsLibraries(const std::string &windowsDir);
+
 } // namespace lv

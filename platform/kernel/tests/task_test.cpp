@@ -116,6 +116,20 @@ TEST(Task, WinExecRunsALinuxProgramWithoutAShell) {
   EXPECT_TRUE(WaitProcess(t));
 }
 
+TEST(Task, WinExecTakesAQuotedProgramPathWithBlanks) {
+  std::string dir = lv::HomeDir() + "/with blank";
+  mkdir(dir.c_str(), 0700);
+  unlink((dir + "/to uch.exe").c_str());
+  unlink((dir + "/made").c_str());
+  ASSERT_EQ(symlink("/usr/bin/touch", (dir + "/to uch.exe").c_str()), 0);
+  std::string cmd = "  \"" + lv::LinuxToDos(dir + "/to uch.exe") + "\" \"" + dir + "/made\"";
+  HINSTANCE h = WinExec(cmd.c_str(), 1);
+  ASSERT_GT(h, 31) << "error " << h << " for " << cmd;
+  ASSERT_TRUE(WaitProcess(h));
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"to uch.exe", "made"}));
+  EXPECT_EQ(WinExec(("\"" + lv::LinuxToDos(dir + "/to uch.exe") + " x").c_str(), 1), 2u) << "an unclosed quote";
+}
+
 TEST(Task, WinExecFailuresGiveTheOldCodes) {
   std::string data = lv::HomeDir() + "/DATA.TXT";
   std::ofstream(data) << "not a program";

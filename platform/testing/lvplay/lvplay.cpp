@@ -66,6 +66,16 @@
  *                                           the item as its popup shows it,
  *                                           after WM_INITMENUPOPUP; the menu
  *                                           closes again without a choice
+ *   now LINE                                LINE without running the desktop
+ *                                           before or after, its input queued
+ *                                           for when it next runs
+ *   at-peek COUNT LINE                      LINE (shot or key) played on the
+ *                                           program's task at the COUNT-th
+ *                                           time its loops ask for a message,
+ *                                           from the next line on: "now press
+ *                                           OK", "at-peek 900 shot mid.png",
+ *                                           "wait" shoot a command that does
+ *                                           not yield in its middle
  *   # comment
  *
  * Exit codes: 0 when every line passed; 1 at the first line that failed,

@@ -37,6 +37,11 @@ bool CopyFile(const std::string &from, const std::string &to, mode_t mode) {
   return ok;
 }
 
+bool LinkFile(const std::string &src, const std::string &dst, mode_t mode) {
+  unlink(dst.c_str());
+  return link(src.c_str(), dst.c_str()) == 0 || (errno == EXDEV && CopyFile(src, dst, mode));
+}
+
 /* Links the executable regular files of from into to. */
 std::string LinkFolder(const std::string &from, const std::string &to) {
   DIR *d = opendir(from.c_str());
@@ -52,8 +57,7 @@ std::string LinkFolder(const std::string &from, const std::string &to) {
     struct stat st;
     if (e->d_name[0] == '.' || stat(src.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IXUSR))
       continue;
-    unlink(dst.c_str());
-    if (link(src.c_str(), dst.c_str()) != 0 && !(errno == EXDEV && CopyFile(src, dst, st.st_mode)))
+    if (!LinkFile(src, dst, st.st_mode))
       failed = "cannot link " + src + " into " + to;
   }
   closedir(d);
@@ -89,6 +93,10 @@ void RemoveHome(const std::string &dir) { nftw(dir.c_str(), RemoveEntry, 16, FTW
 std::string LinkProgramFiles(const std::string &programDir, const std::string &home) {
   std::string bin = home + "/bin";
   std::string r = LinkFolder(programDir, bin);
+  struct stat target;
+  if (r.empty() && stat((programDir + "/lvgamma.tif").c_str(), &target) == 0 &&
+      !LinkFile(programDir + "/lvgamma.tif", bin + "/lvgamma.tif", target.st_mode))
+    r = "cannot link " + programDir + "/lvgamma.tif into " + bin;
   if (r.empty()) {
     struct stat st;
     if (stat((programDir + "/PLUG_IN2").c_str(), &st) == 0 && S_ISDIR(st.st_mode))

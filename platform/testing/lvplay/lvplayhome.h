@@ -14,7 +14,8 @@ std::string MakeTempHome();
 /* Removes a temporary home and everything in it. */
 void RemoveHome(const std::string &dir);
 
-/* Links the modules and programs (the executable files) of programDir and
+/* Links the modules and programs (the executable files) of programDir, its
+ * monitor gamma target lvgamma.tif, and the executable files
  * of its PLUG_IN2 into home/bin and home/bin/PLUG_IN2, renewing links a
  * former start left and keeping every other file; a copy where the two
  * are on different file systems. The reason when one cannot be made, else

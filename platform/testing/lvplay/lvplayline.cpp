@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace lvp {
 namespace {
@@ -233,15 +234,55 @@ Words SplitLine(const std::string &line) {
 
 Reason Settle() { return lvt::RunUntilIdle() ? "" : "the desktop did not become idle"; }
 
+/* What a line played by a watch in the middle of a loop failed with,
+ * told at the next line. */
+Reason gLate;
+
+/* "at-peek COUNT LINE": LINE (a shot or a key) played on the program's
+ * own task at the COUNT-th time one of its loops asks for a message, from
+ * the next line's run of the desktop on: a shot, or Esc, in the middle of
+ * a command that never yields. */
+Reason LineAtPeek(const Words &l) {
+  char *end = nullptr;
+  const long count = l.w.size() > 2 ? std::strtol(l.w[1].c_str(), &end, 10) : 0;
+  if (count < 1 || (end && *end))
+    return "at-peek needs a count from 1 and a line";
+  const std::string line = l.rest.substr(l.rest.find(l.w[2]));
+  const Words inner = SplitLine(line);
+  if (inner.w[0] != "shot" && inner.w[0] != "key")
+    return "at-peek plays a shot or a key";
+  lvt::AtPeek(count, [inner]() {
+    lvt::InputWithoutWaiting(true);
+    Reason r = inner.w[0] == "shot" ? LineShot(inner) : LineKey(inner);
+    lvt::InputWithoutWaiting(false);
+    if (!r.empty() && gLate.empty())
+      gLate = "at-peek: " + r;
+  });
+  return "";
+}
+
 Reason PlayLine(const std::string &line) {
   Words l = SplitLine(line);
+  if (!gLate.empty())
+    return std::exchange(gLate, Reason());
+  if (l.w[0] == "at-peek")
+    return LineAtPeek(l);
+  /* "now LINE" plays LINE as the desktop stands, without running it until
+   * idle before or after (its input only queued, taken when the desktop
+   * next runs): a shot or a key in the middle of a command. */
+  const bool now = l.w[0] == "now" && l.w.size() > 1;
+  if (now)
+    l = SplitLine(l.rest);
   for (const Kind &k : kKinds)
     if (l.w[0] == k.word) {
-      if (Reason r = Settle(); !r.empty())
+      if (Reason r = now ? "" : Settle(); !r.empty())
         return r;
-      if (Reason r = k.play(l); !r.empty())
+      lvt::InputWithoutWaiting(now);
+      Reason r = k.play(l);
+      lvt::InputWithoutWaiting(false);
+      if (!r.empty())
         return r;
-      return Settle();
+      return now ? "" : Settle();
     }
   return "unknown line \"" + l.w[0] + "\"";
 }

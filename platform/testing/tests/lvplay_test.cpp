@@ -131,6 +131,12 @@ TEST(LvPlay, EachKindOfLinePassesAndFailsWithItsReason) {
       {"hold 300 200\n", 1, "line 1: hold needs X Y and milliseconds\n"},
       {"shot a.png\nshot b.png \"Play Test\"\n", 0, ""},
       {"jump\n", 1, "line 1: unknown line \"jump\"\n"},
+      {"at-peek 2000 key Esc\nmenu Help > Busy\nexpect text @201 \"Stopped\"\n", 0, ""},
+      {"at-peek 2000 shot busy.png\nmenu Help > Busy\nexpect text @201 \"Done\"\n", 0, ""},
+      {"at-peek 0 key Esc\n", 1, "line 1: at-peek needs a count from 1 and a line\n"},
+      {"at-peek 5 wait\n", 1, "line 1: at-peek plays a shot or a key\n"},
+      {"at-peek 1 shot /no/such/dir/a.png\nmenu Help > Busy\nwait\n", 1,
+       "line 3: at-peek: cannot write /no/such/dir/a.png\n"},
   };
   std::string dir = Scratch("lines");
   for (const Case &c : cases) {
@@ -138,9 +144,10 @@ TEST(LvPlay, EachKindOfLinePassesAndFailsWithItsReason) {
     EXPECT_EQ(r.code, c.code) << c.script;
     EXPECT_EQ(r.err, c.reason) << c.script;
   }
-  /* The last case wrote its screenshots; a failure its fail.png. */
+  /* The table's last case wrote its screenshots; a failure its fail.png. */
   struct stat st;
   EXPECT_EQ(stat((dir + "/a.png").c_str(), &st), 0);
+  EXPECT_EQ(stat((dir + "/busy.png").c_str(), &st), 0);
   EXPECT_EQ(stat((dir + "/fail.png").c_str(), &st), 0);
   std::string ident = "identify -format %wx%h " + dir + "/a.png " + dir + "/b.png > " + dir + "/id.txt";
   ASSERT_EQ(std::system(ident.c_str()), 0) << "the test needs ImageMagick's identify";

@@ -73,4 +73,10 @@ void QueueReapEnded();
 /* Whether q has anything to do now (the idle test of platform/testing). */
 bool QueueBusy(MsgQueue *q);
 
+/* A watcher called on entry to every GetMessage, PeekMessage and
+ * WaitMessage of every task, on that task (platform/testing: acting in
+ * the middle of a program's loop, as an observer outside the desktop
+ * would); 0 for none. */
+void QueueSetPeekWatch(void (*watch)());
+
 } // namespace lv

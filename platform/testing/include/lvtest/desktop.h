@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ void Click(int x, int y, UINT button = MK_LBUTTON);
 void DoubleClick(int x, int y, UINT button = MK_LBUTTON);
 /* Press at from, move in steps to to, release there. */
 void Drag(POINT from, POINT to, int steps = 4, UINT button = MK_LBUTTON);
+
+/* While on, the mouse and keyboard calls below queue their events and
+ * return at once; the desktop takes them as its loops ask for input when
+ * it next runs (a key that reaches a command in the middle of its work). */
+void InputWithoutWaiting(bool on);
+
+/* Arms a watch on the message loops of every task but the caller's: at
+ * the count-th time from now that one of them asks for a message, act
+ * runs there, on that task, once (a screenshot or a key in the middle of
+ * a command that does not yield). Watches armed together count alike. */
+void AtPeek(long count, std::function<void()> act);
 
 /* Keyboard, as virtual keys. */
 void KeyDown(UINT vk);

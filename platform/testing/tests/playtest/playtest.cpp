@@ -106,6 +106,19 @@ static void ShowMessageBox(HWND hwnd) {
   SetStatus(r == IDOK ? "Box OK" : "Box Cancel");
 }
 
+/* A long command that never yields: 4000 steps, each polling for Esc
+ * without yielding, as a progress meter does. */
+static void Busy(void) {
+  MSG m;
+  for (int i = 0; i < 4000; i++)
+    if (PeekMessage(&m, 0, WM_KEYDOWN, WM_KEYUP, PM_REMOVE | PM_NOYIELD) && m.message == WM_KEYDOWN &&
+        m.wParam == VK_ESCAPE) {
+      SetStatus("Stopped");
+      return;
+    }
+  SetStatus("Done");
+}
+
 static void ToggleCheck(HWND hwnd, UINT id) {
   HMENU m = GetMenu(hwnd);
   UINT was = GetMenuState(m, id, MF_BYCOMMAND) & MF_CHECKED;
@@ -129,6 +142,7 @@ static void OnCommand(HWND hwnd, WPARAM id) {
   case IDM_MSGBOX: ShowMessageBox(hwnd); break;
   case IDM_KVBOX: ShowKvBox(hwnd); break;
   case IDM_ALTG: SetStatus("Alt G"); break;
+  case IDM_BUSY: Busy(); break;
   case IDM_EXIT: DestroyWindow(hwnd); break;
   }
 }

@@ -12,6 +12,7 @@
 #define IDM_MSGBOX 131
 #define IDM_KVBOX 132
 #define IDM_ALTG 141
+#define IDM_BUSY 151
 
 #define IDC_DIR 200    /* the task's directory, in the frame */
 #define IDC_STATUS 201 /* the last command, in the frame */
