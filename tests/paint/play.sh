@@ -55,6 +55,7 @@ types)
   /usr/bin/convert -seed 7 -size 360x260 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
   /usr/bin/convert rgb.tif -colorspace gray -depth 8 gray.tif
   /usr/bin/convert rgb.tif -colors 256 -type Palette -depth 8 i256.tif
+  /usr/bin/convert rgb.tif -colors 16 -type Palette -depth 4 i16.tif
   /usr/bin/convert rgb.tif -colorspace gray -threshold 50% -type Bilevel -depth 1 bw.tif
   /usr/bin/convert rgb.tif -colorspace CMYK -depth 8 cmyk.tif
   cp rgb.tif half.tif
@@ -133,6 +134,7 @@ erase)
   # files the line's pixels carry no ink and index 15.
   /usr/bin/convert -seed 19 -size 360x260 plasma: -depth 8 rgb.tif || fail "ImageMagick's convert is needed"
   /usr/bin/convert rgb.tif -colorspace CMYK -depth 8 cmyk.tif
+  /usr/bin/convert rgb.tif -colors 16 -type Palette -depth 4 i16.tif
   for t in cmyk i16; do
     # shellcheck disable=SC2086
     play $t brush $t.tif "s/TITLE/$t.tif/g;s/VIEW/1:1/" CurClass=1 CurTool=3 ShowPanel=0 Tool10=100,1,2,0,0,1,4,10,10
