@@ -37,6 +37,7 @@ $(SANITIZE)/build.ninja: | deps
 test-sanitize: deps $(SANITIZE)/build.ninja
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  ctest --test-dir $(SANITIZE) -j $(JOBS) --output-on-failure --timeout 600
 
 # The readers' fuzz targets in a tree of their own, each run FUZZ_SECONDS;
