@@ -21,23 +21,37 @@ int Offset(int code, int b, int c) { return code < 0 ? -b : code > 0 ? c : 0; }
 
 inline BYTE Limit(int v) { return (BYTE)(v < 0 ? 0 : v > 255 ? 255 : v); }
 
+/* Each channel's output by the difference of the two samples' channel
+ * sums (-255 C to 255 C): the coating shifted by the mean difference
+ * (truncated towards zero) and limited, looked up rather than divided. */
+struct Shades {
+  static constexpr int kSpan = 255 * 4;
+  BYTE out[4][2 * kSpan + 1];
+  Shades(int channels, const BYTE *coat) {
+    for (int k = 0; k < channels; k++)
+      for (int s = -kSpan; s <= kSpan; s++)
+        out[k][s + kSpan] = Limit(coat[k] + s / channels);
+  }
+};
+
 /* The output at x from the samples p and m, the channels written out. */
-template <int C> inline void Emboss(BYTE *o, const BYTE *p, const BYTE *m, const BYTE *coat) {
+template <int C> inline void Emboss(BYTE *o, const BYTE *p, const BYTE *m, const Shades &t) {
+  constexpr int span = Shades::kSpan;
   if constexpr (C == 1) {
-    o[0] = Limit(coat[0] + p[0] - m[0]);
+    o[0] = t.out[0][p[0] - m[0] + span];
   } else if constexpr (C == 3) {
-    const int d = (p[0] + p[1] + p[2] - m[0] - m[1] - m[2]) / 3;
-    o[0] = Limit(coat[0] + d), o[1] = Limit(coat[1] + d), o[2] = Limit(coat[2] + d);
+    const int s = p[0] + p[1] + p[2] - m[0] - m[1] - m[2] + span;
+    o[0] = t.out[0][s], o[1] = t.out[1][s], o[2] = t.out[2][s];
   } else {
-    const int d = (p[0] + p[1] + p[2] + p[3] - m[0] - m[1] - m[2] - m[3]) / 4;
-    o[0] = Limit(coat[0] + d), o[1] = Limit(coat[1] + d), o[2] = Limit(coat[2] + d), o[3] = Limit(coat[3] + d);
+    const int s = p[0] + p[1] + p[2] + p[3] - m[0] - m[1] - m[2] - m[3] + span;
+    o[0] = t.out[0][s], o[1] = t.out[1][s], o[2] = t.out[2][s], o[3] = t.out[3][s];
   }
 }
 
 /* One row; where both samples lie inside the row their columns need no
  * limiting, and RGB and CMYK pixels are C bytes apart. */
 template <int C>
-void EmbossRow(LPBYTE out, const LPBYTE *rows, int b, const int *off, const BYTE *coat, int base, int step) {
+void EmbossRow(LPBYTE out, const LPBYTE *rows, int b, const int *off, const Shades &coat, int base, int step) {
   const int w = FilterGeometry.width;
   const BYTE *rowP = rows[b + off[1]] + base, *rowM = rows[b + off[3]] + base;
   const int x0 = std::min(w, std::max({0, -off[0], -off[2]})), x1 = std::max(x0, std::min({w, w - off[0], w - off[2]}));
@@ -82,8 +96,9 @@ short FilterEmboss(short coating, short light, short depth) {
   BYTE coat[4];
   Coating(coating, FilterGeometry.layout, coat);
   return FilterByLayout([&](auto channels, int base, int step) {
+    const Shades shades(decltype(channels)::value, coat);
     return FilterWindowLoop((short)(depth + 1), FALSE, [&](LPBYTE out, const LPBYTE *rows, short, short) {
-      EmbossRow<decltype(channels)::value>(out, rows, b, off, coat, base, step);
+      EmbossRow<decltype(channels)::value>(out, rows, b, off, shades, base, step);
     });
   });
 }
