@@ -3,9 +3,10 @@
  * target, each kernel (the fixed convolutions among them) run on FilterGeometry as the frame sets it (cell
  * size 5, strength 3, variance 10, length 5 at 30 degrees, units 5 x 5),
  * best of three. libvips runs single-threaded (VIPS_CONCURRENCY=1) on a .v
- * file; its time for an operation is the best of nine of the command less
- * the best of nine of `vips copy` of the same input (a process's start
- * varies more than the cheaper operations take). Prints
+ * file of the image stacked four times; its time for an operation is the
+ * best of nine of the command less the best of nine of `vips copy` of the
+ * same input, divided by four (on one image a process's start varies more
+ * than the cheaper operations take). Prints
  * `name: value` lines: megapixels per second and the ratio of our time to
  * libvips's for the nearest operation (target: at most 2); Despeckle,
  * Diffuse and Trace Contour have no such operation and report their speed
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int kW = 4000, kH = 3000;
+constexpr int kW = 4000, kH = 3000, kStack = 4;
 constexpr double kMegapixels = kW * (double)kH / 1e6;
 
 double Best(const std::function<double()> &run) {
@@ -139,8 +140,22 @@ int main(int argc, char **argv) {
       {"diffuse", [] { return FilterDiffuse(5); }, {}},
       {"tracecontour", [] { return FilterTraceContour(0, 0, 127); }, {}},
   };
-  const double copy = bench::BestOf({"vips", "copy", in, out});
-  printf("vips_copy_seconds: %.3f\n", copy);
+  /* libvips works on the image joined below itself twice (kStack high),
+   * its times divided by kStack: the cheaper operations then take well
+   * above the variation of a process's start. */
+  const std::string tall = dir + "/tall.v", half = dir + "/half.v";
+  if (bench::Run({"vips", "join", in, in, half, "vertical"}) < 0 ||
+      bench::Run({"vips", "join", half, half, tall, "vertical"}) < 0) {
+    fprintf(stderr, "filters_bench: the stacked .v file was not made\n");
+    return 1;
+  }
+  const auto onTall = [&](std::vector<std::string> cmd) {
+    for (std::string &a : cmd)
+      a = a == in ? tall : a == std::to_string(kH) ? std::to_string(kH * kStack) : a;
+    return cmd;
+  };
+  const double copy = bench::BestOf({"vips", "copy", tall, out});
+  printf("vips_copy_seconds: %.3f\n", copy / kStack);
   for (const Line &l : lines) {
     if (argc > 2 && std::string(l.name).find(argv[2]) == std::string::npos)
       continue;
@@ -157,13 +172,13 @@ int main(int argc, char **argv) {
       continue;
     double theirs = 0;
     for (const auto &cmd : l.vips)
-      theirs += bench::BestOf(cmd) - copy;
+      theirs += (bench::BestOf(onTall(cmd)) - copy) / kStack;
     printf("%s_vips_seconds: %.3f\n%s_vs_vips: %.2f (target <= 2)\n", l.name, theirs, l.name, ours / theirs);
   }
   BufFree(target);
   BufFree(source);
   VmShutdown();
-  for (const std::string &f : {in, out, mid, noise})
+  for (const std::string &f : {in, out, mid, noise, tall, half})
     std::remove(f.c_str());
   return 0;
 }
