@@ -509,7 +509,7 @@ template <int N> struct PutCopy {
   }
 };
 
-/* p <= q < p + 1 for q = a / b rounded down and up, b != 0. */
+/* a / b rounded towards minus and plus infinity (b != 0). */
 i64 FloorDiv(i64 a, i64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 i64 CeilDiv(i64 a, i64 b) { return -FloorDiv(-a, b); }
 
