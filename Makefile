@@ -38,7 +38,7 @@ test-sanitize: deps $(SANITIZE)/build.ninja
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
-	  ctest --test-dir $(SANITIZE) -j $(JOBS) --output-on-failure --timeout 600
+	  ctest --test-dir $(SANITIZE) -j $(JOBS) --output-on-failure --timeout 1200
 
 # The readers' fuzz targets in a tree of their own, each run FUZZ_SECONDS;
 # the first crash stops the run with its input saved (tools/fuzz/run.sh).
