@@ -180,14 +180,16 @@ short Finish(HWND owner, HWND view, short doc, const OPENCONTEXT *open, BOOL pri
     return doc;
   if (open->road == OPEN_ROAD_PIXELS)
     return TakeBuffer(doc);
-  if (AutoBatchFlag)
-    AutoProcessNewDoc();
+  /* A batch entry's processing changes the image the file holds: it stays
+   * modified, so that closing it asks whether to save. */
+  const BOOL processed = AutoBatchFlag && AutoProcessNewDoc() == 1;
   if (view)
     FileFinishOpenWindow(view);
   if (!FileOpenFromRecent)
     RecentAddFile(path);
   WORD clean = 0;
-  BufTag(DocGetAttr(doc, 16), 1, &clean);
+  if (!processed)
+    BufTag(DocGetAttr(doc, 16), 1, &clean);
   if (print && view) {
     PrintCommand(owner);
     CloseUnfinished(view);

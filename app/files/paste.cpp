@@ -149,8 +149,7 @@ short ClipPasteCommand(HWND view, short, WORD command) {
     p->floatingLifted = 1;
     DocUnlock(doc);
   }
-  if (ViewGetChannel(view) != VIEW_CH_COMPOSITE)
-    ViewEnsureChannelMerge(view);
+  ViewEnsureChannelMerge(view);
   ClipSetSelectionRect(view, x, y, width, height);
   MarqueeMarkShown(canvas);
   short valid = SelValidateOrClear(view);

@@ -384,6 +384,9 @@ TEST_F(AutoOpen, ABatchOpenedViewShowsTheTurnedImage) {
   AppProcessText[0] = 0;
   ASSERT_TRUE(IsWindow(view)) << LastBoxText();
   lvt::RunUntilIdle();
+  WORD tag = 0;
+  ASSERT_EQ(BufTag(DocGetAttr(ViewGetDocId(view), 16), 2, &tag), 1);
+  EXPECT_NE(tag, 0) << "the processed image differs from its file: it stays modified";
   HWND canvas = (HWND)ViewGetInfo(view, 7);
   RECT client;
   GetClientRect(canvas, &client);
