@@ -77,7 +77,13 @@ void ActivateWindow(Wnd *w, int how) {
     SetFocus(IsIconic(h) ? 0 : h);
 }
 
-void ActivateNextAfter(Wnd *gone) {
+void ActivateNextAfter(Wnd *gone, HWND owner) {
+  /* An owned window gives the activation back to its owner, as long as
+   * the owner can take it; otherwise the top of the z-order takes it. */
+  if (Wnd *o = WndGet(owner); o && o != gone && Activatable(o)) {
+    ActivateWindow(o, WA_ACTIVE);
+    return;
+  }
   for (Wnd *c : WndDesktop()->children)
     if (c != gone && Activatable(c) && !(c->owner && c->owner == gone)) {
       ActivateWindow(c, WA_ACTIVE);

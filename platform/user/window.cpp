@@ -286,6 +286,9 @@ BOOL DestroyWindow(HWND h) {
   if (!w || w == WndDesktop() || w->destroying)
     return FALSE;
   w->destroying = true;
+  /* Read before the hide below, which already gives up the activation. */
+  const bool wasActive = ActiveWnd() == w;
+  const HWND owner = w->owner ? w->owner->h : 0;
   if (w->style & WS_VISIBLE)
     SetWindowPos(h, 0, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -302,12 +305,11 @@ BOOL DestroyWindow(HWND h) {
     DestroyWindow(o);
   if (!(w = WndGet(h)))
     return TRUE;
-  bool wasActive = ActiveWnd() == w;
   FocusWindowGone(w);
   SendDestroy(h);
   SendNcDestroy(h);
   if (wasActive)
-    ActivateNextAfter(nullptr);
+    ActivateNextAfter(nullptr, owner);
   return TRUE;
 }
 

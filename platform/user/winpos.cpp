@@ -289,7 +289,7 @@ BOOL ShowWindow(HWND h, int cmd) {
     SetWindowPos(h, 0, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (active && (w = WndGet(h)))
-      ActivateNextAfter(w);
+      ActivateNextAfter(w, w->owner ? w->owner->h : 0);
     break;
   }
   case SW_SHOWMINIMIZED:

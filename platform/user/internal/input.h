@@ -47,8 +47,10 @@ void FocusWindowGone(Wnd *w);
 /* Forgets focus, activation and capture in a window without a message,
  * for windows whose task has ended. */
 void FocusForget(Wnd *w);
-/* Activates the next top-level window after w went away or hid. */
-void ActivateNextAfter(Wnd *w);
+/* Activates the next top-level window after w went away or hid: the
+ * owner w had (given apart, as w may be gone) when it can be active, else
+ * the first in the z-order. */
+void ActivateNextAfter(Wnd *w, HWND owner = 0);
 /* Activation by the windowing layer itself (a click, ShowWindow). */
 void ActivateWindow(Wnd *w, int how);
 

@@ -499,6 +499,36 @@ TEST_F(Input, LastActivePopupOfAnOwner) {
   DestroyWindow(h);
 }
 
+/* An active owned popup that goes away hands the activation to its owner,
+ * though another top-level window lies above the owner; a disabled owner
+ * cannot take it and the top of the z-order does. */
+TEST_F(Input, AnOwnedPopupGoingAwayActivatesItsOwner) {
+  HWND owner = Frame();
+  HWND other = CreateWindow("Log", "Other", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  for (bool hide : {false, true}) {
+    HWND pad = CreateWindow("Log", "Pad", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 50, 50, owner, 0, 0, nullptr);
+    SetActiveWindow(other);
+    SetActiveWindow(pad);
+    ASSERT_EQ(GetActiveWindow(), pad);
+    if (hide)
+      ShowWindow(pad, SW_HIDE);
+    else
+      DestroyWindow(pad);
+    EXPECT_EQ(GetActiveWindow(), owner) << (hide ? "hidden" : "destroyed");
+    if (hide)
+      DestroyWindow(pad);
+  }
+  HWND pad = CreateWindow("Log", "Pad", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 50, 50, owner, 0, 0, nullptr);
+  SetActiveWindow(other);
+  SetActiveWindow(pad);
+  EnableWindow(owner, FALSE);
+  DestroyWindow(pad);
+  EXPECT_EQ(GetActiveWindow(), other) << "a disabled owner is passed over";
+  EnableWindow(owner, TRUE);
+  DestroyWindow(other);
+  DestroyWindow(owner);
+}
+
 } // namespace
 
 namespace {
