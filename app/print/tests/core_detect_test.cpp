@@ -165,4 +165,26 @@ TEST_F(DetectTest, CopiesOrientationAndTheDc) {
   DeleteDC(dc);
 }
 
+TEST_F(DetectTest, ShippedSettingsOfTheRasterPrinters) {
+  lstrcpy(IniPaths.programDir, Dos(LV_BIN_DIR).c_str());
+  const struct {
+    const char *device, *driver;
+    short mode, screen;
+    short freq;
+  } cases[] = {{"Mono Raster Printer", "LVMONO", PRINT_MODE_GDI_MONO, 1, 530},
+               {"Color Raster Printer", "LVCOLOR", PRINT_MODE_GDI_COLOR, 2, 354}};
+  for (const auto &c : cases) {
+    SelectPrinter(c.device, c.driver, "FILE:");
+    PrintSettings.gdiScreen = -1;
+    ASSERT_EQ(PrintDetectPrinter(), 1) << c.driver;
+    EXPECT_EQ(PrintFacts.printMode, c.mode) << c.driver;
+    char file[260];
+    PrintSettingsPath(file);
+    EXPECT_EQ(PrintReadSettings(file), 1) << c.driver << ": [Default] is complete";
+    EXPECT_EQ(PrintReadScreens(file), 1) << c.driver;
+    EXPECT_EQ(PrintSettings.gdiScreen, c.screen) << c.driver;
+    EXPECT_EQ(PrintSettings.screens.freq[PRINT_PLATE_K], c.freq) << c.driver;
+  }
+}
+
 } // namespace
