@@ -96,7 +96,8 @@ TEST_F(SmallTest, InitSetsTheLayoutDefaults) {
   EXPECT_EQ(PrintLayout.cmykFourPages + PrintLayout.negative + PrintLayout.marks + PrintLayout.emulsionDown, 0);
   ASSERT_NE(PrintPageTitle, nullptr);
   EXPECT_EQ(PrintPageTitle[0], 0);
-  PrintPageTitle = nullptr; /* the fixture releases the heap */
+  PrintShutdown();
+  EXPECT_EQ(PrintPageTitle, nullptr);
 }
 
 } // namespace
