@@ -3,6 +3,7 @@
 #include "corefixture.h"
 
 #include "docfixture.h"
+#include "resample.h"
 
 namespace {
 
@@ -98,6 +99,26 @@ TEST_F(PrintServices, InitSetsTheLayoutDefaults) {
   EXPECT_EQ(PrintPageTitle[0], 0);
   PrintShutdown();
   EXPECT_EQ(PrintPageTitle, nullptr);
+}
+
+TEST_F(PrintServices, NearestHandsOneBitImagesToTheFastResampler) {
+  TestDocs docs;
+  short src = BufCreate(1, 64, 8, 1, 2, 0), dst = BufCreate(1, 16, 2, 1, 2, 0);
+  BYTE black = 0xFF;
+  ASSERT_EQ(BufFill(src, &black), 1);
+  ResampleQuietMode = 0;
+  ASSERT_EQ(PrintResampleNearest(src, dst, DOC_BW), 1);
+  EXPECT_EQ(ResampleQuietMode, 0) << "the fast mode only for the call";
+  ROWCURSOR c{};
+  ASSERT_EQ(BufOpenRows(dst, 0, BUF_READ, -1, &c), 1);
+  for (short y = 0; y < 2; y++) {
+    LPBYTE row = BufSeekRow(&c, y);
+    EXPECT_EQ(row[0], 0xFF);
+    EXPECT_EQ(row[1], 0xFF);
+  }
+  BufCloseRows(&c);
+  BufFree(src);
+  BufFree(dst);
 }
 
 } // namespace
