@@ -1,0 +1,43 @@
+/* The shared print records, the page-layout defaults and the page-title
+ * buffer that start-up makes, and the exit of printing. */
+#include "print.h"
+
+#include "smallheap.h"
+
+#include <cstring>
+
+PrinterFactsRec PrintFacts;
+PrintSettingsRec PrintSettings;
+PrintLayoutRec PrintLayout;
+PrintGeometryRec PrintGeometry;
+PrintJobRec PrintJob;
+LPSTR PrintPageTitle;
+
+namespace {
+
+/* The page layout as the program starts with it: keep aspect ratio on,
+ * everything else off, one copy, the document name as title. */
+void LayoutDefaults(void) {
+  PrintLayout = PrintLayoutRec{};
+  PrintLayout.keepAspect = 1;
+  std::strcpy(PrintLayout.title, "&f");
+  PrintLayout.copies = 1;
+}
+
+} // namespace
+
+short PrintInit(void) {
+  LayoutDefaults();
+  /* The PostScript output state belongs to PostScript output, which is
+   * not built yet; start-up goes on without it. */
+  PrintPageTitle = static_cast<LPSTR>(AppHeapAlloc(PRINT_TITLE_SIZE));
+  return PrintPageTitle ? 1 : 0;
+}
+
+/* The title buffer goes back to the heap, so that a later start (the
+ * tests start the program many times in one process) makes a new one. */
+void PrintShutdown(void) {
+  if (PrintPageTitle)
+    AppHeapFree(PrintPageTitle);
+  PrintPageTitle = nullptr;
+}
