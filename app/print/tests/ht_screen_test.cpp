@@ -4,6 +4,9 @@
  * and one page against Ghostscript's own screen of the same frequency,
  * angle and round spot. */
 #include "halftone.h"
+#include "htint.h"
+
+#include "convint.h"
 
 #include "convfixture.h"
 
@@ -289,6 +292,50 @@ TEST_F(HtScreen, AgreesWithGhostscriptsScreen) {
   int a = period(ours), b = period(gs);
   std::printf("period along a row: %d ours, %d Ghostscript\n", a, b);
   EXPECT_NEAR(a, b, 1);
+}
+
+} // namespace
+
+namespace {
+
+/* The gray screen's fused pass gives the bits of the shared bilinear rows
+ * compared one by one, whatever the scale, width and phase. */
+TEST_F(HtScreen, FusedPassMatchesTheSharedBilinearRows) {
+  Pnm src = Photo(203, 97, true);
+  short source = Load(src, 8);
+  std::vector<BYTE> tileRows(23 * 23), transfer(256);
+  for (size_t i = 0; i < tileRows.size(); i++)
+    tileRows[i] = (BYTE)(1 + (i * 97) % 255);
+  for (int v = 0; v < 256; v++)
+    transfer[(size_t)v] = (BYTE)(255 - v / 2);
+  struct Case {
+    short w, h, phase;
+  } cases[] = {{406, 194, 0}, {203, 97, 5}, {77, 31, 22}, {1001, 300, 13}, {9, 400, 1}};
+  for (const Case &k : cases) {
+    short dest = BufCreate(1, k.w, k.h, 1, 2, 0);
+    ROWCURSOR a, b;
+    ASSERT_EQ(BufOpenRows(source, 0, BUF_READ, -1, &a), 1);
+    ASSERT_EQ(BufOpenRows(source, 0, BUF_READ, -1, &b), 1);
+    HtGray g;
+    ConvBilinear shared;
+    ASSERT_EQ(HtGrayBegin(g, source, dest), 1);
+    ASSERT_EQ(ConvBilinearBegin(shared, source, dest, 1), 1);
+    size_t bytes = ((size_t)k.w + 7) / 8;
+    std::vector<BYTE> fused(bytes + 2), reference(bytes + 2), values((size_t)k.w + 8);
+    for (short y = 0; y < k.h; y++) {
+      const BYTE *row = tileRows.data() + (size_t)(y % 23) * 23;
+      ASSERT_EQ(HtGrayScreenRow(g, &a, y, transfer.data(), row, 23, k.phase, fused.data()), 1);
+      ASSERT_EQ(ConvBilinearRow(shared, &b, y, 0, values.data()), 1);
+      HtScreenRow(values.data(), transfer.data(), row, 23, k.phase, k.w, reference.data());
+      ASSERT_EQ(std::memcmp(fused.data(), reference.data(), bytes), 0) << k.w << "x" << k.h << " row " << y;
+    }
+    HtGrayEnd(g);
+    ConvBilinearEnd(shared);
+    BufCloseRows(&a);
+    BufCloseRows(&b);
+    BufFree(dest);
+  }
+  BufFree(source);
 }
 
 } // namespace
