@@ -4,7 +4,8 @@
  * the tile's comparison, eight pixels a byte. Per source row pair the
  * halved differences are cached per source column; per result row the
  * vertical term is folded into each column's base once, so that a result
- * pixel costs two products, a lookup and a comparison, and no division. */
+ * pixel costs three products, a lookup and a comparison, and no division;
+ * the products and the comparisons run in vector registers. */
 #include "htint.h"
 
 #include "resample.h"
@@ -51,6 +52,22 @@ void HtPackAtLeast(const BYTE *values, const BYTE *thresholds, long width, LPBYT
   }
 }
 
+/* The clamped bilinear values of a result row from each column's base
+ * (value and vertical term) and differences: gathers and products that a
+ * wide vector unit does eight at a time, where the processor has one. */
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default"), optimize("O3")))
+#endif
+static void Interpolate(const int *base, const int *dh, const int *dc, const int *cx, const int *cf, int fy, long n,
+                        int *__restrict out) {
+  for (long c = 0; c < n; c++) {
+    const int x = cx[c], fx = cf[c];
+    const int fxy = (int)(((unsigned)fx * (unsigned)fy) >> 16);
+    const int v = base[x] + ((dh[x] * fx) >> 15) + ((dc[x] * fxy) >> 14);
+    out[c] = v < 0 ? 0 : v > 255 ? 255 : v;
+  }
+}
+
 short HtGrayBegin(HtGray &g, short source, short dest) {
   g.srcW = BufGetInfo(source, 1);
   g.srcH = BufGetInfo(source, 2);
@@ -65,6 +82,9 @@ short HtGrayBegin(HtGray &g, short source, short dest) {
   g.dv.assign(n, 0);
   g.dc.assign(n, 0);
   g.values.assign((size_t)g.dstW + 16, 0);
+  g.ints.assign((size_t)g.dstW + 16, 0);
+  g.cx.assign(g.xi, g.xi + g.dstW);
+  g.cf.assign(g.xf, g.xf + g.dstW);
   g.line.assign((size_t)g.dstW + 16, 0);
   g.pair = -1;
   return 1;
@@ -87,11 +107,11 @@ static short Refresh(HtGray &g, ROWCURSOR *in, long y) {
     return HT_ERR_READ;
   for (long x = 0; x < g.srcW; x++) {
     int p00 = p[x], p01 = q[x];
-    g.dv[(size_t)x] = (short)((p01 - p00) >> 1);
+    g.dv[(size_t)x] = (p01 - p00) >> 1;
     if (x < g.srcW - 1) {
       int p10 = p[x + 1], p11 = q[x + 1];
-      g.dh[(size_t)x] = (short)((p10 - p00) >> 1);
-      g.dc[(size_t)x] = (short)((p00 + p11 - p10 - p01) >> 2);
+      g.dh[(size_t)x] = (p10 - p00) >> 1;
+      g.dc[(size_t)x] = (p00 + p11 - p10 - p01) >> 2;
     } else {
       g.dh[(size_t)x] = g.dc[(size_t)x] = 0;
     }
@@ -110,20 +130,15 @@ short HtGrayScreenRow(HtGray &g, ROWCURSOR *in, short row, const BYTE *transfer,
   }
   const int fy = g.yf[row];
   const BYTE *p = g.upper.data();
-  const short *dv = g.dv.data();
+  const int *dv = g.dv.data();
   int *base = g.base.data();
   for (long x = 0; x < g.srcW; x++)
     base[x] = p[x] + ((dv[x] * fy) >> 15);
-  const short *dh = g.dh.data(), *dc = g.dc.data();
-  const WORD *xi = g.xi, *xf = g.xf;
+  Interpolate(base, g.dh.data(), g.dc.data(), g.cx.data(), g.cf.data(), fy, g.dstW, g.ints.data());
   BYTE *values = g.values.data(), *line = g.line.data();
-  for (long c = 0; c < g.dstW; c++) {
-    const long x = xi[c];
-    const int fx = xf[c];
-    const int fxy = (int)(((unsigned)fx * (unsigned)fy) >> 16);
-    int v = base[x] + ((dh[x] * fx) >> 15) + ((dc[x] * fxy) >> 14);
-    values[c] = transfer[v < 0 ? 0 : v > 255 ? 255 : v];
-  }
+  const int *ints = g.ints.data();
+  for (long c = 0; c < g.dstW; c++)
+    values[c] = transfer[ints[c]];
   /* The tile row laid out along the whole row from the phase on. */
   long start = phase % L, filled = 0;
   while (filled < g.dstW) {

@@ -31,9 +31,11 @@ struct HtGray {
   long srcW = 0, srcH = 0, dstW = 0;
   long pair = -1;                 /* first source row of the cached pair */
   std::vector<BYTE> upper;        /* that row */
-  std::vector<short> dh, dv, dc;  /* halved and quartered differences per column */
+  std::vector<int> dh, dv, dc;    /* halved and quartered differences per column */
   std::vector<int> base;          /* value plus vertical term, per column, this row */
-  std::vector<BYTE> values, line; /* a result row's values and its thresholds */
+  std::vector<int> cx, cf;        /* each result column's source column and fraction */
+  std::vector<int> ints;          /* a result row's values */
+  std::vector<BYTE> values, line; /* the same through the transfer, and the thresholds */
 };
 /* Packs width comparisons values >= thresholds into bits, most
  * significant first. */

@@ -10,18 +10,19 @@
 #pragma once
 
 #include "gdiobj.h"
+#include "internal/gdidrv.h"
 #include "internal/region.h"
 #include "surface.h"
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace lv {
 
-struct GdiDriver;
 struct MetaRecorder;
 
 enum class DcKind : BYTE { Display, Memory, Printer, Info, Metafile };
@@ -52,8 +53,11 @@ struct DcState {
 struct Dc {
   DcKind kind = DcKind::Memory;
   Surface *surf = nullptr;
-  std::unique_ptr<Surface> page; /* printer DCs own their page */
-  const GdiDriver *driver = nullptr;
+  const GdiDriver *driver = nullptr; /* a printer's facts (of prn, or the copy in facts) */
+  GdiDriver facts{};                 /* a memory DC's copy of its printer's facts */
+  std::unique_ptr<PrnDevice> prn;    /* printer DCs and information contexts */
+  HINSTANCE prnModule = 0;           /* the driver module, held while the DC lives */
+  ABORTPROC abortProc = nullptr;     /* SETABORTPROC's procedure */
   POINT origin{0, 0};
   std::optional<Region> vis; /* surface coordinates; none = whole surface */
   int logPixX = 96, logPixY = 96;
@@ -105,6 +109,18 @@ Paint SolidPaint(const Dc *dc, COLORREF c);
 /* Fills a region (surface coordinates, already clipped) with a paint
  * under a binary raster operation (R2_*). */
 void FillRegion(Surface &s, const Region &rgn, const Paint &p, int rop2);
+
+/* Tells a printer DC's device of a drawing call at the call's start, once:
+ * the calls it makes inside (BitBlt through StretchBlt) are not told again.
+ * Nothing for other DCs. */
+struct DcNoteScope {
+  DcNoteScope(const Dc *dc, const char *call, std::initializer_list<int> args,
+              const char *text = nullptr, int len = -1);
+  ~DcNoteScope();
+  DcNoteScope(const DcNoteScope &) = delete;
+  DcNoteScope &operator=(const DcNoteScope &) = delete;
+  bool told = false;
+};
 
 /* Issues a DC handle for a new record; 0 when the space is full. */
 HDC DcNew(std::unique_ptr<Dc> dc);
