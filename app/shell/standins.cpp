@@ -121,7 +121,6 @@ HBITMAP ToolPaletteIconBitmap(short *row) {
 
 
 
-short HtBuildScreenCell(short, short, short, short) { return 0; }
 
 PickColorStandinRec PickColorStandin;
 

@@ -63,17 +63,6 @@ void StatusStandinReset(void);
  * the black, white, restore and swap icons lie side by side; 0 without. */
 HBITMAP ToolPaletteIconBitmap(short *row);
 
-
-/* "Printing: the print core, dialogs, preview and printer stand-ins":
- *   HtBuildScreenCell            no screen can be built: 0, and the
- *                                Black & White shapes take the dispersed
- *                                dither */
-/* The 8-bit square threshold tile of a halftone screen (angle and
- * frequency in tenths, resolution in ppi, spot shape 3 to 8); its buffer
- * id, 0 when the screen cannot be built, or a negative code. */
-short HtBuildScreenCell(short angle, short frequency, short resolution, short shape);
-
-
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  *   PickColorFromSource          the Pick a Color dialog: the colour a
  *                                test set, or Cancel */
