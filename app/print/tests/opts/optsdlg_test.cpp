@@ -3,6 +3,7 @@
  * shapes and screens of Halftone Screen. */
 #include "dlgfixture.h"
 
+#include "cms.h"
 #include "inisettings.h"
 #include "print.h"
 #include "printopts.h"
@@ -64,8 +65,11 @@ TEST_F(OptionsFieldsTest, TenthsAreReadCutAndWritten) {
 }
 
 /* Dialog 820 with these texts typed, then OK: the box it showed ("" for
- * none) and whether it closed. */
+ * none) and whether it closed. OK rebuilds colour management's tables,
+ * so the kit's session is open as at start-up. */
 TEST_F(OptionsFieldsTest, OkChecksTheScreenAndTheOutputRange) {
+  lstrcpy(IniPaths.privateIni, Dos(progDir_ + "/LUMIVEX.INI").c_str());
+  ASSERT_EQ(CmsStartup(), 1);
   struct Case {
     const char *freq, *angle, *shadow, *highlight;
     std::string box;
@@ -113,6 +117,7 @@ TEST_F(OptionsFieldsTest, OkChecksTheScreenAndTheOutputRange) {
       EXPECT_EQ(focus, c.focus) << c.box;
     }
   }
+  CmsKitClose();
 }
 
 /* Compress Options alone: the scroll bar's steps and the edit that
