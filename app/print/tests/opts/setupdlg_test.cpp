@@ -190,6 +190,7 @@ TEST_F(SetupDialogTest, OldDriversAreSetUpThroughDeviceMode) {
   bool shown = false;
   Play({[&](HWND d) {
     Choose(d, 4);
+    EXPECT_TRUE(Confirmable(d));
     NestedPlay::Then(d, "Printer Setup", [&](HWND driver) {
       shown = true;
       PressItem(driver, IDCANCEL);
