@@ -54,24 +54,26 @@ void OnInit(HWND dialog) {
   WndCenterPopup(dialog, POPUP_CENTRE);
 }
 
+/* The swatches are hidden statics that only mark where the dialog paints
+ * the four inks. */
 void OnPaint(HWND dialog) {
-  PAINTSTRUCT ps;
-  BeginPaint(dialog, &ps);
-  EndPaint(dialog, &ps);
   static const COLORREF inks[kPlates] = {RGB(0, 255, 255), RGB(255, 0, 255), RGB(255, 255, 0), RGB(0, 0, 0)};
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(dialog, &ps);
   for (short p = 0; p < kPlates; p++) {
     HWND swatch = GetDlgItem(dialog, HT_SWATCH_CYAN + 3 * p);
     if (!swatch)
       continue;
     RECT r;
-    GetClientRect(swatch, &r);
-    HDC dc = GetDC(swatch);
+    GetWindowRect(swatch, &r);
+    ScreenToClient(dialog, (POINT *)&r.left);
+    ScreenToClient(dialog, (POINT *)&r.right);
     HBRUSH brush = CreateSolidBrush(inks[p]);
     FillRect(dc, &r, brush);
     FrameRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
     DeleteObject(brush);
-    ReleaseDC(swatch, dc);
   }
+  EndPaint(dialog, &ps);
 }
 
 /* Reads one edit in tenths; FALSE (message shown) when out of range. */
