@@ -6,47 +6,29 @@
 #include "optsfixture.h"
 
 #include "cms.h"
-#include "inisettings.h"
-#include "print.h"
-#include "printopts.h"
 
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Ids = std::set<int>;
-const int kRuled[] = {31, 32, 34, 35, 36, 37, 38, 39, 40, 41, 51, 52, 53, 71, 72, 73, 74, 101, 102, 103, 104, 161, 162};
-const int kButtons[] = {31, 32, 34, 35, 36, 37, 38, 39, 40, 41, 51, 52, 53};
 enum : int { MAP_NEGATIVE = 441 };
 
-class OptionsCommandTest : public DialogTest {
+class OptionsCommandTest : public OptsTest {
 protected:
   void SetUp() override {
-    DialogTest::SetUp();
-    lstrcpy(IniPaths.privateIni, Dos(progDir_ + "/LUMIVEX.INI").c_str());
+    OptsTest::SetUp();
     WriteProfileString("devices", nullptr, nullptr);
     Printer("T0", {{"RasterCaps", "0x0001"}});
     Printer("T1", {{"RasterCaps", "0x0201"}});
     Printer("T2", {{"BitsPixel", "24"}, {"RasterCaps", "0x2201"}});
     Printer("T3", {{"RasterCaps", "0x0201"}, {"Technology", "PostScript"}});
     Printer("T4", {{"RasterCaps", "0x0201"}, {"Technology", "PostScript"}, {"NumColors", "8"}});
-    ASSERT_TRUE(IniReadDefaultPrinter());
-    PrintFacts = PrinterFactsRec{};
-    PrintSettings = PrintSettingsRec{};
-    PrintLayout = PrintLayoutRec{};
-    PrintLayout.copies = 1;
-    NestedPlay::Reset();
     ASSERT_EQ(CmsStartup(), 1);
   }
   void TearDown() override {
     CmsKitClose();
-    NestedPlay::Reset();
-    if (PrintFacts.devMode)
-      GlobalFree(PrintFacts.devMode);
-    PrintFacts.devMode = 0;
-    DialogTest::TearDown();
+    OptsTest::TearDown();
   }
   static void Printer(const char *device, std::vector<std::pair<const char *, const char *>> keys) {
     WriteProfileString("devices", device, "LVTEST,FILE:");
@@ -57,9 +39,7 @@ protected:
   }
   /* Selects the printer; FALSE while detection cannot tell its kind. */
   static bool Use(const char *device) {
-    lstrcpy(PrinterSettings.device, device);
-    lstrcpy(PrinterSettings.driver, "LVTEST");
-    lstrcpy(PrinterSettings.port, "FILE:");
+    Select(device, "LVTEST");
     return PrintDetectPrinter() == 1;
   }
   std::string Qpd() const { return WinDir() + "/LVTEST.QPD"; }
@@ -101,15 +81,8 @@ TEST_F(OptionsCommandTest, EachKindOfPrinterWithItsDefaults) {
     Ids disabled, checked;
     std::string printer;
     Play({[&](HWND d) {
-      for (int id : kRuled)
-        if (!IsWindowEnabled(GetDlgItem(d, id)))
-          disabled.insert(id);
-      for (int id : kButtons)
-        if (IsDlgButtonChecked(d, id))
-          checked.insert(id);
-      char t[300] = "";
-      GetDlgItemText(d, OPT_PRINTER, t, sizeof t);
-      printer = t;
+      RuledState(d, &disabled, &checked);
+      printer = Text(d, OPT_PRINTER);
       PressItem(d, IDCANCEL);
     }});
     EXPECT_EQ(PrintOptionsCommand(frame_), 0) << c.device;
@@ -190,7 +163,6 @@ TEST_F(OptionsCommandTest, HalftoneDefaultShowsButOnlyOkStores) {
     WritePrivateProfileString("Default", kv.first, kv.second, qpd.c_str());
   if (!Use("T1"))
     GTEST_SKIP() << "printer detection is not there yet";
-  PrintSettings.screens = PrintScreensRec{3, {530, 530, 530, 530}, {1050, 750, 900, 450}};
   for (bool ok : {false, true}) {
     std::string shape, black;
     Play({[&](HWND d) {

@@ -1,41 +1,23 @@
 /* The fields of the option dialogs: tenths in text, the checks of dialog
  * 820's screen and output range, the steps of Compress Options and the
  * shapes and screens of Halftone Screen. */
-#include "dlgfixture.h"
+#include "optsfixture.h"
 
 #include "cms.h"
-#include "inisettings.h"
-#include "print.h"
-#include "printopts.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-class OptionsFieldsTest : public DialogTest {
+class OptionsFieldsTest : public OptsTest {
 protected:
   void SetUp() override {
-    DialogTest::SetUp();
-    ASSERT_TRUE(IniReadDefaultPrinter());
-    lstrcpy(PrinterSettings.device, "Mono");
-    lstrcpy(PrinterSettings.driver, "NODRIVER");
-    lstrcpy(PrinterSettings.port, "FILE:");
-    PrintFacts = PrinterFactsRec{};
-    PrintFacts.printMode = PRINT_MODE_GDI_MONO;
-    PrintFacts.caps = 0x0009;
-    PrintFacts.resX = PrintFacts.resY = PrintFacts.dmResX = PrintFacts.dmResY = 300;
-    PrintSettings = PrintSettingsRec{};
-    PrintSettings.screens = PrintScreensRec{3, {530, 530, 530, 530}, {1050, 750, 900, 450}};
-    PrintSettings.highlight = 255;
+    OptsTest::SetUp();
+    Select("Mono", "NODRIVER");
+    Facts(PRINT_MODE_GDI_MONO, 0x0009, 300);
     PrintSettings.gdiColor = 1, PrintSettings.gdiScreen = 1, PrintSettings.gdiCalibration = 1;
     PrintSettings.psCompressLevel = 35;
-    PrintLayout = PrintLayoutRec{};
-  }
-  static std::string Text(HWND d, int item) {
-    char t[64] = "";
-    GetDlgItemText(d, item, t, sizeof t);
-    return t;
   }
 };
 
@@ -68,7 +50,6 @@ TEST_F(OptionsFieldsTest, TenthsAreReadCutAndWritten) {
  * none) and whether it closed. OK rebuilds colour management's tables,
  * so the kit's session is open as at start-up. */
 TEST_F(OptionsFieldsTest, OkChecksTheScreenAndTheOutputRange) {
-  lstrcpy(IniPaths.privateIni, Dos(progDir_ + "/LUMIVEX.INI").c_str());
   ASSERT_EQ(CmsStartup(), 1);
   struct Case {
     const char *freq, *angle, *shadow, *highlight;

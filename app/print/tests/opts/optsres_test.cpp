@@ -3,45 +3,25 @@
  * the printer's own resolution under the printer limit; OK writes the
  * choice into the kept device mode and reads the printer's resolution
  * back from the driver. */
-#include "dlgfixture.h"
+#include "optsfixture.h"
 
 #include "cms.h"
-#include "inisettings.h"
-#include "print.h"
-#include "printopts.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-class OptionsResolutionTest : public DialogTest {
+class OptionsResolutionTest : public OptsTest {
 protected:
   void SetUp() override {
-    DialogTest::SetUp();
-    lstrcpy(IniPaths.privateIni, Dos(progDir_ + "/LUMIVEX.INI").c_str());
+    OptsTest::SetUp();
     WriteProfileString("devices", "Many", "LVTEST,FILE:");
     WriteProfileString("LvTest Many", "Resolutions", "75,100,150,200,240,300,360,400,600,720,1200,2400");
     WriteProfileString("LvTest Many", "Resolution", "600");
-    ASSERT_TRUE(IniReadDefaultPrinter());
-    lstrcpy(PrinterSettings.device, "Many");
-    lstrcpy(PrinterSettings.driver, "LVTEST");
-    lstrcpy(PrinterSettings.port, "FILE:");
-    PrintFacts = PrinterFactsRec{};
-    PrintFacts.printMode = PRINT_MODE_GDI_MONO;
-    PrintFacts.resX = PrintFacts.resY = PrintFacts.dmResX = PrintFacts.dmResY = 600;
-    PrintSettings = PrintSettingsRec{};
-    PrintSettings.screens = PrintScreensRec{3, {530, 530, 530, 530}, {1050, 750, 900, 450}};
-    PrintSettings.highlight = 255;
+    Select("Many", "LVTEST");
+    Facts(PRINT_MODE_GDI_MONO, 0x0009, 600);
     PrintSettings.gdiColor = 1, PrintSettings.gdiScreen = 1, PrintSettings.gdiCalibration = 1;
-    PrintLayout = PrintLayoutRec{};
-    PrintLayout.copies = 1;
-  }
-  void TearDown() override {
-    if (PrintFacts.devMode)
-      GlobalFree(PrintFacts.devMode);
-    PrintFacts.devMode = 0;
-    DialogTest::TearDown();
   }
   struct Shown {
     std::vector<std::string> items;

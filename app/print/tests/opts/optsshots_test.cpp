@@ -1,40 +1,22 @@
 /* Pictures of the four dialogs as the user sees them, for the eye:
  * printopts820.png (a PostScript colour printer), printopts833.png,
  * printopts317.png and printopts310.png in the tests' directory. */
-#include "dlgfixture.h"
-
-#include "inisettings.h"
-#include "print.h"
-#include "printopts.h"
+#include "optsfixture.h"
 
 namespace {
 
-class OptionsShotsTest : public DialogTest {
+class OptionsShotsTest : public OptsTest {
 protected:
   void SetUp() override {
-    DialogTest::SetUp();
+    OptsTest::SetUp();
     WriteProfileString("devices", nullptr, nullptr);
     WriteProfileString("devices", "Mono Raster Printer", "LVMONO,FILE:");
     WriteProfileString("devices", "Color Raster Printer", "LVCOLOR,FILE:,LPT1:");
     WriteProfileString("windows", "device", "Color Raster Printer,LVCOLOR,FILE:");
     ASSERT_TRUE(IniReadDefaultPrinter());
-    PrintFacts = PrinterFactsRec{};
-    PrintFacts.printMode = PRINT_MODE_PS_COLOR;
-    PrintFacts.caps = 0x003B;
-    PrintFacts.resX = PrintFacts.resY = PrintFacts.dmResX = PrintFacts.dmResY = 150;
-    PrintSettings = PrintSettingsRec{};
-    PrintSettings.screens = PrintScreensRec{3, {530, 530, 530, 530}, {1050, 750, 900, 450}};
-    PrintSettings.highlight = 255;
+    Facts(PRINT_MODE_PS_COLOR, 0x003B, 150);
     PrintSettings.psSeparation = 1, PrintSettings.psScreen = 1, PrintSettings.psCalibration = 2;
     PrintSettings.psLevel = 1, PrintSettings.psCompress = 1, PrintSettings.psCompressLevel = 75;
-    PrintLayout = PrintLayoutRec{};
-    PrintLayout.copies = 1;
-  }
-  void TearDown() override {
-    if (PrintFacts.devMode)
-      GlobalFree(PrintFacts.devMode);
-    PrintFacts.devMode = 0;
-    DialogTest::TearDown();
   }
   void Shoot(int id, DLGPROC proc, const char *file) {
     Play({[file](HWND d) {

@@ -5,10 +5,6 @@
  * bringing back the printer and device mode of before. */
 #include "optsfixture.h"
 
-#include "inisettings.h"
-#include "print.h"
-#include "printopts.h"
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,10 +14,10 @@ namespace {
 /* The driver's setup dialog's controls (platform/print). */
 enum : int { DRV_LANDSCAPE = 104, DRV_PORTRAIT = 103, DRV_COPIES = 106 };
 
-class SetupDialogTest : public DialogTest {
+class SetupDialogTest : public OptsTest {
 protected:
   void SetUp() override {
-    DialogTest::SetUp();
+    OptsTest::SetUp();
     WriteProfileString("devices", nullptr, nullptr);
     WriteProfileString("devices", "Mono Raster Printer", "LVMONO,FILE:");
     WriteProfileString("devices", "Test A", "LVTEST,FILE:,LPT1:");
@@ -30,17 +26,6 @@ protected:
     WriteProfileString("LvTest Broken", "FailIC", "1");
     WriteProfileString("windows", "device", "Mono Raster Printer,LVMONO,FILE:");
     ASSERT_TRUE(IniReadDefaultPrinter());
-    PrintFacts = PrinterFactsRec{};
-    PrintLayout = PrintLayoutRec{};
-    PrintLayout.copies = 1;
-    NestedPlay::Reset();
-  }
-  void TearDown() override {
-    NestedPlay::Reset();
-    if (PrintFacts.devMode)
-      GlobalFree(PrintFacts.devMode);
-    PrintFacts.devMode = 0;
-    DialogTest::TearDown();
   }
   static std::vector<std::string> Lines(HWND d) {
     std::vector<std::string> v;
