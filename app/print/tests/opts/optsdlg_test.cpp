@@ -236,3 +236,55 @@ TEST_F(OptionsFieldsTest, HalftoneOkChecksOnlyEnabledScreens) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The sub-dialogs run from Options: what their OK keeps and their Cancel
+ * gives back, and Cancel of Options giving back the dot gain that Dot Gain
+ * changed. */
+TEST_F(OptionsFieldsTest, SubDialogsKeepOnOkAndGiveBackOnCancel) {
+  PrintFacts.printMode = PRINT_MODE_PS_MONO;
+  PrintSettings.psScreen = 1, PrintSettings.psCalibration = 1, PrintSettings.psLevel = 1;
+  PrintSettings.psCompress = 1, PrintSettings.psCompressType = 0;
+  const DotGainSettingsRec dotGain = DotGainSettings;
+  std::string freqAfterOk, freqAfterCancel;
+  Play({[&](HWND d) {
+    NestedPlay::Then(d, "Halftone Screen", [](HWND h) {
+      SetDlgItemText(h, HT_FREQ_BLACK, "70");
+      PressItem(h, IDOK);
+    });
+    PressItem(d, OPT_HALFTONE);
+    freqAfterOk = Text(d, OPT_FREQ);
+    NestedPlay::Then(d, "Halftone Screen", [](HWND h) {
+      SetDlgItemText(h, HT_FREQ_BLACK, "90");
+      PressItem(h, IDCANCEL);
+    });
+    PressItem(d, OPT_HALFTONE);
+    freqAfterCancel = Text(d, OPT_FREQ);
+    NestedPlay::Then(d, "Compress Options", [](HWND c) {
+      SendDlgItemMessage(c, CMP_TYPE, CB_SETCURSEL, 1, 0);
+      SetDlgItemText(c, CMP_LEVEL, "80");
+      PressItem(c, IDCANCEL);
+    });
+    PressItem(d, OPT_COMPRESSDLG);
+    EXPECT_EQ(PrintSettings.psCompressType, 0) << "Compress Cancel";
+    EXPECT_EQ(PrintSettings.psCompressLevel, 35);
+    NestedPlay::Then(d, "Dot Gain", [](HWND g) {
+      SendMessage(g, WM_COMMAND, 33, MAKELONG(GetDlgItem(g, 33), BN_CLICKED));
+      CheckRadioButton(g, 32, 33, 33);
+      SetDlgItemText(g, 71, "20");
+      PressItem(g, IDOK);
+    });
+    PressItem(d, OPT_DOTGAIN);
+    EXPECT_NE(DotGainSettings.stamp, dotGain.stamp) << "Dot Gain's OK changed the settings";
+    PressItem(d, IDCANCEL);
+  }});
+  EXPECT_EQ(DlgRunModal(AppInstance, IDD_PRINTOPTIONS, frame_, PrintOptionsDlgProc), 0);
+  ExpectAllPlayed();
+  EXPECT_EQ(freqAfterOk, "70.0");
+  EXPECT_EQ(freqAfterCancel, "70.0");
+  EXPECT_EQ(PrintSettings.screens.freq[PRINT_PLATE_K], 700);
+  EXPECT_EQ(DotGainSettings.stamp, dotGain.stamp) << "Options' Cancel";
+}
+
+}  // namespace
