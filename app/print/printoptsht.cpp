@@ -17,7 +17,7 @@ const short kFreqMin = 10, kFreqMax = 2400, kAngleMin = 0, kAngleMax = 360;
 
 /* The list holds only the spot shapes when the printer screens
  * (PostScript, Screen 0). */
-BOOL SpotsOnly(void) { return OptIsPostScript() && PrintSettings.psScreen == 0; }
+BOOL SpotsOnly(void) { return PrintOptIsPostScript() && PrintSettings.psScreen == 0; }
 
 int FreqItem(short plate) { return HT_FREQ_CYAN + 3 * plate; }
 int AngleItem(short plate) { return HT_ANGLE_CYAN + 3 * plate; }
@@ -124,7 +124,7 @@ void PrintHalftoneEnable(HWND dialog, short shape) {
   const BOOL spot = shape >= kShapeFirstSpot;
   for (int id = HT_LABEL_FIRST; id < HT_LABEL_FIRST + 4; id++)
     EnableWindow(GetDlgItem(dialog, id), spot);
-  const BOOL colour = PrintLayout.cmykFourPages || OptColor() == 0;
+  const BOOL colour = PrintLayout.cmykFourPages || PrintOptColor() == 0;
   for (int id = HT_SWATCH_CYAN; id < HT_SWATCH_BLACK; id++)
     EnableWindow(GetDlgItem(dialog, id), spot && colour);
   for (int id = HT_SWATCH_BLACK; id <= HT_ANGLE_BLACK; id++)
