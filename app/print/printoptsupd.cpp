@@ -73,7 +73,8 @@ void PostScriptRules(Decision &d) {
   const BOOL cmyk4 = PrintLayout.cmykFourPages, limit = PrintSettings.printerLimit;
   const BOOL imageCmyk = PrintOptImageIsCmyk();
   const long res = PrintFacts.resX;
-  short &color = PrintSettings.psColor, &sep = PrintSettings.psSeparation, &screen = PrintSettings.psScreen, &cal = PrintSettings.psCalibration;
+  short &color = PrintSettings.psColor, &sep = PrintSettings.psSeparation;
+  short &screen = PrintSettings.psScreen, &cal = PrintSettings.psCalibration;
   if (screen != 1 || res > 900) {
     if (limit && IsAgfa() && screen == 0)
       screen = 2;

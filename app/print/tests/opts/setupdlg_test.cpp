@@ -187,4 +187,24 @@ TEST_F(SetupDialogTest, OldDriversAreSetUpThroughDeviceMode) {
   EXPECT_TRUE(shown);
 }
 
+/* Options from Setup works on the printer chosen in the list. */
+TEST_F(SetupDialogTest, OptionsAreForTheChosenPrinter) {
+  Select("Test A", "LVTEST");
+  if (PrintDetectPrinter() != 1)
+    GTEST_SKIP() << "printer detection is not there yet";
+  Select("Mono Raster Printer", "LVMONO");
+  std::string printer;
+  Play({[&](HWND d) {
+    Choose(d, 2);
+    NestedPlay::Then(d, "Options", [&](HWND o) {
+      printer = Text(o, OPT_PRINTER);
+      PressItem(o, IDCANCEL);
+    });
+    PressItem(d, SETUP_OPTIONS);
+    PressItem(d, IDCANCEL);
+  }});
+  EXPECT_EQ(PrintSetupCommand(frame_), 0);
+  EXPECT_EQ(printer, "Test A on LPT1:");
+}
+
 }  // namespace
