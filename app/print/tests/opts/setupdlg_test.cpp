@@ -207,4 +207,14 @@ TEST_F(SetupDialogTest, OptionsAreForTheChosenPrinter) {
   EXPECT_EQ(printer, "Test A on LPT1:");
 }
 
+/* The driver's name comes from WIN.INI: only a plain module name is
+ * loaded, never a path. */
+TEST_F(SetupDialogTest, OnlyPlainDriverNamesAreLoaded) {
+  for (const char *driver : {"../LVTEST", "/tmp/LVTEST", "LV TEST", "", "ABCDEFGHIJKLMNOPQRST"})
+    EXPECT_EQ(PrintDriverExtDeviceMode(frame_, "Test A", driver, "FILE:", TRUE, 0), 0) << driver;
+  EXPECT_FALSE(PrintFacts.devMode);
+  EXPECT_EQ(PrintDriverExtDeviceMode(frame_, "Test A", "LVTEST", "FILE:", TRUE, 0), 1);
+  EXPECT_EQ(KeptName(), "Test A");
+}
+
 }  // namespace
