@@ -68,34 +68,11 @@ void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM) {
 
 /* printing */
 
-void PrintDetectPrinter(void) {
-  StandinNote("PrintDetectPrinter");
-}
-
-short PrintInit(void) {
-  StandinNote("PrintInit");
-  return 1;
-}
-
-void PrintShutdown(void) {
-  StandinNote("PrintShutdown");
-}
-
 void PrintNoteTitle(void) {
   StandinNote("PrintNoteTitle");
 }
 
 LRESULT PrintCommand(HWND) {
   StandinNote("PrintCommand");
-  return 0;
-}
-
-LRESULT PrintSetupCommand(HWND) {
-  StandinNote("PrintSetupCommand");
-  return 0;
-}
-
-LRESULT PrintOptionsCommand(HWND) {
-  StandinNote("PrintOptionsCommand");
   return 0;
 }
