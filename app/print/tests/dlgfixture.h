@@ -57,6 +57,11 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
+  /* WIN.INI's default printer becomes an LVTEST printer at that
+   * resolution (one bit, DIBs and stretching), its kept device mode
+   * dropped. */
+  void UseTestPrinter(int dpi);
+
   /* A document of that type and size at a resolution, its pixels made by
    * pixel (x, y, bytes out). */
   short MakeImage(short type, short width, short height, float dpi,
