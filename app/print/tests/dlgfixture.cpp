@@ -8,6 +8,8 @@
 
 void PrintDialogTest::SetUp() {
   ViewFrameTest::SetUp();
+  /* The title buffer of an earlier test went with its heap. */
+  PrintPageTitle = nullptr;
   ASSERT_EQ(PrintInit(), 1);
   UseTestPrinter(300);
   PrintDlgOpened = FALSE;

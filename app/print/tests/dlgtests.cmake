@@ -9,6 +9,8 @@ target_include_directories(print_dlg_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/
   ${CMAKE_SOURCE_DIR}/platform/bios ${CMAKE_SOURCE_DIR}/platform/user ${CMAKE_SOURCE_DIR}/app/shell/tests
   ${CMAKE_SOURCE_DIR}/app/imagestore/tests ${CMAKE_SOURCE_DIR}/app/convert ${CMAKE_SOURCE_DIR}/app/paint/ribbon
   ${CMAKE_SOURCE_DIR}/app/adjust/tune ${CMAKE_SOURCE_DIR}/app/files ${CMAKE_CURRENT_LIST_DIR})
+# The dialogs measure titles and read pages on the platform's printers.
+add_dependencies(print_dlg_tests ${LV_PRINTER_DRIVERS})
 lv_rc(TARGET print_dlg_tests RC ${CMAKE_SOURCE_DIR}/app/res/lumivex.rc INCLUDES ${CMAKE_SOURCE_DIR}/app/res)
 # Until the shell's start-up stand-ins for the print core are deleted, the
 # print core's own definitions (linked first) win over them.
