@@ -254,7 +254,13 @@ void PrintLayoutDefaults(void) {
   PrintLayout.y = PrintFacts.offsetY;
   if (PrintLayout.copies < 1)
     PrintLayout.copies = 1;
+  /* A kept device mode holds the orientation chosen last; the driver's
+   * own settings give it otherwise. */
   PrintLayout.orientation = PrintFacts.orientation;
+  if (const DEVMODE *dm = PrintFacts.devMode ? (const DEVMODE *)GlobalLock(PrintFacts.devMode) : nullptr) {
+    PrintLayout.orientation = (dm->dmFields & DM_ORIENTATION) ? dm->dmOrientation : 0;
+    GlobalUnlock(PrintFacts.devMode);
+  }
 }
 
 short PrintFieldLimits(int item, BOOL typing, float *minimum, float *maximum) {
