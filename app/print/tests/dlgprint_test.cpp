@@ -1,7 +1,7 @@
 /* Dialog 309 played over a real view: the centring of the first opening
  * and its keeping, the size fields with keep aspect ratio, the checks at
  * OK, the Tile controls and the orientation; dialog 844's overlap limit. */
-#include "dlgfixture.h"
+#include "dlgprintfixture.h"
 
 #include "units.h"
 

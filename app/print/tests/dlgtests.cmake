@@ -2,7 +2,7 @@
 # views with the dialogs' steps run from the frame's idle message.
 lv_test(NAME print_dlg_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dlgtitle_test.cpp ${CMAKE_CURRENT_LIST_DIR}/dlgprint_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/dlgpreview_test.cpp ${CMAKE_CURRENT_LIST_DIR}/dlgfixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dlgpreview_test.cpp ${CMAKE_CURRENT_LIST_DIR}/dlgprintfixture.cpp
   LIBS lvprint lvcolor lvadjust lvselect lvimagestore lvfiles lvpaint lvconvert kmisc kvui lvkernel lvshell lvuser
     lvgdi lvbios lvtesting)
 target_include_directories(print_dlg_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/kernel ${CMAKE_SOURCE_DIR}/platform/gdi

@@ -1,7 +1,7 @@
 /* The Print dialog tests' fixture: a printer chosen from WIN.INI and
  * detected, the page-title buffer made, and images with pixels of the
  * test's own. */
-#include "dlgfixture.h"
+#include "dlgprintfixture.h"
 
 #include "docrows.h"
 #include "inisettings.h"
