@@ -285,8 +285,11 @@ void PrintDlgCommand(HWND dialog, int id, WORD code) {
   case PRINT_ID_PREVIEW: Preview(dialog); break;
   case PRINT_ID_SETUP:  Setup(dialog); break;
   case PRINT_ID_OPTIONS:
-    if (PrintOptionsCommand(dialog) == 1)
+    /* A new output resolution moves every device pixel of the page. */
+    if (PrintOptionsCommand(dialog) == 1) {
       PrintShowResolution(dialog);
+      PrintRelayout(dialog, TRUE);
+    }
     break;
   case PRINT_ID_CMS:    CmsRunOutputDialog(dialog); break;
   case PRINT_ID_RESET:  Reset(dialog); break;
