@@ -30,13 +30,14 @@ short PrintInit(void) {
   LayoutDefaults();
   /* The PostScript output state belongs to PostScript output, which is
    * not built yet; start-up goes on without it. */
-  if (!PrintPageTitle) {
-    PrintPageTitle = static_cast<LPSTR>(AppHeapAlloc(PRINT_TITLE_SIZE));
-    if (!PrintPageTitle)
-      return 0;
-  }
-  PrintPageTitle[0] = 0;
-  return 1;
+  PrintPageTitle = static_cast<LPSTR>(AppHeapAlloc(PRINT_TITLE_SIZE));
+  return PrintPageTitle ? 1 : 0;
 }
 
-void PrintShutdown(void) {}
+/* The title buffer goes back to the heap, so that a later start (the
+ * tests start the program many times in one process) makes a new one. */
+void PrintShutdown(void) {
+  if (PrintPageTitle)
+    AppHeapFree(PrintPageTitle);
+  PrintPageTitle = nullptr;
+}

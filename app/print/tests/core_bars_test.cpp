@@ -12,7 +12,7 @@ namespace {
 const BYTE kUp[10] = {0, 25, 51, 76, 102, 127, 153, 178, 204, 229};
 const BYTE kDown[10] = {255, 230, 204, 179, 153, 128, 102, 77, 51, 26};
 
-class BarTest : public PrintCoreTest {
+class PrintBars : public PrintCoreTest {
 protected:
   void SetUp() override {
     PrintCoreTest::SetUp();
@@ -54,7 +54,7 @@ protected:
   std::vector<short> made_;
 };
 
-TEST_F(BarTest, GrayBarStepsLeftToRight) {
+TEST_F(PrintBars, GrayBarStepsLeftToRight) {
   for (short negative : {0, 1})
     for (BOOL color : {FALSE, TRUE})
       for (short width : {600, 37}) {
@@ -70,7 +70,7 @@ TEST_F(BarTest, GrayBarStepsLeftToRight) {
       }
 }
 
-TEST_F(BarTest, StepBarDirectionByNegativeTypeAndFourPages) {
+TEST_F(PrintBars, StepBarDirectionByNegativeTypeAndFourPages) {
   const struct {
     short negative, cmyk, type;
     bool descends;
@@ -97,7 +97,7 @@ TEST_F(BarTest, StepBarDirectionByNegativeTypeAndFourPages) {
   }
 }
 
-TEST_F(BarTest, PatchBarColoursAndComplements) {
+TEST_F(PrintBars, PatchBarColoursAndComplements) {
   const std::vector<std::vector<BYTE>> rgb = {{255, 255, 0}, {255, 0, 255}, {0, 255, 255}, {0, 0, 255},
                                               {0, 255, 0},   {255, 0, 0},   {0, 0, 0},     {255, 255, 128},
                                               {255, 128, 255}, {128, 255, 255}, {128, 128, 128}};
@@ -130,7 +130,7 @@ TEST_F(BarTest, PatchBarColoursAndComplements) {
   EXPECT_EQ(complement(rgb[10])[0], 127) << "128 becomes 127";
 }
 
-TEST_F(BarTest, BadSizesAreRefused) {
+TEST_F(PrintBars, BadSizesAreRefused) {
   EXPECT_LT(PrintMakeGrayBar(0, 5, 100, FALSE), 0);
   EXPECT_LT(PrintMakeStepBar(5, 9, 100, DOC_RGB), 0) << "less than one row a step";
   EXPECT_LT(PrintMakePatchBar(5, 10, 100, DOC_CMYK), 0);

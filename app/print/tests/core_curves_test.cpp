@@ -22,7 +22,7 @@ template <class F> std::string PlateKeys(const char *name, F f) {
   return s;
 }
 
-class CurveTest : public PrintCoreTest {
+class PrintCurves : public PrintCoreTest {
 protected:
   /* A curve set of count plates read from [Active]. */
   void SizeFor(short mode, short cmyk) {
@@ -40,7 +40,7 @@ protected:
 auto Inverse = [](int i) { return 255 - i; };
 auto Half = [](int i) { return i / 2; };
 
-TEST_F(CurveTest, SetSizedByWhatIsPrinted) {
+TEST_F(PrintCurves, SetSizedByWhatIsPrinted) {
   const struct {
     short mode, psColor, psSep, gdiColor, cmyk;
     WORD size;
@@ -67,7 +67,7 @@ TEST_F(CurveTest, SetSizedByWhatIsPrinted) {
   }
 }
 
-TEST_F(CurveTest, ShortKeyResetsOnlyItsPlate) {
+TEST_F(PrintCurves, ShortKeyResetsOnlyItsPlate) {
   std::string gray = PlateKeys("GrayCurve", Inverse);
   std::string cut = gray;
   size_t at = cut.find("GrayCurve3=");
@@ -88,7 +88,7 @@ TEST_F(CurveTest, ShortKeyResetsOnlyItsPlate) {
   EXPECT_EQ(Curve(0)[10], 10);
 }
 
-TEST_F(CurveTest, CurvesBeyondTheCountAreTheIdentity) {
+TEST_F(PrintCurves, CurvesBeyondTheCountAreTheIdentity) {
   PutIni(Qpd(), "[Active]\n" + PlateKeys("GrayCurve", Inverse) + PlateKeys("Ch4Curve", Half));
   SizeFor(PRINT_MODE_GDI_MONO, 0);
   EXPECT_EQ(Curve(0)[0], 255);
@@ -99,7 +99,7 @@ TEST_F(CurveTest, CurvesBeyondTheCountAreTheIdentity) {
   EXPECT_EQ(Curve(4)[200], 100);
 }
 
-TEST_F(CurveTest, WrittenCurvesReadBackAndIdentityIsEmpty) {
+TEST_F(PrintCurves, WrittenCurvesReadBackAndIdentityIsEmpty) {
   SizeFor(PRINT_MODE_GDI_COLOR, 0);
   LPBYTE c = (LPBYTE)GlobalLock(PrintSettings.curves);
   for (int i = 0; i < 256; i++)
@@ -120,7 +120,7 @@ TEST_F(CurveTest, WrittenCurvesReadBackAndIdentityIsEmpty) {
   EXPECT_EQ(Curve(0)[9], 9);
 }
 
-TEST_F(CurveTest, HexDigitsBothWays) {
+TEST_F(PrintCurves, HexDigitsBothWays) {
   const struct {
     const char *digits;
     BYTE value;
@@ -132,7 +132,7 @@ TEST_F(CurveTest, HexDigitsBothWays) {
   EXPECT_STREQ(out, "C5");
 }
 
-TEST_F(CurveTest, OutputRangeRescalesTheFirstCurve) {
+TEST_F(PrintCurves, OutputRangeRescalesTheFirstCurve) {
   SizeFor(PRINT_MODE_GDI_MONO, 0);
   PrintSettings.shadow = 20;
   PrintSettings.highlight = 200;
@@ -147,7 +147,7 @@ TEST_F(CurveTest, OutputRangeRescalesTheFirstCurve) {
   EXPECT_EQ(Curve(0)[128], 128 * 180 / 255 + 20);
 }
 
-TEST_F(CurveTest, FlatCurveOutsideTheRangeIsMovedIntoIt) {
+TEST_F(PrintCurves, FlatCurveOutsideTheRangeIsMovedIntoIt) {
   SizeFor(PRINT_MODE_GDI_MONO, 0);
   LPBYTE c = (LPBYTE)GlobalLock(PrintSettings.curves);
   std::memset(c, 250, 256);
@@ -159,7 +159,7 @@ TEST_F(CurveTest, FlatCurveOutsideTheRangeIsMovedIntoIt) {
     EXPECT_EQ(Curve(0)[i], 200);
 }
 
-TEST_F(CurveTest, EditorGetsTheRangeAndGivesItBack) {
+TEST_F(PrintCurves, EditorGetsTheRangeAndGivesItBack) {
   SizeFor(PRINT_MODE_GDI_COLOR, 0);
   PrintSettings.shadow = 0;
   PrintSettings.highlight = 127;

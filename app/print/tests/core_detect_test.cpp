@@ -8,7 +8,7 @@
 
 namespace {
 
-class DetectTest : public PrintCoreTest {
+class PrintDetect : public PrintCoreTest {
 protected:
   void SetUp() override {
     PrintCoreTest::SetUp();
@@ -25,7 +25,7 @@ protected:
   }
 };
 
-TEST_F(DetectTest, ModesFlagsAndCurveSets) {
+TEST_F(PrintDetect, ModesFlagsAndCurveSets) {
   const WORD ic = PRINT_CAP_IC, dib = PRINT_CAP_DIBTODEV, stretch = PRINT_CAP_STRETCHDIB;
   const struct {
     const char *device;
@@ -66,7 +66,7 @@ TEST_F(DetectTest, ModesFlagsAndCurveSets) {
   }
 }
 
-TEST_F(DetectTest, NoPrinterNoInformationContext) {
+TEST_F(PrintDetect, NoPrinterNoInformationContext) {
   SelectPrinter("", "LVTEST", "FILE:");
   EXPECT_EQ(PrintDetectPrinter(), -15);
   SelectPrinter("X", "", "FILE:");
@@ -80,7 +80,7 @@ TEST_F(DetectTest, NoPrinterNoInformationContext) {
   EXPECT_FALSE(PrintFacts.detected);
 }
 
-TEST_F(DetectTest, SettingsFileOfTheDriver) {
+TEST_F(PrintDetect, SettingsFileOfTheDriver) {
   Printer("T file", {{"BitsPixel", "24"}});
   PutIni(WinDir() + "/LVTEST.QPD", "[Active]\nOutputShadow=3\nOutputHighlight=250\nColor=1\nScreen=1\n"
                                    "Calibration=1\nScreenShape=6\nScreenCFreq=100\nScreenMFreq=100\n"
@@ -96,7 +96,7 @@ TEST_F(DetectTest, SettingsFileOfTheDriver) {
   EXPECT_EQ(PrintSettings.screens.angle[PRINT_PLATE_M], 450) << "colour GDI angles";
 }
 
-TEST_F(DetectTest, DeviceModeResolution) {
+TEST_F(PrintDetect, DeviceModeResolution) {
   const struct {
     const char *device;
     std::initializer_list<std::pair<const char *, const char *>> keys;
@@ -125,7 +125,7 @@ TEST_F(DetectTest, DeviceModeResolution) {
   EXPECT_EQ(PrintFacts.orientation, 0);
 }
 
-TEST_F(DetectTest, PageMetricsWithAndWithoutPageEscapes) {
+TEST_F(PrintDetect, PageMetricsWithAndWithoutPageEscapes) {
   Printer("T letter", {});
   ASSERT_EQ(PrintGetPageMetrics(FALSE), 1);
   EXPECT_EQ(PrintFacts.printableW, 11520);
@@ -145,7 +145,7 @@ TEST_F(DetectTest, PageMetricsWithAndWithoutPageEscapes) {
   EXPECT_EQ(PrintGetPageMetrics(FALSE), 0);
 }
 
-TEST_F(DetectTest, CopiesOrientationAndTheDc) {
+TEST_F(PrintDetect, CopiesOrientationAndTheDc) {
   Printer("T copies", {});
   EXPECT_EQ(PrintDriverCopies(), 1);
   Printer("T nocopies", {{"Copies", "0"}});
@@ -165,7 +165,7 @@ TEST_F(DetectTest, CopiesOrientationAndTheDc) {
   DeleteDC(dc);
 }
 
-TEST_F(DetectTest, ShippedSettingsOfTheRasterPrinters) {
+TEST_F(PrintDetect, ShippedSettingsOfTheRasterPrinters) {
   lstrcpy(IniPaths.programDir, Dos(LV_BIN_DIR).c_str());
   const struct {
     const char *device, *driver;

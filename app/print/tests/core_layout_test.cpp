@@ -8,7 +8,7 @@
 
 namespace {
 
-class LayoutTest : public PrintCoreTest {
+class PrintPageLayout : public PrintCoreTest {
 protected:
   void SetUp() override {
     PrintCoreTest::SetUp();
@@ -41,7 +41,7 @@ protected:
   std::unique_ptr<TestDocs> docs_;
 };
 
-TEST_F(LayoutTest, MarksAndCentredGrayBarAt300Dpi) {
+TEST_F(PrintPageLayout, MarksAndCentredGrayBarAt300Dpi) {
   PrintLayout.marks = 1;
   Lay(DOC_GRAY, 1000, 800, 300);
   const PrintGeometryRec &p = PrintGeometry;
@@ -68,7 +68,7 @@ TEST_F(LayoutTest, MarksAndCentredGrayBarAt300Dpi) {
   EXPECT_EQ(p.visH, 800);
 }
 
-TEST_F(LayoutTest, ColourBarsBesideOrOutsideTheMarks) {
+TEST_F(PrintPageLayout, ColourBarsBesideOrOutsideTheMarks) {
   PrintLayout.marks = 1;
   PrintFacts.printMode = PRINT_MODE_GDI_COLOR;
   /* A large image: bars beside it, the gray bar under its left edge. */
@@ -102,7 +102,7 @@ TEST_F(LayoutTest, ColourBarsBesideOrOutsideTheMarks) {
   EXPECT_EQ(p.patchCount, PRINT_PATCHES) << "CMYK four pages";
 }
 
-TEST_F(LayoutTest, FitToPageWithAndWithoutAspect) {
+TEST_F(PrintPageLayout, FitToPageWithAndWithoutAspect) {
   PrintLayout.fitToPage = 1;
   const struct {
     short w, h, keep;
@@ -125,7 +125,7 @@ TEST_F(LayoutTest, FitToPageWithAndWithoutAspect) {
   EXPECT_EQ(PrintGeometry.fullH, 2160);
 }
 
-TEST_F(LayoutTest, PositionCentringAndTheVisiblePart) {
+TEST_F(PrintPageLayout, PositionCentringAndTheVisiblePart) {
   PrintLayout.x = 1440;
   PrintLayout.y = 720;
   Lay(DOC_GRAY, 1500, 1500, 150);
@@ -150,7 +150,7 @@ TEST_F(LayoutTest, PositionCentringAndTheVisiblePart) {
   EXPECT_EQ(PrintLayout.x, 360 + 450 * 1440 / 300);
 }
 
-TEST_F(LayoutTest, PagesPastSixteenBits) {
+TEST_F(PrintPageLayout, PagesPastSixteenBits) {
   PrintFacts.resX = PrintFacts.resY = 2540;
   PrintFacts.printableW = 24480; /* 17 inches */
   PrintFacts.printableH = 15840;
@@ -164,7 +164,7 @@ TEST_F(LayoutTest, PagesPastSixteenBits) {
   EXPECT_GT(p.crop[PRINT_CROP_TR].right, 32767);
 }
 
-TEST_F(LayoutTest, CaptionSpaceAndWidth) {
+TEST_F(PrintPageLayout, CaptionSpaceAndWidth) {
   WriteProfileString("LvTest T caption", nullptr, nullptr);
   SelectPrinter("T caption", "LVTEST", "FILE:");
   HDC dc = CreateDC("LVTEST", "T caption", "FILE:", nullptr);

@@ -21,9 +21,9 @@ std::string ActiveWith(const std::string &key, const std::string &value) {
   return s;
 }
 
-using ScreenTest = PrintCoreTest;
+using PrintScreens = PrintCoreTest;
 
-TEST_F(ScreenTest, ActiveWhenCompleteElseAllOfDefault) {
+TEST_F(PrintScreens, ActiveWhenCompleteElseAllOfDefault) {
   PutIni(Qpd(), std::string(kActiveScreens) + kDefaultScreens);
   ASSERT_EQ(PrintReadScreens(QpdDos().c_str()), 1);
   const PrintScreensRec &s = PrintSettings.screens;
@@ -41,7 +41,7 @@ TEST_F(ScreenTest, ActiveWhenCompleteElseAllOfDefault) {
   EXPECT_EQ(s.angle[PRINT_PLATE_K], -450) << "negative angles keep their sign";
 }
 
-TEST_F(ScreenTest, OutOfRangeValuesCountAsMissing) {
+TEST_F(PrintScreens, OutOfRangeValuesCountAsMissing) {
   const struct {
     const char *key, *value;
   } cases[] = {
@@ -66,7 +66,7 @@ TEST_F(ScreenTest, OutOfRangeValuesCountAsMissing) {
   }
 }
 
-TEST_F(ScreenTest, DefaultSectionFromTheShippedFile) {
+TEST_F(PrintScreens, DefaultSectionFromTheShippedFile) {
   PutIni(Qpd(), ActiveWith("ScreenShape", ""));
   PutIni(ShippedQpd(), kDefaultScreens);
   ASSERT_EQ(PrintReadScreens(QpdDos().c_str()), 1);
@@ -84,7 +84,7 @@ TEST_F(ScreenTest, DefaultSectionFromTheShippedFile) {
   EXPECT_EQ(PrintSettings.screens.freq[PRINT_PLATE_K], 530);
 }
 
-TEST_F(ScreenTest, DefaultScreensByResolution) {
+TEST_F(PrintScreens, DefaultScreensByResolution) {
   const struct {
     LONG res;
     short freq;
@@ -116,7 +116,7 @@ TEST_F(ScreenTest, DefaultScreensByResolution) {
   }
 }
 
-TEST_F(ScreenTest, WrittenScreensReadBack) {
+TEST_F(PrintScreens, WrittenScreensReadBack) {
   PrintSettings.screens = PrintScreensRec{5, {111, 222, 333, 444}, {-450, 0, 900, 3150}};
   PrintWriteScreens();
   PrintSettings.screens = PrintScreensRec{};
@@ -127,12 +127,12 @@ TEST_F(ScreenTest, WrittenScreensReadBack) {
   EXPECT_NE(Bytes(Qpd()).find("ScreenCAngl=-450"), std::string::npos);
 }
 
-using SettingsTest = PrintCoreTest;
+using PrintSettingsFile = PrintCoreTest;
 
 const char kGdiActive[] = "[Active]\nOutputShadow=10\nOutputHighlight=240\nColor=1\nScreen=1\nCalibration=1\n";
 const char kGdiDefault[] = "[Default]\nOutputShadow=5\nOutputHighlight=250\nColor=0\nScreen=2\nCalibration=0\n";
 
-TEST_F(SettingsTest, GdiGroupFromActiveElseDefault) {
+TEST_F(PrintSettingsFile, GdiGroupFromActiveElseDefault) {
   PutIni(Qpd(), std::string(kGdiActive) + kGdiDefault);
   ASSERT_EQ(PrintReadSettings(QpdDos().c_str()), 1);
   EXPECT_EQ(PrintSettings.shadow, 10);
@@ -154,7 +154,7 @@ TEST_F(SettingsTest, GdiGroupFromActiveElseDefault) {
   EXPECT_EQ(PrintReadSettings(QpdDos().c_str()), 0);
 }
 
-TEST_F(SettingsTest, OutOfRangeSettingsCountAsMissing) {
+TEST_F(PrintSettingsFile, OutOfRangeSettingsCountAsMissing) {
   const struct {
     const char *from, *to;
   } cases[] = {{"Screen=1", "Screen=3"}, {"Color=1", "Color=2"}, {"OutputShadow=10", "OutputShadow=256"},
@@ -171,7 +171,7 @@ TEST_F(SettingsTest, OutOfRangeSettingsCountAsMissing) {
   }
 }
 
-TEST_F(SettingsTest, PostScriptGroupAndWriting) {
+TEST_F(PrintSettingsFile, PostScriptGroupAndWriting) {
   PrintFacts.printMode = PRINT_MODE_PS_COLOR;
   PutIni(Qpd(), "[Active]\nOutputShadow=0\nOutputHighlight=255\nColor=0\nSeperation=1\nScreen=0\n"
                 "Calibration=2\nPSLevel=1\nAccurateScreen=1\nCompress=1\nCompressLevel=75\nCompressType=1\n");
@@ -198,7 +198,7 @@ TEST_F(SettingsTest, PostScriptGroupAndWriting) {
   EXPECT_EQ(PrintSettings.psSeparation, 1);
 }
 
-TEST_F(SettingsTest, PrinterLimitOnlyForTheTwoDevices) {
+TEST_F(PrintSettingsFile, PrinterLimitOnlyForTheTwoDevices) {
   const struct {
     const char *device, *ini;
     BOOL limit;

@@ -6,9 +6,9 @@
 
 namespace {
 
-using SmallTest = PrintCoreTest;
+using PrintServices = PrintCoreTest;
 
-TEST_F(SmallTest, EscapeResults) {
+TEST_F(PrintServices, EscapeResults) {
   const struct {
     short result, code;
   } cases[] = {{1, 0}, {7, 0}, {-5, -1}, {-4, -2}, {-3, -10}, {-2, -10}, {-1, -17}, {0, -17}, {-9, -17}};
@@ -40,7 +40,7 @@ short Numbered(short bits, short width, short height) {
   return id;
 }
 
-TEST_F(SmallTest, NearestTakesFixedPointColumnsAndRows) {
+TEST_F(PrintServices, NearestTakesFixedPointColumnsAndRows) {
   TestDocs docs;
   const struct {
     short bits, sw, sh, tw, th;
@@ -74,7 +74,7 @@ TEST_F(SmallTest, NearestTakesFixedPointColumnsAndRows) {
   }
 }
 
-TEST_F(SmallTest, NearestRefusesDifferentPixelSizes) {
+TEST_F(PrintServices, NearestRefusesDifferentPixelSizes) {
   TestDocs docs;
   short src = Numbered(24, 10, 10), dst = BufCreate(8, 5, 5, 1, 4, 0);
   EXPECT_LT(PrintResampleNearest(src, dst, DOC_RGB), 0);
@@ -82,7 +82,7 @@ TEST_F(SmallTest, NearestRefusesDifferentPixelSizes) {
   BufFree(dst);
 }
 
-TEST_F(SmallTest, InitSetsTheLayoutDefaults) {
+TEST_F(PrintServices, InitSetsTheLayoutDefaults) {
   PrintLayout.tile = 1;
   PrintLayout.copies = 9;
   ASSERT_EQ(PrintInit(), 1);
@@ -96,7 +96,8 @@ TEST_F(SmallTest, InitSetsTheLayoutDefaults) {
   EXPECT_EQ(PrintLayout.cmykFourPages + PrintLayout.negative + PrintLayout.marks + PrintLayout.emulsionDown, 0);
   ASSERT_NE(PrintPageTitle, nullptr);
   EXPECT_EQ(PrintPageTitle[0], 0);
-  PrintPageTitle = nullptr; /* the fixture releases the heap */
+  PrintShutdown();
+  EXPECT_EQ(PrintPageTitle, nullptr);
 }
 
 } // namespace
