@@ -1,4 +1,4 @@
-/* Device contexts: creation, the driver table, device capabilities,
+/* Device contexts: creation, printer drivers and their escapes, device capabilities,
  * object selection, saved states and the attribute calls. */
 #include "dc.h"
 
@@ -11,28 +11,60 @@
 
 #include <strings.h>
 
+#include <cctype>
+#include <cstring>
+#include <string>
+
 #include <vector>
 
 namespace lv {
 namespace {
 
-const GdiDriver kTestDriver = {"TEST", 1275, 1650, 1, 24, 150, 150, DT_RASPRINTER,
-                               RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP |
-                                   RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB};
-
-std::vector<const GdiDriver *> &Drivers() {
-  static std::vector<const GdiDriver *> d{&kTestDriver};
-  return d;
+/* A driver name names a module in the search path, never a path: a
+ * WIN.INI line must not load a library from anywhere else. */
+bool PlainModuleName(const char *name) {
+  size_t n = name ? strlen(name) : 0;
+  if (n == 0 || n > 20)
+    return false;
+  for (size_t i = 0; i < n; ++i)
+    if (!isalnum((unsigned char)name[i]) && name[i] != '_' && name[i] != '-' && name[i] != '$')
+      return false;
+  return true;
 }
 
-const GdiDriver *FindDriver(const char *name) {
-  if (!name)
-    return nullptr;
-  std::vector<const GdiDriver *> &d = Drivers();
-  for (auto it = d.rbegin(); it != d.rend(); ++it)
-    if (!strcasecmp((*it)->name, name))
-      return *it;
-  return nullptr;
+/* Loads the driver module and opens a device through its "ENABLE". */
+bool OpenPrinter(Dc *dc, LPCSTR driver, LPCSTR device, LPCSTR port, const void *dm, bool info) {
+  if (!PlainModuleName(driver))
+    return false;
+  HINSTANCE mod = LoadLibrary((std::string(driver) + ".DRV").c_str());
+  if (mod < HINSTANCE_ERROR)
+    return false;
+  auto enable = reinterpret_cast<PrnEnableProc>(GetProcAddress(mod, "ENABLE"));
+  PrnDevice *dev = enable ? enable(device, port, static_cast<const DEVMODE *>(dm), info) : nullptr;
+  PixFmt f;
+  if (!dev || !FormatFor(dev->facts.planes, dev->facts.bitsPixel, &f)) {
+    delete dev;
+    FreeLibrary(mod);
+    return false;
+  }
+  dc->prn.reset(dev);
+  dc->prnModule = mod;
+  dc->driver = &dev->facts;
+  dc->logPixX = dev->facts.logPixX;
+  dc->logPixY = dev->facts.logPixY;
+  dc->kind = info ? DcKind::Info : DcKind::Printer;
+  dc->surf = info ? nullptr : dev->Target(&dc->origin);
+  return true;
+}
+
+/* Drops a printer DC's device, then its module (whose code the device's
+ * procedures are). */
+void ClosePrinter(Dc *dc) {
+  dc->prn.reset();
+  dc->driver = nullptr;
+  if (dc->prnModule)
+    FreeLibrary(dc->prnModule);
+  dc->prnModule = 0;
 }
 
 /* Default objects of a new DC. */
@@ -76,41 +108,19 @@ void Reselect(Dc *dc, DcState &s, HDC self) {
   }
 }
 
-HDC MakeDc(LPCSTR driver, LPCSTR device, bool info) {
+HDC MakeDc(LPCSTR driver, LPCSTR device, LPCSTR port, const void *dm, bool info) {
   auto dc = std::make_unique<Dc>();
   if (!driver || !strcasecmp(driver, "DISPLAY") || (device && !strcasecmp(device, "DISPLAY"))) {
     dc->kind = info ? DcKind::Info : DcKind::Display;
     dc->surf = info ? nullptr : &ScreenSurface();
-  } else {
-    const GdiDriver *d = FindDriver(driver);
-    PixFmt f;
-    if (!d || !FormatFor(d->planes, d->bitsPixel, &f))
-      return 0;
-    dc->driver = d;
-    dc->logPixX = d->logPixX;
-    dc->logPixY = d->logPixY;
-    if (info) {
-      dc->kind = DcKind::Info;
-    } else {
-      dc->kind = DcKind::Printer;
-      dc->page = std::make_unique<Surface>();
-      if (!SurfaceInit(*dc->page, d->width, d->height, f))
-        return 0;
-      if (f != PixFmt::Mono)
-        std::fill(dc->page->bits.begin(), dc->page->bits.end(), 0xFF);
-      dc->surf = dc->page.get();
-    }
+  } else if (!OpenPrinter(dc.get(), driver, device, port, dm, info)) {
+    return 0;
   }
   InitState(dc.get());
   return DcNew(std::move(dc));
 }
 
 } // namespace
-
-void GdiRegisterDriver(const GdiDriver *drv) {
-  if (drv && drv->name)
-    Drivers().push_back(drv);
-}
 
 Dc *DcGet(HDC h) { return HandleAs<Dc>(h, HandleKind::Dc); }
 
@@ -121,6 +131,7 @@ HDC DcNew(std::unique_ptr<Dc> dc) {
                       (HGDIOBJ)dc->st.palette})
       if (!dc->meta)
         Unselect(o);
+    ClosePrinter(dc.get());
     return 0;
   }
   dc.release();
@@ -129,7 +140,7 @@ HDC DcNew(std::unique_ptr<Dc> dc) {
 
 Surface *DcPage(HDC hdc) {
   Dc *dc = DcGet(hdc);
-  return (dc && dc->kind == DcKind::Printer) ? dc->page.get() : nullptr;
+  return (dc && dc->kind == DcKind::Printer) ? dc->surf : nullptr;
 }
 
 HDC ScreenDcNew(POINT origin, const Region *vis) {
@@ -183,12 +194,12 @@ using namespace lv;
 
 extern "C" {
 
-HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR, const void *) {
-  return MakeDc(driver, device, false);
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void *dm) {
+  return MakeDc(driver, device, port, dm, false);
 }
 
-HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR, const void *) {
-  return MakeDc(driver, device, true);
+HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void *dm) {
+  return MakeDc(driver, device, port, dm, true);
 }
 
 HDC CreateCompatibleDC(HDC hdc) {
@@ -198,7 +209,10 @@ HDC CreateCompatibleDC(HDC hdc) {
   auto dc = std::make_unique<Dc>();
   dc->kind = DcKind::Memory;
   if (ref) {
-    dc->driver = ref->driver;
+    if (ref->driver) {
+      dc->facts = *ref->driver; /* the printer DC may go first */
+      dc->driver = &dc->facts;
+    }
     dc->logPixX = ref->logPixX;
     dc->logPixY = ref->logPixY;
   }
@@ -219,6 +233,7 @@ BOOL DeleteDC(HDC hdc) {
   if (BitmapObj *bm = ObjAs<BitmapObj>(dc->st.bitmap, ObjType::Bitmap); bm && !bm->stock)
     bm->dc = 0;
   HandleFree(hdc, HandleKind::Dc);
+  ClosePrinter(dc);
   delete dc;
   return TRUE;
 }
@@ -271,7 +286,7 @@ int GetDeviceCaps(HDC hdc, int index) {
   PixFmt f = PixFmt::Rgb24;
   FormatFor(planes, bits, &f);
   bool palette = f == PixFmt::Pal8 && !d;
-  int colors = FormatColors(f);
+  int colors = d && d->numColors ? d->numColors : FormatColors(f);
   switch (index) {
   case DRIVERVERSION: return 0x30A;
   case TECHNOLOGY: return d ? d->technology : DT_RASDISPLAY;
@@ -409,6 +424,44 @@ COLORREF GetNearestColor(HDC hdc, COLORREF color) {
     return CLR_INVALID;
   const Surface &s = dc->surf ? *dc->surf : ScreenSurface();
   return ValueToRgb(s.fmt, DcValue(dc, color));
+}
+
+} // extern "C"
+
+/* Printing escapes reach the printer's device; GDI keeps the abort
+ * procedure and asks it after every band and page whether to go on. */
+extern "C" {
+
+int Escape(HDC hdc, int escape, int cbInput, LPCSTR inData, void *outData) {
+  Dc *dc = DcGet(hdc);
+  if (!dc)
+    return SP_ERROR;
+  if (!dc->prn)
+    return 0; /* the display and memory DCs answer no escape */
+  if (escape == SETABORTPROC)
+    dc->abortProc = reinterpret_cast<ABORTPROC>(const_cast<char *>(inData));
+  int r = dc->prn->Control(hdc, escape, cbInput, inData, outData);
+  if (r > 0 && (escape == NEXTBAND || escape == NEWFRAME) && dc->abortProc &&
+      !dc->abortProc(hdc, 0)) {
+    dc->prn->Cancel();
+    r = SP_APPABORT;
+  }
+  if (dc->kind == DcKind::Printer)
+    dc->surf = dc->prn->Target(&dc->origin);
+  return r;
+}
+
+int StartDoc(HDC hdc, const DOCINFO *info) {
+  LPCSTR name = info && info->lpszDocName ? info->lpszDocName : "";
+  return Escape(hdc, STARTDOC, (int)strlen(name), name, const_cast<DOCINFO *>(info));
+}
+
+int EndDoc(HDC hdc) { return Escape(hdc, ENDDOC, 0, nullptr, nullptr); }
+
+int AbortDoc(HDC hdc) { return Escape(hdc, ABORTDOC, 0, nullptr, nullptr); }
+
+int SetAbortProc(HDC hdc, ABORTPROC proc) {
+  return Escape(hdc, SETABORTPROC, 0, reinterpret_cast<LPCSTR>(proc), nullptr);
 }
 
 } // extern "C"

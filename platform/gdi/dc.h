@@ -10,6 +10,7 @@
 #pragma once
 
 #include "gdiobj.h"
+#include "internal/gdidrv.h"
 #include "internal/region.h"
 #include "surface.h"
 
@@ -21,7 +22,6 @@
 
 namespace lv {
 
-struct GdiDriver;
 struct MetaRecorder;
 
 enum class DcKind : BYTE { Display, Memory, Printer, Info, Metafile };
@@ -52,8 +52,11 @@ struct DcState {
 struct Dc {
   DcKind kind = DcKind::Memory;
   Surface *surf = nullptr;
-  std::unique_ptr<Surface> page; /* printer DCs own their page */
-  const GdiDriver *driver = nullptr;
+  const GdiDriver *driver = nullptr; /* a printer's facts (of prn, or the copy in facts) */
+  GdiDriver facts{};                 /* a memory DC's copy of its printer's facts */
+  std::unique_ptr<PrnDevice> prn;    /* printer DCs and information contexts */
+  HINSTANCE prnModule = 0;           /* the driver module, held while the DC lives */
+  ABORTPROC abortProc = nullptr;     /* SETABORTPROC's procedure */
   POINT origin{0, 0};
   std::optional<Region> vis; /* surface coordinates; none = whole surface */
   int logPixX = 96, logPixY = 96;

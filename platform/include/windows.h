@@ -19,6 +19,7 @@ extern "C" {
 #include "win/kres.h"
 #include "win/ktask.h"
 #include "win/gdi.h"
+#include "win/print.h"
 #include "win/user.h"
 #include "win/menu.h"
 #include "win/dialog.h"

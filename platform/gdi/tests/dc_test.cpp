@@ -2,7 +2,6 @@
  * device layouts, object selection, saved states and bad handles. */
 #include "gditest.h"
 
-#include "internal/gdidrv.h"
 #include "internal/screen.h"
 #include "surface.h"
 
@@ -185,22 +184,6 @@ TEST(Dc, ABitmapIsSelectedIntoOneDcAtATime) {
   EXPECT_FALSE(DeleteObject(m.bm)) << "a selected bitmap stays";
   EXPECT_EQ(GetPixel(m.dc, 1, 1), RGB(0, 0, 0));
   DeleteDC(other);
-}
-
-TEST(Dc, TestPrinterDrawsOnItsPage) {
-  HDC pr = CreateDC("TEST", "Test Printer", "FILE:", nullptr);
-  ASSERT_NE(pr, 0);
-  EXPECT_EQ(GetDeviceCaps(pr, TECHNOLOGY), DT_RASPRINTER);
-  EXPECT_EQ(GetDeviceCaps(pr, LOGPIXELSX), 150);
-  EXPECT_EQ(GetDeviceCaps(pr, HORZRES), 1275);
-  EXPECT_EQ(GetDeviceCaps(pr, HORZSIZE), 215);
-  lv::Surface *page = lv::DcPage(pr);
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(lv::GetPx(*page, 10, 10), 0xFFFFFFu) << "pages start white";
-  PatBlt(pr, 0, 0, 20, 20, BLACKNESS);
-  EXPECT_EQ(lv::GetPx(*page, 10, 10), 0u);
-  EXPECT_EQ(CreateDC("NOSUCH", "x", "y", nullptr), 0);
-  DeleteDC(pr);
 }
 
 TEST(Mapping, ModesScaleAndFlip) {
