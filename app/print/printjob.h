@@ -15,7 +15,7 @@
  *   printdoc.cpp      PrintStartDoc, PrintEndDoc, PrintProgressSending
  *   printabort.cpp    the abort dialog 126 and the abort procedure
  *   printmarks.cpp    crop and registration marks
- *   printjobrun.cpp   PrintRunJob, PrintRunPlatesJob, the tiling loop
+ *   printcmdjob.cpp   PrintRunJob, PrintRunPlatesJob, the tiling loop
  *   printpage.cpp     PrintPage and PrintPagePlates
  *   printpageprep.cpp the screening dispatchers, plane split, mirror,
  *                     negative
@@ -35,6 +35,8 @@
 
 #include "bufstore.h"
 
+#include <functional>
+
 /* Codes the job and the page drivers return beside the store's. */
 enum {
   PRINT_OK = 0,
@@ -47,10 +49,28 @@ enum {
   PRINT_ERR_NOVIEW = -51
 };
 
+/* The abort dialog and its texts. */
+#define PRINT_DLG_ABORT 126
+#define PRINT_ID_ABORT_DEVICE 1013 /* the device name */
+#define PRINT_ID_ABORT_PORT 1015   /* " on " and the port */
+#define PRINT_ID_ABORT_TO 1016     /* template " to", the document before it */
+
+/* Strings of the job. */
+#define PRINT_IDS_PROGRAM 1        /* "Lumivex" */
+#define PRINT_IDS_DASH 334         /* " - " */
+#define PRINT_IDS_ON 247           /* " on " */
+#define PRINT_IDS_PLATELETTER 359  /* + plate: "C", "M", "Y", "K" */
+#define PRINT_IDS_PLATENAME 6089   /* + plate: "Cyan" ... "Black" */
+#define PRINT_IDS_PAGE 6087        /* " Page " */
+#define PRINT_IDS_LOWRES 640       /* the low-resolution question */
+#define PRINT_IDS_SPLIT 1090       /* " Splitting into CMYK channels..." */
+#define PRINT_IDS_SENDING 1106     /* " Sending image to printer driver..." */
+#define PRINT_IDS_PREPARE 1107     /* " Preprocessing for printing..." */
+
 /* The 24,576-byte budget of one band of the band writers. */
 #define PRINT_BAND_BYTES 0x6000
 
-/* ---- the job (printcmd.cpp, printjobrun.cpp, printpage*.cpp) ---- */
+/* ---- the job (printcmd*.cpp, printpage*.cpp) ---- */
 
 /* File > Print for the active view: detection, dialog 309, the job.
  * Shows a negative job result itself; -51 (not shown) without a view,
@@ -127,6 +147,65 @@ short PrintPageGdiColor(short image, short grayBar, short stepBar, short patchBa
 short PrintPageGdiStretch(short image, short grayBar, short stepBar, short patchBar, BOOL colour,
                           int width, int height);
 
+/* ---- inside the job: what the page drivers and band writers share
+ * (printdoc.cpp) ---- */
+
+/* After each row sent: counts width into the sending meter, asks the
+ * abort procedure; 0, or -10 once the user cancelled. */
+short PrintSendRow(HDC dc, int width);
+/* Appends text to out (size bytes in all), cutting what does not fit. */
+void PrintAppendCut(LPSTR out, int size, LPCSTR text);
+/* ABORTDOC, once per spooler job however many writers fail. */
+void PrintAbortDoc(HDC dc);
+/* What a page's preparation depends on, from the printer's facts and
+ * settings: the program screens itself on PostScript with Screen 1 and
+ * on GDI printers without SetDIBitsToDevice or with Screen not 2. */
+struct PrintPageFacts {
+  BOOL ps, psColour, dib, stretch;
+  short screen;    /* Screen of the printer's kind */
+  BOOL selfScreen; /* the program makes the halftones */
+};
+PrintPageFacts PrintPageFactsNow(void);
+/* The bars are made at device size (sent as they are) rather than at
+ * 100 dpi for the driver to stretch. */
+BOOL PrintBarsAtDevice(short type);
+/* Size and resolution of a bar made for the layout's rectangle. */
+void PrintBarSize(short type, const RECT &rect, short *width, short *height, short *res);
+/* The gray bar when the layout has one, and with colour bars the step
+ * and patch bars of barType (DOC_RGB, DOC_CMYK plates, 0 none); 0 or the
+ * makers' error. */
+short PrintMakeBars(short type, short barType, short *gray, short *step, short *patch);
+/* A bar screened to its rectangle's size; 0 for no bar. */
+short PrintScreenBar(short bar, const RECT &rect, short (*screen)(short, int, int));
+/* Calls driver once per copy pass, first pass to the copy count, up to
+ * the first failure; its last result. */
+short PrintEachCopy(const std::function<short()> &driver);
+/* The page document becomes doc, owned by the job. */
+void PrintReplacePageDoc(short doc);
+/* The documents a page makes and its preparation meter; all closed when
+ * it goes. */
+struct PrintTemps {
+  short ids[32] = {};
+  int count = 0;
+  BOOL metering = FALSE;
+  short Keep(short id) {
+    if (id > 0 && count < 32)
+      ids[count++] = id;
+    return id;
+  }
+  void Preparing(LONG rows); /* the meter " Preprocessing for printing..." */
+  void Prepared(void);       /* ends it before the first page driver */
+  ~PrintTemps();
+};
+
+/* The copy pass being printed, 1 up to the copy count. */
+extern short PrintCopyPass;
+/* The marks' pen: half a percent of the x resolution, at least 2. */
+short PrintMarkPen(void);
+/* The abort dialog's line: the quoted document name with its plate, the
+ * page with Tile, then tail; cut to size bytes. */
+void PrintAbortText(LPSTR out, int size, LPCSTR tail);
+
 /* ---- PostScript page drivers (poststandins.cpp until the PostScript
  * output lands) ---- */
 
@@ -141,3 +220,18 @@ short PostSendMarks(HDC dc);
 short PostSendText(HDC dc, LPSTR text);
 /* The stored text of fragment index, null when there is none. */
 LPSTR PostGetFragment(short index);
+
+/* What the stand-ins were called with, for the job's tests. */
+enum { POST_PAGE_IMAGE = 1, POST_PAGE_SCREENED, POST_PAGE_PLATES, POST_PAGE_PLATESSCREENED };
+#define POST_STANDIN_LOG 16
+struct PostStandinCall {
+  short which; /* POST_PAGE_... */
+  short image, grayBar, stepBar, patchBar;
+  BOOL colour;
+  int width, height;
+};
+struct PostStandinLogRec {
+  int count;
+  PostStandinCall calls[POST_STANDIN_LOG];
+};
+extern PostStandinLogRec PostStandinLog;
