@@ -10,6 +10,7 @@
 #include "doc.h"
 #include "dlgrun.h"
 #include "frame.h"
+#include "halftone.h"
 #include "msgbox.h"
 #include "resample.h"
 #include "uisettings.h"
@@ -120,8 +121,9 @@ LRESULT ConvToBlackWhite(void) {
     }
     if (method == 1)
       return DitherGrayToBwDiffusedScaled(s.doc, w, h, R, R);
-    /* Screens at another resolution come with printing; dispersed until then. */
-    return DitherGrayToBwScaled(s.doc, w, h, R, R, method < 3 ? order : 3);
+    if (method < 3)
+      return DitherGrayToBwScaled(s.doc, w, h, R, R, order);
+    return HtScreenToBwResampled(s.doc, w, h, R, ConvChoices.bwFrequency, ConvChoices.bwAngle, method);
   });
   return Finish(s, r);
 }

@@ -6,7 +6,7 @@
 #include "convint.h"
 
 #include "doc.h"
-#include "standins.h"
+#include "halftone.h"
 
 namespace {
 

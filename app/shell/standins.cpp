@@ -168,7 +168,6 @@ BOOL PrintCmykFourPages;
 
 
 
-short HtBuildScreenCell(short, short, short, short) { return 0; }
 
 PrintTransferRec PrintTransfer;
 

@@ -87,15 +87,6 @@ extern short PrintMode;
 extern BOOL PrintCmykFourPages;
 
 /* "Printing: the print core, dialogs, preview and printer stand-ins":
- *   HtBuildScreenCell            no screen can be built: 0, and the
- *                                Black & White shapes take the dispersed
- *                                dither */
-/* The 8-bit square threshold tile of a halftone screen (angle and
- * frequency in tenths, resolution in ppi, spot shape 3 to 8); its buffer
- * id, 0 when the screen cannot be built, or a negative code. */
-short HtBuildScreenCell(short angle, short frequency, short resolution, short shape);
-
-/* "Printing: the print core, dialogs, preview and printer stand-ins":
  *   PrintTransfer                the print job's transfer settings: no
  *                                calibration, no separations */
 struct PrintTransferRec {

@@ -1,0 +1,45 @@
+/* What the screening engines share: a threshold tile held whole in
+ * memory, the print transfer tables read from the job's state, and the
+ * packing of one screened row. */
+#pragma once
+
+#include "halftone.h"
+
+#include <vector>
+
+/* A tile's thresholds row after row; its side L. */
+struct HtTile {
+  std::vector<BYTE> t;
+  short L = 0;
+  const BYTE *Row(long y) const { return t.data() + (size_t)(y % L) * L; }
+};
+/* Reads the tile and frees its buffer; 1, or the failing call's code. */
+short HtLoadTile(short id, HtTile &tile);
+/* Builds and reads the screen's tile: 1, 0 when the cell is trivial, or a
+ * negative code. */
+short HtMakeTile(short angle, short frequency, short resolution, short shape, HtTile &tile);
+
+/* The gray transfer of the print engines (calibration curve and ink
+ * table, as the job's state says), and the three colour tables (overall
+ * curve after each channel's curve; identity without calibration). */
+void HtGrayTransfer(BYTE t[256]);
+void HtColourTransfer(BYTE t[3][256]);
+
+/* What one screening pass makes: a black-and-white document of the size,
+ * resolution and row alignment, the tile read from the given phases. */
+struct ScreenJob {
+  short width, height;
+  float xRes, yRes;
+  short align;
+  short xPhase, yPhase;
+  const BYTE *transfer; /* 256 entries */
+};
+/* Screens the frame's source (begun) into the frame's new result; 1 or a
+ * negative code, the frame to be ended by the caller. */
+short HtScreenFrame(struct ConvFrame &f, const HtTile &tile, const ScreenJob &job);
+
+/* One row of 1-bit output, most significant bit leftmost, bit 1 where
+ * transfer[value] >= the tile's threshold; the tile row is read from
+ * column phase on, wrapping at L. */
+void HtScreenRow(const BYTE *values, const BYTE *transfer, const BYTE *tileRow, short L, short phase,
+                 short width, LPBYTE out);
