@@ -21,7 +21,6 @@
 
 namespace {
 
-const UINT kIdsCopiesRange = 2004;
 const short kMaxCopies = 32767;
 
 /* The active view's image: its document, buffer, size, type and
@@ -169,11 +168,8 @@ BOOL PrintDlgOk(HWND dialog) {
 
   BOOL ok = FALSE;
   UINT copies = GetDlgItemInt(dialog, PRINT_ID_COPIES, &ok, FALSE);
-  if (!ok || copies < 1 || copies > (UINT)kMaxCopies) {
-    MsgBoxById(dialog, kIdsCopiesRange, 1, kMaxCopies);
-    DlgFocusItem(dialog, PRINT_ID_COPIES);
+  if (!UnitsCheckRangeInt(ok ? (int)copies : 0, 1, kMaxCopies, dialog, PRINT_ID_COPIES))
     return FALSE;
-  }
   l.copies = (short)copies;
 
   if (!s.tileAvailable)

@@ -71,3 +71,10 @@ protected:
 
   std::vector<short> extraDocs_;
 };
+
+/* The selected printer detected; the test is skipped without one. */
+#define REQUIRE_PRINTER()                                                                                   \
+  do {                                                                                                      \
+    if (PrintDetectPrinter() != 1)                                                                          \
+      GTEST_SKIP() << "no printer could be detected";                                                       \
+  } while (0)

@@ -1,0 +1,54 @@
+/* The Print dialog tests' fixture: a printer chosen from WIN.INI and
+ * detected, the page-title buffer made, and images with pixels of the
+ * test's own. */
+#include "dlgfixture.h"
+
+#include "docrows.h"
+#include "inisettings.h"
+
+void PrintDialogTest::SetUp() {
+  ViewFrameTest::SetUp();
+  ASSERT_EQ(PrintInit(), 1);
+  IniReadDefaultPrinter();
+  PrintDlgOpened = FALSE;
+  PrintPreviewData.shown = TRUE;
+}
+
+void PrintDialogTest::TearDown() {
+  for (short doc : extraDocs_)
+    DocClose(doc);
+  extraDocs_.clear();
+  ViewFrameTest::TearDown();
+}
+
+short PrintDialogTest::MakeImage(short type, short width, short height, float dpi,
+                                 const std::function<void(int, int, BYTE *)> &pixel) {
+  short doc = DocCreateWithBuffer(DocTypeBits(type), width, height, 1, 4, 0, dpi, dpi, 0, type);
+  EXPECT_GT(doc, 0);
+  if (doc < 1)
+    return doc;
+  extraDocs_.push_back(doc);
+  if (!pixel)
+    return doc;
+  short buffer = DocGetAttr(doc, 16);
+  ROWCURSOR c;
+  EXPECT_EQ(BufOpenRows(buffer, 0, BUF_WRITEONLY | (type == DOC_BW ? BUF_ROWS_WIDEN : 0), -1, &c), 1);
+  short bytes = type == DOC_RGB ? 3 : type == DOC_CMYK ? 4 : 1;
+  for (int y = 0; y < height; y++) {
+    LPBYTE row = BufNextRow(&c);
+    for (int x = 0; x < width && row; x++)
+      pixel(x, y, row + x * bytes);
+  }
+  BufCloseRows(&c);
+  return doc;
+}
+
+HWND PrintDialogTest::OpenImage(short type, short width, short height, float dpi, const char *title,
+                                const std::function<void(int, int, BYTE *)> &pixel) {
+  short doc = MakeImage(type, width, height, dpi, pixel);
+  HWND view = OpenDoc(doc, title);
+  /* The document goes with its view. */
+  extraDocs_.pop_back();
+  SetWindowText(view, title);
+  return view;
+}
