@@ -194,7 +194,7 @@ short SendPage(const PageArgs &a) {
       DocWorkEnd(&work);
     return PRINT_ERR_NOPRINTER;
   }
-  int query = NEXTBAND;
+  short query = NEXTBAND;
   BOOL banding = Escape(dc, QUERYESCSUPPORT, sizeof query, (LPCSTR)&query, NULL) > 0;
 
   /* The image, the gray bar, the step bar and the patch bar. */
