@@ -23,8 +23,6 @@ short PrintCopyPass = 1;
 
 namespace {
 
-BOOL Aborted; /* ABORTDOC went out for this spooler job */
-
 void AppendNumber(LPSTR out, int size, int n) {
   char number[12];
   wsprintf(number, "%d", n);
@@ -47,9 +45,6 @@ void PrintAppendCut(LPSTR out, int size, LPCSTR text) {
 }
 
 void PrintAbortDoc(HDC dc) {
-  if (Aborted)
-    return;
-  Aborted = TRUE;
   Escape(dc, ABORTDOC, 0, NULL, NULL);
 }
 
@@ -64,7 +59,6 @@ short PrintSendRow(HDC dc, int width) {
 
 short PrintStartDoc(HDC dc) {
   PrintJob.abort = FALSE;
-  Aborted = FALSE;
   PrintJob.abortProc = MakeProcInstance((FARPROC)PRTABORTPROC, AppInstance);
   PrintJob.dlgProc = MakeProcInstance((FARPROC)DLGPROCABORT, AppInstance);
   PrintJob.abortDlg = CreateDialog(AppInstance, MAKEINTRESOURCE(PRINT_DLG_ABORT), AppFrameWindow,

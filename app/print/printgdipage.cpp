@@ -222,6 +222,7 @@ short SendPage(const PageArgs &a) {
   } else {
     PrintProgressSending();
     BOOL ps = (PrintFacts.caps & PRINT_CAP_PS) != 0, inverse = FALSE, marksSent = FALSE;
+    BOOL aborted = FALSE; /* a band writer failed and sent ABORTDOC itself */
     if (a.kind == kMono && ps && PrintLayout.negative) {
       RECT page = {0, 0, (int)PrintGeometry.printableW, (int)PrintGeometry.printableH};
       FillRect(dc, &page, (HBRUSH)GetStockObject(BLACK_BRUSH));
@@ -240,7 +241,7 @@ short SendPage(const PageArgs &a) {
         if (!(result = AbortCheck(dc)))
           result = Marks(dc, &band, marksSent);
         for (int k = 0; k < 4 && !result; k++)
-          result = SendPart(dc, writer[k], a.colour, parts[k], &band);
+          aborted = (result = SendPart(dc, writer[k], a.colour, parts[k], &band)) < 0;
         if (!result)
           result = AbortCheck(dc);
       }
@@ -248,11 +249,11 @@ short SendPage(const PageArgs &a) {
       Caption(dc, NULL, inverse);
       result = Marks(dc, NULL, marksSent);
       for (int k = 0; k < 4 && !result; k++)
-        result = SendPart(dc, writer[k], a.colour, parts[k], NULL);
+        aborted = (result = SendPart(dc, writer[k], a.colour, parts[k], NULL)) < 0;
       if (!result)
         result = PrintEscapeResult((short)Escape(dc, NEWFRAME, 0, NULL, NULL));
     }
-    if (result)
+    if (result && !aborted)
       PrintAbortDoc(dc);
     PrintEndDoc(dc, result);
     ProgressEnd(TRUE);

@@ -155,7 +155,7 @@ short PrintPageGdiStretch(short image, short grayBar, short stepBar, short patch
 short PrintSendRow(HDC dc, int width);
 /* Appends text to out (size bytes in all), cutting what does not fit. */
 void PrintAppendCut(LPSTR out, int size, LPCSTR text);
-/* ABORTDOC, once per spooler job however many writers fail. */
+/* ABORTDOC: the spooler drops the job. */
 void PrintAbortDoc(HDC dc);
 /* What a page's preparation depends on, from the printer's facts and
  * settings: the program screens itself on PostScript with Screen 1 and
