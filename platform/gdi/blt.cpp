@@ -407,6 +407,7 @@ extern "C" {
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "PatBlt", {x, y, w, h, (int)rop});
   if (!dc || RopUsesS((rop >> 16) & 0xFF))
     return FALSE;
   if (dc->meta) {
@@ -421,6 +422,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
                 DWORD rop) {
   Dc *dd = DcGet(hdst);
+  DcNoteScope note(dd, "StretchBlt", {x, y, w, h, sx, sy, sw, sh, (int)rop});
   if (!dd)
     return FALSE;
   bool useS = RopUsesS((rop >> 16) & 0xFF);
@@ -456,6 +458,7 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, 
 
 BOOL BitBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, DWORD rop) {
   Dc *dd = DcGet(hdst);
+  DcNoteScope note(dd, "BitBlt", {x, y, w, h, sx, sy, (int)rop});
   if (!dd)
     return FALSE;
   Dc *sd = DcGet(hsrc);

@@ -174,6 +174,24 @@ bool ScreenDcSetForeground(HDC hdc, bool foreground) {
   return true;
 }
 
+namespace {
+thread_local int tNoteDepth = 0;
+}
+
+DcNoteScope::DcNoteScope(const Dc *dc, const char *call, std::initializer_list<int> args,
+                         const char *text, int len) {
+  if (!dc || !dc->prn || dc->kind != DcKind::Printer)
+    return;
+  told = true;
+  if (tNoteDepth++ == 0)
+    dc->prn->Note(call, args.begin(), args.size(), text, len);
+}
+
+DcNoteScope::~DcNoteScope() {
+  if (told)
+    --tNoteDepth;
+}
+
 Region EffectiveClip(const Dc *dc) {
   if (!dc->surf)
     return Region();

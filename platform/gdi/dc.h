@@ -16,6 +16,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -108,6 +109,18 @@ Paint SolidPaint(const Dc *dc, COLORREF c);
 /* Fills a region (surface coordinates, already clipped) with a paint
  * under a binary raster operation (R2_*). */
 void FillRegion(Surface &s, const Region &rgn, const Paint &p, int rop2);
+
+/* Tells a printer DC's device of a drawing call at the call's start, once:
+ * the calls it makes inside (BitBlt through StretchBlt) are not told again.
+ * Nothing for other DCs. */
+struct DcNoteScope {
+  DcNoteScope(const Dc *dc, const char *call, std::initializer_list<int> args,
+              const char *text = nullptr, int len = -1);
+  ~DcNoteScope();
+  DcNoteScope(const DcNoteScope &) = delete;
+  DcNoteScope &operator=(const DcNoteScope &) = delete;
+  bool told = false;
+};
 
 /* Issues a DC handle for a new record; 0 when the space is full. */
 HDC DcNew(std::unique_ptr<Dc> dc);

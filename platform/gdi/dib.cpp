@@ -267,6 +267,7 @@ extern "C" {
 int SetDIBitsToDevice(HDC hdc, int x, int y, int w, int h, int sx, int sy, UINT startScan,
                       UINT scanLines, const void *bits, const BITMAPINFO *info, UINT usage) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "SetDIBitsToDevice", {x, y, w, h, sx, sy, (int)startScan, (int)scanLines});
   DibView v;
   if (!dc || !bits || !DibParse(info, usage, &v) || w <= 0 || h <= 0)
     return 0;
@@ -301,6 +302,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, int w, int h, int sx, int sy, UINT 
 int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
                   const void *bits, const BITMAPINFO *info, UINT usage, DWORD rop) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "StretchDIBits", {x, y, w, h, sx, sy, sw, sh, (int)rop});
   DibView v;
   if (!dc || !bits || !DibParse(info, usage, &v) || !sw || !sh)
     return 0;

@@ -156,6 +156,7 @@ enum class ArcKind { Arc, Chord, Pie };
 
 BOOL ArcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye, ArcKind k) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, k == ArcKind::Arc ? "Arc" : k == ArcKind::Pie ? "Pie" : "Chord", {l, t, r, b, xs, ys, xe, ye});
   if (!dc)
     return FALSE;
   if (dc->meta) {
@@ -248,6 +249,7 @@ DWORD GetCurrentPosition(HDC hdc) {
 
 BOOL LineTo(HDC hdc, int x, int y) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "LineTo", {x, y});
   if (!dc)
     return FALSE;
   if (dc->meta)
@@ -263,6 +265,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 BOOL Polyline(HDC hdc, const POINT *pts, int n) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "Polyline", {n});
   if (!dc || !pts || n < 2)
     return FALSE;
   if (dc->meta) {
@@ -279,6 +282,7 @@ BOOL Polyline(HDC hdc, const POINT *pts, int n) {
 
 BOOL PolyPolygon(HDC hdc, const POINT *pts, const int *counts, int polys) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "PolyPolygon", {polys});
   if (!dc || !pts || !counts || polys < 1)
     return FALSE;
   int total = 0;
@@ -309,6 +313,7 @@ BOOL PolyPolygon(HDC hdc, const POINT *pts, const int *counts, int polys) {
 
 BOOL Polygon(HDC hdc, const POINT *pts, int n) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "Polygon", {n});
   if (dc && dc->meta && pts && n >= 2) {
     RecPoints(dc, kMetaPolygon, {n}, pts, n);
     return TRUE;
@@ -318,6 +323,7 @@ BOOL Polygon(HDC hdc, const POINT *pts, int n) {
 
 BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "Rectangle", {l, t, r, b});
   if (!dc)
     return FALSE;
   if (dc->meta) {
@@ -343,6 +349,7 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
 
 BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int ew, int eh) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "RoundRect", {l, t, r, b, ew, eh});
   if (!dc)
     return FALSE;
   if (dc->meta) {
@@ -360,6 +367,7 @@ BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int ew, int eh) {
 
 BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "Ellipse", {l, t, r, b});
   if (!dc)
     return FALSE;
   if (dc->meta) {
@@ -387,6 +395,7 @@ BOOL Pie(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 
 int FillRect(HDC hdc, const RECT *rc, HBRUSH brush) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "FillRect", {rc ? rc->left : 0, rc ? rc->top : 0, rc ? rc->right : 0, rc ? rc->bottom : 0});
   if (!dc || !rc || !ObjAs<BrushObj>(brush, ObjType::Brush))
     return 0;
   if (dc->meta) {
@@ -464,6 +473,7 @@ void DrawFocusRect(HDC hdc, const RECT *rc) {
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "SetPixel", {x, y, (int)color});
   if (dc && dc->meta) {
     MetaRec(dc, kMetaSetPixel, {Lo(color), Hi(color), y, x});
     return color;
@@ -492,6 +502,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 
 BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "ExtFloodFill", {x, y, (int)color, (int)type});
   if (dc && dc->meta && (type == FLOODFILLBORDER || type == FLOODFILLSURFACE)) {
     MetaRec(dc, kMetaExtFloodFill, {(int)type, Lo(color), Hi(color), y, x});
     return TRUE;

@@ -160,6 +160,7 @@ extern "C" {
 
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR str, int count) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "TextOut", {x, y, count}, str, count);
   if (dc && dc->meta && count >= 0 && (str || !count)) {
     std::vector<WORD> w{(WORD)count};
     for (int i = 0; i < count; i += 2)
@@ -175,6 +176,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR str, int count) {
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT *rc, LPCSTR str, UINT count,
                 const int *dx) {
   Dc *dc = DcGet(hdc);
+  DcNoteScope note(dc, "ExtTextOut", {x, y, (int)options, (int)count}, str, (int)count);
   if (!dc || count > 0x7FFF)
     return FALSE;
   return DrawTextRun(dc, x, y, options, rc, str, (int)count, dx) ? TRUE : FALSE;

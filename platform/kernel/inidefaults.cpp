@@ -1,7 +1,8 @@
 /* The desktop's INI files as a fresh installation has them.
  *
- * WIN.INI carries the United States settings of [intl], one PostScript
- * printer writing to a file, and the ports; SYSTEM.INI names the shell and
+ * WIN.INI carries the United States settings of [intl], a PostScript
+ * printer (the default) and the platform's mono and colour raster printers,
+ * all writing to files, and the ports; SYSTEM.INI names the shell and
  * the drivers; KORVA.INI starts with only its [Lumivex] section, since the
  * programs that read it have their own defaults for every key.
  */
@@ -63,9 +64,13 @@ const char kWinIni[] =
     "\r\n"
     "[devices]\r\n"
     "PostScript Printer=PSCRIPT,FILE:\r\n"
+    "Mono Raster Printer=LVMONO,FILE:\r\n"
+    "Color Raster Printer=LVCOLOR,FILE:\r\n"
     "\r\n"
     "[PrinterPorts]\r\n"
-    "PostScript Printer=PSCRIPT,FILE:,15,45\r\n";
+    "PostScript Printer=PSCRIPT,FILE:,15,45\r\n"
+    "Mono Raster Printer=LVMONO,FILE:,15,45\r\n"
+    "Color Raster Printer=LVCOLOR,FILE:,15,45\r\n";
 
 const char kSystemIni[] =
     "[boot]\r\n"

@@ -95,6 +95,11 @@ PrnDevice *Enable(LPCSTR device, LPCSTR port, const DEVMODE *dm, BOOL info) {
   return OpenRasterDevice(DriverPersonality(device), device, port, dm, info != FALSE);
 }
 
+int LibMain(HINSTANCE inst, WORD, WORD, LPSTR) {
+  DrvSetInstance(inst);
+  return 1;
+}
+
 int WEP(int) { return 1; }
 
 } // extern "C"

@@ -16,8 +16,3 @@ Personality DriverPersonality(const char *) {
 }
 
 } // namespace lv
-
-extern "C" int LibMain(HINSTANCE inst, WORD, WORD, LPSTR) {
-  lv::DrvSetInstance(inst);
-  return 1;
-}

@@ -85,11 +85,6 @@ Personality DriverPersonality(const char *device) {
 
 extern "C" {
 
-int LibMain(HINSTANCE inst, WORD, WORD, LPSTR) {
-  lv::DrvSetInstance(inst);
-  return 1;
-}
-
 /* Sets the procedure NEXTBAND number CallbackBand calls (null: none). */
 void LvTestSetCallback(void (*proc)(HDC hdc, int band)) { gCallback = proc; }
 

@@ -62,7 +62,8 @@ struct PrnGeometry {
 /* Each driver module defines its personality for a device name. */
 Personality DriverPersonality(const char *device);
 
-/* The module's instance (for its dialog), set by its library entry. */
+/* The module's instance (for its dialog), set by its library entry
+ * (LibMain, which the engine holds for every module). */
 void DrvSetInstance(HINSTANCE inst);
 HINSTANCE DrvInstance();
 

@@ -57,6 +57,7 @@ public:
   int Control(HDC hdc, int escape, int cbIn, const void *in, void *out) override;
   Surface *Target(POINT *origin) override;
   void Cancel() override;
+  void Note(const char *call, const int *args, size_t n, const char *text, int len) override;
 
 private:
   int Escape(HDC hdc, int escape, int cbIn, const void *in, void *out, std::string *note);
@@ -68,7 +69,12 @@ private:
   bool EndPage();
   void ClearSurface();
   void Drop();
-  void Note(const std::string &line) {
+  /* Drops the job and answers the escape's failure. */
+  int Failed(int code) {
+    Drop();
+    return code;
+  }
+  void Journal(const std::string &line) {
     if (p_.journal)
       JournalLine(line);
   }
@@ -96,7 +102,7 @@ private:
 RasterDevice::RasterDevice(const Personality &p, const char *device, const char *port,
                            const DEVMODE *dm, bool info)
     : p_(p), port_(port ? port : ""), info_(info), banding_(p.bandHeight > 0) {
-  Note(std::string(info ? "CreateIC " : "CreateDC ") + (device ? device : "") + "," + port_);
+  Journal(std::string(info ? "CreateIC " : "CreateDC ") + (device ? device : "") + "," + port_);
   if (p.failIC)
     return;
   s_ = ReadSettings(p, device, port, nullptr);
@@ -131,7 +137,7 @@ RasterDevice::RasterDevice(const Personality &p, const char *device, const char 
 RasterDevice::~RasterDevice() {
   if (inJob_)
     Drop();
-  Note("DeleteDC");
+  Journal("DeleteDC");
 }
 
 Surface *RasterDevice::Target(POINT *origin) {
@@ -159,9 +165,20 @@ void RasterDevice::Drop() {
 }
 
 void RasterDevice::Cancel() {
-  Note("CANCELLED");
+  Journal("CANCELLED");
   if (inJob_)
     Drop();
+}
+
+void RasterDevice::Note(const char *call, const int *args, size_t n, const char *text, int len) {
+  if (!p_.journal)
+    return;
+  std::string line = call;
+  for (size_t i = 0; i < n; ++i)
+    line += " " + std::to_string(args[i]);
+  if (text && len > 0)
+    line += " " + std::string(text, strnlen(text, (size_t)len));
+  JournalLine(line);
 }
 
 int RasterDevice::Control(HDC hdc, int escape, int cbIn, const void *in, void *out) {
@@ -170,7 +187,7 @@ int RasterDevice::Control(HDC hdc, int escape, int cbIn, const void *in, void *o
   if (p_.journal) {
     const char *name = EscapeName(escape);
     std::string line = name ? std::string(name) : "ESCAPE " + std::to_string(escape);
-    Note(line + " " + std::to_string(r) + note);
+    Journal(line + " " + std::to_string(r) + note);
   }
   return r;
 }
@@ -221,11 +238,8 @@ int RasterDevice::Escape(HDC hdc, int escape, int cbIn, const void *in, void *ou
   case ENDDOC: {
     if (!inJob_)
       return SP_ERROR;
-    bool ok = !pageOpen_ || (EmitRows(std::min(surf_.h, g_.printH - bandTop_)) && EndPage());
-    if (!ok) {
-      Drop();
-      return SP_OUTOFDISK;
-    }
+    if (pageOpen_ && !(EmitRows(std::min(surf_.h, g_.printH - bandTop_)) && EndPage()))
+      return Failed(SP_OUTOFDISK);
     inJob_ = false;
     return SpoolPublish(job_) ? 1 : SP_ERROR;
   }
@@ -263,36 +277,31 @@ int RasterDevice::NextBand(HDC hdc, RECT *rc) {
   if (!inJob_)
     return SP_ERROR;
   ++bands_;
-  if (p_.failBand && bands_ == p_.failBand) {
-    Drop();
-    return p_.failCode;
-  }
+  if (p_.failBand && bands_ == p_.failBand)
+    return Failed(p_.failCode);
   if (p_.callbackBand && bands_ == p_.callbackBand) {
-    Note("CALLBACK " + std::to_string(bands_));
+    Journal("CALLBACK " + std::to_string(bands_));
     if (p_.callback)
       p_.callback(hdc, bands_);
     else if (HWND w = GetActiveWindow())
       PostMessage(w, WM_COMMAND, IDCANCEL, 0);
   }
   if (!pageOpen_) {
-    if (!BeginPage()) {
-      Drop();
-      return SP_OUTOFDISK;
-    }
+    if (!BeginPage())
+      return Failed(SP_OUTOFDISK);
     bandTop_ = 0;
   } else {
-    if (!EmitRows(std::min(surf_.h, g_.printH - bandTop_))) {
-      Drop();
-      return SP_OUTOFDISK;
-    }
+    /* The band just drawn goes into the page; past the last, the page ends. */
+    bool ok = EmitRows(std::min(surf_.h, g_.printH - bandTop_));
     bandTop_ += surf_.h;
     ClearSurface();
-    if (bandTop_ >= g_.printH) {
+    bool last = bandTop_ >= g_.printH;
+    if (ok && last)
+      ok = EndPage();
+    if (!ok)
+      return Failed(SP_OUTOFDISK);
+    if (last) {
       bandTop_ = 0;
-      if (!EndPage()) {
-        Drop();
-        return SP_OUTOFDISK;
-      }
       *rc = RECT{0, 0, 0, 0};
       return 1;
     }
@@ -305,19 +314,13 @@ int RasterDevice::NewFrame() {
   if (!inJob_)
     return SP_ERROR;
   ++frames_;
-  if (p_.failFrame && frames_ == p_.failFrame) {
-    Drop();
-    return p_.failCode;
-  }
+  if (p_.failFrame && frames_ == p_.failFrame)
+    return Failed(p_.failCode);
   bool ok = (pageOpen_ || BeginPage()) && EmitRows(std::min(surf_.h, g_.printH - bandTop_)) &&
             EndPage();
   bandTop_ = 0;
   ClearSurface();
-  if (!ok) {
-    Drop();
-    return SP_OUTOFDISK;
-  }
-  return 1;
+  return ok ? 1 : Failed(SP_OUTOFDISK);
 }
 
 bool RasterDevice::BeginPage() {

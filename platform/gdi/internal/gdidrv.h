@@ -6,7 +6,8 @@
  * facts, which GetDeviceCaps reports, and the escapes. Drawing on a printer
  * DC lands on the surface the device names after each escape (a band, or
  * the whole page), at the origin that makes page coordinates fall on it;
- * the surface bounds clip drawing to the band. GDI keeps the abort
+ * the surface bounds clip drawing to the band; each drawing call is told
+ * to the device (DcNoteScope, dc.h). GDI keeps the abort
  * procedure and calls it after every NEXTBAND and NEWFRAME. DeleteDC
  * deletes the device (which drops a job still open) and frees the module. */
 #pragma once
@@ -40,6 +41,11 @@ struct PrnDevice {
   virtual Surface *Target(POINT *origin) = 0;
   /* The abort procedure answered 0: the job is dropped. */
   virtual void Cancel() = 0;
+  /* A drawing call on the DC with its arguments (and text), as the
+   * application made it; a device may journal it. */
+  virtual void Note(const char *call, const int *args, size_t n, const char *text, int len) {
+    (void)call, (void)args, (void)n, (void)text, (void)len;
+  }
 };
 
 /* The "ENABLE" export of a driver module: a device for a DC (info false)

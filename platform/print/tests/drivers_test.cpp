@@ -312,3 +312,26 @@ TEST(DeviceModes, PromptShowsTheSetupDialog) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Drivers, ANewDesktopListsBothRasterPrinters) {
+  ASSERT_TRUE(lv::DesktopEnsureIniFiles());
+  char buf[128];
+  for (const char *sec : {"devices", "PrinterPorts"}) {
+    struct {
+      const char *device, *driver;
+    } printers[] = {{"Mono Raster Printer", "LVMONO"}, {"Color Raster Printer", "LVCOLOR"}};
+    for (auto &p : printers) {
+      GetProfileString(sec, p.device, "", buf, sizeof buf);
+      EXPECT_EQ(std::string(buf).rfind(std::string(p.driver) + ",FILE:", 0), 0u) << sec << " " << buf;
+      HDC ic = CreateIC(p.driver, p.device, "FILE:", nullptr);
+      EXPECT_NE(ic, 0) << p.driver;
+      DeleteDC(ic);
+    }
+  }
+  GetProfileString("windows", "device", "", buf, sizeof buf);
+  EXPECT_STREQ(buf, "PostScript Printer,PSCRIPT,FILE:") << "the default printer stays";
+}
+
+} // namespace

@@ -40,8 +40,9 @@ TEST(LvTest, TheJournalHoldsEveryEscapeInTurn) {
   /* 100 dpi: 800 x 1050 printable, bands of 400 rows. */
   EXPECT_EQ(prt::Journal(), (std::vector<std::string>{
                                 "CreateDC J,FILE:", "STARTDOC 1 Banded", "NEXTBAND 1 0 0 800 400",
-                                "NEXTBAND 1 0 400 800 800", "NEXTBAND 1 0 800 800 1050",
-                                "NEXTBAND 1 0 0 0 0", "ENDDOC 1", "DeleteDC", "CreateIC J,FILE:",
+                                "PatBlt 0 0 10 10 66", "NEXTBAND 1 0 400 800 800",
+                                "PatBlt 0 400 10 10 66", "NEXTBAND 1 0 800 800 1050",
+                                "PatBlt 0 800 10 10 66", "NEXTBAND 1 0 0 0 0", "ENDDOC 1", "DeleteDC", "CreateIC J,FILE:",
                                 "QUERYESCSUPPORT 1 3", "GETPRINTINGOFFSET 1 25 25", "PASSTHROUGH 0",
                                 "ESCAPE 7 0",
                                 "DeleteDC"}));
@@ -172,6 +173,51 @@ TEST(LvTest, WithoutACallBackTheBandPressesCancel) {
   EXPECT_TRUE(prt::JournalOf("ENDDOC").empty());
   EXPECT_TRUE(prt::Files(prt::Printed()).empty());
   DestroyWindow(gBox);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LvTest, TheJournalHoldsEveryDrawingCallOnce) {
+  prt::Fresh();
+  prt::LvTest("W", {{"Resolutions", "75"}, {"BitsPixel", "24"}});
+  HDC pr = CreateDC("LVTEST", "W", "FILE:", nullptr);
+  ASSERT_GT(Escape(pr, STARTDOC, 1, "W", nullptr), 0);
+  HBITMAP bm = CreateBitmap(16, 65, 1, 1, nullptr);
+  HDC mem = CreateCompatibleDC(pr);
+  SelectObject(mem, bm);
+  BitBlt(pr, 5, 6, 16, 65, mem, 0, 0, SRCCOPY);
+  PatBlt(mem, 0, 0, 4, 4, BLACKNESS); /* a memory DC's drawing is not the printer's */
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD pal[2];
+  } bi{};
+  bi.h = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 8, 24, 1, 1, 0, 0, 0, 0, 0, 0};
+  BYTE rows[24 * 4] = {};
+  SetDIBitsToDevice(pr, 1, 2, 8, 24, 0, 0, 0, 24, rows, (BITMAPINFO *)&bi, DIB_RGB_COLORS);
+  SetStretchBltMode(pr, COLORONCOLOR);
+  StretchDIBits(pr, 0, 100, 16, 30, 0, 0, 8, 24, rows, (BITMAPINFO *)&bi, DIB_RGB_COLORS, SRCCOPY);
+  TextOut(pr, 10, 200, "Page 1", 6);
+  Ellipse(pr, 0, 0, 40, 30);
+  MoveTo(pr, 0, 300);
+  LineTo(pr, 500, 300);
+  EXPECT_GT(Escape(pr, NEWFRAME, 0, nullptr, nullptr), 0);
+  EXPECT_GT(Escape(pr, ENDDOC, 0, nullptr, nullptr), 0);
+  DeleteDC(mem);
+  DeleteObject(bm);
+  DeleteDC(pr);
+  std::vector<std::string> j = prt::Journal();
+  auto from = std::find(j.begin(), j.end(), "STARTDOC 1 W");
+  auto to = std::find(j.begin(), j.end(), "NEWFRAME 1");
+  ASSERT_LT(from, to);
+  std::string rop = std::to_string((int)SRCCOPY);
+  EXPECT_EQ(std::vector<std::string>(from + 1, to),
+            (std::vector<std::string>{"BitBlt 5 6 16 65 0 0 " + rop,
+                                      "SetDIBitsToDevice 1 2 8 24 0 0 0 24",
+                                      "StretchDIBits 0 100 16 30 0 0 8 24 " + rop,
+                                      "TextOut 10 200 6 Page 1", "Ellipse 0 0 40 30",
+                                      "LineTo 500 300"}));
 }
 
 } // namespace

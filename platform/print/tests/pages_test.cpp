@@ -19,6 +19,15 @@ template <typename F> int Bands(HDC dc, F draw) {
   return n;
 }
 
+/* The mono printer at 150 dpi: pages of 1275 x 1650, printable area at 37. */
+HDC Mono150(short copies = 1) {
+  DEVMODE dm{};
+  dm.dmFields = DM_PRINTQUALITY | DM_COPIES;
+  dm.dmPrintQuality = 150;
+  dm.dmCopies = copies;
+  return CreateDC("LVMONO", "Mono Raster Printer", "FILE:", &dm);
+}
+
 std::string OnlyJob() {
   std::vector<std::string> f = prt::Files(prt::Printed());
   EXPECT_EQ(f.size(), 1u);
@@ -44,10 +53,7 @@ struct Pattern {
 
 TEST(Pages, BandedOneBitPagesHoldWhatWasDrawnBitForBit) {
   prt::Fresh();
-  DEVMODE dm{};
-  dm.dmFields = DM_PRINTQUALITY;
-  dm.dmPrintQuality = 150;
-  HDC pr = CreateDC("LVMONO", "Mono Raster Printer", "FILE:", &dm);
+  HDC pr = Mono150();
   ASSERT_NE(pr, 0);
   ASSERT_GT(Escape(pr, STARTDOC, 4, "Mono", nullptr), 0);
   Pattern pat(203, 70); /* odd width, across the first band's end (row 256) */
@@ -87,10 +93,7 @@ TEST(Pages, BandedOneBitPagesHoldWhatWasDrawnBitForBit) {
 
 TEST(Pages, TheMonoDriverHalftonesDibs) {
   prt::Fresh();
-  DEVMODE dm{};
-  dm.dmFields = DM_PRINTQUALITY;
-  dm.dmPrintQuality = 150;
-  HDC pr = CreateDC("LVMONO", "Mono Raster Printer", "FILE:", &dm);
+  HDC pr = Mono150();
   ASSERT_GT(Escape(pr, STARTDOC, 4, "Gray", nullptr), 0);
   /* An 8-bit gray DIB: columns of 0, 64, 128, 192 and 255, 64 wide each. */
   struct {
@@ -171,11 +174,7 @@ TEST(Pages, ColourPagesHoldTheDibPixelForPixel) {
 
 TEST(Pages, CopiesTheDriverMakesAreMorePagesOfOneJob) {
   prt::Fresh();
-  DEVMODE dm{};
-  dm.dmFields = DM_COPIES | DM_PRINTQUALITY;
-  dm.dmCopies = 3;
-  dm.dmPrintQuality = 150;
-  HDC pr = CreateDC("LVMONO", "Mono Raster Printer", "FILE:", &dm);
+  HDC pr = Mono150(3);
   ASSERT_GT(Escape(pr, STARTDOC, 6, "Copies", nullptr), 0);
   Bands(pr, [&](const RECT &) { PatBlt(pr, 100, 100, 50, 50, BLACKNESS); });
   ASSERT_GT(Escape(pr, ENDDOC, 0, nullptr, nullptr), 0);

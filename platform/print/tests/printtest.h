@@ -1,8 +1,9 @@
 /* What the printer driver tests share: printers named in WIN.INI, the
  * pages they printed read back through netpbm (independent of our
- * writers), the LVTEST journal, and answering the boxes a call opens. */
+ * writers; the tool runners are the GDI tests'), the LVTEST journal, and answering the boxes a call opens. */
 #pragma once
 
+#include "gditest.h"
 #include "internal/desktop.h"
 #include "internal/input.h"
 
@@ -84,29 +85,13 @@ struct Page {
   uint32_t At(int x, int y) const { return px[(size_t)y * w + x]; }
 };
 
-inline std::string Run(const std::string &cmd) {
-  std::string out;
-  if (FILE *p = popen(cmd.c_str(), "r")) {
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-      out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-inline bool HaveTool(const char *name) {
-  return !Run(std::string("command -v ") + name + " 2>/dev/null").empty();
-}
-
 inline Page ReadPage(const std::string &path) {
   Page pg;
   bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".PNG") == 0;
   EXPECT_TRUE(HaveTool("pnmtoplainpnm") && (!png || HaveTool("pngtopam")))
       << "netpbm (pnmtoplainpnm, pngtopam) is needed: scripts/deps.sh installs it";
   std::string cmd = png ? "pngtopam '" + path + "' | pnmtoplainpnm" : "pnmtoplainpnm '" + path + "'";
-  std::istringstream in(Run(cmd + " 2>/dev/null"));
+  std::istringstream in(RunTool(cmd + " 2>/dev/null"));
   std::string magic;
   in >> magic >> pg.w >> pg.h;
   int maxv = 1;
