@@ -32,8 +32,12 @@ void DateText(char out[kDateChars + 1]) {
   std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);
-  std::snprintf(out, kDateChars + 1, "%.3s %.3s %02d %02d:%02d:%02d %04d", kDays + 3 * t.tm_wday, kMonths + 3 * t.tm_mon, t.tm_mday,
-           t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.3s %.3s %02d %02d:%02d:%02d %04d", kDays + 3 * (t.tm_wday % 7),
+                kMonths + 3 * (t.tm_mon % 12), t.tm_mday % 100, t.tm_hour % 100, t.tm_min % 100, t.tm_sec % 100,
+                (t.tm_year + 1900) % 10000);
+  std::memcpy(out, buffer, kDateChars);
+  out[kDateChars] = 0;
 }
 
 } // namespace

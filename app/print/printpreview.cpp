@@ -35,6 +35,12 @@ LONG Height(const RECT &r) { return r.bottom - r.top; }
 
 void Move(RECT &r, LONG dx, LONG dy) { OffsetRect(&r, (int)dx, (int)dy); }
 
+/* The buffer has that size (at least one pixel a side). */
+BOOL SameSize(short buffer, LONG width, LONG height) {
+  return buffer > 0 && BufGetInfo(buffer, 1) == (width < 1 ? 1 : width) &&
+         BufGetInfo(buffer, 2) == (height < 1 ? 1 : height);
+}
+
 /* The source at the wanted size: the visible part of it when the layout
  * clips the image (the page shows only that part). */
 short Resampled(LONG width, LONG height, BOOL visibleOnly) {
@@ -158,7 +164,7 @@ short LayOutTiles(void) {
   p.tileImage = {(int)(p.frame.left + (fw - w) / 2), (int)(p.frame.top + (fh - h) / 2), 0, 0};
   p.tileImage.right = p.tileImage.left + (int)w;
   p.tileImage.bottom = p.tileImage.top + (int)h;
-  if (!p.layoutChanged && p.image > 0)
+  if (!p.layoutChanged && SameSize(p.image, w, h))
     return 1;
   p.layoutChanged = FALSE;
   return RebuildImage(w, h, FALSE);
@@ -199,10 +205,11 @@ short LayOutPage(void) {
       Move(*r, dx, dy);
     s.gap = (int)(g.gap * device);
   }
-  if (!p.layoutChanged && p.image > 0)
+  LONG w = (LONG)(g.clipW * device), h = (LONG)(g.clipH * device);
+  if (!p.layoutChanged && SameSize(p.image, w, h))
     return 1;
   p.layoutChanged = FALSE;
-  short r = RebuildImage((LONG)(g.clipW * device), (LONG)(g.clipH * device), TRUE);
+  short r = RebuildImage(w, h, TRUE);
   if (r > 0 && PrintLayout.marks)
     r = PrintPreviewBars();
   return r;

@@ -9,12 +9,29 @@
 void PrintDialogTest::SetUp() {
   ViewFrameTest::SetUp();
   ASSERT_EQ(PrintInit(), 1);
-  IniReadDefaultPrinter();
+  UseTestPrinter(300);
   PrintDlgOpened = FALSE;
   PrintPreviewData.shown = TRUE;
 }
 
+void PrintDialogTest::UseTestPrinter(int dpi) {
+  char text[16];
+  wsprintf(text, "%d", dpi);
+  WriteProfileString("windows", "device", "Test Printer,LVTEST,FILE:");
+  WriteProfileString("devices", "Test Printer", "LVTEST,FILE:");
+  WriteProfileString("LvTest Test Printer", "Resolutions", text);
+  WriteProfileString("LvTest Test Printer", "RasterCaps", "0x2201");
+  WriteProfileString("Test Printer,FILE:", nullptr, nullptr);
+  IniReadDefaultPrinter();
+  if (PrintFacts.devMode)
+    GlobalFree(PrintFacts.devMode);
+  PrintFacts.devMode = 0;
+}
+
 void PrintDialogTest::TearDown() {
+  if (PrintFacts.devMode)
+    GlobalFree(PrintFacts.devMode);
+  PrintFacts.devMode = 0;
   for (short doc : extraDocs_)
     DocClose(doc);
   extraDocs_.clear();

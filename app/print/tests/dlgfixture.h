@@ -3,7 +3,13 @@
  * the frame's WM_ENTERIDLE (nested dialogs included). */
 #pragma once
 
+/* The shell's start-up stand-in still declares the detection with no
+ * result; the print core's own declaration is the one these tests call. */
+#define PrintDetectPrinter PrintDetectPrinterStandIn
 #include "viewfixture.h"
+#undef PrintDetectPrinter
+
+#include "dlgrun.h"
 
 #include "printdlg.h"
 #include "printdlgint.h"
@@ -50,6 +56,11 @@ class PrintDialogTest : public ViewFrameTest {
 protected:
   void SetUp() override;
   void TearDown() override;
+
+  /* WIN.INI's default printer becomes an LVTEST printer at that
+   * resolution (one bit, DIBs and stretching), its kept device mode
+   * dropped. */
+  void UseTestPrinter(int dpi);
 
   /* A document of that type and size at a resolution, its pixels made by
    * pixel (x, y, bytes out). */

@@ -58,6 +58,25 @@ TEST_F(PrintPreviewTest, SmallImageIsDuplicatedLargeOneSampled) {
   }});
 }
 
+TEST_F(PrintPreviewTest, PreviewButtonFoldsTheDialogAtTheMarker) {
+  OpenImage(DOC_GRAY, 40, 30, 72);
+  Run({[](HWND d) {
+    RECT full, folded, marker, again;
+    GetWindowRect(d, &full);
+    GetWindowRect(GetDlgItem(d, PRINT_ID_FOLD), &marker);
+    Press(d, PRINT_ID_PREVIEW);
+    GetWindowRect(d, &folded);
+    EXPECT_FALSE(PrintPreviewData.shown);
+    EXPECT_EQ(folded.right, marker.right) << "folded at the marker's right edge";
+    EXPECT_LT(folded.right - folded.left, full.right - full.left);
+    EXPECT_TRUE(Enabled(d, PRINT_ID_PREVIEW)) << "the button stays usable";
+    Press(d, PRINT_ID_PREVIEW);
+    GetWindowRect(d, &again);
+    EXPECT_EQ(again.right - again.left, full.right - full.left);
+    Press(d, IDCANCEL);
+  }});
+}
+
 TEST_F(PrintPreviewTest, NegativeOnIndexedComplementsThePalette) {
   REQUIRE_PRINTER();
   PrintLayout.negative = 0;

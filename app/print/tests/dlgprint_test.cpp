@@ -76,6 +76,7 @@ TEST_F(PrintDlgTest, WidthTypingMovesTheHeightAndOkRefusesTooWide) {
 }
 
 TEST_F(PrintDlgTest, TooWideTitleIsRefusedAtOk) {
+  UseTestPrinter(75);
   REQUIRE_PRINTER();
   OpenImage(DOC_GRAY, 60, 60, 300);
   Run({[](HWND d) {

@@ -10,3 +10,6 @@ target_include_directories(print_dlg_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/
   ${CMAKE_SOURCE_DIR}/app/imagestore/tests ${CMAKE_SOURCE_DIR}/app/convert ${CMAKE_SOURCE_DIR}/app/paint/ribbon
   ${CMAKE_SOURCE_DIR}/app/adjust/tune ${CMAKE_SOURCE_DIR}/app/files ${CMAKE_CURRENT_LIST_DIR})
 lv_rc(TARGET print_dlg_tests RC ${CMAKE_SOURCE_DIR}/app/res/lumivex.rc INCLUDES ${CMAKE_SOURCE_DIR}/app/res)
+# Until the shell's start-up stand-ins for the print core are deleted, the
+# print core's own definitions (linked first) win over them.
+target_link_options(print_dlg_tests PRIVATE -Wl,--allow-multiple-definition)
