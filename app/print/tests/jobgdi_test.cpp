@@ -9,6 +9,19 @@ namespace {
 
 using JobGdi = JobTest;
 
+/* Argument n (from 0) of every journal line of a drawing call. */
+std::vector<int> Argument(const std::string &call, int n) {
+  std::vector<int> v;
+  for (const std::string &line : prt::JournalOf(call)) {
+    std::istringstream in(line.substr(call.size()));
+    int a = 0;
+    for (int i = 0; i <= n; i++)
+      in >> a;
+    v.push_back(a);
+  }
+  return v;
+}
+
 /* Every pixel of the page's printable area (offset R / 4) at (x, y) up to
  * width x height against expect (x, y in the part). */
 template <typename F> int Mismatches(const prt::Page &pg, int res, int x, int y, int width, int height, F expect) {
@@ -23,11 +36,12 @@ template <typename F> int Mismatches(const prt::Page &pg, int res, int x, int y,
 TEST_F(JobGdi, OneBitRowsLandBitForBit) {
   struct Case {
     int width, srcX, bandHeight;
+    std::vector<int> blits; /* the heights blitted */
   } cases[] = {
-      {3000, 0, 0},   /* rows of 376 bytes, bands of 65 rows, one page pass */
-      {2997, 3, 0},   /* a 3-bit offset: every byte shifted, none read past the row */
-      {3000, 0, 100}, /* the printer's bands cut the writer's */
-      {1001, 7, 64},
+      {3000, 0, 0, {65, 65, 20}},   /* rows of 376 bytes, bands of 65 rows, one page pass */
+      {2997, 3, 0, {65, 65, 20}},   /* a 3-bit offset: every byte shifted, none read past the row */
+      {3000, 0, 100, {65, 30, 55}}, /* the printer's bands cut the writer's */
+      {1001, 7, 64, {59, 64, 27}},  /* rows of 126 bytes: 195 rows a bitmap */
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " from " << c.srcX << ", bands " << c.bandHeight);
@@ -56,6 +70,7 @@ TEST_F(JobGdi, OneBitRowsLandBitForBit) {
                          [&](int i, int j) { return bits(c.srcX + i, j) ? 0u : 1u; }),
               0);
     EXPECT_EQ(pg.At(100 + x + c.width, 100 + y), 0u) << "nothing right of the rows";
+    EXPECT_EQ(Argument("BitBlt", 3), c.blits);
   }
 }
 
@@ -80,6 +95,10 @@ TEST_F(JobGdi, EightColoursThroughTheDibAndThePlanes) {
     for (ROWCURSOR &c : rows)
       BufCloseRows(&c);
     ASSERT_EQ(result_, 0);
+    if (device)
+      EXPECT_EQ(Argument("BitBlt", 3), std::vector<int>(height, 1)) << "a row at a time";
+    else
+      EXPECT_EQ(Argument("SetDIBitsToDevice", 7), (std::vector<int>{24, 24, 2})) << "rows of 1,000 bytes";
     EXPECT_EQ(Mismatches(pg, 300, 10, 20, width, height,
                          [&](int i, int j) {
                            int x = srcX + i;
@@ -107,13 +126,14 @@ std::vector<int> SourceRows(const prt::Page &pg, int res, int x, int y, int heig
 TEST_F(JobGdi, StretchedBandsAddUpToTheDestination) {
   struct Case {
     int srcWidth, srcHeight, dstHeight;
-    std::vector<int> rows; /* the source row of each page row */
+    std::vector<int> rows;    /* the source row of each page row */
+    std::vector<int> heights; /* of the bands on the page */
   } cases[] = {
       /* 4,096 RGB pixels: rows of 12,288 bytes, bands of 2 rows, 1.25
        * times: heights 2, 3, 2, 3, the fraction spent as it comes. */
-      {4096, 8, 10, {0, 1, 2, 2, 3, 4, 5, 6, 6, 7}},
+      {4096, 8, 10, {0, 1, 2, 2, 3, 4, 5, 6, 6, 7}, {2, 3, 2, 3}},
       /* Rows wider than the budget: one row a band. */
-      {9000, 3, 6, {0, 0, 1, 1, 2, 2}},
+      {9000, 3, 6, {0, 0, 1, 1, 2, 2}, {2, 2, 2}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.srcWidth);
@@ -128,6 +148,7 @@ TEST_F(JobGdi, StretchedBandsAddUpToTheDestination) {
     });
     BufCloseRows(&rows);
     ASSERT_EQ(result_, 0);
+    EXPECT_EQ(Argument("StretchDIBits", 3), c.heights);
     std::vector<int> got = SourceRows(pg, 75, 200, 10, c.dstHeight + 1);
     std::vector<int> want = c.rows;
     want.push_back(-1);
