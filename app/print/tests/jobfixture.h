@@ -56,7 +56,9 @@ protected:
     AppFrameWindow = frame_;
     AppIsActive = TRUE;
     prt::Fresh();
+    /* The small heap is new for every test: so are the title buffers. */
     PrintJob = PrintJobRec{};
+    PrintPageTitle = nullptr;
     PrintLayout = PrintLayoutRec{};
     PrintLayout.copies = 1;
     PrintGeometry = PrintGeometryRec{};
