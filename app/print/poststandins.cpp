@@ -11,15 +11,33 @@
  * job's tests can see which page driver a page reached with what. */
 #include "printjob.h"
 
+#include "doc.h"
+
 PostStandinLogRec PostStandinLog;
 
 namespace {
 
+/* The middle of each of the gray bar's ten steps in its first row. */
+void GraySteps(short bar, BYTE steps[10]) {
+  short image = bar > 0 ? DocGetAttr(bar, 16) : 0;
+  ROWCURSOR rows;
+  if (image <= 0 || BufGetInfo(image, 0) != 8 || BufOpenRows(image, 0, 0, -1, &rows) != 1)
+    return;
+  short width = BufGetInfo(image, 1);
+  if (const BYTE FAR *row = BufSeekRow(&rows, 0))
+    for (int i = 0; i < 10; i++)
+      steps[i] = row[(2 * i + 1) * width / 20];
+  BufCloseRows(&rows);
+}
+
 short Record(short which, short image, short gray, short step, short patch, BOOL colour, int width,
              int height) {
   PostStandinLogRec &log = PostStandinLog;
-  if (log.count < POST_STANDIN_LOG)
-    log.calls[log.count] = PostStandinCall{which, image, gray, step, patch, colour, width, height};
+  if (log.count < POST_STANDIN_LOG) {
+    PostStandinCall &c = log.calls[log.count];
+    c = PostStandinCall{which, image, gray, step, patch, colour, width, height, DocGetAttr(image, 35), {}};
+    GraySteps(gray, c.graySteps);
+  }
   log.count++;
   return PRINT_ERR_FAILED;
 }

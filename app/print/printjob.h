@@ -229,6 +229,8 @@ struct PostStandinCall {
   short image, grayBar, stepBar, patchBar;
   BOOL colour;
   int width, height;
+  short imageType;     /* DocType of the image document */
+  BYTE graySteps[10];  /* the gray bar's first row at its ten steps */
 };
 struct PostStandinLogRec {
   int count;

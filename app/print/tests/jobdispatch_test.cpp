@@ -1,0 +1,182 @@
+/* The job's dispatch: which page driver a page reaches by image type,
+ * printer kind and settings (the PostScript page drivers are stand-ins
+ * that record their calls; the GDI ones are seen in LVTEST's journal),
+ * the copy passes, tiles down the columns, the plates in turn. */
+#include "jobfixture.h"
+
+#include "inisettings.h"
+
+namespace {
+
+class JobDispatch : public JobTest {
+protected:
+  /* An LVTEST printer selected in WIN.INI, its facts as detection would
+   * leave them for caps at res dpi, every setting "by the printer". */
+  void Printer(WORD caps, short mode, int res, std::initializer_list<std::pair<const char *, const char *>> keys = {}) {
+    ASSERT_EQ(PrintInit(), 1);
+    WriteProfileString("windows", "device", "Job,LVTEST,FILE:");
+    WriteProfileString("devices", "Job", "LVTEST,FILE:");
+    IniReadDefaultPrinter();
+    prt::LvTest("Job", keys);
+    PrintFacts = PrinterFactsRec{};
+    PrintFacts.caps = caps;
+    PrintFacts.printMode = mode;
+    PrintFacts.printType = caps & (PRINT_CAP_COLOR | PRINT_CAP_PSCOLOR) ? PRINT_TYPE_COLOR : PRINT_TYPE_MONO;
+    PrintFacts.resX = PrintFacts.resY = PrintFacts.dmResX = PrintFacts.dmResY = res;
+    PrintFacts.detected = TRUE;
+    PrintSettings = PrintSettingsRec{};
+    PrintSettings.screens.shape = PRINT_SHAPE_NONE;
+    PrintSettings.highlight = 255;
+  }
+  /* A view of a width x height image of the type, placed whole at (20,
+   * 30) of the page at one device pixel an image pixel. */
+  HWND Image(short type, int width, int height) {
+    short bits = type == DOC_BW ? 1 : type == DOC_RGB ? 24 : 8;
+    HWND view = View(Buffer(bits, width, height, [](int x, int y) { return (DWORD)((x + y) & 1 ? 0x808080 : 0x404040) & (DWORD)0xFFFFFF; }),
+                     type, "cat.tif");
+    PrintGeometryRec &g = PrintGeometry;
+    g.image = RECT{20, 30, 20 + width, 30 + height};
+    g.fullW = g.clipW = g.visW = width;
+    g.fullH = g.clipH = g.visH = height;
+    PrintLayout.width = width * 1440 / PrintFacts.resX;
+    PrintLayout.height = height * 1440 / PrintFacts.resY;
+    return view;
+  }
+  /* A printer DC can be made: the GDI page drivers can run. */
+  static bool PrinterDCs() {
+    HDC dc = PrintCreateDC();
+    if (dc)
+      DeleteDC(dc);
+    return dc != 0;
+  }
+};
+
+constexpr WORD kPs = PRINT_CAP_IC | PRINT_CAP_PS | PRINT_CAP_DIBTODEV | PRINT_CAP_STRETCHDIB;
+constexpr WORD kGdiColour = PRINT_CAP_IC | PRINT_CAP_COLOR | PRINT_CAP_COLORDEV | PRINT_CAP_DIBTODEV | PRINT_CAP_STRETCHDIB;
+
+TEST_F(JobDispatch, PostScriptPagesReachTheirDriverWithTheirSize) {
+  struct Case {
+    short type;
+    WORD caps;
+    short mode, which, imageType;
+    BOOL colour;
+  } cases[] = {
+      /* Gray screened by the printer: unscreened at its full size. */
+      {DOC_GRAY, kPs, PRINT_MODE_PS_MONO, POST_PAGE_IMAGE, DOC_GRAY, FALSE},
+      /* RGB on a colour PostScript printer that separates itself. */
+      {DOC_RGB, kPs | PRINT_CAP_PSCOLOR, PRINT_MODE_PS_COLOR, POST_PAGE_IMAGE, DOC_RGB, TRUE},
+      /* RGB printed monochrome goes gray first. */
+      {DOC_RGB, kPs, PRINT_MODE_PS_MONO, POST_PAGE_IMAGE, DOC_GRAY, FALSE},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " mode " << c.mode);
+    Printer(c.caps, c.mode, 75);
+    PostStandinLog = PostStandinLogRec{};
+    Image(c.type, 40, 30);
+    /* The stand-in cannot send the page: P014. */
+    EXPECT_EQ(PrintRunJob(), PRINT_ERR_FAILED);
+    ASSERT_EQ(PostStandinLog.count, 1);
+    const PostStandinCall &call = PostStandinLog.calls[0];
+    EXPECT_EQ(call.which, c.which);
+    EXPECT_EQ(call.imageType, c.imageType);
+    EXPECT_EQ(call.colour, c.colour);
+    EXPECT_EQ(call.width, 40);
+    EXPECT_EQ(call.height, 30);
+    EXPECT_EQ(call.grayBar, 0) << "no marks, no bar";
+    EXPECT_TRUE(prt::JournalOf("STARTDOC").empty());
+    EXPECT_EQ(PrintJob.printing, FALSE);
+    EXPECT_EQ(PrintJob.pageDoc, 0) << "the job's own documents are closed";
+  }
+}
+
+TEST_F(JobDispatch, OneBitPagesGoThroughGdiOnEveryPrinter) {
+  struct Case {
+    short type;
+    WORD caps;
+    short mode, psScreen;
+  } cases[] = {
+      /* Gray screened by the program on a PostScript printer. */
+      {DOC_GRAY, kPs, PRINT_MODE_PS_MONO, 1},
+      /* Black and white even where PostScript would screen. */
+      {DOC_BW, kPs, PRINT_MODE_PS_MONO, 0},
+      {DOC_BW, PRINT_CAP_IC | PRINT_CAP_DIBTODEV, PRINT_MODE_GDI_MONO, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " mode " << c.mode);
+    prt::Fresh();
+    Printer(c.caps, c.mode, 75, {{"Technology", c.caps & PRINT_CAP_PS ? "PostScript" : ""}});
+    if (!PrinterDCs())
+      GTEST_SKIP() << "printer DCs come with the print core";
+    PrintSettings.psScreen = c.psScreen;
+    PostStandinLog = PostStandinLogRec{};
+    Image(c.type, 40, 30);
+    EXPECT_EQ(PrintRunJob(), 0);
+    EXPECT_EQ(PostStandinLog.count, 0);
+    EXPECT_EQ(prt::JournalOf("ENDDOC").size(), 1u);
+    std::vector<std::string> blits = prt::JournalOf("BitBlt");
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].substr(0, 18), "BitBlt 20 30 40 30") << "one bit, at device size";
+  }
+}
+
+TEST_F(JobDispatch, TheProgramMakesEveryCopyPass) {
+  Printer(PRINT_CAP_IC | PRINT_CAP_DIBTODEV | PRINT_CAP_STRETCHDIB, PRINT_MODE_GDI_MONO, 75);
+  if (!PrinterDCs())
+    GTEST_SKIP() << "printer DCs come with the print core";
+  PrintSettings.gdiScreen = 2;
+  PrintLayout.copies = 3;
+  Image(DOC_GRAY, 40, 30);
+  EXPECT_EQ(PrintRunJob(), 0);
+  EXPECT_EQ(prt::JournalOf("STARTDOC").size(), 3u) << "a driver without DM_COPIES";
+  EXPECT_EQ(prt::JournalOf("StretchDIBits").size(), 3u);
+  EXPECT_EQ(JobTest::PrintedPages().size(), 3u);
+}
+
+TEST_F(JobDispatch, TilesPrintDownEachColumnThenTheNext) {
+  Printer(PRINT_CAP_IC | PRINT_CAP_DIBTODEV | PRINT_CAP_STRETCHDIB, PRINT_MODE_GDI_MONO, 75);
+  if (!PrinterDCs())
+    GTEST_SKIP() << "printer DCs come with the print core";
+  PrintSettings.gdiScreen = 2;
+  Image(DOC_GRAY, 100, 90);
+  /* Tiles of 60 x 40 image pixels: two columns (60, 40), three rows
+   * (40, 40, 10), no overlap. */
+  PrintLayout.tile = 1;
+  PrintGeometry.visW = 60, PrintGeometry.visH = 40;
+  PrintGeometry.clipW = 60, PrintGeometry.clipH = 40;
+  lstrcpy(PrintPageTitle, "Cat");
+  PrintGeometry.caption = RECT{20, 5, 60, 15};
+  EXPECT_EQ(PrintRunJob(), 0);
+  std::vector<std::string> want = {"60 40", "60 40", "60 10", "40 40", "40 40", "40 10"};
+  std::vector<std::string> got;
+  for (const std::string &l : prt::JournalOf("StretchDIBits")) {
+    std::istringstream in(l.substr(14));
+    int a[8];
+    for (int &v : a)
+      in >> v;
+    got.push_back(std::to_string(a[6]) + " " + std::to_string(a[7]));
+  }
+  EXPECT_EQ(got, want) << "the source part of each page";
+  std::vector<std::string> captions = prt::JournalOf("TextOut");
+  ASSERT_EQ(captions.size(), 6u);
+  for (int p = 0; p < 6; p++)
+    EXPECT_NE(captions[p].find("Cat Page " + std::to_string(p + 1)), std::string::npos) << captions[p];
+  EXPECT_STREQ(PrintPageTitle, "Cat") << "restored after each page";
+}
+
+TEST_F(JobDispatch, AnOverlapAsLargeAsTheTileStillMovesOn) {
+  Printer(PRINT_CAP_IC | PRINT_CAP_DIBTODEV | PRINT_CAP_STRETCHDIB, PRINT_MODE_GDI_MONO, 75);
+  if (!PrinterDCs())
+    GTEST_SKIP() << "printer DCs come with the print core";
+  PrintSettings.gdiScreen = 2;
+  Image(DOC_GRAY, 11, 2);
+  PrintLayout.tile = 1;
+  PrintGeometry.visW = 10, PrintGeometry.visH = 1;
+  PrintGeometry.clipW = 10, PrintGeometry.clipH = 1;
+  /* An overlap kept from a larger image: more than a whole tile. The
+   * columns step by one pixel (11 of them), the rows by their own one. */
+  PrintLayout.tileOverlap = 1440;
+  EXPECT_EQ(PrintRunJob(), 0);
+  EXPECT_EQ(prt::JournalOf("STARTDOC").size(), 22u);
+}
+
+} // namespace
