@@ -198,7 +198,7 @@ short SendPage(const PageArgs &a) {
   BOOL banding = Escape(dc, QUERYESCSUPPORT, sizeof query, (LPCSTR)&query, NULL) > 0;
 
   /* The image, the gray bar, the step bar and the patch bar. */
-  Part parts[4];
+  Part parts[4] = {};
   RECT image = PrintGeometry.image;
   if (a.kind == kStretch && a.width > 0 && a.height > 0) {
     image.right = image.left + a.width;
