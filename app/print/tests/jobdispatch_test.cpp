@@ -18,6 +18,8 @@ protected:
     WriteProfileString("devices", "Job", "LVTEST,FILE:");
     IniReadDefaultPrinter();
     prt::LvTest("Job", keys);
+    if (!GetProfileInt("LvTest Job", "Resolutions", 0))
+      WriteProfileString("LvTest Job", "Resolutions", "75");
     PrintFacts = PrinterFactsRec{};
     PrintFacts.caps = caps;
     PrintFacts.printMode = mode;
@@ -177,6 +179,70 @@ TEST_F(JobDispatch, AnOverlapAsLargeAsTheTileStillMovesOn) {
   PrintLayout.tileOverlap = 1440;
   EXPECT_EQ(PrintRunJob(), 0);
   EXPECT_EQ(prt::JournalOf("STARTDOC").size(), 22u);
+}
+
+TEST_F(JobDispatch, FourPagesPrintThePlatesInTurn) {
+  Printer(PRINT_CAP_IC | PRINT_CAP_DIBTODEV | PRINT_CAP_STRETCHDIB, PRINT_MODE_GDI_MONO, 75,
+          {{"BitsPixel", "24"}, {"BandHeight", "0"}, {"Resolutions", "75"}});
+  if (!PrinterDCs())
+    GTEST_SKIP() << "printer DCs come with the print core";
+  PrintSettings.gdiScreen = 2;
+  /* A CMYK image, its four bytes 10, 20, 30 and 40 everywhere. */
+  short buffer = BufCreate(32, 20, 10, 1, 4, 0);
+  ROWCURSOR c;
+  ASSERT_EQ(BufOpenRows(buffer, 0, BUF_WRITEONLY, -1, &c), 1);
+  for (short y = 0; y < 10; y++) {
+    LPBYTE row = BufSeekRow(&c, y);
+    for (int x = 0; x < 20; x++)
+      for (int k = 0; k < 4; k++)
+        row[4 * x + k] = (BYTE)(10 * (k + 1));
+  }
+  BufCloseRows(&c);
+  buffers_.push_back(buffer);
+  View(buffer, DOC_CMYK, "cat.tif");
+  PrintGeometryRec &g = PrintGeometry;
+  g.image = RECT{20, 30, 40, 40};
+  g.fullW = g.clipW = g.visW = 20;
+  g.fullH = g.clipH = g.visH = 10;
+  g.caption = RECT{20, 5, 60, 15};
+  lstrcpy(PrintPageTitle, "Cat");
+  PrintLayout.cmykFourPages = 1;
+  EXPECT_EQ(PrintRunJob(), 0);
+  std::vector<std::string> captions = prt::JournalOf("TextOut");
+  ASSERT_EQ(captions.size(), 4u);
+  const char *letters[] = {"(C)", "(M)", "(Y)", "(K)"};
+  for (int k = 0; k < 4; k++)
+    EXPECT_NE(captions[k].find(std::string("Cat ") + letters[k]), std::string::npos) << captions[k];
+  std::vector<std::string> pages = JobTest::PrintedPages();
+  ASSERT_EQ(pages.size(), 4u);
+  for (int k = 0; k < 4; k++) {
+    prt::Page pg = prt::ReadPage(prt::Printed() + "/" + pages[k]);
+    EXPECT_EQ(pg.At(18 + 25, 18 + 35), (uint32_t)(10 * (k + 1)) * 0x010101u) << "plate " << k << " as stored";
+  }
+  EXPECT_STREQ(PrintPageTitle, "Cat");
+  EXPECT_EQ(PrintLayout.cmykFourPages, 1) << "the switch stays as the user left it";
+}
+
+TEST_F(JobDispatch, NegativeTurnsTheGrayBar) {
+  Printer(kPs, PRINT_MODE_PS_MONO, 75);
+  short bar = PrintMakeGrayBar(100, 10, 100, FALSE);
+  if (bar < 0)
+    GTEST_SKIP() << "the gray bar comes with the print core";
+  DocClose(bar);
+  Image(DOC_GRAY, 40, 30);
+  PrintLayout.marks = 1;
+  PrintGeometry.grayBar = RECT{20, 70, 220, 90};
+  for (short negative : {0, 1}) {
+    SCOPED_TRACE(negative);
+    PrintLayout.negative = negative;
+    PostStandinLog = PostStandinLogRec{};
+    EXPECT_EQ(PrintRunJob(), PRINT_ERR_FAILED);
+    ASSERT_EQ(PostStandinLog.count, 1);
+    std::vector<int> steps(PostStandinLog.calls[0].graySteps, PostStandinLog.calls[0].graySteps + 10);
+    const std::vector<int> plain{0, 25, 51, 76, 102, 127, 153, 178, 204, 229},
+        turned{255, 230, 204, 179, 153, 128, 102, 77, 51, 26};
+    EXPECT_EQ(steps, negative ? turned : plain);
+  }
 }
 
 } // namespace
