@@ -9,7 +9,7 @@
 #include "dlgutil.h"
 #include "kvui.h"
 #include "msgbox.h"
-#include "standins.h"
+#include "print.h"
 #include "units.h"
 
 namespace {
@@ -26,7 +26,7 @@ BOOL gFilling;
 
 /* Only the black column is edited when printing one plate on a GDI
  * printer in monochrome. */
-BOOL BlackOnly(void) { return PrintMode == 1 && !PrintCmykFourPages; }
+BOOL BlackOnly(void) { return PrintFacts.printMode == PRINT_MODE_GDI_MONO && !PrintLayout.cmykFourPages; }
 
 void EnableEdits(HWND dialog, BOOL on) {
   for (int i = 0; i < kEdits; i++)

@@ -7,7 +7,7 @@
 
 #include "cms.h"
 #include "doc.h"
-#include "standins.h"
+#include "print.h"
 
 #include <vector>
 
@@ -15,20 +15,21 @@ namespace {
 
 const WORD kInkBlack = 3;
 
-/* The gray transfer of the black-and-white engines. */
+/* The gray transfer of the black-and-white engines: the overall curve, or
+ * the plate's own while CMYK four pages prints its plates. */
 struct GrayTransfer {
   BYTE t[256];
   void Build() {
-    LPBYTE curves = PrintTransfer.calibrate && PrintTransfer.curves ? (LPBYTE)GlobalLock(PrintTransfer.curves) : nullptr;
+    const bool separate = PrintLayout.cmykFourPages != 0;
+    BYTE C[256];
+    PrintGetCurve(separate ? (short)(PrintJob.plate + 1) : 0, C);
     bool inks = InkTables && InkTablesStamp != INK_DEFAULT_STAMP;
     LPBYTE ink = inks ? (LPBYTE)GlobalLock(InkTables) : nullptr;
-    WORD plate = PrintTransfer.separate ? (WORD)PrintTransfer.plate : kInkBlack;
-    const BYTE *C = curves ? curves + 256 * (PrintTransfer.separate ? PrintTransfer.plate + 1 : 0) : nullptr;
+    WORD plate = separate ? (WORD)PrintJob.plate : kInkBlack;
     const BYTE *I = ink ? ink + INK_PLATE_BYTES * plate + 256 : nullptr;
+    const bool calibrate = PrintJob.calibrate != 0;
     for (int v = 0; v < 256; v++)
-      t[v] = (BYTE)(C && I ? C[255 - I[255 - v]] : C ? C[v] : I ? 255 - I[255 - v] : v);
-    if (curves)
-      GlobalUnlock(PrintTransfer.curves);
+      t[v] = (BYTE)(calibrate && I ? C[255 - I[255 - v]] : calibrate ? C[v] : I ? 255 - I[255 - v] : v);
     if (ink)
       GlobalUnlock(InkTables);
   }
@@ -39,12 +40,13 @@ struct GrayTransfer {
 struct ColourTransfer {
   BYTE t[3][256];
   void Build() {
-    LPBYTE c = PrintTransfer.calibrate && PrintTransfer.curves ? (LPBYTE)GlobalLock(PrintTransfer.curves) : nullptr;
-    for (int k = 0; k < 3; k++)
+    BYTE overall[256], own[256];
+    PrintGetCurve(0, overall);
+    for (int k = 0; k < 3; k++) {
+      PrintGetCurve((short)(k + 1), own);
       for (int v = 0; v < 256; v++)
-        t[k][v] = c ? c[c[256 * (k + 1) + v]] : (BYTE)v;
-    if (c)
-      GlobalUnlock(PrintTransfer.curves);
+        t[k][v] = PrintJob.calibrate ? overall[own[v]] : (BYTE)v;
+    }
   }
 };
 

@@ -15,7 +15,7 @@
 #include "msgbox.h"
 #include "render.h"
 #include "resample.h"
-#include "standins.h"
+#include "print.h"
 
 #include <cmath>
 

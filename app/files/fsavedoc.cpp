@@ -18,7 +18,7 @@
 #include "progress.h"
 #include "progstandins.h"
 #include "recent.h"
-#include "standins.h"
+#include "print.h"
 #include "undo.h"
 #include "view.h"
 #include "viewactive.h"

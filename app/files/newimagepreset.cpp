@@ -12,7 +12,7 @@
 #include "filesettings.h"
 #include "msgbox.h"
 #include "printsettings.h"
-#include "standins.h"
+#include "print.h"
 #include "units.h"
 #include "viewwnd.h"
 
@@ -126,7 +126,7 @@ UINT NewImageResForPreset(float *resolution, short preset) {
   case NIR_PRINTER: {
     if (!PrinterSettings.driver || !*PrinterSettings.driver)
       return kIdsNoPrinter;
-    short r = PrinterResX();
+    LONG r = PrintFacts.resX;
     if (r <= 0)
       return kIdsNoPrinterRes;
     *resolution = r;

@@ -291,6 +291,11 @@ short PrintMakeGrayBar(short width, short height, short res, BOOL color);
 short PrintMakeStepBar(short width, short height, short res, short type);
 /* Eleven colour patches stacked: DOC_RGB or DOC_CMYK (plates). */
 short PrintMakePatchBar(short width, short height, short res, short type);
+/* The buffer of plate (PRINT_PLATE_...) of a plates document, a DOC_CMYK
+ * document whose image is 0 and whose cyan, magenta, yellow and black
+ * 8-bit planes lie in attachedBuffer3 to attachedBuffer6 (freed with it);
+ * plate -1 gives the image. 0 when doc is no document. */
+short PrintPlateBuffer(short doc, short plate);
 /* Switches the bar makers' progress meter off (the preview's small bars)
  * or back on. */
 void PrintBarsQuiet(BOOL quiet);

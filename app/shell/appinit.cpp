@@ -21,6 +21,7 @@
 #include "inisettings.h"
 #include "msgbox.h"
 #include "prefsettings.h"
+#include "print.h"
 #include "progstandins.h"
 #include "scan.h"
 #include "units.h"

@@ -15,6 +15,7 @@
 #include "fopendlg.h"
 #include "clip.h"
 #include "pick.h"
+#include "print.h"
 #include "progstandins.h"
 #include "scan.h"
 #include "ribbon.h"

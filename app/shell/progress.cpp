@@ -8,7 +8,7 @@
 #include "appinstance.h"
 #include "appstate.h"
 #include "msgbox.h"
-#include "standins.h"
+#include "print.h"
 #include "tooldisp.h"
 #include "uisettings.h"
 
@@ -88,7 +88,7 @@ void ProgressBegin(LPCSTR message, LONG total, BOOL escAllowed) {
   p.cancelled = 0;
   if (++p.nesting != 1)
     return;
-  if (!PrintJobActive)
+  if (!PrintJob.printing)
     p.oldCapture = SetCapture(AppStatusWindow);
   if (!p.textSaved)
     lstrcpyn(p.savedText, s->messageText, sizeof p.savedText);
@@ -162,7 +162,7 @@ void ProgressEnd(BOOL restoreText) {
   StatusProgressRec &p = s->progress;
   if (--p.nesting > 0)
     return;
-  if (!PrintJobActive) {
+  if (!PrintJob.printing) {
     if (p.oldCapture)
       SetCapture(p.oldCapture);
     else

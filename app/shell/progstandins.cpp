@@ -68,19 +68,6 @@ void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM) {
 
 /* printing */
 
-void PrintDetectPrinter(void) {
-  StandinNote("PrintDetectPrinter");
-}
-
-short PrintInit(void) {
-  StandinNote("PrintInit");
-  return 1;
-}
-
-void PrintShutdown(void) {
-  StandinNote("PrintShutdown");
-}
-
 void PrintNoteTitle(void) {
   StandinNote("PrintNoteTitle");
 }

@@ -28,9 +28,6 @@ short ColorCreateSwatchWindow(HWND);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
 
 /* printing (print; "Printing: the print core, ...") */
-void PrintDetectPrinter(void);
-short PrintInit(void);
-void PrintShutdown(void);
 void PrintNoteTitle(void);
 LRESULT PrintCommand(HWND);
 LRESULT PrintSetupCommand(HWND);

@@ -45,7 +45,6 @@ void StandinMenuReset(void);
 
 /* The status bar's neighbours, until their areas land:
  *   SelFixedSizeReadout, SelFixedReadout      the selection tools (select)
- *   PrintJobActive                            the print job (print)
  */
 /* Set around a fixed-size selection readout; the tool's fixed extent. */
 extern short SelFixedSizeReadout;
@@ -54,48 +53,15 @@ struct SelFixedReadoutRec {
   float height, heightRes;
 };
 extern SelFixedReadoutRec SelFixedReadout;
-extern short PrintJobActive;
 
 /* The status bar's neighbours as at program start. */
 void StatusStandinReset(void);
-/* Calls of the Open and New Image dialogs into areas of later issues,
- * each under its issue:
- *   "Printing: the print core, ...":
- *     PrinterResX                300 pixels per inch */
-/* The selected printer's horizontal resolution. */
-short PrinterResX(void);
-
-
-/* Calls of saving into areas of later issues, each under its issue:
- *   "Printing: the print core, ...":
- *     PrintResampleNearest       a plain nearest-neighbour copy */
-/* Fills target (its size set) from source by nearest-neighbour sampling;
- * 1, or 0 when the two differ in bits per pixel. */
-short PrintResampleNearest(short source, short target, short type);
 
 /* "Painting: tool slots and palette, ...":
  *   ToolPaletteIconBitmap        the small icons of the colour window */
 /* The tool palette's icon bitmap and the row below the tool icons where
  * the black, white, restore and swap icons lie side by side; 0 without. */
 HBITMAP ToolPaletteIconBitmap(short *row);
-
-/* "Printing: the print core, ...":
- *   PrintMode, PrintCmykFourPages  no printer chosen: mode 0, one page */
-/* The print mode 0 to 4 (1 GDI monochrome) and the page layout's CMYK
- * four pages switch. */
-extern short PrintMode;
-extern BOOL PrintCmykFourPages;
-
-/* "Printing: the print core, dialogs, preview and printer stand-ins":
- *   PrintTransfer                the print job's transfer settings: no
- *                                calibration, no separations */
-struct PrintTransferRec {
-  BOOL calibrate;   /* the calibration curves are applied */
-  HGLOBAL curves;   /* five 256-byte curves: overall, plates 1 to 4 */
-  BOOL separate;    /* a separation plate is being printed */
-  short plate;      /* 0..3 */
-};
-extern PrintTransferRec PrintTransfer;
 
 /* "Colour choosers, palette windows, monitor gamma and soft proof":
  *   PickColorFromSource          the Pick a Color dialog: the colour a

@@ -4,6 +4,7 @@
 
 #include "cms.h"
 #include "dlgrun.h"
+#include "print.h"
 
 #include <lvtest/desktop.h>
 
@@ -142,7 +143,7 @@ TEST_F(DotGainDialogTest, TheDialogChecksItsFields) {
       EXPECT_TRUE(Shown().empty()) << LastBoxText();
   }
   EXPECT_EQ(DotGainSettings.stamp, DOTGAIN_BY_PERCENT | (15 << 8)) << "the percentage typed last";
-  PrintMode = 1;
+  PrintFacts.printMode = PRINT_MODE_GDI_MONO;
   Play({[](HWND d) {
     PressItem(d, 32);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 501))) << "one black plate on a GDI printer";
@@ -152,7 +153,7 @@ TEST_F(DotGainDialogTest, TheDialogChecksItsFields) {
     PressItem(d, IDCANCEL);
   }});
   EXPECT_EQ(CmsRunDotGainDialog(frame_), 0);
-  PrintMode = 0;
+  PrintFacts.printMode = PRINT_MODE_GDI_NODIB;
 }
 
 }  // namespace

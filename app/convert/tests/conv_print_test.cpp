@@ -4,7 +4,7 @@
 #include "convfixture.h"
 
 #include "cms.h"
-#include "standins.h"
+#include "print.h"
 
 namespace {
 
@@ -12,12 +12,16 @@ class PrintEngines : public ConvTest {
 protected:
   void SetUp() override {
     ConvTest::SetUp();
-    PrintTransfer = PrintTransferRec{};
+    PrintJob = PrintJobRec{};
+    PrintLayout = PrintLayoutRec{};
   }
   void TearDown() override {
-    if (PrintTransfer.curves)
-      GlobalFree(PrintTransfer.curves);
-    PrintTransfer = PrintTransferRec{};
+    if (PrintSettings.curves)
+      GlobalFree(PrintSettings.curves);
+    PrintSettings.curves = 0;
+    PrintFacts.curveCount = 0;
+    PrintJob = PrintJobRec{};
+    PrintLayout = PrintLayoutRec{};
     ConvTest::TearDown();
   }
   static short Plane(short doc, int k) {
@@ -78,19 +82,20 @@ TEST_F(PrintEngines, DiffusionKeepsTheBlockMeans) {
 TEST_F(PrintEngines, CalibrationCurvesApply) {
   /* An overall curve that inverts: the gray engine then prints the
    * negative; a separation plate takes its own curve. */
-  PrintTransfer.curves = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 5 * 256);
-  LPBYTE c = static_cast<LPBYTE>(GlobalLock(PrintTransfer.curves));
+  PrintSettings.curves = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 5 * 256);
+  PrintFacts.curveCount = 5;
+  LPBYTE c = static_cast<LPBYTE>(GlobalLock(PrintSettings.curves));
   for (int v = 0; v < 256; v++) {
     c[v] = (BYTE)(255 - v);
     c[256 + v] = (BYTE)v;
   }
-  GlobalUnlock(PrintTransfer.curves);
-  PrintTransfer.calibrate = TRUE;
+  GlobalUnlock(PrintSettings.curves);
+  PrintJob.calibrate = TRUE;
   short dark = Doc(Solid(8, 8, 1, 20), DOC_GRAY);
   for (BYTE p : Save(Plane(DitherGrayToBwForPrint(dark, 8, 8, 72, 72, 0), 0)).px)
     ASSERT_EQ(p, 1) << "inverted by the overall curve";
-  PrintTransfer.separate = TRUE;
-  PrintTransfer.plate = 0;
+  PrintLayout.cmykFourPages = 1;
+  PrintJob.plate = 0;
   for (BYTE p : Save(Plane(DitherGrayToBwForPrint(dark, 8, 8, 72, 72, 0), 0)).px)
     ASSERT_EQ(p, 0) << "plate 1's own curve";
 }
