@@ -11,6 +11,3 @@ target_include_directories(print_job_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/
   ${CMAKE_CURRENT_LIST_DIR})
 lv_rc(TARGET print_job_tests RC ${CMAKE_SOURCE_DIR}/app/res/lumivex.rc INCLUDES ${CMAKE_SOURCE_DIR}/app/res)
 add_dependencies(print_job_tests ${LV_PRINTER_DRIVERS})
-# pending: printcore. Its start-up entries and the shell's stand-ins for
-# them both link until the stand-ins go; the print core's come first.
-target_link_options(print_job_tests PRIVATE -Wl,--allow-multiple-definition)
