@@ -181,13 +181,9 @@ TEST_F(JobDispatch, AnOverlapAsLargeAsTheTileStillMovesOn) {
   EXPECT_EQ(prt::JournalOf("STARTDOC").size(), 22u);
 }
 
-TEST_F(JobDispatch, FourPagesPrintThePlatesInTurn) {
-  Printer(PRINT_CAP_IC | PRINT_CAP_DIBTODEV | PRINT_CAP_STRETCHDIB, PRINT_MODE_GDI_MONO, 75,
-          {{"BitsPixel", "24"}, {"BandHeight", "0"}, {"Resolutions", "75"}});
-  if (!PrinterDCs())
-    GTEST_SKIP() << "printer DCs come with the print core";
-  PrintSettings.gdiScreen = 2;
-  /* A CMYK image, its four bytes 10, 20, 30 and 40 everywhere. */
+/* A view of a 20 x 10 CMYK image whose four bytes are 10, 20, 30 and 40
+ * everywhere, placed at (20, 30), titled "Cat" with its caption. */
+void CmykImage() {
   short buffer = BufCreate(32, 20, 10, 1, 4, 0);
   ROWCURSOR c;
   ASSERT_EQ(BufOpenRows(buffer, 0, BUF_WRITEONLY, -1, &c), 1);
@@ -198,29 +194,64 @@ TEST_F(JobDispatch, FourPagesPrintThePlatesInTurn) {
         row[4 * x + k] = (BYTE)(10 * (k + 1));
   }
   BufCloseRows(&c);
-  buffers_.push_back(buffer);
-  View(buffer, DOC_CMYK, "cat.tif");
+  DocCurrent = DocCreate(buffer, 75.0f, 75.0f, 0, DOC_CMYK);
+  ViewCreateForDoc("cat.tif");
+  lvt::RunUntilIdle();
   PrintGeometryRec &g = PrintGeometry;
   g.image = RECT{20, 30, 40, 40};
   g.fullW = g.clipW = g.visW = 20;
   g.fullH = g.clipH = g.visH = 10;
   g.caption = RECT{20, 5, 60, 15};
   lstrcpy(PrintPageTitle, "Cat");
-  PrintLayout.cmykFourPages = 1;
-  EXPECT_EQ(PrintRunJob(), 0);
-  std::vector<std::string> captions = prt::JournalOf("TextOut");
-  ASSERT_EQ(captions.size(), 4u);
-  const char *letters[] = {"(C)", "(M)", "(Y)", "(K)"};
-  for (int k = 0; k < 4; k++)
-    EXPECT_NE(captions[k].find(std::string("Cat ") + letters[k]), std::string::npos) << captions[k];
-  std::vector<std::string> pages = JobTest::PrintedPages();
-  ASSERT_EQ(pages.size(), 4u);
-  for (int k = 0; k < 4; k++) {
-    prt::Page pg = prt::ReadPage(prt::Printed() + "/" + pages[k]);
-    EXPECT_EQ(pg.At(18 + 25, 18 + 35), (uint32_t)(10 * (k + 1)) * 0x010101u) << "plate " << k << " as stored";
+}
+
+TEST_F(JobDispatch, FourPagesPrintThePlatesInTurn) {
+  struct Case {
+    bool calibrate;
+    std::vector<uint32_t> values; /* each plate's page */
+  } cases[] = {
+      {false, {10, 20, 30, 40}},
+      /* By the program: each plate through its own curve (cyan's maps
+       * everything to 100), the set sized for four plates again although
+       * detection sized it for gray. */
+      {true, {100, 20, 30, 40}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.calibrate);
+    prt::Fresh();
+    Printer(PRINT_CAP_IC | PRINT_CAP_DIBTODEV | PRINT_CAP_STRETCHDIB, PRINT_MODE_GDI_MONO, 75,
+            {{"BitsPixel", "24"}, {"BandHeight", "0"}, {"Resolutions", "75"}});
+    if (!PrinterDCs())
+      GTEST_SKIP() << "printer DCs come with the print core";
+    PrintSettings.gdiScreen = 2;
+    PrintSettings.gdiCalibration = c.calibrate;
+    char qpd[260];
+    PrintSettingsPath(qpd);
+    std::string hundred;
+    for (int i = 0; i < 32; i++)
+      hundred += "64";
+    for (int k = 1; k <= 8; k++)
+      WritePrivateProfileString("Active", ("Ch1Curve" + std::to_string(k)).c_str(),
+                                c.calibrate ? hundred.c_str() : nullptr, qpd);
+    PrintFacts.curveCount = 1;
+    CmykImage();
+    PrintLayout.cmykFourPages = 1;
+    EXPECT_EQ(PrintRunJob(), 0);
+    std::vector<std::string> captions = prt::JournalOf("TextOut");
+    ASSERT_EQ(captions.size(), 4u);
+    const char *letters[] = {"(C)", "(M)", "(Y)", "(K)"};
+    for (int k = 0; k < 4; k++)
+      EXPECT_NE(captions[k].find(std::string("Cat ") + letters[k]), std::string::npos) << captions[k];
+    std::vector<std::string> pages = JobTest::PrintedPages();
+    ASSERT_EQ(pages.size(), 4u);
+    for (int k = 0; k < 4; k++) {
+      prt::Page pg = prt::ReadPage(prt::Printed() + "/" + pages[k]);
+      EXPECT_EQ(pg.At(18 + 25, 18 + 35), c.values[k] * 0x010101u) << "plate " << k;
+    }
+    EXPECT_EQ(PrintFacts.curveCount, 5);
+    EXPECT_STREQ(PrintPageTitle, "Cat");
+    EXPECT_EQ(PrintLayout.cmykFourPages, 1) << "the switch stays as the user left it";
   }
-  EXPECT_STREQ(PrintPageTitle, "Cat");
-  EXPECT_EQ(PrintLayout.cmykFourPages, 1) << "the switch stays as the user left it";
 }
 
 TEST_F(JobDispatch, NegativeTurnsTheGrayBar) {
