@@ -108,7 +108,7 @@ RasterDevice::RasterDevice(const Personality &p, const char *device, const char 
   s_ = ReadSettings(p, device, port, nullptr);
   MergeDevMode(s_, p, dm);
   g_ = Geometry(s_);
-  facts.name = nullptr;
+  facts.name = p_.driver.c_str();
   facts.width = g_.printW;
   facts.height = g_.printH;
   facts.planes = p.planes;
@@ -137,7 +137,8 @@ RasterDevice::RasterDevice(const Personality &p, const char *device, const char 
 RasterDevice::~RasterDevice() {
   if (inJob_)
     Drop();
-  Journal("DeleteDC");
+  if (ready_)
+    Journal("DeleteDC");
 }
 
 Surface *RasterDevice::Target(POINT *origin) {

@@ -206,7 +206,7 @@ bool SpoolPublish(SpoolJob &job) {
       return false;
     }
   }
-  if (!job.lp)
+  if (!job.lp || job.published.empty())
     return true;
   std::string message;
   bool ok = job.dest.empty() || SafeDest(job.dest);

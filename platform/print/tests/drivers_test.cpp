@@ -81,6 +81,23 @@ TEST(Drivers, APrinterDcDrawsOnItsPage) {
   DeleteDC(pr);
 }
 
+TEST(Drivers, AMemoryDcKeepsItsPrintersFactsAfterThePrinterGoes) {
+  prt::LvTest("T mem", {{"Planes", "3"}, {"Resolutions", "150"}});
+  HDC pr = CreateDC("LVTEST", "T mem", "FILE:", nullptr);
+  HDC mem = CreateCompatibleDC(pr);
+  DeleteDC(pr);
+  EXPECT_EQ(GetDeviceCaps(mem, PLANES), 3);
+  EXPECT_EQ(GetDeviceCaps(mem, LOGPIXELSX), 150);
+  BITMAPINFOHEADER h{sizeof h, 4, 4, 1, 24, 0, 0, 0, 0, 0, 0};
+  BYTE bits[4 * 4 * 3] = {};
+  HBITMAP bm = CreateDIBitmap(mem, &h, CBM_INIT, bits, (BITMAPINFO *)&h, DIB_RGB_COLORS);
+  BITMAP b{};
+  GetObject(bm, sizeof b, &b);
+  EXPECT_EQ(b.bmPlanes, 3) << "DIB-made bitmaps take the printer's format";
+  DeleteObject(bm);
+  DeleteDC(mem);
+}
+
 TEST(Drivers, OnlyPlainModuleNamesAreLoaded) {
   for (const char *name : {"NOSUCH", "..\\BIN\\LVTEST", "LVTEST.DRV", "/tmp/LVTEST", ""})
     EXPECT_EQ(CreateDC(name, "x", "FILE:", nullptr), 0) << name;
