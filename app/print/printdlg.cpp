@@ -53,14 +53,6 @@ HFONT MakeCaptionFont(void) {
   return CreateFontIndirect(&lf);
 }
 
-void KeepPlacement(void) {
-  PrintDlgStateRec &s = PrintDlgState;
-  s.keptX = PrintLayout.x;
-  s.keptY = PrintLayout.y;
-  s.keptWidth = PrintLayout.width;
-  s.keptHeight = PrintLayout.height;
-}
-
 BOOL InitDialog(HWND dialog) {
   PrintDlgStateRec &s = PrintDlgState;
   s = PrintDlgStateRec{};
@@ -90,7 +82,7 @@ BOOL InitDialog(HWND dialog) {
   s.saved = PrintLayout;
   PrintLayoutFromImage();
   PrintUpdateTileControls(dialog);
-  KeepPlacement();
+  PrintKeepPlacement(TRUE);
   PrintPreviewData.layoutChanged = TRUE;
   PrintPreview(dialog, 1);
   if (InSendMessage())

@@ -67,14 +67,10 @@ void KeepAspect(HWND dialog) {
 }
 
 void FitToPage(HWND dialog) {
-  PrintDlgStateRec &s = PrintDlgState;
   if (Toggle(dialog, PRINT_ID_FIT, PrintLayout.fitToPage)) {
     OwnSize();
   } else {
-    PrintLayout.x = s.keptX;
-    PrintLayout.y = s.keptY;
-    PrintLayout.width = s.keptWidth;
-    PrintLayout.height = s.keptHeight;
+    PrintKeepPlacement(FALSE);
   }
   PrintRelayout(dialog, TRUE);
   Refill(dialog);
@@ -216,10 +212,7 @@ void Reset(HWND dialog) {
   PrintDriverExtDeviceMode(dialog, PrinterSettings.device, PrinterSettings.driver, PrinterSettings.port, TRUE, 0);
   PrintRereadPage(dialog, TRUE);
   PrintLayoutFromImage();
-  s.keptX = l.x;
-  s.keptY = l.y;
-  s.keptWidth = l.width;
-  s.keptHeight = l.height;
+  PrintKeepPlacement(TRUE);
   PrintRelayout(dialog, TRUE);
   Refill(dialog);
   DlgFocusItem(dialog, PRINT_ID_TITLE);

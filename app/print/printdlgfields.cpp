@@ -198,6 +198,18 @@ void PrintUpdateTileControls(HWND dialog) {
   }
 }
 
+void PrintKeepPlacement(BOOL keep) {
+  PrintDlgStateRec &s = PrintDlgState;
+  PrintLayoutRec &l = PrintLayout;
+  LONG *kept[4] = {&s.keptX, &s.keptY, &s.keptWidth, &s.keptHeight};
+  LONG *now[4] = {&l.x, &l.y, &l.width, &l.height};
+  for (int i = 0; i < 4; i++)
+    if (keep)
+      *kept[i] = *now[i];
+    else
+      *now[i] = *kept[i];
+}
+
 LONG PrintLayoutPixels(LONG twips) {
   LONG v = (LONG)((double)twips / PRINT_TWIPS_INCH * PrintDlgState.resolution);
   return v < 1 ? 1 : v;
@@ -242,7 +254,13 @@ void PrintLayoutDefaults(void) {
   PrintLayout.y = PrintFacts.offsetY;
   if (PrintLayout.copies < 1)
     PrintLayout.copies = 1;
+  /* A kept device mode holds the orientation chosen last; the driver's
+   * own settings give it otherwise. */
   PrintLayout.orientation = PrintFacts.orientation;
+  if (const DEVMODE *dm = PrintFacts.devMode ? (const DEVMODE *)GlobalLock(PrintFacts.devMode) : nullptr) {
+    PrintLayout.orientation = (dm->dmFields & DM_ORIENTATION) ? dm->dmOrientation : 0;
+    GlobalUnlock(PrintFacts.devMode);
+  }
 }
 
 short PrintFieldLimits(int item, BOOL typing, float *minimum, float *maximum) {

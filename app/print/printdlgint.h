@@ -40,6 +40,9 @@ void PrintShowPrinter(HWND dialog);
 void PrintShowAll(HWND dialog);
 void PrintEnableFields(HWND dialog);
 void PrintUpdateTileControls(HWND dialog);
+/* TRUE: the layout's position and size are remembered; FALSE: the
+ * remembered ones come back. */
+void PrintKeepPlacement(BOOL keep);
 /* The layout size in image pixels of a printed size in twips. */
 LONG PrintLayoutPixels(LONG twips);
 /* The layout computed from the image's own pixel size (limited to 45.5

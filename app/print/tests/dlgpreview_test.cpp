@@ -2,7 +2,7 @@
  * duplicate for a small image, nearest-neighbour columns for a large one),
  * Negative on an indexed image, Emulsion Down, and the marks and bars
  * where the layout puts them, read back from the dialog's pixels. */
-#include "dlgfixture.h"
+#include "dlgprintfixture.h"
 
 #include "units.h"
 

@@ -1,7 +1,7 @@
 /* Dialog 309 played over a real view: the centring of the first opening
  * and its keeping, the size fields with keep aspect ratio, the checks at
  * OK, the Tile controls and the orientation; dialog 844's overlap limit. */
-#include "dlgfixture.h"
+#include "dlgprintfixture.h"
 
 #include "units.h"
 
@@ -73,6 +73,35 @@ TEST_F(PrintDlgTest, WidthTypingMovesTheHeightAndOkRefusesTooWide) {
        },
        [](HWND d) { Press(d, IDCANCEL); }});
   EXPECT_EQ(PrintLayout.width, before) << "Cancel restores the layout";
+}
+
+TEST_F(PrintDlgTest, FitToPageAndBackRestoresWhatWasTyped) {
+  REQUIRE_PRINTER();
+  OpenImage(DOC_GRAY, 600, 300, 300);
+  Run({[](HWND d) {
+    if (IsDlgButtonChecked(d, PRINT_ID_CENTREH))
+      Press(d, PRINT_ID_CENTREH);
+    Type(d, PRINT_ID_X, "1.5");
+    Type(d, PRINT_ID_WIDTH, "3");
+    Press(d, PRINT_ID_FIT);
+    float area = Number(d, PRINT_ID_AREAW);
+    EXPECT_NEAR(Number(d, PRINT_ID_WIDTH), area, 0.01f) << "fitted to the printable width";
+    EXPECT_NEAR(Number(d, PRINT_ID_HEIGHT), area / 2, 0.01f) << "keeping the aspect ratio";
+    for (int id : {PRINT_ID_X, PRINT_ID_Y, PRINT_ID_WIDTH, PRINT_ID_HEIGHT, PRINT_ID_SCALE, PRINT_ID_CENTREH})
+      EXPECT_FALSE(Enabled(d, id)) << id;
+    Press(d, PRINT_ID_FIT);
+    EXPECT_EQ(Text(d, PRINT_ID_WIDTH), "3.00");
+    EXPECT_EQ(Text(d, PRINT_ID_HEIGHT), "1.50");
+    EXPECT_EQ(Text(d, PRINT_ID_X), "1.50") << "the typed position comes back";
+    EXPECT_TRUE(Enabled(d, PRINT_ID_X));
+    Press(d, PRINT_ID_KEEP);
+    Type(d, PRINT_ID_HEIGHT, "2.5");
+    EXPECT_EQ(Text(d, PRINT_ID_WIDTH), "3.00") << "without keep aspect ratio the sides are free";
+    EXPECT_FALSE(Enabled(d, PRINT_ID_SCALE));
+    Press(d, PRINT_ID_KEEP);
+    EXPECT_EQ(Text(d, PRINT_ID_HEIGHT), "1.50") << "the height follows the width again";
+    Press(d, IDCANCEL);
+  }});
 }
 
 TEST_F(PrintDlgTest, TooWideTitleIsRefusedAtOk) {

@@ -1,7 +1,7 @@
 /* The page title: the template's codes over a view titled with a file
  * name and its zoom, and the cuts at 80 name characters and at the
  * buffer's 256. */
-#include "dlgfixture.h"
+#include "dlgprintfixture.h"
 
 #include <cstring>
 

@@ -1,13 +1,15 @@
 /* The Print dialog tests' fixture: a printer chosen from WIN.INI and
  * detected, the page-title buffer made, and images with pixels of the
  * test's own. */
-#include "dlgfixture.h"
+#include "dlgprintfixture.h"
 
 #include "docrows.h"
 #include "inisettings.h"
 
 void PrintDialogTest::SetUp() {
   ViewFrameTest::SetUp();
+  /* The title buffer of an earlier test went with its heap. */
+  PrintPageTitle = nullptr;
   ASSERT_EQ(PrintInit(), 1);
   UseTestPrinter(300);
   PrintDlgOpened = FALSE;
