@@ -8,10 +8,10 @@ short PrintEscapeResult(short result) {
   if (PrintJob.abort)
     return -10;
   switch (result) {
-  case -5: return -1;  /* SP_OUTOFMEMORY */
-  case -4: return -2;  /* SP_OUTOFDISK: D004 */
-  case -3:             /* SP_USERABORT */
-  case -2: return -10; /* SP_APPABORT */
+  case SP_OUTOFMEMORY: return -1;
+  case SP_OUTOFDISK: return -2; /* D004 */
+  case SP_USERABORT:
+  case SP_APPABORT: return -10;
   default: return -17; /* P014 */
   }
 }

@@ -164,4 +164,42 @@ TEST_F(LayoutTest, PagesPastSixteenBits) {
   EXPECT_GT(p.crop[PRINT_CROP_TR].right, 32767);
 }
 
+TEST_F(LayoutTest, CaptionSpaceAndWidth) {
+  WriteProfileString("LvTest T caption", nullptr, nullptr);
+  SelectPrinter("T caption", "LVTEST", "FILE:");
+  HDC dc = CreateDC("LVTEST", "T caption", "FILE:", nullptr);
+  ASSERT_NE(dc, 0);
+  const char kTitle[] = "CAT.TIF";
+  std::string wide(120, 'W');
+  const DWORD extent = GetTextExtent(dc, kTitle, 7), wideExtent = GetTextExtent(dc, wide.c_str(), 120);
+  DeleteDC(dc);
+  short doc = docs_->Make(DOC_GRAY, 1000, 800);
+  LPDOCRECORD d = DocLock(doc);
+  const short image = d->image;
+  DocUnlock(doc);
+  const PrintGeometryRec &p = PrintGeometry;
+  PrintLayout.marks = 1;
+  PrintLayoutToDevice();
+  ASSERT_EQ(PrintComputeLayout(image, DOC_GRAY, 1000, 800, 300, kTitle), 1);
+  EXPECT_EQ(p.captionSpace, 120 + 37);
+  EXPECT_EQ(p.marginT, 157 + HIWORD(extent));
+  EXPECT_EQ(p.image.top, 157 + HIWORD(extent));
+  EXPECT_EQ(p.caption.bottom, p.image.top - 157);
+  EXPECT_EQ(p.caption.right - p.caption.left, LOWORD(extent));
+  EXPECT_EQ((p.caption.left + p.caption.right) / 2, (p.block.left + p.block.right) / 2) << "centred in the block";
+  /* Without marks the space is a quarter inch. */
+  PrintLayout.marks = 0;
+  PrintLayoutToDevice();
+  ASSERT_EQ(PrintComputeLayout(image, DOC_GRAY, 1000, 800, 300, kTitle), 1);
+  EXPECT_EQ(p.captionSpace, 75);
+  /* A caption wider than the image widens the block. */
+  ASSERT_GT(LOWORD(wideExtent), 1000);
+  ASSERT_EQ(PrintComputeLayout(image, DOC_GRAY, 1000, 800, 300, wide.c_str()), 1);
+  EXPECT_EQ(p.block.right - p.block.left, LOWORD(wideExtent));
+  EXPECT_EQ(p.image.left, (LOWORD(wideExtent) - 1000) / 2);
+  /* No printer to measure on: 0. */
+  SelectPrinter("T caption", "NOSUCH", "FILE:");
+  EXPECT_EQ(PrintComputeLayout(image, DOC_GRAY, 1000, 800, 300, kTitle), 0);
+}
+
 } // namespace
