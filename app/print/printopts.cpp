@@ -35,14 +35,14 @@ BOOL Listed(LPCSTR device) {
 
 /* The selected printer, made known again; FALSE when there is none. */
 BOOL PrinterReady(void) {
-  if (!OptDevice()[0]) {
+  if (!PrintOptDevice()[0]) {
     IniReadDefaultPrinter();
-  } else if (!Listed(OptDevice())) {
+  } else if (!Listed(PrintOptDevice())) {
     IniReadDefaultPrinter();
-    if (!OptDevice()[0])
+    if (!PrintOptDevice()[0])
       return FALSE;
   }
-  return OptDevice()[0] && PrintDetectPrinter() == 1;
+  return PrintOptDevice()[0] && PrintDetectPrinter() == 1;
 }
 
 /* The thirteen mode words, GDI then PostScript, lie one after another. */
@@ -153,7 +153,7 @@ LRESULT PrintOptionsCommand(HWND owner) {
     return 0;
   }
   const BOOL cmyk4 = PrintLayout.cmykFourPages;
-  if (!OptActiveImageTakesPlates())
+  if (!PrintOptActiveImageTakesPlates())
     PrintLayout.cmykFourPages = FALSE;
   WORD help = HelpContext;
   HelpContext = PRINT_HELP_OPTIONS;

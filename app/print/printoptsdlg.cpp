@@ -85,7 +85,7 @@ void OnInit(HWND dialog) {
   gMuted = TRUE;
   PrintOptionsUpdate(dialog, FALSE);
   gMuted = FALSE;
-  OptColor() = IsDlgButtonChecked(dialog, OPT_COLOR) ? 0 : 1;
+  PrintOptColor() = IsDlgButtonChecked(dialog, OPT_COLOR) ? 0 : 1;
   gShadow = PrintSettings.shadow;
   gHighlight = PrintSettings.highlight;
   gDotGain = DotGainSettings;
@@ -101,12 +101,12 @@ void TakeResolution(HWND dialog) {
   short index = (short)SendMessage(combo, CB_GETCURSEL, 0, 0);
   if (index < 0)
     return;
-  if (!OptListsPairs()) {
+  if (!PrintOptListsPairs()) {
     /* The list holds the quality codes High (-4) to Draft (-1). */
     PrintFacts.dmResX = PrintFacts.dmResY = index - 4;
   } else {
     short count = 0;
-    HGLOBAL block = OptResolutionPairs(&count);
+    HGLOBAL block = PrintOptResolutionPairs(&count);
     const LONG *pairs = block ? (const LONG *)GlobalLock(block) : nullptr;
     if (pairs && index < count) {
       PrintFacts.dmResX = pairs[2 * index];
@@ -117,8 +117,8 @@ void TakeResolution(HWND dialog) {
       GlobalFree(block);
     }
   }
-  PrintDriverExtDeviceMode(dialog, OptDevice(), OptDriver(), OptPort(), FALSE, PDM_RESOLUTION);
-  OptReadPrinterResolution();
+  PrintDriverExtDeviceMode(dialog, PrintOptDevice(), PrintOptDriver(), PrintOptPort(), FALSE, PDM_RESOLUTION);
+  PrintOptReadPrinterResolution();
 }
 
 void OnOk(HWND dialog) {
@@ -128,7 +128,7 @@ void OnOk(HWND dialog) {
   PrintApplyOutputRange();
   PrintWriteCurves();
   EndDialog(dialog, 1);
-  OptResizeCurves();
+  PrintOptResizeCurves();
   CmsSetInkTables(DotGainSettings.stamp);
   CmsLoadCmykTable(FALSE);
 }
@@ -144,16 +144,16 @@ void OnCancel(HWND dialog) {
 void OnChoice(HWND dialog, int id) {
   if (gMuted)
     return;
-  const BOOL ps = OptIsPostScript();
+  const BOOL ps = PrintOptIsPostScript();
   switch (id) {
   case OPT_COLOR:
-  case OPT_MONO: OptColor() = (short)(id - OPT_COLOR); break;
+  case OPT_MONO: PrintOptColor() = (short)(id - OPT_COLOR); break;
   case OPT_SEP_PROGRAM:
   case OPT_SEP_DEFAULT: PrintSettings.psSeparation = (short)(id - OPT_SEP_PROGRAM + 1); break;
   case OPT_SCREEN_PRINTER:
   case OPT_SCREEN_PROGRAM:
   case OPT_SCREEN_DEFAULT:
-    OptScreen() = (short)(id - OPT_SCREEN_PRINTER);
+    PrintOptScreen() = (short)(id - OPT_SCREEN_PRINTER);
     if (ps && id == OPT_SCREEN_PROGRAM) {
       if (!PrintLayout.cmykFourPages)
         PrintSettings.psSeparation = 1;
@@ -213,8 +213,8 @@ void OnHalftone(HWND dialog) {
 void OnCalibrate(HWND dialog) {
   if (!ReadRange(dialog))
     return;
-  OptResizeCurves();
-  if (!OptAllocEditorMaps())
+  PrintOptResizeCurves();
+  if (!PrintOptAllocEditorMaps())
     return;
   PrintCurvesToEditor();
   WORD help = HelpContext;

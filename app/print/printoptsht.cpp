@@ -17,7 +17,7 @@ const short kFreqMin = 10, kFreqMax = 2400, kAngleMin = 0, kAngleMax = 360;
 
 /* The list holds only the spot shapes when the printer screens
  * (PostScript, Screen 0). */
-BOOL SpotsOnly(void) { return OptIsPostScript() && PrintSettings.psScreen == 0; }
+BOOL SpotsOnly(void) { return PrintOptIsPostScript() && PrintSettings.psScreen == 0; }
 
 int FreqItem(short plate) { return HT_FREQ_CYAN + 3 * plate; }
 int AngleItem(short plate) { return HT_ANGLE_CYAN + 3 * plate; }
@@ -54,24 +54,26 @@ void OnInit(HWND dialog) {
   WndCenterPopup(dialog, POPUP_CENTRE);
 }
 
+/* The swatches are hidden statics that only mark where the dialog paints
+ * the four inks. */
 void OnPaint(HWND dialog) {
-  PAINTSTRUCT ps;
-  BeginPaint(dialog, &ps);
-  EndPaint(dialog, &ps);
   static const COLORREF inks[kPlates] = {RGB(0, 255, 255), RGB(255, 0, 255), RGB(255, 255, 0), RGB(0, 0, 0)};
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(dialog, &ps);
   for (short p = 0; p < kPlates; p++) {
     HWND swatch = GetDlgItem(dialog, HT_SWATCH_CYAN + 3 * p);
     if (!swatch)
       continue;
     RECT r;
-    GetClientRect(swatch, &r);
-    HDC dc = GetDC(swatch);
+    GetWindowRect(swatch, &r);
+    ScreenToClient(dialog, (POINT *)&r.left);
+    ScreenToClient(dialog, (POINT *)&r.right);
     HBRUSH brush = CreateSolidBrush(inks[p]);
     FillRect(dc, &r, brush);
     FrameRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
     DeleteObject(brush);
-    ReleaseDC(swatch, dc);
   }
+  EndPaint(dialog, &ps);
 }
 
 /* Reads one edit in tenths; FALSE (message shown) when out of range. */
@@ -122,7 +124,7 @@ void PrintHalftoneEnable(HWND dialog, short shape) {
   const BOOL spot = shape >= kShapeFirstSpot;
   for (int id = HT_LABEL_FIRST; id < HT_LABEL_FIRST + 4; id++)
     EnableWindow(GetDlgItem(dialog, id), spot);
-  const BOOL colour = PrintLayout.cmykFourPages || OptColor() == 0;
+  const BOOL colour = PrintLayout.cmykFourPages || PrintOptColor() == 0;
   for (int id = HT_SWATCH_CYAN; id < HT_SWATCH_BLACK; id++)
     EnableWindow(GetDlgItem(dialog, id), spot && colour);
   for (int id = HT_SWATCH_BLACK; id <= HT_ANGLE_BLACK; id++)

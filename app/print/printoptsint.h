@@ -7,38 +7,38 @@
 #include "print.h"
 
 /* The selected printer's texts, "" when unset. */
-LPCSTR OptDevice(void);
-LPCSTR OptDriver(void);
-LPCSTR OptPort(void);
+LPCSTR PrintOptDevice(void);
+LPCSTR PrintOptDriver(void);
+LPCSTR PrintOptPort(void);
 
 /* Print modes 3 and 4. */
-BOOL OptIsPostScript(void);
+BOOL PrintOptIsPostScript(void);
 /* Color and Screen of the group of the printer's kind. */
-short &OptColor(void);
-short &OptScreen(void);
+short &PrintOptColor(void);
+short &PrintOptScreen(void);
 
 /* The active view shows a CMYK image. */
-BOOL OptImageIsCmyk(void);
+BOOL PrintOptImageIsCmyk(void);
 /* There is an active view and its image is neither black and white nor
  * gray, so that CMYK four pages can apply. */
-BOOL OptActiveImageTakesPlates(void);
+BOOL PrintOptActiveImageTakesPlates(void);
 
 /* The driver's module when its name is a plain module name; 0 when not
  * or when it cannot be loaded. */
-HINSTANCE OptLoadDriver(LPCSTR driver);
+HINSTANCE PrintOptLoadDriver(LPCSTR driver);
 
 /* The driver's resolution pairs (x, y), all of them, in a new block the
  * caller frees; 0 and *count 0 when the driver lists none. */
-HGLOBAL OptResolutionPairs(short *count);
+HGLOBAL PrintOptResolutionPairs(short *count);
 /* The resolution list shows the driver's pairs (not the quality codes). */
-BOOL OptListsPairs(void);
+BOOL PrintOptListsPairs(void);
 /* The printer's resolution from an information context made with the
  * kept device mode, else the device mode's own. */
-void OptReadPrinterResolution(void);
+void PrintOptReadPrinterResolution(void);
 
 /* Sizes the curve set for the current settings; curves that were there
  * stay, added ones are the identity. 1, or -1 without memory. */
-short OptResizeCurves(void);
+short PrintOptResizeCurves(void);
 /* The curve editor's map set for the curve-set layout; 1, or 0 after the
  * out-of-memory message. */
-short OptAllocEditorMaps(void);
+short PrintOptAllocEditorMaps(void);

@@ -26,38 +26,38 @@ short ActiveImageType(void) {
 
 } // namespace
 
-LPCSTR OptDevice(void) { return Or(PrinterSettings.device); }
-LPCSTR OptDriver(void) { return Or(PrinterSettings.driver); }
-LPCSTR OptPort(void) { return Or(PrinterSettings.port); }
+LPCSTR PrintOptDevice(void) { return Or(PrinterSettings.device); }
+LPCSTR PrintOptDriver(void) { return Or(PrinterSettings.driver); }
+LPCSTR PrintOptPort(void) { return Or(PrinterSettings.port); }
 
-BOOL OptIsPostScript(void) {
+BOOL PrintOptIsPostScript(void) {
   return PrintFacts.printMode == PRINT_MODE_PS_MONO || PrintFacts.printMode == PRINT_MODE_PS_COLOR;
 }
 
-short &OptColor(void) { return OptIsPostScript() ? PrintSettings.psColor : PrintSettings.gdiColor; }
-short &OptScreen(void) { return OptIsPostScript() ? PrintSettings.psScreen : PrintSettings.gdiScreen; }
+short &PrintOptColor(void) { return PrintOptIsPostScript() ? PrintSettings.psColor : PrintSettings.gdiColor; }
+short &PrintOptScreen(void) { return PrintOptIsPostScript() ? PrintSettings.psScreen : PrintSettings.gdiScreen; }
 
-BOOL OptImageIsCmyk(void) { return ActiveImageType() == DOC_CMYK; }
+BOOL PrintOptImageIsCmyk(void) { return ActiveImageType() == DOC_CMYK; }
 
-BOOL OptActiveImageTakesPlates(void) {
+BOOL PrintOptActiveImageTakesPlates(void) {
   short type = ActiveImageType();
   return type > 0 && type != DOC_BW && type != DOC_GRAY;
 }
 
-HGLOBAL OptResolutionPairs(short *count) {
+HGLOBAL PrintOptResolutionPairs(short *count) {
   *count = 0;
-  HINSTANCE module = OptLoadDriver(OptDriver());
+  HINSTANCE module = PrintOptLoadDriver(PrintOptDriver());
   if (!module)
     return 0;
   LPFNDEVCAPS caps = (LPFNDEVCAPS)GetProcAddress(module, "DeviceCapabilities");
   LPDEVMODE dm = PrintFacts.devMode ? (LPDEVMODE)GlobalLock(PrintFacts.devMode) : nullptr;
   HGLOBAL block = 0;
   /* The count first, so that the block holds every pair the driver has. */
-  long n = caps ? (long)caps((LPSTR)OptDevice(), (LPSTR)OptPort(), DC_ENUMRESOLUTIONS, nullptr, dm) : 0;
+  long n = caps ? (long)caps((LPSTR)PrintOptDevice(), (LPSTR)PrintOptPort(), DC_ENUMRESOLUTIONS, nullptr, dm) : 0;
   if (n > 0 && n <= kMostPairs)
     block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (DWORD)n * 2 * sizeof(LONG));
   if (block) {
-    long got = (long)caps((LPSTR)OptDevice(), (LPSTR)OptPort(), DC_ENUMRESOLUTIONS,
+    long got = (long)caps((LPSTR)PrintOptDevice(), (LPSTR)PrintOptPort(), DC_ENUMRESOLUTIONS,
                           (LPSTR)GlobalLock(block), dm);
     GlobalUnlock(block);
     if (got > 0 && got <= n) {
@@ -73,18 +73,18 @@ HGLOBAL OptResolutionPairs(short *count) {
   return block;
 }
 
-BOOL OptListsPairs(void) {
+BOOL PrintOptListsPairs(void) {
   if (PrintSettings.printerLimit || PrintFacts.dmResX < 0)
     return FALSE;
   short count = 0;
-  HGLOBAL pairs = OptResolutionPairs(&count);
+  HGLOBAL pairs = PrintOptResolutionPairs(&count);
   if (pairs)
     GlobalFree(pairs);
   return count > 0;
 }
 
-void OptReadPrinterResolution(void) {
-  HDC ic = CreateIC(OptDriver(), OptDevice(), OptPort(),
+void PrintOptReadPrinterResolution(void) {
+  HDC ic = CreateIC(PrintOptDriver(), PrintOptDevice(), PrintOptPort(),
                     PrintFacts.devMode ? GlobalLock(PrintFacts.devMode) : nullptr);
   if (PrintFacts.devMode)
     GlobalUnlock(PrintFacts.devMode);
@@ -98,7 +98,7 @@ void OptReadPrinterResolution(void) {
   }
 }
 
-short OptResizeCurves(void) {
+short PrintOptResizeCurves(void) {
   BYTE kept[1280];
   DWORD oldBytes = PrintSettings.curves ? PrintFacts.curveSetSize : 0;
   if (oldBytes > sizeof kept)
@@ -124,7 +124,7 @@ short OptResizeCurves(void) {
   return 1;
 }
 
-short OptAllocEditorMaps(void) {
+short PrintOptAllocEditorMaps(void) {
   const short type = TuneContext.type;
   TuneContext.type = PrintFacts.curveLayout;
   short r = LutAllocMap(PrintFacts.curveLayout == PRINT_CURVES_GRAY);

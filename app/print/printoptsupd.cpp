@@ -67,13 +67,14 @@ void Apply(HWND dialog, const Decision &d) {
   }
 }
 
-BOOL IsAgfa(void) { return std::strcmp(OptDevice(), "Agfa SelectSet5000") == 0; }
+BOOL IsAgfa(void) { return std::strcmp(PrintOptDevice(), "Agfa SelectSet5000") == 0; }
 
 void PostScriptRules(Decision &d) {
   const BOOL cmyk4 = PrintLayout.cmykFourPages, limit = PrintSettings.printerLimit;
-  const BOOL imageCmyk = OptImageIsCmyk();
+  const BOOL imageCmyk = PrintOptImageIsCmyk();
   const long res = PrintFacts.resX;
-  short &color = PrintSettings.psColor, &sep = PrintSettings.psSeparation, &screen = PrintSettings.psScreen, &cal = PrintSettings.psCalibration;
+  short &color = PrintSettings.psColor, &sep = PrintSettings.psSeparation;
+  short &screen = PrintSettings.psScreen, &cal = PrintSettings.psCalibration;
   if (screen != 1 || res > 900) {
     if (limit && IsAgfa() && screen == 0)
       screen = 2;
@@ -133,7 +134,7 @@ void PostScriptRules(Decision &d) {
 }
 
 void GdiRules(Decision &d) {
-  const BOOL cmyk4 = PrintLayout.cmykFourPages, imageCmyk = OptImageIsCmyk();
+  const BOOL cmyk4 = PrintLayout.cmykFourPages, imageCmyk = PrintOptImageIsCmyk();
   const BOOL spot = PrintSettings.screens.shape >= kShapeFirstSpot;
   short &color = PrintSettings.gdiColor, &screen = PrintSettings.gdiScreen, &cal = PrintSettings.gdiCalibration;
   d.Enable(OPT_SEP_PROGRAM, cmyk4);
@@ -199,9 +200,9 @@ void FillResolutions(HWND dialog) {
   SendMessage(combo, CB_RESETCONTENT, 0, 0);
   const long dmX = PrintFacts.dmResX, dmY = PrintFacts.dmResY;
   char text[40];
-  if (OptListsPairs()) {
+  if (PrintOptListsPairs()) {
     short count = 0;
-    HGLOBAL block = OptResolutionPairs(&count);
+    HGLOBAL block = PrintOptResolutionPairs(&count);
     const LONG *pairs = (const LONG *)GlobalLock(block);
     for (short i = 0; i < count; i++) {
       PairText(text, pairs[2 * i], pairs[2 * i + 1]);
@@ -240,11 +241,11 @@ void ShowTenths(HWND dialog, int item, short value) {
 void PrintOptionsUpdate(HWND dialog, BOOL refresh) {
   if (!refresh) {
     char text[300];
-    lstrcpy(text, OptDevice());
+    lstrcpy(text, PrintOptDevice());
     char on[16] = "";
     LoadString(AppInstance, kOnText, on, sizeof on);
     lstrcat(text, on);
-    lstrcat(text, OptPort());
+    lstrcat(text, PrintOptPort());
     SetDlgItemText(dialog, OPT_PRINTER, text);
     CmsGetOutputDeviceName(text);
     SetDlgItemText(dialog, OPT_TARGET, text);
@@ -264,7 +265,7 @@ void PrintOptionsUpdate(HWND dialog, BOOL refresh) {
     d.enabled[i] = TRUE;
     d.checked[i] = FALSE;
   }
-  if (OptIsPostScript())
+  if (PrintOptIsPostScript())
     PostScriptRules(d);
   else
     GdiRules(d);

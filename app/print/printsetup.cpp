@@ -80,7 +80,7 @@ void Select(const PrintListEntry &e) {
  * Options; FALSE when none can be made. */
 BOOL Confirm(HWND dialog) {
   const void *dm = PrintFacts.devMode ? GlobalLock(PrintFacts.devMode) : nullptr;
-  HDC ic = CreateIC(OptDriver(), OptDevice(), OptPort(), dm);
+  HDC ic = CreateIC(PrintOptDriver(), PrintOptDevice(), PrintOptPort(), dm);
   if (PrintFacts.devMode)
     GlobalUnlock(PrintFacts.devMode);
   if (ic)
@@ -108,7 +108,7 @@ void FreeState(void) {
 
 /* The current printer's line; -1 when the list does not have it. */
 short FindCurrent(HWND dialog) {
-  LineOf(gSetup.line, OptDevice(), OptPort());
+  LineOf(gSetup.line, PrintOptDevice(), PrintOptPort());
   return (short)SendDlgItemMessage(dialog, SETUP_LIST, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)gSetup.line);
 }
 
@@ -144,10 +144,10 @@ BOOL OnInit(HWND dialog) {
     at = FindCurrent(dialog);
   }
   SendDlgItemMessage(dialog, SETUP_LIST, LB_SETCURSEL, (WPARAM)at, 0);
-  LineOf(gSetup.initial, OptDevice(), OptPort());
+  LineOf(gSetup.initial, PrintOptDevice(), PrintOptPort());
   if (Confirm(dialog)) {
-    if (!PrintFacts.devMode && OptDevice()[0])
-      PrintDriverExtDeviceMode(dialog, OptDevice(), OptDriver(), OptPort(), TRUE, 0);
+    if (!PrintFacts.devMode && PrintOptDevice()[0])
+      PrintDriverExtDeviceMode(dialog, PrintOptDevice(), PrintOptDriver(), PrintOptPort(), TRUE, 0);
     PrintDeviceModeCopy(&gSetup.saved, PRINT_SAVE);
   }
   WndCenterPopup(dialog, POPUP_CENTRE);

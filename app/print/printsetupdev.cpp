@@ -20,7 +20,7 @@ struct Driver {
 };
 
 BOOL OpenDriver(HWND window, LPCSTR driver, LPCSTR device, LPCSTR port, Driver *d) {
-  d->module = OptLoadDriver(driver);
+  d->module = PrintOptLoadDriver(driver);
   if (!d->module)
     return FALSE;
   d->extDeviceMode = (LPFNDEVMODE)GetProcAddress(d->module, "ExtDeviceMode");
@@ -47,7 +47,7 @@ BOOL EnsureKept(int size, BOOL *made) {
 
 } // namespace
 
-HINSTANCE OptLoadDriver(LPCSTR driver) {
+HINSTANCE PrintOptLoadDriver(LPCSTR driver) {
   size_t n = std::strlen(driver);
   if (n == 0 || n >= PRINT_DRIVER_LEN)
     return 0;
@@ -109,7 +109,7 @@ short PrintDriverExtDeviceMode(HWND window, LPCSTR device, LPCSTR driver, LPCSTR
 }
 
 short PrintDriverDeviceMode(HWND window, LPCSTR driver, LPCSTR device, LPCSTR port) {
-  HINSTANCE module = OptLoadDriver(driver);
+  HINSTANCE module = PrintOptLoadDriver(driver);
   if (!module)
     return 0;
   LPFNDEVICEMODE deviceMode = (LPFNDEVICEMODE)GetProcAddress(module, "DEVICEMODE");

@@ -17,6 +17,7 @@
 #include "fopen.h"
 #include "imageinfo.h"
 #include "prefs.h"
+#include "printopts.h"
 #include "viewctl.h"
 #include "zoom.h"
 #include "viewwnd.h"

@@ -76,13 +76,3 @@ LRESULT PrintCommand(HWND) {
   StandinNote("PrintCommand");
   return 0;
 }
-
-LRESULT PrintSetupCommand(HWND) {
-  StandinNote("PrintSetupCommand");
-  return 0;
-}
-
-LRESULT PrintOptionsCommand(HWND) {
-  StandinNote("PrintOptionsCommand");
-  return 0;
-}

@@ -30,5 +30,3 @@ void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
 /* printing (print; "Printing: the print core, ...") */
 void PrintNoteTitle(void);
 LRESULT PrintCommand(HWND);
-LRESULT PrintSetupCommand(HWND);
-LRESULT PrintOptionsCommand(HWND);

@@ -1,40 +1,23 @@
 /* The fields of the option dialogs: tenths in text, the checks of dialog
  * 820's screen and output range, the steps of Compress Options and the
  * shapes and screens of Halftone Screen. */
-#include "dlgfixture.h"
+#include "optsfixture.h"
 
-#include "inisettings.h"
-#include "print.h"
-#include "printopts.h"
+#include "cms.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-class OptionsFieldsTest : public DialogTest {
+class OptionsFieldsTest : public OptsTest {
 protected:
   void SetUp() override {
-    DialogTest::SetUp();
-    ASSERT_TRUE(IniReadDefaultPrinter());
-    lstrcpy(PrinterSettings.device, "Mono");
-    lstrcpy(PrinterSettings.driver, "NODRIVER");
-    lstrcpy(PrinterSettings.port, "FILE:");
-    PrintFacts = PrinterFactsRec{};
-    PrintFacts.printMode = PRINT_MODE_GDI_MONO;
-    PrintFacts.caps = 0x0009;
-    PrintFacts.resX = PrintFacts.resY = PrintFacts.dmResX = PrintFacts.dmResY = 300;
-    PrintSettings = PrintSettingsRec{};
-    PrintSettings.screens = PrintScreensRec{3, {530, 530, 530, 530}, {1050, 750, 900, 450}};
-    PrintSettings.highlight = 255;
+    OptsTest::SetUp();
+    Select("Mono", "NODRIVER");
+    Facts(PRINT_MODE_GDI_MONO, 0x0009, 300);
     PrintSettings.gdiColor = 1, PrintSettings.gdiScreen = 1, PrintSettings.gdiCalibration = 1;
     PrintSettings.psCompressLevel = 35;
-    PrintLayout = PrintLayoutRec{};
-  }
-  static std::string Text(HWND d, int item) {
-    char t[64] = "";
-    GetDlgItemText(d, item, t, sizeof t);
-    return t;
   }
 };
 
@@ -64,8 +47,10 @@ TEST_F(OptionsFieldsTest, TenthsAreReadCutAndWritten) {
 }
 
 /* Dialog 820 with these texts typed, then OK: the box it showed ("" for
- * none) and whether it closed. */
+ * none) and whether it closed. OK rebuilds colour management's tables,
+ * so the kit's session is open as at start-up. */
 TEST_F(OptionsFieldsTest, OkChecksTheScreenAndTheOutputRange) {
+  ASSERT_EQ(CmsStartup(), 1);
   struct Case {
     const char *freq, *angle, *shadow, *highlight;
     std::string box;
@@ -113,6 +98,7 @@ TEST_F(OptionsFieldsTest, OkChecksTheScreenAndTheOutputRange) {
       EXPECT_EQ(focus, c.focus) << c.box;
     }
   }
+  CmsKitClose();
 }
 
 /* Compress Options alone: the scroll bar's steps and the edit that
@@ -247,6 +233,58 @@ TEST_F(OptionsFieldsTest, HalftoneOkChecksOnlyEnabledScreens) {
   EXPECT_EQ(PrintSettings.screens.freq[PRINT_PLATE_K], 852);
   EXPECT_EQ(PrintSettings.screens.angle[PRINT_PLATE_K], 225);
   EXPECT_EQ(PrintSettings.screens.freq[PRINT_PLATE_C], 530) << "a disabled screen keeps its value";
+}
+
+}  // namespace
+
+namespace {
+
+/* The sub-dialogs run from Options: what their OK keeps and their Cancel
+ * gives back, and Cancel of Options giving back the dot gain that Dot Gain
+ * changed. */
+TEST_F(OptionsFieldsTest, SubDialogsKeepOnOkAndGiveBackOnCancel) {
+  PrintFacts.printMode = PRINT_MODE_PS_MONO;
+  PrintSettings.psScreen = 1, PrintSettings.psCalibration = 1, PrintSettings.psLevel = 1;
+  PrintSettings.psCompress = 1, PrintSettings.psCompressType = 0;
+  const DotGainSettingsRec dotGain = DotGainSettings;
+  std::string freqAfterOk, freqAfterCancel;
+  Play({[&](HWND d) {
+    NestedPlay::Then(d, "Halftone Screen", [](HWND h) {
+      SetDlgItemText(h, HT_FREQ_BLACK, "70");
+      PressItem(h, IDOK);
+    });
+    PressItem(d, OPT_HALFTONE);
+    freqAfterOk = Text(d, OPT_FREQ);
+    NestedPlay::Then(d, "Halftone Screen", [](HWND h) {
+      SetDlgItemText(h, HT_FREQ_BLACK, "90");
+      PressItem(h, IDCANCEL);
+    });
+    PressItem(d, OPT_HALFTONE);
+    freqAfterCancel = Text(d, OPT_FREQ);
+    NestedPlay::Then(d, "Compress Options", [](HWND c) {
+      SendDlgItemMessage(c, CMP_TYPE, CB_SETCURSEL, 1, 0);
+      SetDlgItemText(c, CMP_LEVEL, "80");
+      PressItem(c, IDCANCEL);
+    });
+    PressItem(d, OPT_COMPRESSDLG);
+    EXPECT_EQ(PrintSettings.psCompressType, 0) << "Compress Cancel";
+    EXPECT_EQ(PrintSettings.psCompressLevel, 35);
+    NestedPlay::Then(d, "Dot Gain", [](HWND g) {
+      SendMessage(g, WM_COMMAND, 33, MAKELONG(GetDlgItem(g, 33), BN_CLICKED));
+      CheckRadioButton(g, 32, 33, 33);
+      SetDlgItemText(g, 71, "20");
+      PressItem(g, IDOK);
+    });
+    PressItem(d, OPT_DOTGAIN);
+    EXPECT_NE(DotGainSettings.stamp, dotGain.stamp) << "Dot Gain's OK changed the settings";
+    PressItem(d, IDCANCEL);
+  }});
+  EXPECT_EQ(DlgRunModal(AppInstance, IDD_PRINTOPTIONS, frame_, PrintOptionsDlgProc), 0);
+  ExpectAllPlayed();
+  EXPECT_EQ(freqAfterOk, "70.0");
+  EXPECT_EQ(freqAfterCancel, "70.0");
+  EXPECT_EQ(PrintSettings.screens.freq[PRINT_PLATE_K], 700);
+  EXPECT_EQ(DotGainSettings.stamp, dotGain.stamp) << "Options' Cancel";
 }
 
 }  // namespace

@@ -1,22 +1,12 @@
 /* What dialog 820 offers in each print mode: for a table of printers and
  * settings, which of the ruled controls are disabled and which radios and
  * checks are on, and which settings the rules correct. */
-#include "dlgfixture.h"
+#include "optsfixture.h"
 
-#include "inisettings.h"
-#include "print.h"
-#include "printopts.h"
-
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
-
-using Ids = std::set<int>;
-
-const int kRuled[] = {31, 32, 34, 35, 36, 37, 38, 39, 40, 41, 51, 52, 53, 71, 72, 73, 74, 101, 102, 103, 104, 161, 162};
-const int kButtons[] = {31, 32, 34, 35, 36, 37, 38, 39, 40, 41, 51, 52, 53};
 
 struct Case {
   const char *what;
@@ -32,28 +22,13 @@ struct Case {
   short screenAfter, calAfter; /* the group's Screen and Calibration after the rules */
 };
 
-class OptionsRulesTest : public DialogTest {
+class OptionsRulesTest : public OptsTest {
 protected:
-  void SetUp() override {
-    DialogTest::SetUp();
-    ASSERT_TRUE(IniReadDefaultPrinter());
-    PrintFacts = PrinterFactsRec{};
-    PrintSettings = PrintSettingsRec{};
-    PrintLayout = PrintLayoutRec{};
-  }
   void Use(const Case &c) {
-    lstrcpy(PrinterSettings.device, c.device);
-    lstrcpy(PrinterSettings.driver, "NODRIVER");
-    lstrcpy(PrinterSettings.port, "FILE:");
-    PrintFacts.printMode = c.mode;
-    PrintFacts.caps = c.caps;
-    PrintFacts.resX = PrintFacts.resY = c.res;
-    PrintFacts.dmResX = PrintFacts.dmResY = c.res;
+    Select(c.device, "NODRIVER");
+    Facts(c.mode, c.caps, c.res);
     PrintLayout.cmykFourPages = (short)c.cmyk4;
     PrintSettingsRec &s = PrintSettings;
-    s.screens = PrintScreensRec{3, {530, 530, 530, 530}, {1050, 750, 900, 450}};
-    s.shadow = 0;
-    s.highlight = 255;
     s.printerLimit = c.limit;
     if (c.mode >= PRINT_MODE_PS_MONO) {
       s.psColor = c.color, s.psScreen = c.screen, s.psCalibration = c.cal, s.psSeparation = c.sep;
@@ -102,12 +77,7 @@ TEST_F(OptionsRulesTest, EachModeOffersWhatItsPrinterCanDo) {
     Use(c);
     Ids disabled, checked;
     Play({[&](HWND d) {
-      for (int id : kRuled)
-        if (!IsWindowEnabled(GetDlgItem(d, id)))
-          disabled.insert(id);
-      for (int id : kButtons)
-        if (IsDlgButtonChecked(d, id))
-          checked.insert(id);
+      RuledState(d, &disabled, &checked);
       PressItem(d, IDCANCEL);
     }});
     EXPECT_EQ(DlgRunModal(AppInstance, IDD_PRINTOPTIONS, frame_, PrintOptionsDlgProc), 0) << c.what;
