@@ -121,17 +121,29 @@ TEST_F(JobDispatch, OneBitPagesGoThroughGdiOnEveryPrinter) {
   }
 }
 
-TEST_F(JobDispatch, TheProgramMakesEveryCopyPass) {
-  Printer(PRINT_CAP_IC | PRINT_CAP_DIBTODEV | PRINT_CAP_STRETCHDIB, PRINT_MODE_GDI_MONO, 75);
-  if (!PrinterDCs())
-    GTEST_SKIP() << "printer DCs come with the print core";
-  PrintSettings.gdiScreen = 2;
-  PrintLayout.copies = 3;
-  Image(DOC_GRAY, 40, 30);
-  EXPECT_EQ(PrintRunJob(), 0);
-  EXPECT_EQ(prt::JournalOf("STARTDOC").size(), 3u) << "a driver without DM_COPIES";
-  EXPECT_EQ(prt::JournalOf("StretchDIBits").size(), 3u);
-  EXPECT_EQ(JobTest::PrintedPages().size(), 3u);
+TEST_F(JobDispatch, CopiesByTheDriverOrByTheProgram) {
+  struct Case {
+    const char *copies; /* LVTEST's DM_COPIES */
+    size_t jobs, pages;
+  } cases[] = {
+      {"0", 3, 3}, /* the program calls the page driver once per copy */
+      {"1", 1, 3}, /* one pass; the driver writes the page three times */
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.copies);
+    prt::Fresh();
+    Printer(PRINT_CAP_IC | PRINT_CAP_DIBTODEV | PRINT_CAP_STRETCHDIB, PRINT_MODE_GDI_MONO, 75, {{"Copies", c.copies}});
+    if (!PrinterDCs())
+      GTEST_SKIP() << "printer DCs come with the print core";
+    PrintSettings.gdiScreen = 2;
+    PrintLayout.copies = 3;
+    PrintLayout.orientation = 1; /* as the Print dialog leaves it */
+    Image(DOC_GRAY, 40, 30);
+    EXPECT_EQ(PrintRunJob(), 0);
+    EXPECT_EQ(prt::JournalOf("STARTDOC").size(), c.jobs);
+    EXPECT_EQ(prt::JournalOf("StretchDIBits").size(), c.jobs);
+    EXPECT_EQ(JobTest::PrintedPages().size(), c.pages);
+  }
 }
 
 TEST_F(JobDispatch, TilesPrintDownEachColumnThenTheNext) {
@@ -170,15 +182,15 @@ TEST_F(JobDispatch, AnOverlapAsLargeAsTheTileStillMovesOn) {
   if (!PrinterDCs())
     GTEST_SKIP() << "printer DCs come with the print core";
   PrintSettings.gdiScreen = 2;
-  Image(DOC_GRAY, 11, 2);
+  Image(DOC_GRAY, 3, 2);
   PrintLayout.tile = 1;
-  PrintGeometry.visW = 10, PrintGeometry.visH = 1;
-  PrintGeometry.clipW = 10, PrintGeometry.clipH = 1;
+  PrintGeometry.visW = 2, PrintGeometry.visH = 1;
+  PrintGeometry.clipW = 2, PrintGeometry.clipH = 1;
   /* An overlap kept from a larger image: more than a whole tile. The
-   * columns step by one pixel (11 of them), the rows by their own one. */
+   * columns step by one pixel (3 of them), the rows by their own one. */
   PrintLayout.tileOverlap = 1440;
   EXPECT_EQ(PrintRunJob(), 0);
-  EXPECT_EQ(prt::JournalOf("STARTDOC").size(), 22u);
+  EXPECT_EQ(prt::JournalOf("STARTDOC").size(), 6u);
 }
 
 /* A view of a 20 x 10 CMYK image whose four bytes are 10, 20, 30 and 40
