@@ -80,7 +80,9 @@ BOOL CALLBACK PRTABORTPROC(HDC dc, int code) {
   (void)code;
   MSG msg;
   HWND dialog = PrintJob.abortDlg;
-  while (!PrintJob.abort && PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+  /* Without yielding: the page is one command that runs to its end, the
+   * abort dialog's input and paints still come through. */
+  while (!PrintJob.abort && PeekMessage(&msg, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) {
     if (dialog && IsDialogMessage(dialog, &msg))
       continue;
     TranslateMessage(&msg);

@@ -111,6 +111,9 @@ void PrintEndDoc(HDC dc, short result) {
   if (PrintJob.abortDlg)
     DestroyWindow(PrintJob.abortDlg);
   PrintJob.abortDlg = 0;
+  /* The frame takes the activation back from the dialog it owned. */
+  if (AppFrameWindow && !GetActiveWindow())
+    SetActiveWindow(AppFrameWindow);
   PrintJob.printing = FALSE;
   ViewInvalListFlushQuiet(FALSE);
   if (PrintJob.abortProc)

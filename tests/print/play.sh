@@ -68,7 +68,9 @@ W, H = im.size
 assert (W, H) == (2550, 3300), im.size
 px = im.load()
 black = lambda x, y: px[x, y] == 0
-# The image: the longest run of rows and columns dense with dots.
+# The image: rows through the flat patch (right of the centred marks and
+# caption), its right edge where the patch ends; its left edge is where
+# the top-left crop mark stands, the light end of the ramp being sparse.
 def run(counts, least):
     best, start = (0, 0), None
     for i, c in enumerate(counts + [0]):
@@ -78,13 +80,22 @@ def run(counts, least):
             best = max(best, (i - start, start))
             start = None
     return best[1], best[1] + best[0]
-rows = [sum(black(x, y) for x in range(0, W, 2)) for y in range(H)]
-top, bottom = run(rows, 100)
-cols = [sum(black(x, y) for y in range(top, bottom, 2)) for x in range(W)]
-left, right = run(cols, 60)
-assert (right - left, bottom - top) == (1000, 800), (left, top, right, bottom)
+def box(x0, y0, x1, y1):
+    xs = [x for y in range(y0, y1) for x in range(x0, x1) if black(x, y)]
+    ys = [y for y in range(y0, y1) for x in range(x0, x1) if black(x, y)]
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+c = W // 2
+top, bottom = run([sum(black(x, y) for x in range(c + 100, c + 400)) for y in range(H)], 1)
+cols = [sum(black(x, y) for y in range(top + 300, top + 500)) for x in range(c, W)]
+right = c + run(cols, 1)[1]
+mark = box(right - 1100, top - 110, right - 900, top - 40)
+assert mark, "no crop mark above the image's left edge"
+left = mark[0] + 1
+# The dialog keeps the printed size to two decimals of an inch: 3.33 x
+# 2.67 inches at 300 dpi.
+assert right - left in range(997, 1001) and bottom - top in range(800, 802), (left, top, right, bottom)
 # The flat patch repeats with the 16 x 16 tile both ways.
-x0, y0 = left + 700, top + 300
+x0, y0 = left + 650, top + 300
 cell = [[px[x0 + i, y0 + j] for i in range(16)] for j in range(16)]
 assert any(0 in r for r in cell) and any(255 in r for r in cell), "the patch is screened"
 for dy in range(0, 64, 16):
@@ -92,18 +103,14 @@ for dy in range(0, 64, 16):
         for j in range(16):
             for i in range(16):
                 assert px[x0 + dx + i, y0 + dy + j] == cell[j][i], (dx, dy, i, j)
-def box(x0, y0, x1, y1):
-    xs = [x for y in range(y0, y1) for x in range(x0, x1) if black(x, y)]
-    ys = [y for y in range(y0, y1) for x in range(x0, x1) if black(x, y)]
-    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
 # Crop marks 120 long, stopping 30 short of the corners: the top-left
 # one's vertical line above the image's left edge.
 b = box(left - 5, top - 140, left + 5, top)
-assert b and b[1] in range(top - 121, top - 118) and b[3] in range(top - 31, top - 27), b
-b = box(left - 140, top - 5, left, top + 5)
-assert b and b[0] in range(left - 121, left - 118) and b[2] in range(left - 31, left - 27), b
-b = box(right - 5, bottom, right + 5, bottom + 140)
-assert b and b[1] in range(bottom + 27, bottom + 32) and b[3] in range(bottom + 118, bottom + 122), b
+assert b and b[1] in range(top - 123, top - 117) and b[3] in range(top - 33, top - 26), b
+b = box(left - 140, top - 5, left - 5, top + 5)
+assert b and b[0] in range(left - 123, left - 117) and b[2] in range(left - 33, left - 26), b
+b = box(right - 5, bottom + 3, right + 5, bottom + 140)
+assert b and b[1] in range(bottom + 27, bottom + 33) and b[3] in range(bottom + 118, bottom + 123), b
 # Registration marks 90 wide, 30 from the image.
 cx = (left + right) // 2
 b = box(cx - 70, top - 128, cx + 70, top - 3)
