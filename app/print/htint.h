@@ -25,6 +25,25 @@ short HtMakeTile(short angle, short frequency, short resolution, short shape, Ht
 void HtGrayTransfer(BYTE t[256]);
 void HtColourTransfer(BYTE t[3][256]);
 
+/* The fused bilinear screen of one gray channel (htgray.cpp). */
+struct HtGray {
+  WORD *xi = nullptr, *xf = nullptr, *yi = nullptr, *yf = nullptr; /* the maps */
+  long srcW = 0, srcH = 0, dstW = 0;
+  long pair = -1;                 /* first source row of the cached pair */
+  std::vector<BYTE> upper;        /* that row */
+  std::vector<short> dh, dv, dc;  /* halved and quartered differences per column */
+  std::vector<int> base;          /* value plus vertical term, per column, this row */
+  std::vector<BYTE> values, line; /* a result row's values and its thresholds */
+};
+/* Packs width comparisons values >= thresholds into bits, most
+ * significant first. */
+void HtPackAtLeast(const BYTE *values, const BYTE *thresholds, long width, LPBYTE out);
+short HtGrayBegin(HtGray &g, short source, short dest);
+void HtGrayEnd(HtGray &g);
+/* One packed result row; 1, or -3 when a source row cannot be read. */
+short HtGrayScreenRow(HtGray &g, ROWCURSOR *in, short row, const BYTE *transfer, const BYTE *tileRow, short L,
+                      short phase, LPBYTE out);
+
 /* What one screening pass makes: a black-and-white document of the size,
  * resolution and row alignment, the tile read from the given phases. */
 struct ScreenJob {

@@ -73,26 +73,23 @@ short HtScreenFrame(ConvFrame &f, const HtTile &tile, const ScreenJob &job) {
   if ((r = BufOpenRows(f.image, 0, BUF_WRITEONLY, -1, &f.out)) < 0)
     return r;
   f.outOpen = true;
-  ConvBilinear b;
-  r = ConvBilinearBegin(b, f.source, f.image, 1);
-  std::vector<BYTE> values((size_t)job.width + 8);
+  HtGray g;
+  r = HtGrayBegin(g, f.source, f.image);
   WORD stride = f.out.stride;
   if (r > 0)
     ConvFrameMeter(f, HT_TEXT_BW, job.height);
   for (short y = 0; r > 0 && y < job.height; y++) {
-    if ((r = ConvBilinearRow(b, &f.in, y, 0, values.data())) < 0)
-      break;
     LPBYTE d = BufSeekRow(&f.out, y);
     if (!d) {
       r = HT_ERR_READ;
       break;
     }
     std::memset(d, 0, stride);
-    HtScreenRow(values.data(), job.transfer, tile.Row((long)y + job.yPhase), tile.L, job.xPhase, job.width, d);
-    if (ProgressStep(y))
+    r = HtGrayScreenRow(g, &f.in, y, job.transfer, tile.Row((long)y + job.yPhase), tile.L, job.xPhase, d);
+    if (r > 0 && ProgressStep(y))
       r = HT_CANCELLED;
   }
-  ConvBilinearEnd(b);
+  HtGrayEnd(g);
   return r < 0 ? r : 1;
 }
 

@@ -42,10 +42,14 @@ short KitFailed(SEPXFORM FAR *x, KCMSTATUS code) {
 
 short HtCopyStripRows(BYTE huge *dest, short buffer, short lastStrip, short rowsPerStrip, DWORD stripBytes,
                       WORD rowBytes, short rows, HTSTRIPPLACE FAR *place) {
+  short rowsLast = BufGetInfo(buffer, 9);
   while (rows > 0) {
     if (place->strip > lastStrip || rowsPerStrip <= 0)
       return HT_ERR_READ;
-    short n = (short)(rowsPerStrip - place->rowInStrip);
+    /* The last strip holds only the image's remaining rows. */
+    short n = (short)((place->strip == lastStrip ? rowsLast : rowsPerStrip) - place->rowInStrip);
+    if (n <= 0)
+      return HT_ERR_READ;
     if (n > rows)
       n = rows;
     DWORD bytes = (DWORD)n * rowBytes;
