@@ -159,6 +159,20 @@ TEST_F(PrintPreviewTest, MarksAndBarsWhereTheLayoutPutsThem) {
     EXPECT_LT(left & 0xFF, right & 0xFF) << std::hex << left << " " << right;
     /* The paper outside the block is the window colour. */
     EXPECT_EQ(at(g.paper.left + 2, g.paper.bottom - 3), 0xFFFFFFu);
+
+    /* CMYK four pages adds the colour bars: the patch bar's first patch is
+     * yellow, the step bar rises from black at its top. */
+    Press(d, PRINT_ID_CMYK);
+    InvalidateRect(d, nullptr, TRUE);
+    UpdateWindow(d);
+    lvt::SaveWindowPng(d, "print_preview_bars.png", false);
+    px = lvt::WindowPixels(d);
+    const RECT &patch = PrintPreviewData.geo.patchBar, &step = PrintPreviewData.geo.stepBar;
+    ASSERT_GE(patch.bottom - patch.top, 11) << "the patch bar is shown";
+    ASSERT_GE(step.bottom - step.top, 10);
+    EXPECT_EQ(at((patch.left + patch.right) / 2, patch.top), 0xFFFF00u);
+    EXPECT_EQ(at((step.left + step.right) / 2, step.top), 0x000000u);
+    EXPECT_GT(at((step.left + step.right) / 2, step.bottom - 1) & 0xFF, 200u);
     Press(d, IDCANCEL);
   }});
 }

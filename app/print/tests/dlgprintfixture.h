@@ -3,11 +3,7 @@
  * the frame's WM_ENTERIDLE (nested dialogs included). */
 #pragma once
 
-/* The shell's start-up stand-in still declares the detection with no
- * result; the print core's own declaration is the one these tests call. */
-#define PrintDetectPrinter PrintDetectPrinterStandIn
 #include "viewfixture.h"
-#undef PrintDetectPrinter
 
 #include "dlgrun.h"
 

@@ -12,6 +12,3 @@ target_include_directories(print_dlg_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/
 # The dialogs measure titles and read pages on the platform's printers.
 add_dependencies(print_dlg_tests ${LV_PRINTER_DRIVERS})
 lv_rc(TARGET print_dlg_tests RC ${CMAKE_SOURCE_DIR}/app/res/lumivex.rc INCLUDES ${CMAKE_SOURCE_DIR}/app/res)
-# Until the shell's start-up stand-ins for the print core are deleted, the
-# print core's own definitions (linked first) win over them.
-target_link_options(print_dlg_tests PRIVATE -Wl,--allow-multiple-definition)
