@@ -11,6 +11,8 @@
  *   printoptsnum.cpp   tenths in text and their checks
  *   printoptscomp.cpp  dialog 833
  *   printoptsht.cpp    dialog 317
+ *   printoptsstate.cpp what these share (printoptsint.h): the printer's
+ *                      names, its driver's resolutions, the curve set
  *   printsetup.cpp     File > Print > Printer Setup, dialog 310
  *   printsetuplist.cpp the printer list from WIN.INI [devices]
  *   printsetupdev.cpp  the driver's device mode: read, set, prompt, copy

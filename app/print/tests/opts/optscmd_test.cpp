@@ -37,7 +37,7 @@ protected:
     for (const auto &k : keys)
       WriteProfileString(section.c_str(), k.first, k.second);
   }
-  /* Selects the printer; FALSE while detection cannot tell its kind. */
+  /* Selects the printer and detects it; FALSE when detection fails. */
   static bool Use(const char *device) {
     Select(device, "LVTEST");
     return PrintDetectPrinter() == 1;
@@ -75,8 +75,8 @@ TEST_F(OptionsCommandTest, EachKindOfPrinterWithItsDefaults) {
       {"T4", 4, {51, 53, 71, 72, 73, 74, 101, 102, 103, 161, 162}, {31, 34, 38, 41}},
   };
   for (const Case &c : cases) {
-    if (!Use(c.device))
-      GTEST_SKIP() << "printer detection is not there yet";
+    std::remove(Qpd().c_str()); /* every test printer shares LVTEST.QPD */
+    ASSERT_TRUE(Use(c.device));
     ASSERT_EQ(PrintFacts.printMode, c.mode) << c.device;
     Ids disabled, checked;
     std::string printer;
@@ -104,8 +104,7 @@ TEST_F(OptionsCommandTest, NoPrinterShowsN010) {
 }
 
 TEST_F(OptionsCommandTest, OkWritesWhatTheDialogChose) {
-  if (!Use("T4"))
-    GTEST_SKIP() << "printer detection is not there yet";
+  ASSERT_TRUE(Use("T4"));
   Play({[&](HWND d) {
     PressItem(d, OPT_SCREEN_PRINTER);
     PressItem(d, OPT_LEVEL2);
@@ -125,8 +124,7 @@ TEST_F(OptionsCommandTest, CancelAfterCalibrateRestoresCurvesAndRange) {
   for (auto kv : std::vector<std::pair<const char *, const char *>>{
            {"OutputShadow", "10"}, {"OutputHighlight", "240"}, {"Color", "1"}, {"Screen", "1"}, {"Calibration", "1"}})
     WritePrivateProfileString("Active", kv.first, kv.second, qpd.c_str());
-  if (!Use("T1"))
-    GTEST_SKIP() << "printer detection is not there yet";
+  ASSERT_TRUE(Use("T1"));
   ASSERT_EQ(PrintSettings.shadow, 10);
   ASSERT_EQ(PrintSettings.gdiCalibration, 1);
   bool calibrated = false;
@@ -161,9 +159,10 @@ TEST_F(OptionsCommandTest, HalftoneDefaultShowsButOnlyOkStores) {
            {"ScreenKFreq", "650"}, {"ScreenCAngl", "150"}, {"ScreenMAngl", "750"}, {"ScreenYAngl", "0"},
            {"ScreenKAngl", "450"}})
     WritePrivateProfileString("Default", kv.first, kv.second, qpd.c_str());
-  if (!Use("T1"))
-    GTEST_SKIP() << "printer detection is not there yet";
+  ASSERT_TRUE(Use("T1"));
+  ASSERT_EQ(PrintSettings.screens.shape, 5) << "[Active] lacks the screens: [Default]'s";
   for (bool ok : {false, true}) {
+    PrintSettings.screens = PrintScreensRec{3, {530, 530, 530, 530}, {1050, 750, 900, 450}};
     std::string shape, black;
     Play({[&](HWND d) {
       PressItem(d, HT_DEFAULT);
@@ -195,15 +194,19 @@ TEST_F(OptionsCommandTest, AGrownCurveSetKeepsItsCurves) {
   const std::string stale(64, '8');
   for (int k = 1; k <= 8; k++)
     WritePrivateProfileString("Active", ("Ch1Curve" + std::to_string(k)).c_str(), stale.c_str(), qpd.c_str());
-  if (!Use("T2"))
-    GTEST_SKIP() << "printer detection is not there yet";
-  ASSERT_EQ(PrintFacts.curveCount, 1) << "monochrome: one curve";
   std::vector<BYTE> negative(256);
   for (int i = 0; i < 256; i++)
     negative[i] = (BYTE)(255 - i);
-  BYTE *c = (BYTE *)GlobalLock(PrintSettings.curves);
-  std::copy(negative.begin(), negative.end(), c);
-  GlobalUnlock(PrintSettings.curves);
+  for (int k = 0; k < 8; k++) {
+    char digits[65];
+    for (int i = 0; i < 32; i++)
+      PrintByteToHexDigits(negative[32 * k + i], digits + 2 * i);
+    digits[64] = 0;
+    WritePrivateProfileString("Active", ("GrayCurve" + std::to_string(k + 1)).c_str(), digits, qpd.c_str());
+  }
+  ASSERT_TRUE(Use("T2"));
+  ASSERT_EQ(PrintFacts.curveCount, 1) << "monochrome: one curve";
+  ASSERT_EQ(Curve(0), negative);
   Play({[&](HWND d) {
     PressItem(d, OPT_COLOR);
     PressItem(d, IDOK);

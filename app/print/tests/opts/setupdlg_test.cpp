@@ -190,8 +190,7 @@ TEST_F(SetupDialogTest, OldDriversAreSetUpThroughDeviceMode) {
 /* Options from Setup works on the printer chosen in the list. */
 TEST_F(SetupDialogTest, OptionsAreForTheChosenPrinter) {
   Select("Test A", "LVTEST");
-  if (PrintDetectPrinter() != 1)
-    GTEST_SKIP() << "printer detection is not there yet";
+  ASSERT_EQ(PrintDetectPrinter(), 1);
   Select("Mono Raster Printer", "LVMONO");
   std::string printer;
   Play({[&](HWND d) {
