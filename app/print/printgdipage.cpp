@@ -25,8 +25,8 @@ namespace {
 
 enum PageKind { kMono, kColour, kStretch };
 
-/* One part of the page: a document's rows and where they go. */
-struct Part {
+/* One piece of the page: a document's rows and where they go. */
+struct PagePiece {
   BOOL present;
   RECT rect;               /* on the page */
   short width, height;     /* of the source */
@@ -50,9 +50,9 @@ int PlanesOf(short doc, short ids[3]) {
 }
 
 /* Opens the rows of doc (or of the buffer given) for the rectangle. A
- * part with no rows is left out. */
-short OpenPart(Part &p, short doc, short buffer, const RECT &rect, BOOL colour) {
-  p = Part{};
+ * piece with no rows is left out. */
+short OpenPiece(PagePiece &p, short doc, short buffer, const RECT &rect, BOOL colour) {
+  p = PagePiece{};
   short ids[3] = {buffer, 0, 0};
   p.planes = buffer > 0 ? 1 : PlanesOf(doc, ids);
   if (!p.planes || ids[0] <= 0)
@@ -71,25 +71,25 @@ short OpenPart(Part &p, short doc, short buffer, const RECT &rect, BOOL colour) 
   return 0;
 }
 
-void ClosePart(Part &p) {
+void ClosePiece(PagePiece &p) {
   for (int k = 0; k < 3; k++)
     if (p.open[k])
       BufCloseRows(&p.rows[k]);
-  p = Part{};
+  p = PagePiece{};
 }
 
 /* The source's own size placed at the rectangle's corner, and never more
  * than the rectangle: one-bit and eight-colour parts go one pixel to one
  * device pixel. */
-RECT DeviceRect(const Part &p) {
+RECT DeviceRect(const PagePiece &p) {
   RECT r = p.rect;
   r.right = std::min<LONG>(r.right, r.left + p.width);
   r.bottom = std::min<LONG>(r.bottom, r.top + p.height);
   return r;
 }
 
-/* Sends what of part p lies inside band (the whole part when null). */
-short SendPart(HDC dc, PageKind kind, BOOL colourDevice, Part &p, const RECT FAR *band) {
+/* Sends what of piece p lies inside band (the whole part when null). */
+short SendPiece(HDC dc, PageKind kind, BOOL colourDevice, PagePiece &p, const RECT FAR *band) {
   if (!p.present)
     return 0;
   RECT target = kind == kStretch ? p.rect : DeviceRect(p), part;
@@ -198,21 +198,21 @@ short SendPage(const PageArgs &a) {
   BOOL banding = Escape(dc, QUERYESCSUPPORT, sizeof query, (LPCSTR)&query, NULL) > 0;
 
   /* The image, the gray bar, the step bar and the patch bar. */
-  Part parts[4] = {};
+  PagePiece parts[4] = {};
   RECT image = PrintGeometry.image;
   if (a.kind == kStretch && a.width > 0 && a.height > 0) {
     image.right = image.left + a.width;
     image.bottom = image.top + a.height;
   }
-  result = OpenPart(parts[0], a.image, printBuffer, image, a.colour);
+  result = OpenPiece(parts[0], a.image, printBuffer, image, a.colour);
   if (!result && gray)
-    result = OpenPart(parts[1], a.grayBar, 0, PrintGeometry.grayBar, FALSE);
+    result = OpenPiece(parts[1], a.grayBar, 0, PrintGeometry.grayBar, FALSE);
   if (!result && bars)
-    result = OpenPart(parts[2], a.stepBar, 0, PrintGeometry.stepBar, a.colour);
+    result = OpenPiece(parts[2], a.stepBar, 0, PrintGeometry.stepBar, a.colour);
   if (!result && bars)
-    result = OpenPart(parts[3], a.patchBar, 0, PrintGeometry.patchBar, a.colour);
+    result = OpenPiece(parts[3], a.patchBar, 0, PrintGeometry.patchBar, a.colour);
   PrintJob.sendTotal = PrintJob.sendCount = 0;
-  for (Part &p : parts)
+  for (PagePiece &p : parts)
     if (p.present)
       PrintJob.sendTotal += (DWORD)p.width * p.height;
 
@@ -241,7 +241,7 @@ short SendPage(const PageArgs &a) {
         if (!(result = AbortCheck(dc)))
           result = Marks(dc, &band, marksSent);
         for (int k = 0; k < 4 && !result; k++)
-          aborted = (result = SendPart(dc, writer[k], a.colour, parts[k], &band)) < 0;
+          aborted = (result = SendPiece(dc, writer[k], a.colour, parts[k], &band)) < 0;
         if (!result)
           result = AbortCheck(dc);
       }
@@ -249,7 +249,7 @@ short SendPage(const PageArgs &a) {
       Caption(dc, NULL, inverse);
       result = Marks(dc, NULL, marksSent);
       for (int k = 0; k < 4 && !result; k++)
-        aborted = (result = SendPart(dc, writer[k], a.colour, parts[k], NULL)) < 0;
+        aborted = (result = SendPiece(dc, writer[k], a.colour, parts[k], NULL)) < 0;
       if (!result)
         result = PrintEscapeResult((short)Escape(dc, NEWFRAME, 0, NULL, NULL));
     }
@@ -259,8 +259,8 @@ short SendPage(const PageArgs &a) {
     ProgressEnd(TRUE);
   }
   DeleteDC(dc);
-  for (Part &p : parts)
-    ClosePart(p);
+  for (PagePiece &p : parts)
+    ClosePiece(p);
   if (printBuffer)
     BufFree(printBuffer);
   if (working)

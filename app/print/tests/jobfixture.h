@@ -167,7 +167,7 @@ protected:
   }
   /* The part of rect inside band (all of it without a band); false when
    * they do not meet. */
-  static bool Part(const RECT &rect, const RECT *band, RECT *part) {
+  static bool InBand(const RECT &rect, const RECT *band, RECT *part) {
     if (!band) {
       *part = rect;
       return true;

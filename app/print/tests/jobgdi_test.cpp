@@ -57,7 +57,7 @@ TEST_F(JobGdi, OneBitRowsLandBitForBit) {
     RECT rect{x, y, x + c.width, y + height};
     prt::Page pg = Page(dc, c.bandHeight > 0, [&](const RECT *band) -> short {
       RECT p;
-      if (!Part(rect, band, &p))
+      if (!InBand(rect, band, &p))
         return 0;
       return PrintBlitMonoBand(dc, p.left, p.top, p.right - p.left, p.bottom - p.top, &rows,
                                c.srcX + p.left - rect.left, p.top - rect.top);
