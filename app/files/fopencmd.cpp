@@ -16,6 +16,7 @@
 #include "fopendlg.h"
 #include "memguard.h"
 #include "msgbox.h"
+#include "printjob.h"
 #include "progstandins.h"
 #include "recent.h"
 #include "standins.h"

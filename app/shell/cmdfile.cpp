@@ -17,6 +17,7 @@
 #include "fopen.h"
 #include "imageinfo.h"
 #include "prefs.h"
+#include "printjob.h"
 #include "printopts.h"
 #include "viewctl.h"
 #include "zoom.h"

@@ -65,14 +65,3 @@ short ColorCreateSwatchWindow(HWND) {
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM) {
   StandinNote("ColorSwatchPaletteMessage");
 }
-
-/* printing */
-
-void PrintNoteTitle(void) {
-  StandinNote("PrintNoteTitle");
-}
-
-LRESULT PrintCommand(HWND) {
-  StandinNote("PrintCommand");
-  return 0;
-}

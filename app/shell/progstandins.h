@@ -5,7 +5,7 @@
  * their areas land, each group with the issue named in its heading below:
  *   documents, views, zoom
  *     ("Documents: records, undo, ...", "Views: view windows, ...")
- *   selection, painting tools, tone, conversion, colour, printing (the
+ *   selection, painting tools, tone, conversion, colour (the
  *     issues of those areas)
  */
 #pragma once
@@ -26,7 +26,3 @@ BOOL StrokeHoldsBuffers(void);
  * the colour kit on LittleCMS") */
 short ColorCreateSwatchWindow(HWND);
 void ColorSwatchPaletteMessage(UINT, WPARAM, LPARAM);
-
-/* printing (print; "Printing: the print core, ...") */
-void PrintNoteTitle(void);
-LRESULT PrintCommand(HWND);

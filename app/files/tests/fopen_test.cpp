@@ -14,6 +14,7 @@
 #include "slottable.h"
 #include "standins.h"
 
+#include <algorithm>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -406,12 +407,18 @@ TEST_F(OpenTest, NamesAreCheckedBeforeTheRead) {
   EXPECT_TRUE(IsWindow(photo)) << LastBoxText();
   EXPECT_EQ(Title(photo), "a.tif");
 
-  int prints = StandinCalls("PrintCommand");
+  /* Without a printer File > Print says so: that box shows it ran. */
+  WriteProfileString("windows", "device", "");
+  auto noPrinter = [] {
+    return std::count_if(Shown().begin(), Shown().end(),
+                         [](const ShownBox &b) { return b.text.find("[N010]") != std::string::npos; });
+  };
+  Shown().clear();
   short views = ViewCount();
   EXPECT_EQ(FileOpenByName(main_, OPEN_ROAD_WINDOW, ("/p " + DosPath("p.ppm")).c_str()), 0) << "no format: nothing printed";
   Targa("p.ppm", "b.tga");
   EXPECT_EQ(FileOpenByName(main_, OPEN_ROAD_WINDOW, ("/P " + DosPath("b.tga")).c_str()), 1);
-  EXPECT_EQ(StandinCalls("PrintCommand"), prints + 1);
+  EXPECT_EQ(noPrinter(), 1);
   EXPECT_EQ(ViewCount(), views) << "printed and closed";
   EXPECT_EQ(FileOpenByName(main_, OPEN_ROAD_WINDOW, "/p "), 0);
   EXPECT_EQ(FileOpenByName(main_, OPEN_ROAD_WINDOW, "/P"), 0);

@@ -62,7 +62,7 @@ TEST_F(FrameTest, CommandsNotBuiltSayThatTheyAreNotAvailable) {
     WORD id;
     const char *text; /* nullptr: no box */
   } cases[] = {
-      {4176, "Print is not available yet."},
+      {4177, " is not available yet."}, /* a command without a menu text */
       {24659, nullptr}, /* Color Table without an image: nothing */
       {4133, nullptr},  /* the deferred start-up: no box */
       {28688, nullptr}, /* Tile: the MDI client's own */
