@@ -172,15 +172,3 @@ short HtBuildScreenCell(short, short, short, short) { return 0; }
 
 PrintTransferRec PrintTransfer;
 
-PickColorStandinRec PickColorStandin;
-
-short PickColorFromSource(short, DWORD FAR *color) {
-  PickColorStandin.calls++;
-  if (!PickColorStandin.picks)
-    return 0;
-  *color = PickColorStandin.color;
-  return 1;
-}
-
-/* Until "The tool ribbon and the brush tools: ...". */
-void EyedropRefreshCustomColors(BOOL) { StandinNote("EyedropRefreshCustomColors"); }
