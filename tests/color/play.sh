@@ -324,6 +324,31 @@ palwin | custom | palwintypes)
     [ "$(od -An -c set.clr)" = "$want" ] || fail "set.clr is not the reversed set"
   fi
   ;;
+palpaint)
+  # The paintbrush paints the foreground (blue) along the stroke on the
+  # palette image and leaves the photograph as it was (Pillow reads the
+  # shots).
+  /usr/bin/convert -size 300x200 -seed 29 plasma:fractal -depth 8 -type TrueColor photo.tif ||
+    fail "ImageMagick's convert is needed"
+  mkdir -p "$home/windows"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "c:$(echo "$home/pal.ini" | tr / '\\')" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/pal.ini"
+  cp "$here/palpaint.lvp" .
+  "$lvplay" --screen 1024x768x24 --home "$home" palpaint.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt ||
+    fail "script failed: $(cat err.txt)"
+  for f in before painted; do [ -s "$f.png" ] || fail "no $f.png"; done
+  /usr/bin/python3 - before.png painted.png <<'PY' || fail "the stroke is not on the palette image alone"
+import sys
+from PIL import Image, ImageChops
+a, b = (Image.open(p).convert("RGB") for p in sys.argv[1:3])
+line = [(x, 150) for x in range(40, 191, 10)]
+painted = all(b.getpixel(p) == (0, 0, 255) for p in line)
+was = sum(a.getpixel(p) == (0, 0, 255) for p in line)
+photo = ImageChops.difference(a.crop((350, 300, 680, 520)), b.crop((350, 300, 680, 520))).getbbox()
+print("stroke painted", painted, "blue before", was, "photo changed", photo)
+sys.exit(0 if painted and was < len(line) // 2 and photo is None else 1)
+PY
+  ;;
 pickcolor)
   # Pick a Color over the photograph: the first well shows the pixel under
   # the click as Pillow reads it from the file (the preview found in the
