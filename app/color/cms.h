@@ -230,9 +230,15 @@ void CmsResetDeviceLists(void);
  * RGB, the soft proof and the kit's Color Configure applet. */
 /* Some views are painted through the monitor transform: a proof is open. */
 extern BOOL CmsPaintToMonitor;
-/* The painter's test: the document is shown in a proof view, whose rows go
- * through the monitor transform. CmsPaintToMonitor is cleared once no
- * proof view is open any more. */
+/* Set while the true-colour picker paints its colour forms for a CMYK
+ * image: whatever is painted meanwhile goes through the monitor
+ * transform, so that the forms show the colours as the CMYK device
+ * prints them. */
+extern BOOL CmsPaintingCmykForms;
+/* The painter's test: the document is shown in a proof view, or a CMYK
+ * image's colour form is being painted; such rows go through the monitor
+ * transform. CmsPaintToMonitor is cleared once no proof view is open any
+ * more. */
 BOOL CmsMonitorShownFor(short doc);
 /* A proof document is being built: palettes go through the CMYK device. */
 extern BOOL CmsBuildingProof;

@@ -141,7 +141,11 @@ HWND OpenProof(short made) {
 
 } // namespace
 
+BOOL CmsPaintingCmykForms;
+
 BOOL CmsMonitorShownFor(short doc) {
+  if (CmsPaintingCmykForms)
+    return TRUE;
   if (!CmsPaintToMonitor)
     return FALSE;
   BOOL any = FALSE, shown = FALSE;

@@ -53,8 +53,11 @@ enum {
  * columns x (y x rows / height), at most count - 1 (count at most 256);
  * its id, or -52 when columns or rows is 0 (or a buffer error). */
 short PalMakeSwatchImage(short width, short height, short count, short columns, short rows);
-/* The square grid for count entries: c the integer square root, rows c (+1
- * when c x c < count), columns c (+1 when c x rows < count). */
+/* The square grid for count entries, shared by the palette picker, the
+ * indexed swatches and picked colours: c the integer square root, columns
+ * c (+1 when c x c < count), then rows c (+1 when c x columns < count).
+ * Columns grow first, so 2 entries lie side by side and 10 make 4 x 3,
+ * as the cells of Cell Average do. */
 void PalSquareGrid(short count, short FAR *columns, short FAR *rows);
 short PalMakeSquareSwatch(short width, short height, short count);
 /* Every row of the 8-bit image: pixel j = 255 - 255 x (w - j) / w. 1, or

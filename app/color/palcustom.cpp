@@ -4,6 +4,7 @@
 #include "palwin.h"
 
 #include "appinstance.h"
+#include "brushpage.h"
 #include "color.h"
 #include "colorsettings.h"
 #include "dlgrun.h"

@@ -20,15 +20,10 @@ short IntSqrt(short n) {
 } // namespace
 
 void PalSquareGrid(short count, short FAR *columns, short FAR *rows) {
-  short c = IntSqrt(count);
-  short r = c;
-  if ((long)c * c < count)
-    r++;
-  short k = c;
-  if ((long)c * r < count)
-    k++;
+  const short c = IntSqrt(count);
+  const short k = (long)c * c < count ? (short)(c + 1) : c;
   *columns = k;
-  *rows = r;
+  *rows = (long)c * k < count ? (short)(c + 1) : c;
 }
 
 short PalMakeSwatchImage(short width, short height, short count, short columns, short rows) {

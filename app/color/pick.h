@@ -1,7 +1,8 @@
 /* The colour choosers: the one dispatcher every swatch, well and dialog
  * calls, the palette picker for gray, indexed and black-and-white images
  * (dialog 520) and the true-colour picker for RGB and CMYK images (dialog
- * 113 with its variations, dialog 114).
+ * 113 with its variations, dialog 114), and Pick a Color (dialog 499),
+ * through which other dialogs take a colour from the image.
  *
  *   pickrun.cpp       PickRunChooser, PickChooseColor, the Windows colour
  *                     dialog, PickToImageForm, the picker settings
@@ -11,6 +12,7 @@
  *   picktrueset.cpp   the working colour, the edits and their timer
  *   picktruewnd.cpp   the ZW_CP windows and their images, PickFreeFieldImages
  *   pickvar.cpp       the variations, dialog 114
+ *   pickcolor.cpp     Pick a Color, dialog 499, over the clipboard's preview
  *
  * Colours are packed RGB (red in bits 0-7). */
 #pragma once
@@ -50,6 +52,7 @@ extern PickSettingsRec PickSettings;
 #define PICK_DLG_TRUE 113
 #define PICK_DLG_VARIATIONS 114
 #define PICK_DLG_PALETTE 520
+#define PICK_DLG_SOURCE 499
 
 #define PICK_RADIO_R 201
 #define PICK_RADIO_G 202
@@ -86,13 +89,21 @@ void PickSaveSettings(void);
  * picker builds them again. */
 void PickFreeFieldImages(void);
 
+/* Pick a Color (dialog 499) over the document: 1 with the picked colour
+ * (red, green, blue, 0; for an indexed image the nearest palette entry),
+ * 0 on Cancel or when the preview classes cannot be registered. The
+ * caller may set PickSourceKind around the call: 0 the document, 1 its
+ * floating selection on the background colour, 2 its image alone. */
+short PickColorFromSource(short doc, DWORD FAR *color);
+extern short PickSourceKind;
+/* The preview's mouse while Pick a Color runs: samples, picks into the
+ * selected well or zooms by the dialog's mode. 1 for mouse moves, button
+ * down and button up, else 0. */
+short PickPreviewMouse(HWND canvas, UINT message, LPARAM lParam);
+
 /* The item's window rectangle in the dialog's client coordinates (empty
  * for a missing item). */
 void PickItemRect(HWND dialog, int item, RECT FAR *rect);
-/* The palette picker's grid for count entries: c the integer square
- * root, columns c (+1 when c x c < count), rows c (+1 when c x columns <
- * count); 2 entries lie side by side. */
-void PickPaletteGrid(short count, short FAR *columns, short FAR *rows);
 BOOL CALLBACK PickPaletteDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* ---- The true-colour picker ---------------------------------------- */

@@ -132,7 +132,7 @@ BOOL Init(HWND dialog) {
   Picker.image = 0;
   if (!ReadKind())
     return FALSE;
-  PickPaletteGrid(Picker.count, &Picker.columns, &Picker.rows);
+  PalSquareGrid(Picker.count, &Picker.columns, &Picker.rows);
   PickItemRect(dialog, kArea, &Picker.area);
   short image = PalMakeSwatchImage((short)(Picker.area.right - Picker.area.left),
                                    (short)(Picker.area.bottom - Picker.area.top), Picker.count, Picker.columns,
@@ -258,14 +258,6 @@ void SelectWell(HWND dialog, short edited) {
 }
 
 } // namespace
-
-void PickPaletteGrid(short count, short FAR *columns, short FAR *rows) {
-  short c = 0;
-  while ((long)(c + 1) * (c + 1) <= count)
-    c++;
-  *columns = (short)((long)c * c < count ? c + 1 : c);
-  *rows = (short)((long)c * *columns < count ? c + 1 : c);
-}
 
 BOOL CALLBACK PickPaletteDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -6,6 +6,7 @@
 
 #include "appinstance.h"
 #include "bufstore.h"
+#include "cms.h"
 #include "colorsettings.h"
 #include "doc.h"
 #include "eyedrop.h"
@@ -68,7 +69,9 @@ void DrawFieldMarker(HDC dc) {
 void PaintInner(HWND inner) {
   short saved = PrefsBlock.dither;
   PrefsBlock.dither = 1;
+  CmsPaintingCmykForms = PickTrue.cmykImage;
   ViewPaintScrolled(inner, VIEW_PAINT_CANVAS);
+  CmsPaintingCmykForms = FALSE;
   PrefsBlock.dither = saved;
   HDC dc = GetDC(inner);
   if (What(inner) == PICK_WND_FIELD)

@@ -115,3 +115,14 @@ short ClipLoadDialog(HWND owner, DLGPROC hook);
 short ClipSaveDialog(HWND owner, DLGPROC hook);
 /* The clipboard preview's dialog and view while one is shown. */
 extern HWND ClipPreviewDialog, ClipPreviewView;
+
+/* Pick a Color borrows the preview classes (the preview's mode -1): they
+ * are registered for its dialog's length (0 and error -64 shown when they
+ * cannot be), a preview of a document it keeps is made over a rectangle
+ * of its dialog, and while ClipPickMouse is set the preview's mouse
+ * messages go to it instead of the zoom tool. Destroying the preview
+ * frees its view record, not the document. */
+short ClipRegisterClasses(void);
+void ClipUnregisterClasses(void);
+HWND ClipPreviewOver(HWND dialog, short doc, const RECT FAR *area);
+extern short (*ClipPickMouse)(HWND canvas, UINT message, LPARAM lParam);

@@ -39,6 +39,7 @@
 
 HWND ClipPreviewDialog, ClipPreviewView;
 BOOL ClipContentOpen;
+short (*ClipPickMouse)(HWND canvas, UINT message, LPARAM lParam);
 
 namespace {
 
@@ -124,6 +125,10 @@ LRESULT PreviewKey(HWND canvas, WPARAM key) {
 LRESULT PreviewMouse(HWND canvas, UINT message, WPARAM keys, LPARAM lParam) {
   if (!AppIsActive)
     return 0;
+  if (ClipPickMouse) {
+    ClipPickMouse(canvas, message, lParam);
+    return 0;
+  }
   POINT at = {(short)LOWORD(lParam), (short)HIWORD(lParam)}, image;
   ToolClientToImage(canvas, at, &image);
   ZoomToolMouse(canvas, message, keys, lParam, MAKELONG(image.x, image.y));
@@ -774,6 +779,20 @@ void ClipDialogReplaceShown(CLIPRECORD *record) {
   ClipShown = *record;
   if (dialog && IsWindow(dialog))
     Rebuild(dialog);
+}
+
+short ClipRegisterClasses(void) { return RegisterClasses(); }
+
+void ClipUnregisterClasses(void) { UnregisterClasses(); }
+
+HWND ClipPreviewOver(HWND dialog, short doc, const RECT FAR *area) {
+  const short kept = PreviewDoc;
+  PreviewDoc = doc;
+  HWND preview = CreateWindow(kFrameClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER | WS_HSCROLL | WS_VSCROLL,
+                              area->left, area->top, area->right - area->left, area->bottom - area->top, dialog,
+                              (HMENU)1, AppInstance, nullptr);
+  PreviewDoc = kept;
+  return preview;
 }
 
 short ClipLoadDialog(HWND owner, DLGPROC hook) { return RunFileDialog(owner, hook, false); }

@@ -90,6 +90,7 @@ void IniSaveSettings(void) {
   WriteUiText("GrayPal", ColorSettings.grayPal);
   WriteUiText("CmykPal", ColorSettings.cmykPal);
   WriteUiText("PalFileDir", ColorSettings.palFileDir);
+  WriteUiText("ClrFileDir", ColorSettings.clrFileDir);
 }
 
 void IniSaveFramePos(const RECT *frame, BOOL minimised) {

@@ -122,15 +122,3 @@ HBITMAP ToolPaletteIconBitmap(short *row) {
 
 
 
-PickColorStandinRec PickColorStandin;
-
-short PickColorFromSource(short, DWORD FAR *color) {
-  PickColorStandin.calls++;
-  if (!PickColorStandin.picks)
-    return 0;
-  *color = PickColorStandin.color;
-  return 1;
-}
-
-/* Until "The tool ribbon and the brush tools: ...". */
-void EyedropRefreshCustomColors(BOOL) { StandinNote("EyedropRefreshCustomColors"); }

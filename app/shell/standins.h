@@ -63,19 +63,3 @@ void StatusStandinReset(void);
  * the black, white, restore and swap icons lie side by side; 0 without. */
 HBITMAP ToolPaletteIconBitmap(short *row);
 
-/* "Colour choosers, palette windows, monitor gamma and soft proof":
- *   PickColorFromSource          the Pick a Color dialog: the colour a
- *                                test set, or Cancel */
-/* 1 with the picked colour (red, green, blue, 0), 0 on Cancel. */
-short PickColorFromSource(short doc, DWORD FAR *color);
-struct PickColorStandinRec {
-  BOOL picks;    /* answer with color; else Cancel */
-  DWORD color;
-  short calls;
-};
-extern PickColorStandinRec PickColorStandin;
-
-/* "The tool ribbon and the brush tools: ...":
- *   EyedropRefreshCustomColors   the eyedropper page has no Custom Colors
- *                                strip yet; the stand-in counts calls */
-void EyedropRefreshCustomColors(BOOL repaint);

@@ -308,7 +308,7 @@ palwin | custom | palwintypes)
       sed "s|IMAGE|$image|" "$here/palwintypes.lvp" > palwintypes.lvp
       "$lvplay" --screen 1024x768x24 --home "$home" palwintypes.lvp -- "$lumivex" -K "$work/$image" 2> err.txt ||
         fail "script failed on $image: $(cat err.txt)"
-      for f in layout0 layout1; do
+      for f in layout0 hls cmyk layout1; do
         [ -s "$f.png" ] || fail "no $f.png for $image"
         mv "$f.png" "${image%.*}-$f.png"
       done
@@ -323,6 +323,61 @@ palwin | custom | palwintypes)
     want=$(printf 'ZWCLR\r\n100\r\n8\r\n128 0 255\r\n0 0 255\r\n0 255 255\r\n0 255 0\r\n255 255 0\r\n255 128 0\r\n255 0 0\r\n255 0 0\r\n\r\n' | od -An -c)
     [ "$(od -An -c set.clr)" = "$want" ] || fail "set.clr is not the reversed set"
   fi
+  ;;
+palpaint)
+  # The paintbrush paints the foreground (blue) along the stroke on the
+  # palette image and leaves the photograph as it was (Pillow reads the
+  # shots).
+  /usr/bin/convert -size 300x200 -seed 29 plasma:fractal -depth 8 -type TrueColor photo.tif ||
+    fail "ImageMagick's convert is needed"
+  mkdir -p "$home/windows"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "c:$(echo "$home/pal.ini" | tr / '\\')" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/pal.ini"
+  cp "$here/palpaint.lvp" .
+  "$lvplay" --screen 1024x768x24 --home "$home" palpaint.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt ||
+    fail "script failed: $(cat err.txt)"
+  for f in before painted; do [ -s "$f.png" ] || fail "no $f.png"; done
+  /usr/bin/python3 - before.png painted.png <<'PY' || fail "the stroke is not on the palette image alone"
+import sys
+from PIL import Image, ImageChops
+a, b = (Image.open(p).convert("RGB") for p in sys.argv[1:3])
+line = [(x, 150) for x in range(40, 191, 10)]
+painted = all(b.getpixel(p) == (0, 0, 255) for p in line)
+was = sum(a.getpixel(p) == (0, 0, 255) for p in line)
+photo = ImageChops.difference(a.crop((350, 300, 680, 520)), b.crop((350, 300, 680, 520))).getbbox()
+print("stroke painted", painted, "blue before", was, "photo changed", photo)
+sys.exit(0 if painted and was < len(line) // 2 and photo is None else 1)
+PY
+  ;;
+pickcolor)
+  # Pick a Color over the photograph: the first well shows the pixel under
+  # the click as Pillow reads it from the file (the preview found in the
+  # shot by its pixels, screen gamma off).
+  /usr/bin/convert -size 300x200 -seed 29 plasma:fractal -depth 8 -type TrueColor photo.tif ||
+    fail "ImageMagick's convert is needed"
+  mkdir -p "$home/windows"
+  printf '[Lumivex]\r\nIniPath=%s\r\n' "c:$(echo "$home/pal.ini" | tr / '\\')" > "$home/windows/KORVA.INI"
+  printf '[UI]\r\nCurClass=0\r\nCurTool=0\r\nEnableScrGamma=0\r\nShowPanel=0\r\n' > "$home/pal.ini"
+  cp "$here/pickcolor.lvp" .
+  "$lvplay" --screen 1024x768x24 --home "$home" pickcolor.lvp -- "$lumivex" -K "$work/photo.tif" 2> err.txt ||
+    fail "script failed: $(cat err.txt)"
+  for f in opened picked back; do [ -s "$f.png" ] || fail "no $f.png"; done
+  /usr/bin/python3 - opened.png picked.png photo.tif <<'PY' || fail "the well does not hold the clicked pixel"
+import sys
+from PIL import Image
+opened, picked, photo = (Image.open(p).convert("RGB") for p in sys.argv[1:4])
+sp, pp = opened.load(), photo.load()
+# The preview shows the photograph's top-left corner at 1:1.
+at = next(((x, y) for y in range(150, 450) for x in range(250, 600)
+           if all(sp[x + i, y + j] == pp[i, j] for i in range(0, 200, 23) for j in range(0, 150, 19))), None)
+if not at:
+    sys.exit("the preview does not show the photograph")
+want = pp[446 - at[0], 339 - at[1]]
+# The first well, under the preview's left edge.
+count, got = max(picked.crop((at[0] + 8, at[1] + 206, at[0] + 28, at[1] + 216)).getcolors(1 << 16))
+print("preview at", at, "pixel", want, "well", got)
+sys.exit(0 if got == want and count == 200 else 1)
+PY
   ;;
 palpick)
   # The three text palette files hold what each method picks from the

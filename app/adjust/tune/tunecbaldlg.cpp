@@ -11,6 +11,7 @@
 #include "doc.h"
 #include "mergedlg.h"
 #include "msgbox.h"
+#include "pick.h"
 #include "render.h"
 #include "rowhsb.h"
 #include "standins.h"

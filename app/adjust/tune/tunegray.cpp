@@ -13,6 +13,7 @@
 #include "edit.h"
 #include "inihelpers.h"
 #include "msgbox.h"
+#include "pick.h"
 #include "standins.h"
 #include "view.h"
 #include "viewwnd.h"

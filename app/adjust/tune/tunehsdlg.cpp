@@ -16,6 +16,7 @@
 #include "doc.h"
 #include "edit.h"
 #include "msgbox.h"
+#include "pick.h"
 #include "standins.h"
 #include "view.h"
 #include "viewwnd.h"

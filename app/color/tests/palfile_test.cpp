@@ -248,7 +248,7 @@ TEST_F(PalFile, SwatchGridsAndTheGrayRamp) {
   EXPECT_EQ(PalMakeSwatchImage(8, 8, 16, 0, 4), PAL_ERR_INVALID);
   struct Square {
     short count, columns, rows;
-  } squares[] = {{256, 16, 16}, {16, 4, 4}, {10, 3, 4}, {5, 2, 3}, {2, 1, 2}};
+  } squares[] = {{256, 16, 16}, {16, 4, 4}, {10, 4, 3}, {5, 3, 2}, {2, 2, 1}, {3, 2, 2}};
   for (const Square &s : squares) {
     short columns, rows;
     PalSquareGrid(s.count, &columns, &rows);

@@ -6,6 +6,7 @@
 
 #include "convert.h"
 #include "inihelpers.h"
+#include "pal.h"
 
 #include <initializer_list>
 
@@ -119,7 +120,7 @@ TEST(PickGrid, TwoSideBySideSixteenAndTwoHundredFiftySixSquare) {
   } cases[] = {{2, 2, 1}, {16, 4, 4}, {256, 16, 16}, {10, 4, 3}, {1, 1, 1}};
   for (auto &c : cases) {
     short columns = 0, rows = 0;
-    PickPaletteGrid(c.count, &columns, &rows);
+    PalSquareGrid(c.count, &columns, &rows);
     EXPECT_EQ(columns, c.columns) << c.count;
     EXPECT_EQ(rows, c.rows) << c.count;
   }

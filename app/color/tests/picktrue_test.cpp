@@ -8,9 +8,14 @@
 #include "cmstable.h"
 #include "color.h"
 #include "picktrueint.h"
+#include "prefsettings.h"
+#include "renderfixture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 #include <initializer_list>
 
 namespace {
@@ -259,8 +264,20 @@ protected:
     ASSERT_EQ(CmsStartup(), 1);
   }
   void TearDown() override {
+    CmsReleaseMonitorXform();
     CmsKitClose();
     PickTest::TearDown();
+  }
+  /* Pillow's soft proof (ImageCms through the press) of packed RGB pixels,
+   * as the monitor transform shows them. */
+  std::vector<BYTE> PillowProof(const std::vector<BYTE> &rgb) {
+    const std::string kcms = home_ + "/kcms/", in = home_ + "/form_in.raw", out = home_ + "/form_out.raw";
+    Put(in, std::string((const char *)rgb.data(), rgb.size()));
+    const std::string cmd = "/usr/bin/python3 " LV_SOURCE_DIR "/app/color/tests/imageproof.py " + kcms + "SRGB.ICC " +
+                            kcms + "LVPRESS.ICC " + std::to_string(rgb.size() / 3) + " 1 " + in + " " + out;
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << "python3 with python3-pil is needed: " << cmd;
+    const std::string b = Bytes(out);
+    return std::vector<BYTE>(b.begin(), b.end());
   }
 };
 
@@ -290,6 +307,49 @@ TEST_F(PickKitTest, CmykValuesShowInkAndNoInkTypedMakesWhite) {
   PickRunChooser(frame_, DOC_RGB, 0, RGB(0, 0, 0), 0, 1, 0);
   EXPECT_EQ(PickSettings.cmyk, 0) << "the check box is kept at once";
   ExpectAllPlayed();
+}
+
+/* The field's colour forms on screen: for an RGB image its own pixels,
+ * for a CMYK image those pixels as the press prints them (ImageCms). */
+TEST_F(PickKitTest, ACmykImagesFieldShowsThePressColours) {
+  ASSERT_TRUE(RenderScreen(1024, 768, 24));
+  PrefsSettings.screenGamma = 0;
+  PickSettings.radio = PICK_RADIO_R;
+  PickSettings.cellMode = 0;
+  for (short type : {DOC_RGB, DOC_CMYK}) {
+    ActiveImage(type);
+    std::vector<BYTE> shown, want;
+    Play({[&](HWND d) {
+      UpdateWindow(PickTrue.fieldInner);
+      const lvt::Pixels p = lvt::WindowPixels(PickTrue.fieldInner);
+      ASSERT_GE(p.w, 256);
+      ASSERT_GE(p.h, 256);
+      BYTE row[3 * 256];
+      for (short y : {0, 77, 200}) {
+        PickMakeFieldRow(row, y, PICK_RADIO_R, &PickTrue.color, 0);
+        for (int x : {0, 31, 128, 250}) {
+          /* Away from the marker's squares. */
+          const POINT m = PickFieldPoint(PICK_RADIO_R, &PickTrue.color, 0);
+          if (std::abs(x - m.x) <= 6 && std::abs(y - m.y) <= 6)
+            continue;
+          want.insert(want.end(), row + 3 * x, row + 3 * x + 3);
+          const uint32_t c = p.At(x, y);
+          shown.insert(shown.end(), {(BYTE)(c >> 16), (BYTE)(c >> 8), (BYTE)c});
+        }
+      }
+      PressItem(d, IDCANCEL);
+    }});
+    PickRunChooser(frame_, type, 0, RGB(90, 160, 30), 0, 1, 0);
+    ExpectAllPlayed();
+    ASSERT_FALSE(want.empty());
+    if (type == DOC_CMYK)
+      want = PillowProof(want);
+    int worst = 0;
+    for (size_t i = 0; i < want.size(); i++)
+      worst = std::max(worst, std::abs(shown[i] - want[i]));
+    EXPECT_LE(worst, 1) << "type " << type;
+  }
+  DispFreeDisplay();
 }
 
 TEST_F(PickTest, SingleColourModeHidesTheBackgroundAndReturnsTheForeground) {

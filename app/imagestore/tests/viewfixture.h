@@ -4,8 +4,12 @@
  * on a 24-bit screen with linear gamma, each view showing a document made
  * by TestDocs and created by ViewCreateForDoc. The frame records the
  * commands it receives; Save As dialogs it sees waiting for input are
- * counted and cancelled, other dialogs go to the test's hook. Tear-down
- * closes every view without questions. */
+ * counted and cancelled, other dialogs go to the test's hook. A modal
+ * dialog that another dialog owns (a picker opened from a tone dialog)
+ * idles at its owner, never at the frame: a message hook on the test's
+ * task sees that idle and gives the dialog the answer waiting under its
+ * caption in NestedAnswers. Tear-down closes every view without
+ * questions. */
 #pragma once
 
 #include "appinit.h"
@@ -23,6 +27,8 @@
 
 #include <lvtest/desktop.h>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +42,24 @@ inline std::string WindowText(HWND w) {
   char text[256] = "";
   GetWindowText(w, text, sizeof text);
   return text;
+}
+
+/* Answers by caption, each used once when a dialog of that caption first
+ * waits for input, whichever window owns it. */
+inline std::map<std::string, std::function<void(HWND)>> NestedAnswers;
+inline HHOOK NestedIdleHook;
+inline LRESULT CALLBACK WatchNestedIdle(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPSTRUCT *m = (const CWPSTRUCT *)lParam;
+  if (code >= 0 && m && m->message == WM_ENTERIDLE && m->wParam == MSGF_DIALOGBOX) {
+    HWND dialog = (HWND)LOWORD(m->lParam);
+    auto it = NestedAnswers.find(WindowText(dialog));
+    if (it != NestedAnswers.end()) {
+      auto answer = std::move(it->second);
+      NestedAnswers.erase(it);
+      answer(dialog);
+    }
+  }
+  return CallNextHookEx(NestedIdleHook, code, wParam, lParam);
 }
 
 /* A view's zoom as its title writes it: "4:1", "1:3", "1:1". */
@@ -97,6 +121,8 @@ protected:
     AppIsActive = TRUE;
     FrameCommands.clear();
     DialogHook = nullptr;
+    NestedAnswers.clear();
+    NestedIdleHook = SetWindowsHookEx(WH_CALLWNDPROC, (HOOKPROC)WatchNestedIdle, 0, GetCurrentTask());
   }
 
   void TearDown() override {
@@ -113,6 +139,11 @@ protected:
     AppMdiClient = 0;
     ModalDepth = 0;
     DialogHook = nullptr;
+    if (NestedIdleHook)
+      UnhookWindowsHookEx(NestedIdleHook);
+    NestedIdleHook = 0;
+    EXPECT_TRUE(NestedAnswers.empty()) << "a nested dialog the test answers never opened";
+    NestedAnswers.clear();
     PrefsSettings.refresh = 1;
     DispFreeDisplay();
     ShellTest::TearDown();

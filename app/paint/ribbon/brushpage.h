@@ -61,6 +61,10 @@ BOOL CALLBACK BlurSharpenPageProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 #define EYEDROP_PAGE_FG 0
 #define EYEDROP_PAGE_BG 1
 BOOL CALLBACK EyedropRibbonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* Refills the page's Custom Colors strip from the custom colour set; with
+ * redraw also the band under it where the target's triangle sits. Nothing
+ * while the page is not shown. */
+void EyedropRefreshCustomColors(BOOL redraw);
 
 /* The Painting Options float: the record it shows (airbrush or spray
  * can), whether it is up, showing it filled from a record, hiding it,

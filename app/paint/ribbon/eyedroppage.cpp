@@ -1,13 +1,18 @@
 /* The eyedropper's ribbon page (dialog 486): the five sample kinds as one
- * row of icon buttons, the foreground and background swatches with the
- * triangle under the pick target, and the colour picker list. Area samples
- * are offered on RGB, CMYK and gray images only. */
+ * row of icon buttons, the foreground and background swatches and the
+ * Custom Colors strip with the triangle under the pick target, and the
+ * colour picker list. Area samples are offered on RGB, CMYK and gray
+ * images only. The strip shows the custom colour set; a click on it makes
+ * the custom colour under it the target. */
 #include "brushpage.h"
 
 #include "appinstance.h"
 #include "color.h"
+#include "colorsettings.h"
+#include "eyedrop.h"
 #include "kvui.h"
 #include "paint.h"
+#include "palwin.h"
 #include "prefsettings.h"
 #include "view.h"
 #include "viewwnd.h"
@@ -16,9 +21,13 @@
 
 namespace {
 
-constexpr WORD kFirstKind = 35, kLastKind = 39, kForeground = 112, kBackground = 111, kPickers = 81;
+constexpr WORD kFirstKind = 35, kLastKind = 39, kForeground = 112, kBackground = 111, kCustom = 113, kPickers = 81;
 constexpr WORD kIdsOwnPicker = 656, kIdsWindowsPicker = 657;
 constexpr int kMarkerGap = 3;
+/* The strip: cells with dividers, a double click edits a cell. */
+constexpr WORD kStripStyle = 0xFF05;
+
+HWND Page;
 
 RECT RectOf(HWND dialog, WORD id) {
   RECT r = {0, 0, 0, 0};
@@ -58,8 +67,38 @@ void Refresh(HWND dialog) {
   InvalidateRect(dialog, nullptr, FALSE);
 }
 
+void FillStrip(HWND dialog) {
+  ColorWellSetList(GetDlgItem(dialog, kCustom), CustomColorSet.count, kStripStyle, CustomColorSet.colors);
+}
+
+/* The strip's width and the centre of the current custom colour's cell,
+ * from its left edge. */
+int StripCellCentre(int width) {
+  const int count = CustomColorSet.count < 1 ? 1 : CustomColorSet.count;
+  const int cell = (width + count / 2) / count;
+  return cell * CustomColorSet.current + (cell + 1) / 2;
+}
+
+/* The Color Palette follows a new target, unless it shows no target. */
+void TellPaletteWindow(void) {
+  if (!PalState.window || ColorSettings.paletteLayout == 3)
+    return;
+  SendDlgItemMessage(PalState.window, PAL_ID_TARGET, CB_SETCURSEL, (WPARAM)RibbonEyedropOptions.target, 0);
+  PalShowCurrentColor(PalState.window, nullptr);
+}
+
+void SetTarget(HWND dialog, short target) {
+  const BOOL changed = RibbonEyedropOptions.target != target;
+  RibbonEyedropOptions.target = target;
+  InvalidateRect(dialog, nullptr, FALSE);
+  if (changed || target == EYEDROP_TARGET_CUSTOM)
+    TellPaletteWindow();
+}
+
 BOOL Init(HWND dialog) {
+  Page = dialog;
   RibbonLineUpControls(dialog, kFirstKind, kLastKind, 5, 0, FALSE);
+  FillStrip(dialog);
   const WORD ids[2] = {kIdsOwnPicker, kIdsWindowsPicker};
   if (PrefsBlock.colorPicker < 0 || PrefsBlock.colorPicker > 1)
     PrefsBlock.colorPicker = 0;
@@ -77,13 +116,17 @@ void Swatch(HDC dc, HWND dialog, WORD id, DWORD color) {
   DeleteObject(brush);
 }
 
-/* The slider-handle triangle under the pick target's swatch. */
+/* The slider-handle triangle under the pick target's swatch or custom
+ * colour cell. */
 void Marker(HDC dc, HWND dialog) {
   const short target = RibbonEyedropOptions.target;
-  if (target != EYEDROP_PAGE_FG && target != EYEDROP_PAGE_BG)
+  if (target != EYEDROP_PAGE_FG && target != EYEDROP_PAGE_BG && target != EYEDROP_TARGET_CUSTOM)
     return;
-  const RECT r = RectOf(dialog, target == EYEDROP_PAGE_FG ? kForeground : kBackground);
-  const int x = target == EYEDROP_PAGE_FG ? (r.left + r.right) / 2 : r.left + (r.right - r.left) / 4;
+  const WORD id = target == EYEDROP_PAGE_FG ? kForeground : target == EYEDROP_PAGE_BG ? kBackground : kCustom;
+  const RECT r = RectOf(dialog, id);
+  const int x = target == EYEDROP_PAGE_FG   ? (r.left + r.right) / 2
+                : target == EYEDROP_PAGE_BG ? r.left + (r.right - r.left) / 4
+                                            : r.left + StripCellCentre(r.right - r.left);
   SLIDERDRAWHANDLE(dc, (short)x, (short)(r.bottom + kMarkerGap), MAKELONG(KVSLH_BLACK, KVSLD_UP));
 }
 
@@ -93,19 +136,53 @@ void Paint(HDC dc, HWND dialog) {
   Marker(dc, dialog);
 }
 
-/* A press in the column of a swatch, down to the page's bottom, chooses
- * that target. */
+/* A press in the column of a swatch or of the strip, down to the page's
+ * bottom, chooses that target; in the strip's column also the custom
+ * colour of the cell above. */
 void Clicked(HWND dialog, POINT at) {
   RECT page;
   GetClientRect(dialog, &page);
-  for (WORD id : {kForeground, kBackground}) {
+  for (WORD id : {kForeground, kBackground, kCustom}) {
     RECT r = RectOf(dialog, id);
     r.bottom = page.bottom;
-    if (PtInRect(&r, at)) {
-      RibbonEyedropOptions.target = id == kForeground ? EYEDROP_PAGE_FG : EYEDROP_PAGE_BG;
-      InvalidateRect(dialog, nullptr, FALSE);
+    if (!PtInRect(&r, at))
+      continue;
+    if (id == kCustom) {
+      const int cell = (r.right - r.left) / (CustomColorSet.count < 1 ? 1 : CustomColorSet.count);
+      const int k = cell > 0 ? (at.x - r.left) / cell : 0;
+      CustomColorSet.current = (short)(k < CustomColorSet.count ? k : CustomColorSet.count - 1);
     }
+    SetTarget(dialog, id == kForeground ? EYEDROP_PAGE_FG : id == kBackground ? EYEDROP_PAGE_BG : EYEDROP_TARGET_CUSTOM);
   }
+}
+
+/* The strip's notifications: a change of the colours elsewhere refills
+ * it; an edited cell (-1) makes the set the strip's colours again; a
+ * chosen cell becomes the current custom colour and, for the foreground
+ * or background target, that colour too. */
+void StripCommand(HWND dialog, short cell) {
+  if (ColorState.changeKind != COLOR_CHANGE_WELL) {
+    FillStrip(dialog);
+    return;
+  }
+  if (cell < 0) {
+    DWORD colors[COLOR_WELL_MAX];
+    short count = 0;
+    ColorWellGetAll(GetDlgItem(dialog, kCustom), &count, nullptr, colors);
+    for (short i = 0; i < count && i < PAL_CUSTOM_MAX; i++)
+      CustomColorSet.colors[i] = colors[i] & 0x00FFFFFFul;
+    FillStrip(dialog);
+    PalShowCurrentColor(PalState.window, nullptr);
+    return;
+  }
+  if (cell >= CustomColorSet.count)
+    return;
+  CustomColorSet.current = cell;
+  const short target = RibbonEyedropOptions.target;
+  if (target == EYEDROP_PAGE_FG || target == EYEDROP_PAGE_BG)
+    EyedropSetColor(target, CustomColorSet.colors[cell]);
+  InvalidateRect(dialog, nullptr, FALSE);
+  TellPaletteWindow();
 }
 
 } // namespace
@@ -130,12 +207,33 @@ BOOL CALLBACK EyedropRibbonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       return TRUE;
     }
     if (id == kForeground || id == kBackground) {
-      RibbonEyedropOptions.target = id == kForeground ? EYEDROP_PAGE_FG : EYEDROP_PAGE_BG;
-      InvalidateRect(dialog, nullptr, FALSE);
+      SetTarget(dialog, id == kForeground ? EYEDROP_PAGE_FG : EYEDROP_PAGE_BG);
+      return TRUE;
+    }
+    if (id == kCustom) {
+      StripCommand(dialog, (short)LOWORD(lParam));
       return TRUE;
     }
     return FALSE;
   }
+  case WM_DESTROY:
+    if (Page == dialog)
+      Page = 0;
+    return FALSE;
   default: return FALSE;
   }
+}
+
+void EyedropRefreshCustomColors(BOOL redraw) {
+  if (!Page || !IsWindow(Page))
+    return;
+  FillStrip(Page);
+  if (!redraw)
+    return;
+  /* The band under the strip, where the target's triangle sits. */
+  RECT page, r = RectOf(Page, kCustom);
+  GetClientRect(Page, &page);
+  r.top = r.bottom;
+  r.bottom = page.bottom - 3;
+  InvalidateRect(Page, &r, TRUE);
 }

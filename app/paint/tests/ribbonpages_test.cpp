@@ -5,12 +5,15 @@
  * document has a file, the clone page's menu, and the Painting Options
  * float following the page. */
 #include "dlgfixture.h"
+#include "eyedrop.h"
 
 #include "brushpage.h"
 #include "docfixture.h"
 #include "kvui.h"
 #include "clone.h"
+#include "color.h"
 #include "paint.h"
+#include "palwin.h"
 #include "stroke.h"
 #include "toolpal.h"
 #include "uisettings.h"
@@ -30,11 +33,13 @@ protected:
     AppInitToolDefaults();
     UsePrivate("[UI]\n");
     ToolPaletteBuildClasses();
+    ColorRegisterWellClass(AppInstance);
     ToolCurrent = ToolCurrentRec{};
     ViewWnd.active = 0;
   }
   void TearDown() override {
     RibbonDestroy();
+    ColorUnregisterWellClass(AppInstance);
     OptionsFloatHide();
     ViewWnd.active = 0;
     delete docs_;
@@ -317,6 +322,48 @@ TEST_F(RibbonPagesTest, TheEyedropperPageOffersAreasByImageType) {
   ScreenToClient(page, &at);
   SendMessage(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(at.x, at.y));
   EXPECT_EQ(RibbonEyedropOptions.target, 1) << "a press under the background swatch";
+}
+
+/* The Custom Colors strip shows the set; a press below a cell makes that
+ * custom colour the target, a click on a cell with the foreground as
+ * target also sets the foreground, and a refresh follows a changed set. */
+TEST_F(RibbonPagesTest, TheEyedropperStripShowsAndTargetsTheCustomColours) {
+  const CustomColorSetRec kept = CustomColorSet;
+  CustomColorSet.count = 4, CustomColorSet.current = 1;
+  const DWORD colours[4] = {RGB(10, 0, 0), RGB(0, 20, 0), RGB(0, 0, 30), RGB(40, 40, 40)};
+  std::copy(colours, colours + 4, CustomColorSet.colors);
+  RibbonEyedropOptions.target = EYEDROP_TARGET_FG;
+  HWND page = Open(TOOL_EYEDROPPER);
+  ASSERT_NE(page, 0);
+  HWND strip = GetDlgItem(page, 113);
+  ASSERT_NE(strip, 0);
+  short count = 0;
+  DWORD shown[COLOR_WELL_MAX] = {};
+  ColorWellGetAll(strip, &count, nullptr, shown);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(std::vector<DWORD>(shown, shown + 4), std::vector<DWORD>(colours, colours + 4));
+
+  RECT r;
+  GetWindowRect(strip, &r);
+  const int cell = (r.right - r.left) / 4;
+  POINT at = {r.left + 2 * cell + cell / 2, r.bottom + 2};
+  ScreenToClient(page, &at);
+  SendMessage(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(at.x, at.y));
+  EXPECT_EQ(RibbonEyedropOptions.target, EYEDROP_TARGET_CUSTOM);
+  EXPECT_EQ(CustomColorSet.current, 2) << "the cell above the press";
+
+  RibbonEyedropOptions.target = EYEDROP_TARGET_FG;
+  SendMessage(strip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(3 * cell + cell / 2, 2));
+  EXPECT_EQ(CustomColorSet.current, 3);
+  EXPECT_EQ(ColorState.fg & 0xFFFFFF, colours[3]) << "the foreground takes the chosen cell";
+
+  CustomColorSet.count = 2;
+  EyedropRefreshCustomColors(TRUE);
+  ColorWellGetAll(strip, &count, nullptr, shown);
+  EXPECT_EQ(count, 2);
+  RibbonDestroy();
+  EyedropRefreshCustomColors(TRUE);
+  CustomColorSet = kept;
 }
 
 } // namespace

@@ -204,6 +204,20 @@ TEST_F(Settings, DirectoriesAreReadIntoHeapBuffers) {
   EXPECT_STREQ(ColorSettings.palFileDir, "C:\\PAL");
 }
 
+/* The palette and custom colour file dialogs' last directories come back
+ * at the next start. */
+TEST_F(Settings, ColourFileDirectoriesAreWrittenAtExit) {
+  UsePrivate("[UI]\r\n");
+  lstrcpy(ColorSettings.palFileDir, "C:\\PAL");
+  lstrcpy(ColorSettings.clrFileDir, "C:\\COLORS\\SETS");
+  IniSaveSettings();
+  WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+  ColorSettings = Initial().color;
+  ASSERT_EQ(IniReadDirectories(), 1);
+  EXPECT_STREQ(ColorSettings.palFileDir, "C:\\PAL");
+  EXPECT_STREQ(ColorSettings.clrFileDir, "C:\\COLORS\\SETS");
+}
+
 TEST_F(Settings, AReadOnlyPrivateFileIsLeftByteIdentical) {
   const std::string ini = "[UI]\r\nUnit=3\r\n; a comment\r\nShowTools=0\r\n";
   UsePrivate(ini);

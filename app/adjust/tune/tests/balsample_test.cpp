@@ -7,7 +7,6 @@
 #include "tunefixture.h"
 
 #include "color.h"
-#include "standins.h"
 #include "undo.h"
 
 namespace {
@@ -19,7 +18,6 @@ protected:
     caption = "Balance to Sample";
     BAWindow = TRUE;
     BaRTP = FALSE;
-    PickColorStandin = PickColorStandinRec{};
     DWORD fg = RGB(200, 120, 40);
     ColorAccessFgBg(COLOR_SET_FG, &fg);
   }
@@ -76,9 +74,8 @@ TEST_F(BalSample, PreviewThenCancelPutsTheImageBack) {
 }
 
 TEST_F(BalSample, PicksAndRefusals) {
-  HWND view = Open(DOC_RGB, 64, 48, Picture(64, 48, 3));
-  PickColorStandin.picks = TRUE;
-  PickColorStandin.color = RGB(10, 20, 30);
+  HWND view = Open(DOC_RGB, 64, 48, WithSwatches(Picture(64, 48, 3), 3, {RGB(10, 20, 30)}));
+  AnswerPick(RGB(10, 20, 30));
   answer = [](HWND dialog) {
     SendMessage(dialog, WM_COMMAND, 901, 0);
     EXPECT_EQ(Number(dialog, 71), 10u);
@@ -94,7 +91,7 @@ TEST_F(BalSample, PicksAndRefusals) {
   };
   TuneRunCommand(TUNE_CMD_BALSAMPLE);
   EXPECT_FALSE(answer);
-  EXPECT_EQ(PickColorStandin.calls, 1);
+  EXPECT_TRUE(NestedAnswers.empty()) << "Pick a Color ran";
   Close(view);
 }
 

@@ -7,7 +7,6 @@
 #include "tuneeng.h"
 #include "tunefixture.h"
 
-#include "standins.h"
 #include "undo.h"
 
 namespace {
@@ -18,11 +17,14 @@ protected:
     TuneTest::SetUp();
     BAWindow = TRUE;
     BaRTP = FALSE;
-    PickColorStandin = PickColorStandinRec{};
+  }
+  /* Test pixels holding the colours the tests pick. */
+  static std::vector<BYTE> Picked(short w, short h, int bpp) {
+    return WithSwatches(Picture(w, h, bpp), bpp,
+                        {RGB(200, 180, 160), RGB(220, 10, 10), RGB(5, 180, 160), RGB(255, 255, 255), RGB(0, 0, 0)});
   }
   static void Pick(HWND dialog, WORD mode, COLORREF color) {
-    PickColorStandin.picks = TRUE;
-    PickColorStandin.color = color;
+    AnswerPick(color);
     SendMessage(dialog, WM_COMMAND, mode, 0);
     SendMessage(dialog, WM_COMMAND, 901, 0);
   }
@@ -32,7 +34,7 @@ protected:
 };
 
 TEST_F(GrayBal, PicksSetEveryColourChannelAndLeaveTheMaster) {
-  const std::vector<BYTE> px = Picture(96, 72, 3);
+  const std::vector<BYTE> px = Picked(96, 72, 3);
   HWND view = Open(DOC_RGB, 96, 72, px);
   caption = "Gray Balance";
   answer = [](HWND dialog) {
@@ -90,7 +92,7 @@ TEST_F(GrayBal, GammaTypingAndZoomLimits) {
 }
 
 TEST_F(GrayBal, OkAppliesThePickedLevels) {
-  const std::vector<BYTE> px = Picture(64, 48, 3);
+  const std::vector<BYTE> px = Picked(64, 48, 3);
   HWND view = Open(DOC_RGB, 64, 48, px);
   caption = "Gray Balance";
   answer = [](HWND dialog) {
@@ -109,7 +111,7 @@ TEST_F(GrayBal, OkAppliesThePickedLevels) {
 
 TEST_F(GrayBal, TonalCorrectionPicksTheLuminanceIntoItsOneChannel) {
   for (short type : {DOC_RGB, DOC_GRAY}) {
-    HWND view = Open(type, 64, 48, Picture(64, 48, type == DOC_RGB ? 3 : 1));
+    HWND view = Open(type, 64, 48, Picked(64, 48, type == DOC_RGB ? 3 : 1));
     caption = "Tonal Correction";
     answer = [](HWND dialog) {
       EXPECT_EQ(GetDlgItem(dialog, 82), (HWND)0) << "no channel list";

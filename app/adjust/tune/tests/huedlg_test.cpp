@@ -6,7 +6,6 @@
 #include "tunefixture.h"
 
 #include "color.h"
-#include "standins.h"
 #include "undo.h"
 
 namespace {
@@ -18,7 +17,6 @@ protected:
     caption = "Hue & Saturation";
     BAWindow = TRUE;
     BaRTP = FALSE;
-    PickColorStandin = PickColorStandinRec{};
   }
   static std::vector<BYTE> Turned(std::vector<BYTE> px, short shift, short change) {
     for (size_t i = 0; i < px.size(); i += 3)
@@ -37,15 +35,17 @@ TEST_F(HueDialog, BarsReadHueOffsets) {
 }
 
 TEST_F(HueDialog, PickedColoursSetTheOriginalHue) {
-  HWND view = Open(DOC_RGB, 64, 48, Picture(64, 48, 3));
-  answer = [](HWND dialog) {
-    const struct {
-      COLORREF color;
-      short hue;
-    } cases[] = {{RGB(255, 0, 0), 0}, {RGB(128, 128, 128), 0}, {RGB(0, 255, 0), 120}, {RGB(0, 0, 255), -120}};
+  const struct {
+    COLORREF color;
+    short hue;
+  } cases[] = {{RGB(255, 0, 0), 0}, {RGB(128, 128, 128), 0}, {RGB(0, 255, 0), 120}, {RGB(0, 0, 255), -120}};
+  std::vector<COLORREF> colours;
+  for (auto c : cases)
+    colours.push_back(c.color);
+  HWND view = Open(DOC_RGB, 64, 48, WithSwatches(Picture(64, 48, 3), 3, colours));
+  answer = [&cases](HWND dialog) {
     for (auto c : cases) {
-      PickColorStandin.picks = TRUE;
-      PickColorStandin.color = c.color;
+      AnswerPick(c.color);
       SendMessage(dialog, WM_COMMAND, 901, 0);
       EXPECT_EQ(TuneParamsA[1], c.hue) << std::hex << c.color;
     }

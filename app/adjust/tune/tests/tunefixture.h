@@ -1,6 +1,7 @@
 /* The tune core's tests: real views from the Edit menu's fixture, images
- * run through ImageMagick and libvips, 16-entry palettes, and the meter's
- * Esc waiting before the first row. */
+ * run through ImageMagick and libvips, 16-entry palettes, the meter's
+ * Esc waiting before the first row, and colours picked from the image
+ * through the real Pick a Color dialog. */
 #pragma once
 
 #include "editfixture.h"
@@ -11,6 +12,7 @@
 #include "toolrun.h"
 #include "uisettings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -38,6 +40,37 @@ protected:
       log.e[i] = PALETTEENTRY{(BYTE)(i * 16), (BYTE)(255 - i * 13), (BYTE)(i * 7), 0};
     return CreatePalette((LOGPALETTE *)&log);
   }
+  /* The colours that image rows made by WithSwatches begin with. */
+  static inline std::vector<COLORREF> Swatches;
+  /* The pixels with row 0 starting with one pixel of each colour (gray
+   * images take the colour's luminance). */
+  static std::vector<BYTE> WithSwatches(std::vector<BYTE> px, int bpp, const std::vector<COLORREF> &colours) {
+    Swatches = colours;
+    for (size_t k = 0; k < colours.size(); k++) {
+      const BYTE rgb[3] = {GetRValue(colours[k]), GetGValue(colours[k]), GetBValue(colours[k])};
+      if (bpp == 1)
+        px[k] = (BYTE)FillLuminance(rgb[0], rgb[1], rgb[2]);
+      else
+        std::copy(rgb, rgb + 3, px.begin() + (long)(k * (size_t)bpp));
+    }
+    return px;
+  }
+  /* The next Pick a Color is answered once by a click on the colour's
+   * swatch in its preview (shown at 1:1 from the top left), then OK. */
+  static void AnswerPick(COLORREF color) {
+    auto at = std::find(Swatches.begin(), Swatches.end(), color);
+    ASSERT_NE(at, Swatches.end()) << "no swatch of " << std::hex << color;
+    const short x = (short)(at - Swatches.begin());
+    NestedAnswers["Pick a Color"] = [x](HWND dialog) {
+      HWND canvas = GetDlgItem(GetDlgItem(dialog, 1), 131);
+      EXPECT_NE(canvas, (HWND)0) << "the preview";
+      SendMessage(dialog, WM_COMMAND, 33, 0);
+      SendMessage(canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(x, 0));
+      SendMessage(canvas, WM_LBUTTONUP, 0, MAKELONG(x, 0));
+      PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+  }
+
   static std::vector<PALETTEENTRY> Entries(HPALETTE p) {
     std::vector<PALETTEENTRY> e(GetPaletteEntries(p, 0, 0, nullptr));
     GetPaletteEntries(p, 0, (UINT)e.size(), e.data());
