@@ -15,7 +15,8 @@
  * bucket_vs_imagemagick (target at most 2), grad_linear_ms,
  * grad_linear_mpix_s, grad_linear_vs_plain (at most 3), the same for
  * circular and rect (at most 4 each), grad_NAME_fresh_ms and
- * grad_NAME_fresh_vs_plain, fill_large_pool_mb and its peak resident
+ * grad_NAME_fresh_vs_plain (each the best of several turns, grad_NAME_plain_ms
+ * the plain pass it is set against), fill_large_pool_mb and its peak resident
  * size; then, run again as a child with a 64 MB pool (the picture out of
  * core), bucket_small_pool_ms, grad_linear_small_pool_ms, fill_pool_mb
  * and fill_peak_resident_mb (target at most the pool plus 64). */
@@ -38,6 +39,7 @@
 
 #include "internal/screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -123,26 +125,36 @@ double ImageMagick(short buffer) {
   return f < 0 || c < 0 ? -1 : (f - c) * 1000.0;
 }
 
-/* A gradient timed twice: into a fresh copy of the picture, whose strips
- * are copied and first touched as they are written, against the plain
- * pass over another fresh copy; then again over the same copy, its rows
- * in memory, against the plain pass over them. */
+/* A gradient timed into fresh copies of the picture, whose strips are
+ * copied and first touched as they are written, against the plain pass
+ * over other fresh copies; then over one copy, its rows in memory,
+ * against the plain pass over them. Each figure is the best of several
+ * turns, the gradient's and the plain pass's taken in turn, so that both
+ * see the same machine. */
 void Gradient(const char *name, short image, GradientOptions o, POINT s, POINT e) {
+  const int kFreshTurns = 3, kTurns = 7;
   GradColorSet colours{{250, 220, 30}, {20, 40, 160}, 0, {}};
-  short fresh = BufDuplicate(image, 0);
-  const double plainFresh = PlainPass(fresh);
-  BufFree(fresh);
-  short copy = BufDuplicate(image, 0);
-  GradientOptions run = o;
-  auto start = bench::Clock::now();
-  short r = GradFillImageWith(copy, s, e, GRAD_KIND_RGB, 0, &run, &colours);
-  const double first = Ms(start);
-  run = o;
-  start = bench::Clock::now();
-  if (r == 1)
+  double first = 1e30, plainFresh = 1e30, ms = 1e30, plain = 1e30;
+  short r = 1;
+  for (int i = 0; i < kFreshTurns && r == 1; i++) {
+    short fresh = BufDuplicate(image, 0);
+    plainFresh = std::min(plainFresh, PlainPass(fresh));
+    BufFree(fresh);
+    short copy = BufDuplicate(image, 0);
+    GradientOptions run = o;
+    const auto start = bench::Clock::now();
     r = GradFillImageWith(copy, s, e, GRAD_KIND_RGB, 0, &run, &colours);
-  const double ms = Ms(start);
-  const double plain = PlainPass(copy);
+    first = std::min(first, Ms(start));
+    BufFree(copy);
+  }
+  short copy = BufDuplicate(image, 0);
+  for (int i = 0; i < kTurns && r == 1; i++) {
+    GradientOptions run = o;
+    const auto start = bench::Clock::now();
+    r = GradFillImageWith(copy, s, e, GRAD_KIND_RGB, 0, &run, &colours);
+    ms = std::min(ms, Ms(start));
+    plain = std::min(plain, PlainPass(copy));
+  }
   BufFree(copy);
   if (r != 1) {
     printf("grad_%s_result: %d\n", name, r);
@@ -150,6 +162,7 @@ void Gradient(const char *name, short image, GradientOptions o, POINT s, POINT e
   }
   printf("grad_%s_ms: %.1f\n", name, ms);
   printf("grad_%s_mpix_s: %.1f\n", name, (double)kW * kH / 1e6 / (ms / 1000.0));
+  printf("grad_%s_plain_ms: %.1f\n", name, plain);
   printf("grad_%s_vs_plain: %.2f\n", name, ms / plain);
   printf("grad_%s_fresh_ms: %.1f\n", name, first);
   printf("grad_%s_fresh_vs_plain: %.2f\n", name, first / plainFresh);
@@ -247,17 +260,9 @@ void RunSmallPool(const char *self) {
     printf("fill_small_pool_result: failed\n");
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-  setenv("LUMIVEX_DISPLAY", "headless", 1);
-  if (argc > 1 && std::string(argv[1]) == "--small-pool")
-    return SmallPool();
-  /* Room for the picture, the image, the fill's copies and a gradient's
-   * copy without swapping. */
-  if (!Start(kPoolMb))
-    return Fail("no start");
-  const short picture = MakePicture();
+/* The bucket on the picture beside the region growing alone, the plain
+ * pass and ImageMagick. */
+int Bucket(short picture) {
   short doc = 0;
   HWND paint = PictureView(picture > 0 ? BufDuplicate(picture, 0) : 0, &doc);
   if (!paint)
@@ -295,13 +300,37 @@ int main(int argc, char **argv) {
   const double im = ImageMagick(picture);
   printf("imagemagick_ms: %.1f\nbucket_vs_imagemagick: %.2f\n", im, im > 0 ? total / im : -1.0);
   DocUndoSetState(UNDO_OP_BEGIN);
+  return 0;
+}
 
+void Gradients(short picture) {
   Gradient("linear", picture, GradientOptions{0, 0, 0, 0, 50, 100, 3, 1, 0, 0, 2}, {200, 200}, {2200, 1200});
   Gradient("circular", picture, GradientOptions{1, 0, 0, 0, 50, 100, 2, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 1500, kCy + 1500});
   Gradient("rect", picture, GradientOptions{4, 0, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {kCx, kCy}, {kCx + 2800, kCy + 1900});
+}
+
+} // namespace
+
+/* Everything; with --bucket or --gradients only that part (with the
+ * large pool). */
+int main(int argc, char **argv) {
+  setenv("LUMIVEX_DISPLAY", "headless", 1);
+  const std::string only = argc > 1 ? argv[1] : "";
+  if (only == "--small-pool")
+    return SmallPool();
+  /* Room for the picture, the image, the fill's copies and a gradient's
+   * copy without swapping. */
+  if (!Start(kPoolMb))
+    return Fail("no start");
+  const short picture = MakePicture();
+  if (only != "--gradients" && Bucket(picture) != 0)
+    return 1;
+  if (only != "--bucket")
+    Gradients(picture);
   printf("fill_large_pool_mb: %ld\nfill_large_pool_peak_resident_mb: %.1f\n", kPoolMb, PeakResidentMb());
   ViewCloseAll();
   LvvStop();
-  RunSmallPool(argv[0]);
+  if (only.empty())
+    RunSmallPool(argv[0]);
   return 0;
 }
