@@ -10,7 +10,8 @@
  * colour (each colour component, or the HSB values it comes from, moves
  * one way between the rules' turning points, so a search finds each
  * stretch's end) and step through that list as the row's projection
- * moves; radial rows follow the integer root from pixel to pixel; the
+ * moves, or, where a stretch spans a column or more, write each row as
+ * runs of columns of one colour; radial rows follow the integer root from pixel to pixel; the
  * plain copy mode stores the colour without the merge switch. */
 #include "gradfill.h"
 
@@ -48,6 +49,11 @@ struct Colour {
   BYTE b[4];
 };
 
+/* A stretch start s as q |dx| + r. */
+struct StartDiv {
+  i64 q, r;
+};
+
 struct Grad {
   short shapeClass = CLASS_LINEAR;
   short kind = GRAD_KIND_RGB, mode = 2, bpp = 3, offset = 0;
@@ -80,6 +86,11 @@ struct Grad {
   std::vector<Colour> stretch;
   std::vector<uint32_t> cells;
   short cellShift = 0;
+  /* Linear rows by runs of columns, when a stretch spans a column or more
+   * on average: each start divided by |dx| once, so that the column where
+   * a row leaves a stretch is a subtraction and a comparison. */
+  bool byRuns = false;
+  std::vector<StartDiv> startDiv;
 };
 
 i64 Abs(i64 v) { return v < 0 ? -v : v; }
@@ -230,6 +241,10 @@ short LinearStretches(Grad &g) {
       k++;
     g.cells[c] = k | (g.starts[k + 1] < next ? kMixedCell : 0);
   }
+  const i64 step = Abs(g.dx);
+  g.byRuns = step > 0 && g.run / (i64)g.stretch.size() >= step;
+  for (size_t i = 0; g.byRuns && i < g.starts.size(); i++)
+    g.startDiv.push_back(StartDiv{g.starts[i] / step, g.starts[i] % step});
   return GRAD_OK;
 }
 
@@ -490,28 +505,97 @@ struct PutMerged {
     for (long i = 0; i < n; i++, pixel += g.bpp)
       (*this)(pixel, c);
   }
+  void run(BYTE *pixel, const Colour &c, long n, long) const { fill(pixel, c, n); }
 };
-template <int N> struct PutCopy {
-  short offset, bpp;
+template <int N, int BPP = 0> struct PutCopy {
+  short offset, stride;
+  /* The pixel size, fixed when BPP is given. */
+  short bpp() const { return BPP ? (short)BPP : stride; }
   void operator()(BYTE *pixel, const Colour &c) const { std::memcpy(pixel + offset, c.b, N); }
   void fill(BYTE *pixel, const Colour &c, long n) const {
     if (n <= 0)
       return;
-    if (N == 3 && bpp == 3)
+    if (N == 3 && bpp() == 3)
       RowReplicate24(pixel, c.b, 1, (WORD)n);
-    else if (N == 4 && bpp == 4)
+    else if (N == 4 && bpp() == 4)
       RowReplicate32(pixel, c.b, 1, (WORD)n);
-    else if (N == 1 && bpp == 1)
+    else if (N == 1 && bpp() == 1)
       std::memset(pixel, c.b[0], (size_t)n);
     else
-      for (long i = 0; i < n; i++, pixel += bpp)
+      for (long i = 0; i < n; i++, pixel += bpp())
         (*this)(pixel, c);
+  }
+  /* n pixels of a row's run, room pixels left to its end (room >= n):
+   * whole pixels of the colour in 8-byte stores. A short run with room
+   * after it takes a fixed number of stores, the pixels past it written
+   * again by the runs that follow. */
+  void run(BYTE *pixel, const Colour &c, long n, long room) const {
+    constexpr int kStep = N == 3 ? 6 : 8, kStores = N == 3 ? 5 : N == 4 ? 4 : 2;
+    constexpr long kCovered = (kStores * kStep + 8 - kStep + N - 1) / N; /* pixels the stores touch */
+    if (BPP != N || N == 2) {
+      fill(pixel, c, n);
+      return;
+    }
+    uint32_t w = 0;
+    std::memcpy(&w, c.b, 4);
+    const uint64_t word = N == 3   ? (uint64_t)(w & 0xFFFFFF) * 0x0001000001000001ull
+                          : N == 4 ? (uint64_t)w * 0x0000000100000001ull
+                                   : (uint64_t)(w & 0xFF) * 0x0101010101010101ull;
+    if (n * N <= kStores * kStep && room >= kCovered) {
+      for (int i = 0; i < kStores; i++)
+        std::memcpy(pixel + i * kStep, &word, 8);
+      return;
+    }
+    const long bytes = n * N;
+    long i = 0;
+    for (; i + 8 <= bytes; i += kStep)
+      std::memcpy(pixel + i, &word, 8);
+    for (; i < bytes; i += N)
+      std::memcpy(pixel + i, c.b, N);
   }
 };
 
 /* a / b rounded towards minus and plus infinity (b != 0). */
 i64 FloorDiv(i64 a, i64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 i64 CeilDiv(i64 a, i64 b) { return -FloorDiv(-a, b); }
+
+/* The stretch of run position t. */
+size_t StretchOf(const Grad &g, i64 t) {
+  uint32_t k = g.cells[t >> g.cellShift] & ~kMixedCell;
+  while (g.starts[k + 1] <= t)
+    k++;
+  return k;
+}
+
+/* Columns [xa, xb) of a linear row by runs, t the run position at xa.
+ * With t = qa |dx| + ra, the row leaves stretch k, rising, after
+ * ceil((s - t) / dx) columns for its end s = q dx + r, that is q - qa + (r
+ * > ra); falling, after floor((t - s) / |dx|) + 1 for its start s, that
+ * is qa - q + (ra >= r). Past the run's end t wraps and starts again. */
+template <class Writer> void LinearRuns(const Grad &g, BYTE *row, i64 xa, i64 xb, i64 t, Writer put) {
+  const i64 step = Abs(g.dx), L2 = g.L2;
+  const size_t count = g.stretch.size();
+  const StartDiv *div = g.startDiv.data();
+  const Colour *stretch = g.stretch.data();
+  const short bpp = g.bpp;
+  for (i64 x = xa; x < xb;) {
+    size_t k = StretchOf(g, t);
+    const i64 qa = t / step, ra = t % step, first = x;
+    for (;;) {
+      const i64 end = g.dx > 0 ? first + div[k + 1].q - qa + (div[k + 1].r > ra) : first + qa - div[k].q + (ra >= div[k].r);
+      const i64 to = end < xb ? end : xb;
+      if (to > x) {
+        put.run(row + x * bpp, stretch[k], (long)(to - x), (long)(xb - x));
+        x = to;
+      }
+      if (x >= xb)
+        return;
+      if (g.dx > 0 ? ++k == count : k-- == 0)
+        break;
+    }
+    t = g.dx > 0 ? t + (x - first) * step - L2 : t - (x - first) * step + L2;
+  }
+}
 
 /* A linear row: the projection p = y dy + x dx runs inside (pStart,
  * pFar) over one stretch of columns [xa, xb); before and after it the
@@ -541,9 +625,17 @@ template <class Writer> void RowLinear(const Grad &g, BYTE *row, short width, sh
   outside(xb, width);
   if (xa >= xb)
     return;
+  i64 t = (p0 + xa * g.dx - g.pStart) % g.L2;
+  if (g.dx == 0) {
+    put.fill(row + xa * g.bpp, g.stretch[StretchOf(g, t)], (long)(xb - xa));
+    return;
+  }
+  if (g.byRuns) {
+    LinearRuns(g, row, xa, xb, t, put);
+    return;
+  }
   /* Each position's stretch: its cell's, or in a mixed cell that one or a
    * later one; |dx| <= L2, so one step wraps at most once. */
-  i64 t = (p0 + xa * g.dx - g.pStart) % g.L2;
   const i64 dx = g.dx, L2 = g.L2;
   const short bpp = g.bpp, shift = g.cellShift;
   const int32_t *starts = g.starts.data();
@@ -818,9 +910,13 @@ void Row(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y) {
   if (g.mode != 2 || g.viaRgb)
     FillRow(g, cols, row, width, y, PutMerged{g});
   else if (g.shapeClass == CLASS_RECT && PlainCopy(g))
-    g.bpp == 1   ? RowRectRuns(g, cols, row, width, y, PutCopy<1>{0, 1})
-    : g.bpp == 3 ? RowRectRuns(g, cols, row, width, y, PutCopy<3>{0, 3})
-                 : RowRectRuns(g, cols, row, width, y, PutCopy<4>{0, 4});
+    g.bpp == 1   ? RowRectRuns(g, cols, row, width, y, PutCopy<1, 1>{0, 1})
+    : g.bpp == 3 ? RowRectRuns(g, cols, row, width, y, PutCopy<3, 3>{0, 3})
+                 : RowRectRuns(g, cols, row, width, y, PutCopy<4, 4>{0, 4});
+  else if (PlainCopy(g))
+    g.bpp == 1   ? FillRow(g, cols, row, width, y, PutCopy<1, 1>{0, 1})
+    : g.bpp == 3 ? FillRow(g, cols, row, width, y, PutCopy<3, 3>{0, 3})
+                 : FillRow(g, cols, row, width, y, PutCopy<4, 4>{0, 4});
   else if (g.kind == GRAD_KIND_GRAY)
     FillRow(g, cols, row, width, y, PutCopy<1>{g.offset, g.bpp});
   else if (g.kind == GRAD_KIND_RGB)
