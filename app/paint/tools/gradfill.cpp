@@ -811,9 +811,16 @@ void RowRadial(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y
        * backwards. */
       const i64 xl = sx - 1 < width - 1 ? sx - 1 : width - 1;
       const BYTE *from = packed + (sx - lo) * bpp;
-      for (i64 x = 0; x < xl; x++, from -= bpp)
-        std::memcpy(row + x * bpp, from, 4);
-      std::memcpy(row + xl * bpp, from, bpp);
+      if (bpp == 1) {
+        for (i64 x = 0; x <= xl; x++)
+          row[x] = from[-x];
+      } else {
+        /* A 4-byte store overwrites one byte of the next pixel at most,
+         * which that pixel's store writes again. */
+        for (i64 x = 0; x < xl; x++, from -= bpp)
+          std::memcpy(row + x * bpp, from, 4);
+        std::memcpy(row + xl * bpp, from, bpp);
+      }
     }
     return;
   }
@@ -925,6 +932,61 @@ void Row(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y) {
     FillRow(g, cols, row, width, y, PutCopy<4>{0, g.bpp});
 }
 
+/* Radial rows depend on the distance from the centre row alone; where
+ * every pixel is stored outright (the copy mode, outside pixels
+ * expanded), the rows below the centre repeat those above it. */
+bool Mirrored(const Grad &g, short buffer, short h) {
+  return g.shapeClass == CLASS_RADIAL && PlainCopy(g) && Outside(g) && BufGetInfo(buffer, 0) >= 8 && g.sy > 0 &&
+         g.sy < h - 1;
+}
+
+/* The rows outwards from the centre: each row above it made and copied to
+ * its twin below while both are at hand, then the rows beyond the
+ * shorter side made. */
+short FillMirrored(short buffer, const Grad &g, ColumnTerms &cols, short w, short h) {
+  ROWPAIR pair;
+  short r = BufOpenRowPair(buffer, BUF_READWRITE, &pair);
+  if (r < 0)
+    return r;
+  const short cy = (short)g.sy, reach = (short)(cy < h - 1 - cy ? cy : h - 1 - cy);
+  const size_t bytes = (size_t)w * g.bpp;
+  ProgressBegin(MAKEINTRESOURCE(IDS_GRADFILLING), h, TRUE);
+  r = GRAD_OK;
+  short done = 0;
+  const auto step = [&](short count) {
+    done = (short)(done + count);
+    if (ProgressStep(done))
+      r = GRAD_ERR_CANCEL;
+    return r == GRAD_OK;
+  };
+  const auto make = [&](short y) {
+    LPBYTE row = nullptr;
+    if (BufGetRowPair(y, y, &row, nullptr, &pair) < 0 || !row)
+      return (r = GRAD_ERR_NOMEM), false;
+    Row(g, cols, row, w, y);
+    return step(1);
+  };
+  bool going = make(cy);
+  for (short d = 1; going && d <= reach; d++) {
+    LPBYTE above = nullptr, below = nullptr;
+    if (!make((short)(cy - d)))
+      break;
+    if (BufGetRowPair((short)(cy - d), (short)(cy + d), &above, &below, &pair) < 0 || !above || !below) {
+      r = GRAD_ERR_NOMEM;
+      break;
+    }
+    std::memcpy(below, above, bytes);
+    going = step(1);
+  }
+  for (short y = (short)(cy - reach - 1); going && y >= 0; y--)
+    going = make(y);
+  for (short y = (short)(cy + reach + 1); going && y < h; y++)
+    going = make(y);
+  ProgressEnd(TRUE);
+  BufCloseRowPair(&pair);
+  return r;
+}
+
 } // namespace
 
 void GradColorsFromState(GradColorSet *out) {
@@ -967,6 +1029,8 @@ short GradFillImageWith(short buffer, POINT start, POINT end, short kind, short 
     return GRAD_ERR_NOMEM;
   if (g.shapeClass == CLASS_RECT && PlainCopy(g) && !MakeColumnRuns(g, w, cols))
     return GRAD_ERR_NOMEM;
+  if (Mirrored(g, buffer, h))
+    return FillMirrored(buffer, g, cols, w, h);
   ROWCURSOR rows;
   r = BufOpenRows(buffer, 0, BUF_READWRITE, -1, &rows);
   if (r < 0)
