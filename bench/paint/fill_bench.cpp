@@ -9,9 +9,10 @@
  * less its read and write. Then linear, circular and rectangular
  * gradients of the whole image against the plain pass, over rows in
  * memory and (the _fresh figures) into a fresh copy of the picture.
- * Prints `name: value` lines: bucket_ms, bucket_grow_ms,
- * bucket_repaint_ms, bucket_own_ms,
- * plain_ms, bucket_own_vs_plain (target at most 2), imagemagick_ms,
+ * Prints `name: value` lines: bucket_ms, bucket_first_ms (the first fill,
+ * into pool memory not touched before), bucket_grow_ms,
+ * bucket_repaint_ms, bucket_own_ms (the bucket's figures the best of
+ * several turns, each fill undone after it), plain_ms, bucket_own_vs_plain (target at most 2), imagemagick_ms,
  * bucket_vs_imagemagick (target at most 2), grad_linear_ms,
  * grad_linear_mpix_s, grad_linear_vs_plain (at most 3), the same for
  * circular and rect (at most 4 each), grad_NAME_fresh_ms and
@@ -121,7 +122,7 @@ double ImageMagick(short buffer) {
   }
   unlink(in.c_str());
   unlink(out.c_str());
-  const double f = bench::Median(fill), c = bench::Median(copy);
+  const double f = *std::min_element(fill.begin(), fill.end()), c = *std::min_element(copy.begin(), copy.end());
   return f < 0 || c < 0 ? -1 : (f - c) * 1000.0;
 }
 
@@ -261,41 +262,53 @@ void RunSmallPool(const char *self) {
 }
 
 /* The bucket on the picture beside the region growing alone, the plain
- * pass and ImageMagick. */
+ * pass and ImageMagick, in several turns, each fill undone after it; each
+ * figure the best of its turns. The region is grown alone before each
+ * fill, so that both find the pool and the rows as a program that has run
+ * a while does. The tool ends with the view repainted over the filled
+ * rectangle; that repaint is not the fill's own and is timed alone, the
+ * first after every byte of the image changed, as the tool's is. */
 int Bucket(short picture) {
   short doc = 0;
   HWND paint = PictureView(picture > 0 ? BufDuplicate(picture, 0) : 0, &doc);
   if (!paint)
     return Fail("no view");
   HWND view = GetParent(paint);
-
-  /* The region grown once untimed, so that both timed runs find the pool
-   * and the rows as a program that has run a while does. */
-  short rect[4];
-  double grow = 0;
-  for (int i = 0; i < 2; i++) {
-    const auto from = bench::Clock::now();
+  DOCRECORD d{};
+  if (!DocCopyRecord(doc, &d))
+    return Fail("no document");
+  const int kTurns = 4;
+  double total = 1e30, grow = 1e30, repaint = 1e30, plain = 1e30, first = 0;
+  for (int turn = 0; turn < kTurns; turn++) {
+    short rect[4];
+    auto start = bench::Clock::now();
     short grown = WandGrowRegion(view, doc, -1, 0, kCy, kCx, rect, 10, 0, 0, FALSE);
-    grow = Ms(from);
+    if (turn > 0)
+      grow = std::min(grow, Ms(start));
     if (grown <= 0)
       return Fail("no region");
     BufFree(grown);
+    plain = std::min(plain, PlainPass(picture));
+    start = bench::Clock::now();
+    if (BucketFill(paint, POINT{kCx, kCy}) != 1)
+      return Fail("the fill failed");
+    const double ms = Ms(start);
+    if (turn == 0)
+      first = ms;
+    total = std::min(total, ms);
+    /* Every byte changed and changed back around the timed repaint. */
+    PlainPass(d.image);
+    RECT shown = {rect[0], rect[1], rect[2], rect[3]};
+    start = bench::Clock::now();
+    ViewInvalidateDocRect(view, TRUE, FALSE, &shown, TRUE);
+    repaint = std::min(repaint, Ms(start));
+    PlainPass(d.image);
+    DocUndoSwap();
   }
-  PlainPass(picture);
-  auto start = bench::Clock::now();
-  if (BucketFill(paint, POINT{kCx, kCy}) != 1)
-    return Fail("the fill failed");
-  const double total = Ms(start);
-  /* The tool ends with the view repainted over the filled rectangle; that
-   * repaint is timed alone, like the growing, and is not the fill's own. */
-  RECT shown = {rect[0], rect[1], rect[2], rect[3]};
-  start = bench::Clock::now();
-  ViewInvalidateDocRect(view, TRUE, FALSE, &shown, TRUE);
-  const double repaint = Ms(start);
-  const double plain = PlainPass(picture);
   const double own = total - grow - repaint;
-  printf("bucket_ms: %.1f\nbucket_grow_ms: %.1f\nbucket_repaint_ms: %.1f\nbucket_own_ms: %.1f\nplain_ms: %.1f\n",
-         total, grow, repaint, own, plain);
+  printf("bucket_ms: %.1f\nbucket_first_ms: %.1f\nbucket_grow_ms: %.1f\nbucket_repaint_ms: %.1f\n"
+         "bucket_own_ms: %.1f\nplain_ms: %.1f\n",
+         total, first, grow, repaint, own, plain);
   printf("bucket_own_vs_plain: %.2f\n", own / plain);
   const double im = ImageMagick(picture);
   printf("imagemagick_ms: %.1f\nbucket_vs_imagemagick: %.2f\n", im, im > 0 ? total / im : -1.0);
