@@ -49,6 +49,11 @@ struct Colour {
   BYTE b[4];
 };
 
+/* 16 bytes of a colour repeated from its first byte. */
+struct Pattern {
+  BYTE b[16];
+};
+
 /* A stretch start s as q |dx| + r. */
 struct StartDiv {
   i64 q, r;
@@ -91,6 +96,8 @@ struct Grad {
    * a row leaves a stretch is a subtraction and a comparison. */
   bool byRuns = false;
   std::vector<StartDiv> startDiv;
+  /* For each stretch 16 bytes of its colour repeated, for runs' stores. */
+  std::vector<Pattern> pattern;
 };
 
 i64 Abs(i64 v) { return v < 0 ? -v : v; }
@@ -245,6 +252,12 @@ short LinearStretches(Grad &g) {
   g.byRuns = step > 0 && g.run / (i64)g.stretch.size() >= step;
   for (size_t i = 0; g.byRuns && i < g.starts.size(); i++)
     g.startDiv.push_back(StartDiv{g.starts[i] / step, g.starts[i] % step});
+  for (size_t i = 0; g.byRuns && i < g.stretch.size(); i++) {
+    Pattern p;
+    for (int k = 0; k < 16; k++)
+      p.b[k] = g.stretch[i].b[k % g.bytes];
+    g.pattern.push_back(p);
+  }
   return GRAD_OK;
 }
 
@@ -505,7 +518,7 @@ struct PutMerged {
     for (long i = 0; i < n; i++, pixel += g.bpp)
       (*this)(pixel, c);
   }
-  void run(BYTE *pixel, const Colour &c, long n, long) const { fill(pixel, c, n); }
+  void run(BYTE *pixel, const Colour &c, const Pattern &, long n, long) const { fill(pixel, c, n); }
 };
 template <int N, int BPP = 0> struct PutCopy {
   short offset, stride;
@@ -526,32 +539,27 @@ template <int N, int BPP = 0> struct PutCopy {
         (*this)(pixel, c);
   }
   /* n pixels of a row's run, room pixels left to its end (room >= n):
-   * whole pixels of the colour in 8-byte stores. A short run with room
-   * after it takes a fixed number of stores, the pixels past it written
+   * whole pixels of the colour in 16-byte stores of its pattern. A short
+   * run with room after it takes two stores, the pixels past it written
    * again by the runs that follow. */
-  void run(BYTE *pixel, const Colour &c, long n, long room) const {
-    constexpr int kStep = N == 3 ? 6 : 8, kStores = N == 3 ? 5 : N == 4 ? 4 : 2;
-    constexpr long kCovered = (kStores * kStep + 8 - kStep + N - 1) / N; /* pixels the stores touch */
+  void run(BYTE *pixel, const Colour &c, const Pattern &p, long n, long room) const {
+    constexpr long kStep = N == 3 ? 15 : 16;           /* whole pixels of a store */
+    constexpr long kCovered = (kStep + 16 + N - 1) / N; /* pixels two stores touch */
     if (BPP != N || N == 2) {
       fill(pixel, c, n);
       return;
     }
-    uint32_t w = 0;
-    std::memcpy(&w, c.b, 4);
-    const uint64_t word = N == 3   ? (uint64_t)(w & 0xFFFFFF) * 0x0001000001000001ull
-                          : N == 4 ? (uint64_t)w * 0x0000000100000001ull
-                                   : (uint64_t)(w & 0xFF) * 0x0101010101010101ull;
-    if (n * N <= kStores * kStep && room >= kCovered) {
-      for (int i = 0; i < kStores; i++)
-        std::memcpy(pixel + i * kStep, &word, 8);
+    if (n * N <= 2 * kStep && room >= kCovered) {
+      std::memcpy(pixel, p.b, 16);
+      std::memcpy(pixel + kStep, p.b, 16);
       return;
     }
     const long bytes = n * N;
     long i = 0;
-    for (; i + 8 <= bytes; i += kStep)
-      std::memcpy(pixel + i, &word, 8);
+    for (; i + 16 <= bytes; i += kStep)
+      std::memcpy(pixel + i, p.b, 16);
     for (; i < bytes; i += N)
-      std::memcpy(pixel + i, c.b, N);
+      std::memcpy(pixel + i, p.b, N);
   }
 };
 
@@ -585,7 +593,7 @@ template <class Writer> void LinearRuns(const Grad &g, BYTE *row, i64 xa, i64 xb
       const i64 end = g.dx > 0 ? first + div[k + 1].q - qa + (div[k + 1].r > ra) : first + qa - div[k].q + (ra >= div[k].r);
       const i64 to = end < xb ? end : xb;
       if (to > x) {
-        put.run(row + x * bpp, stretch[k], (long)(to - x), (long)(xb - x));
+        put.run(row + x * bpp, stretch[k], g.pattern[k], (long)(to - x), (long)(xb - x));
         x = to;
       }
       if (x >= xb)
