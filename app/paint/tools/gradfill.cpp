@@ -376,6 +376,9 @@ short Tables(Grad &g) {
   g.far1 = g.c1, g.far2 = g.c2;
   TableToCmyk(g, &g.far1, 1);
   TableToCmyk(g, &g.far2, 1);
+  /* One entry more past the runs: the outside colour. */
+  if (!g.repeated.empty())
+    g.repeated.push_back(g.pingPong ? g.far1 : g.far2);
   if (g.viaRgb)
     g.bytes = 4;
   return GRAD_OK;
@@ -781,10 +784,18 @@ void RowRadial(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y
   const i64 *term = cols.term.get();
   int32_t *root = cols.root.get();
   const i64 n = cols.axHi - cols.axLo + 1;
+  const Colour *major = g.major.get(), *repeated = g.repeated.empty() ? nullptr : g.repeated.data();
+  const short bpp = g.bpp;
+  /* In the copy mode with the repeated table the colours are packed as
+   * the roots are made (4-byte stores, each overwritten by the next; the
+   * table's last entry is the outside colour), else the roots kept. */
+  const bool packing = PlainCopy(g) && outside && repeated;
+  BYTE *packed = cols.packed.get();
+  i64 i = 0;
   /* r from the root of the distance before, one step without a branch
    * (with x major v grows by 2 ax + 1 <= 2 r + 1, so one is all there
    * is), then any further ones. */
-  for (i64 i = 0, r = -1, hi = 0; i < n && term[i] >= 0; i++) {
+  for (i64 r = -1, hi = 0; i < n && term[i] >= 0; i++) {
     const i64 v = term[i] + rowTerm;
     if (r < 0)
       r = Isqrt(v), hi = (r + 1) * (r + 1);
@@ -794,10 +805,12 @@ void RowRadial(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y
     r += up;
     while (v >= hi)
       r++, hi += 2 * r + 1;
-    root[i] = (int32_t)(r < limit ? r : limit);
+    const int32_t rx = (int32_t)(r < limit ? r : limit);
+    if (packing)
+      std::memcpy(packed + i * bpp, repeated[rx].b, 4);
+    else
+      root[i] = rx;
   }
-  const Colour *major = g.major.get(), *repeated = g.repeated.empty() ? nullptr : g.repeated.data();
-  const short bpp = g.bpp;
   const auto colourOf = [&](i64 i) {
     const i64 rx = root[i];
     return term[i] < 0 || rx >= limit ? outside : repeated ? &repeated[rx] : &major[rx % g.a];
@@ -806,9 +819,8 @@ void RowRadial(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y
     /* Every pixel written with a plain copy: the colours of the distances
      * packed once (4-byte stores, each overwritten by the next), copied to
      * the right of the centre and read backwards to its left. */
-    BYTE *packed = cols.packed.get();
-    for (i64 k = 0; k < n; k++)
-      std::memcpy(packed + k * bpp, colourOf(k)->b, 4);
+    for (i64 k = packing ? i : 0; k < n; k++)
+      std::memcpy(packed + k * bpp, packing ? outside->b : colourOf(k)->b, 4);
     const i64 sx = g.sx, lo = cols.axLo;
     if (sx < width) {
       const i64 x0 = sx > 0 ? sx : 0;
