@@ -1,21 +1,19 @@
 /* The bucket fill and the gradient fills at full size, in a 512 MB pool
  * (the image is 72 MB): a 6,000 x 4,000 RGB flat field with a
  * 3-pixel ring of radius 1,800, the bucket clicked inside the ring (about
- * 10 million pixels), timed through the tool's handler; the region growing
- * alone timed on the same picture, and the view's repaint of the filled
- * rectangle, so that the fill's own steps (colour part, merge, undo copy)
- * are the difference; a plain read-modify-write
+ * 10 million pixels), timed through the tool's handler; the time of its
+ * own calls of the region growing and of the view's repaint of the filled
+ * rectangle taken out, so that the fill's own steps (colour part, merge,
+ * undo copy) are the difference; a plain read-modify-write
  * pass over the same rows; ImageMagick's floodfill of the same picture
  * less its read and write. Then linear, circular and rectangular
  * gradients of the whole image against the plain pass, over rows in
  * memory and (the _fresh figures) into a fresh copy of the picture.
  * Prints `name: value` lines: bucket_ms, bucket_first_ms (the first fill,
  * into pool memory not touched before), bucket_grow_ms,
- * bucket_repaint_ms, bucket_own_ms, plain_ms (the bucket's figures the
- * best of several turns, each fill undone after it), the same in this
- * thread's processor time (bucket_cpu_ms ... plain_cpu_ms),
- * bucket_own_vs_plain (of the processor times, target at most 2),
- * imagemagick_ms,
+ * bucket_repaint_ms (the fill's own calls), bucket_own_ms with its spread,
+ * plain_ms (medians of several turns, each fill undone after it),
+ * bucket_own_vs_plain (target at most 2), imagemagick_ms,
  * bucket_vs_imagemagick (target at most 2), grad_linear_ms,
  * grad_linear_mpix_s, grad_linear_vs_plain (at most 3), the same for
  * circular and rect (at most 4 each), grad_NAME_fresh_ms and
@@ -49,9 +47,21 @@
 #include <cstdlib>
 #include <string>
 #include <spawn.h>
-#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+/* The linker sends the program's calls of these two (by their C++
+ * names) here, and their names with __real_ to the functions themselves
+ * (bench/paint/CMakeLists.txt), so that the bucket's own steps are timed
+ * apart from them within one fill. */
+extern "C" {
+short __real__Z14WandGrowRegiontsssssPssssi(HWND, short, short, short, short, short, short *, short, short, short,
+                                            BOOL);
+short __wrap__Z14WandGrowRegiontsssssPssssi(HWND, short, short, short, short, short, short *, short, short, short,
+                                            BOOL);
+short __real__Z21ViewInvalidateDocRecttiiPK7tagRECTi(HWND, BOOL, BOOL, const RECT *, BOOL);
+short __wrap__Z21ViewInvalidateDocRecttiiPK7tagRECTi(HWND, BOOL, BOOL, const RECT *, BOOL);
+}
 
 namespace {
 
@@ -60,13 +70,12 @@ constexpr long kPoolMb = 512, kSmallPoolMb = 64;
 
 double Ms(bench::Clock::time_point start) { return bench::Since(start) * 1000.0; }
 
-/* This thread's processor time: what other processes' load leaves out of
- * a difference of wall times that are each many times larger. */
-double CpuMs(void) {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
-}
+/* The time the tool's own calls of the region growing and the view's
+ * repaint take while counting. */
+struct InsideTimes {
+  bool counting;
+  double growMs, repaintMs;
+} Inside{};
 
 int Fail(const char *what) {
   fprintf(stderr, "fill_bench: %s\n", what);
@@ -273,69 +282,44 @@ void RunSmallPool(const char *self) {
     printf("fill_small_pool_result: failed\n");
 }
 
-/* The bucket on the picture beside the region growing alone, the plain
- * pass and ImageMagick, in several turns, each fill undone after it. In
- * each turn the region is grown alone, then the fill run, each after a
- * plain pass over the picture, so that both find the caches alike; the
- * view's repaint of the filled rectangle (the tool ends with it; it is
- * not the fill's own) is timed alone after the fill, the first after
- * every byte of the image changed, as the tool's is. Each figure is the
- * best of its turns, in wall time and in this thread's processor time
- * (which other processes' load leaves alone); the fill's own steps are
- * the difference. */
+/* The bucket on the picture, in several turns, each fill undone after it,
+ * beside the plain pass over the picture in each turn, then ImageMagick.
+ * The fill's own steps are its time less the time its own calls of the
+ * region growing and the view's repaint take (the wraps above). Each
+ * figure is the median of the turns after the first, which finds pool
+ * memory never touched before. */
 int Bucket(short picture) {
   short doc = 0;
   HWND paint = PictureView(picture > 0 ? BufDuplicate(picture, 0) : 0, &doc);
   if (!paint)
     return Fail("no view");
-  HWND view = GetParent(paint);
-  DOCRECORD d{};
-  if (!DocCopyRecord(doc, &d))
-    return Fail("no document");
   const int kTurns = 7;
-  struct Figure {
-    double wall = 1e30, cpu = 1e30;
-  } total, grow, repaint, plain;
+  std::vector<double> total, grow, repaint, own, plain;
   double first = 0;
-  const auto time = [](Figure &f, auto step) {
-    const auto start = bench::Clock::now();
-    const double cpu = CpuMs();
-    step();
-    f.cpu = std::min(f.cpu, CpuMs() - cpu);
-    f.wall = std::min(f.wall, Ms(start));
-  };
   for (int turn = 0; turn < kTurns; turn++) {
-    short rect[4], grown = 0, filled = 0;
-    time(plain, [&] { PlainPass(picture); });
-    time(grow, [&] { grown = WandGrowRegion(view, doc, -1, 0, kCy, kCx, rect, 10, 0, 0, FALSE); });
-    if (grown <= 0)
-      return Fail("no region");
-    BufFree(grown);
-    PlainPass(picture);
-    /* The first turn finds pool memory never touched before. */
-    Figure once;
-    time(turn == 0 ? once : total, [&] { filled = BucketFill(paint, POINT{kCx, kCy}); });
-    if (filled != 1)
+    plain.push_back(PlainPass(picture));
+    Inside = InsideTimes{true, 0, 0};
+    const auto start = bench::Clock::now();
+    if (BucketFill(paint, POINT{kCx, kCy}) != 1)
       return Fail("the fill failed");
-    if (turn == 0)
-      first = once.wall;
-    /* Every byte changed and changed back around the timed repaint. */
-    PlainPass(d.image);
-    RECT shown = {rect[0], rect[1], rect[2], rect[3]};
-    time(repaint, [&] { ViewInvalidateDocRect(view, TRUE, FALSE, &shown, TRUE); });
-    PlainPass(d.image);
+    const double ms = Ms(start);
+    Inside.counting = false;
     DocUndoSwap();
+    if (turn == 0) {
+      first = ms;
+      continue;
+    }
+    total.push_back(ms), grow.push_back(Inside.growMs), repaint.push_back(Inside.repaintMs);
+    own.push_back(ms - Inside.growMs - Inside.repaintMs);
   }
-  const double own = total.wall - grow.wall - repaint.wall, ownCpu = total.cpu - grow.cpu - repaint.cpu;
+  const double totalMs = bench::Median(total), ownMs = bench::Median(own), plainMs = bench::Median(plain);
   printf("bucket_ms: %.1f\nbucket_first_ms: %.1f\nbucket_grow_ms: %.1f\nbucket_repaint_ms: %.1f\n"
-         "bucket_own_ms: %.1f\nplain_ms: %.1f\n",
-         total.wall, first, grow.wall, repaint.wall, own, plain.wall);
-  printf("bucket_cpu_ms: %.1f\nbucket_grow_cpu_ms: %.1f\nbucket_repaint_cpu_ms: %.1f\nbucket_own_cpu_ms: %.1f\n"
-         "plain_cpu_ms: %.1f\n",
-         total.cpu, grow.cpu, repaint.cpu, ownCpu, plain.cpu);
-  printf("bucket_own_vs_plain: %.2f\n", ownCpu / plain.cpu);
+         "bucket_own_ms: %.1f (%.1f-%.1f)\nplain_ms: %.1f\n",
+         totalMs, first, bench::Median(grow), bench::Median(repaint), ownMs,
+         *std::min_element(own.begin(), own.end()), *std::max_element(own.begin(), own.end()), plainMs);
+  printf("bucket_own_vs_plain: %.2f\n", ownMs / plainMs);
   const double im = ImageMagick(picture);
-  printf("imagemagick_ms: %.1f\nbucket_vs_imagemagick: %.2f\n", im, im > 0 ? total.wall / im : -1.0);
+  printf("imagemagick_ms: %.1f\nbucket_vs_imagemagick: %.2f\n", im, im > 0 ? totalMs / im : -1.0);
   DocUndoSetState(UNDO_OP_BEGIN);
   return 0;
 }
@@ -347,6 +331,23 @@ void Gradients(short picture) {
 }
 
 } // namespace
+
+short __wrap__Z14WandGrowRegiontsssssPssssi(HWND view, short doc, short a, short b, short y, short x, short *rect,
+                                            short similarity, short softEdge, short c, BOOL d) {
+  const auto start = bench::Clock::now();
+  const short r = __real__Z14WandGrowRegiontsssssPssssi(view, doc, a, b, y, x, rect, similarity, softEdge, c, d);
+  if (Inside.counting)
+    Inside.growMs += Ms(start);
+  return r;
+}
+
+short __wrap__Z21ViewInvalidateDocRecttiiPK7tagRECTi(HWND view, BOOL a, BOOL b, const RECT *rect, BOOL c) {
+  const auto start = bench::Clock::now();
+  const short r = __real__Z21ViewInvalidateDocRecttiiPK7tagRECTi(view, a, b, rect, c);
+  if (Inside.counting)
+    Inside.repaintMs += Ms(start);
+  return r;
+}
 
 /* Everything; with --bucket or --gradients only that part (with the
  * large pool). */
