@@ -20,7 +20,8 @@
  * grad_NAME_fresh_vs_plain (each the best of several turns, grad_NAME_plain_ms
  * the plain pass it is set against), fill_large_pool_mb and its peak resident
  * size; then, run again as a child with a 64 MB pool (the picture out of
- * core), bucket_small_pool_ms, grad_linear_small_pool_ms, fill_pool_mb
+ * core), bucket_small_pool_ms, grad_linear_small_pool_ms,
+ * grad_circular_small_pool_ms, fill_pool_mb
  * and fill_peak_resident_mb (target at most the pool plus 64). */
 #include "benchrun.h"
 #include "lvviews.h"
@@ -239,9 +240,9 @@ HWND PictureView(short picture, short *doc) {
   return GetDlgItem(view, VIEW_CANVAS_ID);
 }
 
-/* The bucket and a linear gradient on the 72 MB picture with a 64 MB
- * pool, so that both run out of core; the peak resident size of this
- * process. */
+/* The bucket, a linear and a circular gradient on the 72 MB picture with
+ * a 64 MB pool, so that they run out of core; the peak resident size of
+ * this process. */
 int SmallPool(void) {
   if (!Start(kSmallPoolMb))
     return Fail("no start");
@@ -263,6 +264,11 @@ int SmallPool(void) {
   if (GradFillImageWith(d.image, {200, 200}, {2200, 1200}, GRAD_KIND_RGB, 0, &o, &colours) != 1)
     return Fail("the gradient failed with the small pool");
   printf("grad_linear_small_pool_ms: %.1f\n", Ms(start));
+  o = GradientOptions{1, 0, 0, 0, 50, 100, 2, 1, 0, 0, 2};
+  start = bench::Clock::now();
+  if (GradFillImageWith(d.image, {kCx, kCy}, {kCx + 1500, kCy + 1500}, GRAD_KIND_RGB, 0, &o, &colours) != 1)
+    return Fail("the circular gradient failed with the small pool");
+  printf("grad_circular_small_pool_ms: %.1f\n", Ms(start));
   printf("fill_pool_mb: %ld\nfill_peak_resident_mb: %.1f (target <= %ld)\n", kSmallPoolMb, PeakResidentMb(),
          kSmallPoolMb + 64);
   ViewCloseAll();

@@ -11,8 +11,10 @@
  * one way between the rules' turning points, so a search finds each
  * stretch's end) and step through that list as the row's projection
  * moves, or, where a stretch spans a column or more, write each row as
- * runs of columns of one colour; radial rows follow the integer root from pixel to pixel; the
- * plain copy mode stores the colour without the merge switch. */
+ * runs of columns of one colour; radial rows follow the integer root from
+ * pixel to pixel, and in the copy mode the rows below the centre are
+ * copies of those above it; the plain copy mode stores the colour without
+ * the merge switch. */
 #include "gradfill.h"
 
 #include "bufstore.h"
@@ -593,7 +595,8 @@ template <class Writer> void LinearRuns(const Grad &g, BYTE *row, i64 xa, i64 xb
     size_t k = StretchOf(g, t);
     const i64 qa = t / step, ra = t % step, first = x;
     for (;;) {
-      const i64 end = g.dx > 0 ? first + div[k + 1].q - qa + (div[k + 1].r > ra) : first + qa - div[k].q + (ra >= div[k].r);
+      const i64 end =
+          g.dx > 0 ? first + div[k + 1].q - qa + (div[k + 1].r > ra) : first + qa - div[k].q + (ra >= div[k].r);
       const i64 to = end < xb ? end : xb;
       if (to > x) {
         put.run(row + x * bpp, stretch[k], g.pattern[k], (long)(to - x), (long)(xb - x));
