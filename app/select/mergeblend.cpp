@@ -24,10 +24,18 @@ void MixRun(LPBYTE t, const BYTE *f, size_t bytes, unsigned a) {
     t[k] = (BYTE)((f[k] * a + t[k] * b + 128) >> 8);
 }
 
-/* The end of the run of coverage bytes equal to m[x]. */
+/* The end of the run of coverage bytes equal to m[x], eight bytes a step
+ * while they all match. */
 int RunEnd(const BYTE *m, int x, int width) {
   const BYTE v = m[x];
+  const unsigned long long all = v * 0x0101010101010101ull;
   int end = x + 1;
+  for (; end + 8 <= width; end += 8) {
+    unsigned long long w;
+    memcpy(&w, m + end, 8);
+    if (w != all)
+      break;
+  }
   while (end < width && m[end] == v)
     end++;
   return end;

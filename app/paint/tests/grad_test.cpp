@@ -489,6 +489,62 @@ TEST_F(GradTest, EdgeCasesOfTheRules) {
   BufFree(b);
 }
 
+TEST_F(GradTest, SlowGradientsFollowTheFormulas) {
+  /* Close colours over long drags: each colour spans several pixels of a
+   * row, in every direction, across run ends, ping-ponged, without
+   * expand, on every pixel form and through the merge. */
+  GradColorSet close{{100, 100, 100}, {112, 106, 121}, 0, {}};
+  struct Case {
+    const char *what;
+    GradientOptions o;
+    POINT s, e;
+  } cases[] = {
+      {"rising", Linear(), {10, 5}, {290, 5}},
+      {"rising at an angle, 3 runs", {0, 0, 0, 0, 50, 100, 3, 1, 0, 0, 2}, {20, 10}, {120, 40}},
+      {"falling, 2 runs ping-pong", {0, 0, 0, 10, 40, 90, 2, 1, 1, 0, 2}, {280, 50}, {150, 20}},
+      {"falling steeply, expand off", {0, 0, 0, 0, 50, 100, 1, 0, 0, 0, 2}, {200, 60}, {180, -40}},
+      {"vertical, 4 runs", {0, 0, 0, 0, 50, 100, 4, 1, 0, 0, 2}, {50, 0}, {50, 20}},
+      {"banding", {0, 0, 0, 0, 30, 100, 1, 1, 0, 1, 2}, {0, 0}, {299, 30}},
+      {"HSB", {0, 1, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {0, 30}, {299, 0}},
+  };
+  for (const Case &c : cases) {
+    Check(c.what, GRAD_KIND_RGB, 24, 300, 60, c.s, c.e, c.o, close);
+    Check((std::string(c.what) + ", gray").c_str(), GRAD_KIND_GRAY, 8, 300, 60, c.s, c.e, c.o, close);
+    Check((std::string(c.what) + ", CMYK").c_str(), GRAD_KIND_CMYK, 32, 300, 60, c.s, c.e, c.o, close);
+    Check((std::string(c.what) + ", red channel").c_str(), GRAD_KIND_GRAY, 24, 300, 60, c.s, c.e, c.o, close, 0);
+    GradientOptions lighter = c.o;
+    lighter.mode = 1;
+    Check((std::string(c.what) + ", If Lighter").c_str(), GRAD_KIND_RGB, 24, 300, 60, c.s, c.e, lighter, close);
+  }
+}
+
+TEST_F(GradTest, RadialRowsAroundTheCentreRow) {
+  /* Rows an equal distance above and below the centre row are alike;
+   * centre rows near either edge and in a later strip of a tall image,
+   * on every pixel form, and the fills that keep some pixels. */
+  struct Case {
+    const char *what;
+    GradientOptions o;
+    POINT s, e;
+  } cases[] = {
+      {"circle in the middle", {1, 0, 0, 0, 50, 100, 2, 1, 0, 0, 2}, {60, 150}, {100, 190}},
+      {"circle on the second row", {1, 0, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {30, 1}, {90, 61}},
+      {"circle on the last row but one", {1, 0, 0, 0, 50, 100, 3, 1, 1, 0, 2}, {80, 298}, {120, 338}},
+      {"circle on the first row", {1, 0, 0, 0, 50, 100, 1, 1, 0, 0, 2}, {30, 0}, {90, 60}},
+      {"ellipse low in the image", {2, 0, 0, 10, 40, 90, 1, 1, 0, 0, 2}, {-20, 240}, {60, 200}},
+      {"tall ellipse, expand off", {2, 0, 0, 0, 50, 100, 1, 0, 0, 0, 2}, {60, 120}, {80, 220}},
+  };
+  const GradColorSet colours = Colours(0);
+  for (const Case &c : cases) {
+    Check(c.what, GRAD_KIND_RGB, 24, 120, 300, c.s, c.e, c.o, colours);
+    Check((std::string(c.what) + ", gray").c_str(), GRAD_KIND_GRAY, 8, 120, 300, c.s, c.e, c.o, colours);
+    Check((std::string(c.what) + ", CMYK").c_str(), GRAD_KIND_CMYK, 32, 120, 300, c.s, c.e, c.o, colours);
+    GradientOptions darker = c.o;
+    darker.mode = 0;
+    Check((std::string(c.what) + ", If Darker").c_str(), GRAD_KIND_RGB, 24, 120, 300, c.s, c.e, darker, colours);
+  }
+}
+
 TEST_F(GradTest, LongDragsComputeIn64Bits) {
   /* t x colour passes 2^31 for a 2,950-pixel drag with the middle at 99;
    * the radial distance does for radius 1,000 beyond 1,465 pixels. */

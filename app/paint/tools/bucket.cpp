@@ -169,9 +169,11 @@ void SetUndo(HWND view, short saved, const RECT &r, short flag) {
   Undo.flag = flag;
 }
 
+/* The clicks made while the fill ran are dropped; an empty queue is not a
+ * reason to yield (after many empty peeks the queue would sleep). */
 void DropMouseMessages(void) {
   MSG m;
-  while (PeekMessage(&m, 0, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
+  while (PeekMessage(&m, 0, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE | PM_NOYIELD))
     ;
 }
 

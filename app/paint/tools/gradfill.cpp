@@ -10,8 +10,11 @@
  * colour (each colour component, or the HSB values it comes from, moves
  * one way between the rules' turning points, so a search finds each
  * stretch's end) and step through that list as the row's projection
- * moves; radial rows follow the integer root from pixel to pixel; the
- * plain copy mode stores the colour without the merge switch. */
+ * moves, or, where a stretch spans a column or more, write each row as
+ * runs of columns of one colour; radial rows follow the integer root from
+ * pixel to pixel, and in the copy mode the rows below the centre are
+ * copies of those above it; the plain copy mode stores the colour without
+ * the merge switch. */
 #include "gradfill.h"
 
 #include "bufstore.h"
@@ -48,6 +51,16 @@ struct Colour {
   BYTE b[4];
 };
 
+/* 16 bytes of a colour repeated from its first byte. */
+struct Pattern {
+  BYTE b[16];
+};
+
+/* A stretch start s as q |dx| + r. */
+struct StartDiv {
+  i64 q, r;
+};
+
 struct Grad {
   short shapeClass = CLASS_LINEAR;
   short kind = GRAD_KIND_RGB, mode = 2, bpp = 3, offset = 0;
@@ -80,6 +93,13 @@ struct Grad {
   std::vector<Colour> stretch;
   std::vector<uint32_t> cells;
   short cellShift = 0;
+  /* Linear rows by runs of columns, when a stretch spans a column or more
+   * on average: each start divided by |dx| once, so that the column where
+   * a row leaves a stretch is a subtraction and a comparison. */
+  bool byRuns = false;
+  std::vector<StartDiv> startDiv;
+  /* For each stretch 16 bytes of its colour repeated, for runs' stores. */
+  std::vector<Pattern> pattern;
 };
 
 i64 Abs(i64 v) { return v < 0 ? -v : v; }
@@ -230,6 +250,16 @@ short LinearStretches(Grad &g) {
       k++;
     g.cells[c] = k | (g.starts[k + 1] < next ? kMixedCell : 0);
   }
+  const i64 step = Abs(g.dx);
+  g.byRuns = step > 0 && g.run / (i64)g.stretch.size() >= step;
+  for (size_t i = 0; g.byRuns && i < g.starts.size(); i++)
+    g.startDiv.push_back(StartDiv{g.starts[i] / step, g.starts[i] % step});
+  for (size_t i = 0; g.byRuns && i < g.stretch.size(); i++) {
+    Pattern p;
+    for (int k = 0; k < 16; k++)
+      p.b[k] = g.stretch[i].b[k % g.bytes];
+    g.pattern.push_back(p);
+  }
   return GRAD_OK;
 }
 
@@ -348,6 +378,9 @@ short Tables(Grad &g) {
   g.far1 = g.c1, g.far2 = g.c2;
   TableToCmyk(g, &g.far1, 1);
   TableToCmyk(g, &g.far2, 1);
+  /* One entry more past the runs: the outside colour. */
+  if (!g.repeated.empty())
+    g.repeated.push_back(g.pingPong ? g.far1 : g.far2);
   if (g.viaRgb)
     g.bytes = 4;
   return GRAD_OK;
@@ -490,28 +523,93 @@ struct PutMerged {
     for (long i = 0; i < n; i++, pixel += g.bpp)
       (*this)(pixel, c);
   }
+  void run(BYTE *pixel, const Colour &c, const Pattern &, long n, long) const { fill(pixel, c, n); }
 };
-template <int N> struct PutCopy {
-  short offset, bpp;
+template <int N, int BPP = 0> struct PutCopy {
+  short offset, stride;
+  /* The pixel size, fixed when BPP is given. */
+  short bpp() const { return BPP ? (short)BPP : stride; }
   void operator()(BYTE *pixel, const Colour &c) const { std::memcpy(pixel + offset, c.b, N); }
   void fill(BYTE *pixel, const Colour &c, long n) const {
     if (n <= 0)
       return;
-    if (N == 3 && bpp == 3)
+    if (N == 3 && bpp() == 3)
       RowReplicate24(pixel, c.b, 1, (WORD)n);
-    else if (N == 4 && bpp == 4)
+    else if (N == 4 && bpp() == 4)
       RowReplicate32(pixel, c.b, 1, (WORD)n);
-    else if (N == 1 && bpp == 1)
+    else if (N == 1 && bpp() == 1)
       std::memset(pixel, c.b[0], (size_t)n);
     else
-      for (long i = 0; i < n; i++, pixel += bpp)
+      for (long i = 0; i < n; i++, pixel += bpp())
         (*this)(pixel, c);
+  }
+  /* n pixels of a row's run, room pixels left to its end (room >= n):
+   * whole pixels of the colour in 16-byte stores of its pattern. A short
+   * run with room after it takes two stores, the pixels past it written
+   * again by the runs that follow. */
+  void run(BYTE *pixel, const Colour &c, const Pattern &p, long n, long room) const {
+    constexpr long kStep = N == 3 ? 15 : 16;           /* whole pixels of a store */
+    constexpr long kCovered = (kStep + 16 + N - 1) / N; /* pixels two stores touch */
+    if (BPP != N || N == 2) {
+      fill(pixel, c, n);
+      return;
+    }
+    if (n * N <= 2 * kStep && room >= kCovered) {
+      std::memcpy(pixel, p.b, 16);
+      std::memcpy(pixel + kStep, p.b, 16);
+      return;
+    }
+    const long bytes = n * N;
+    long i = 0;
+    for (; i + 16 <= bytes; i += kStep)
+      std::memcpy(pixel + i, p.b, 16);
+    for (; i < bytes; i += N)
+      std::memcpy(pixel + i, p.b, N);
   }
 };
 
 /* a / b rounded towards minus and plus infinity (b != 0). */
 i64 FloorDiv(i64 a, i64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 i64 CeilDiv(i64 a, i64 b) { return -FloorDiv(-a, b); }
+
+/* The stretch of run position t. */
+size_t StretchOf(const Grad &g, i64 t) {
+  uint32_t k = g.cells[t >> g.cellShift] & ~kMixedCell;
+  while (g.starts[k + 1] <= t)
+    k++;
+  return k;
+}
+
+/* Columns [xa, xb) of a linear row by runs, t the run position at xa.
+ * With t = qa |dx| + ra, the row leaves stretch k, rising, after
+ * ceil((s - t) / dx) columns for its end s = q dx + r, that is q - qa + (r
+ * > ra); falling, after floor((t - s) / |dx|) + 1 for its start s, that
+ * is qa - q + (ra >= r). Past the run's end t wraps and starts again. */
+template <class Writer> void LinearRuns(const Grad &g, BYTE *row, i64 xa, i64 xb, i64 t, Writer put) {
+  const i64 step = Abs(g.dx), L2 = g.L2;
+  const size_t count = g.stretch.size();
+  const StartDiv *div = g.startDiv.data();
+  const Colour *stretch = g.stretch.data();
+  const short bpp = g.bpp;
+  for (i64 x = xa; x < xb;) {
+    size_t k = StretchOf(g, t);
+    const i64 qa = t / step, ra = t % step, first = x;
+    for (;;) {
+      const i64 end =
+          g.dx > 0 ? first + div[k + 1].q - qa + (div[k + 1].r > ra) : first + qa - div[k].q + (ra >= div[k].r);
+      const i64 to = end < xb ? end : xb;
+      if (to > x) {
+        put.run(row + x * bpp, stretch[k], g.pattern[k], (long)(to - x), (long)(xb - x));
+        x = to;
+      }
+      if (x >= xb)
+        return;
+      if (g.dx > 0 ? ++k == count : k-- == 0)
+        break;
+    }
+    t = g.dx > 0 ? t + (x - first) * step - L2 : t - (x - first) * step + L2;
+  }
+}
 
 /* A linear row: the projection p = y dy + x dx runs inside (pStart,
  * pFar) over one stretch of columns [xa, xb); before and after it the
@@ -541,9 +639,17 @@ template <class Writer> void RowLinear(const Grad &g, BYTE *row, short width, sh
   outside(xb, width);
   if (xa >= xb)
     return;
+  i64 t = (p0 + xa * g.dx - g.pStart) % g.L2;
+  if (g.dx == 0) {
+    put.fill(row + xa * g.bpp, g.stretch[StretchOf(g, t)], (long)(xb - xa));
+    return;
+  }
+  if (g.byRuns) {
+    LinearRuns(g, row, xa, xb, t, put);
+    return;
+  }
   /* Each position's stretch: its cell's, or in a mixed cell that one or a
    * later one; |dx| <= L2, so one step wraps at most once. */
-  i64 t = (p0 + xa * g.dx - g.pStart) % g.L2;
   const i64 dx = g.dx, L2 = g.L2;
   const short bpp = g.bpp, shift = g.cellShift;
   const int32_t *starts = g.starts.data();
@@ -681,10 +787,18 @@ void RowRadial(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y
   const i64 *term = cols.term.get();
   int32_t *root = cols.root.get();
   const i64 n = cols.axHi - cols.axLo + 1;
+  const Colour *major = g.major.get(), *repeated = g.repeated.empty() ? nullptr : g.repeated.data();
+  const short bpp = g.bpp;
+  /* In the copy mode with the repeated table the colours are packed as
+   * the roots are made (4-byte stores, each overwritten by the next; the
+   * table's last entry is the outside colour), else the roots kept. */
+  const bool packing = PlainCopy(g) && outside && repeated;
+  BYTE *packed = cols.packed.get();
+  i64 i = 0;
   /* r from the root of the distance before, one step without a branch
    * (with x major v grows by 2 ax + 1 <= 2 r + 1, so one is all there
    * is), then any further ones. */
-  for (i64 i = 0, r = -1, hi = 0; i < n && term[i] >= 0; i++) {
+  for (i64 r = -1, hi = 0; i < n && term[i] >= 0; i++) {
     const i64 v = term[i] + rowTerm;
     if (r < 0)
       r = Isqrt(v), hi = (r + 1) * (r + 1);
@@ -694,10 +808,12 @@ void RowRadial(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y
     r += up;
     while (v >= hi)
       r++, hi += 2 * r + 1;
-    root[i] = (int32_t)(r < limit ? r : limit);
+    const int32_t rx = (int32_t)(r < limit ? r : limit);
+    if (packing)
+      std::memcpy(packed + i * bpp, repeated[rx].b, 4);
+    else
+      root[i] = rx;
   }
-  const Colour *major = g.major.get(), *repeated = g.repeated.empty() ? nullptr : g.repeated.data();
-  const short bpp = g.bpp;
   const auto colourOf = [&](i64 i) {
     const i64 rx = root[i];
     return term[i] < 0 || rx >= limit ? outside : repeated ? &repeated[rx] : &major[rx % g.a];
@@ -706,9 +822,8 @@ void RowRadial(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y
     /* Every pixel written with a plain copy: the colours of the distances
      * packed once (4-byte stores, each overwritten by the next), copied to
      * the right of the centre and read backwards to its left. */
-    BYTE *packed = cols.packed.get();
-    for (i64 k = 0; k < n; k++)
-      std::memcpy(packed + k * bpp, colourOf(k)->b, 4);
+    for (i64 k = packing ? i : 0; k < n; k++)
+      std::memcpy(packed + k * bpp, packing ? outside->b : colourOf(k)->b, 4);
     const i64 sx = g.sx, lo = cols.axLo;
     if (sx < width) {
       const i64 x0 = sx > 0 ? sx : 0;
@@ -719,9 +834,16 @@ void RowRadial(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y
        * backwards. */
       const i64 xl = sx - 1 < width - 1 ? sx - 1 : width - 1;
       const BYTE *from = packed + (sx - lo) * bpp;
-      for (i64 x = 0; x < xl; x++, from -= bpp)
-        std::memcpy(row + x * bpp, from, 4);
-      std::memcpy(row + xl * bpp, from, bpp);
+      if (bpp == 1) {
+        for (i64 x = 0; x <= xl; x++)
+          row[x] = from[-x];
+      } else {
+        /* A 4-byte store overwrites one byte of the next pixel at most,
+         * which that pixel's store writes again. */
+        for (i64 x = 0; x < xl; x++, from -= bpp)
+          std::memcpy(row + x * bpp, from, 4);
+        std::memcpy(row + xl * bpp, from, bpp);
+      }
     }
     return;
   }
@@ -818,15 +940,74 @@ void Row(const Grad &g, ColumnTerms &cols, BYTE *row, short width, short y) {
   if (g.mode != 2 || g.viaRgb)
     FillRow(g, cols, row, width, y, PutMerged{g});
   else if (g.shapeClass == CLASS_RECT && PlainCopy(g))
-    g.bpp == 1   ? RowRectRuns(g, cols, row, width, y, PutCopy<1>{0, 1})
-    : g.bpp == 3 ? RowRectRuns(g, cols, row, width, y, PutCopy<3>{0, 3})
-                 : RowRectRuns(g, cols, row, width, y, PutCopy<4>{0, 4});
+    g.bpp == 1   ? RowRectRuns(g, cols, row, width, y, PutCopy<1, 1>{0, 1})
+    : g.bpp == 3 ? RowRectRuns(g, cols, row, width, y, PutCopy<3, 3>{0, 3})
+                 : RowRectRuns(g, cols, row, width, y, PutCopy<4, 4>{0, 4});
+  else if (PlainCopy(g))
+    g.bpp == 1   ? FillRow(g, cols, row, width, y, PutCopy<1, 1>{0, 1})
+    : g.bpp == 3 ? FillRow(g, cols, row, width, y, PutCopy<3, 3>{0, 3})
+                 : FillRow(g, cols, row, width, y, PutCopy<4, 4>{0, 4});
   else if (g.kind == GRAD_KIND_GRAY)
     FillRow(g, cols, row, width, y, PutCopy<1>{g.offset, g.bpp});
   else if (g.kind == GRAD_KIND_RGB)
     FillRow(g, cols, row, width, y, PutCopy<3>{0, g.bpp});
   else
     FillRow(g, cols, row, width, y, PutCopy<4>{0, g.bpp});
+}
+
+/* Radial rows depend on the distance from the centre row alone; where
+ * every pixel is stored outright (the copy mode, outside pixels
+ * expanded), the rows below the centre repeat those above it. */
+bool Mirrored(const Grad &g, short buffer, short h) {
+  return g.shapeClass == CLASS_RADIAL && PlainCopy(g) && Outside(g) && BufGetInfo(buffer, 0) >= 8 && g.sy > 0 &&
+         g.sy < h - 1;
+}
+
+/* The rows outwards from the centre: each row above it made and copied to
+ * its twin below while both are at hand, then the rows beyond the
+ * shorter side made. */
+short FillMirrored(short buffer, const Grad &g, ColumnTerms &cols, short w, short h) {
+  ROWPAIR pair;
+  short r = BufOpenRowPair(buffer, BUF_READWRITE, &pair);
+  if (r < 0)
+    return r;
+  const short cy = (short)g.sy, reach = (short)(cy < h - 1 - cy ? cy : h - 1 - cy);
+  const size_t bytes = (size_t)w * g.bpp;
+  ProgressBegin(MAKEINTRESOURCE(IDS_GRADFILLING), h, TRUE);
+  r = GRAD_OK;
+  short done = 0;
+  const auto step = [&](short count) {
+    done = (short)(done + count);
+    if (ProgressStep(done))
+      r = GRAD_ERR_CANCEL;
+    return r == GRAD_OK;
+  };
+  const auto make = [&](short y) {
+    LPBYTE row = nullptr;
+    if (BufGetRowPair(y, y, &row, nullptr, &pair) < 0 || !row)
+      return (r = GRAD_ERR_NOMEM), false;
+    Row(g, cols, row, w, y);
+    return step(1);
+  };
+  bool going = make(cy);
+  for (short d = 1; going && d <= reach; d++) {
+    LPBYTE above = nullptr, below = nullptr;
+    if (!make((short)(cy - d)))
+      break;
+    if (BufGetRowPair((short)(cy - d), (short)(cy + d), &above, &below, &pair) < 0 || !above || !below) {
+      r = GRAD_ERR_NOMEM;
+      break;
+    }
+    std::memcpy(below, above, bytes);
+    going = step(1);
+  }
+  for (short y = (short)(cy - reach - 1); going && y >= 0; y--)
+    going = make(y);
+  for (short y = (short)(cy + reach + 1); going && y < h; y++)
+    going = make(y);
+  ProgressEnd(TRUE);
+  BufCloseRowPair(&pair);
+  return r;
 }
 
 } // namespace
@@ -871,6 +1052,8 @@ short GradFillImageWith(short buffer, POINT start, POINT end, short kind, short 
     return GRAD_ERR_NOMEM;
   if (g.shapeClass == CLASS_RECT && PlainCopy(g) && !MakeColumnRuns(g, w, cols))
     return GRAD_ERR_NOMEM;
+  if (Mirrored(g, buffer, h))
+    return FillMirrored(buffer, g, cols, w, h);
   ROWCURSOR rows;
   r = BufOpenRows(buffer, 0, BUF_READWRITE, -1, &rows);
   if (r < 0)
