@@ -1,9 +1,11 @@
 /* What the benchmarks that run independent tools share: running a tool
- * by argument vector, timed, and the median of several runs. */
+ * by argument vector, timed, the median of several runs, and the peak
+ * resident size. */
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -48,6 +50,21 @@ inline double BestOf(const std::vector<std::string> &argv, int n = 9) {
     best = best < 0 || t < best ? t : best;
   }
   return best;
+}
+
+/* The peak resident size of this process image, in megabytes (VmHWM:
+ * the rusage figure survives exec, so a child would report its parent's);
+ * below 0 when it cannot be read. */
+inline double PeakResidentMb(void) {
+  FILE *f = fopen("/proc/self/status", "r");
+  char line[256];
+  long kb = -1;
+  while (f && fgets(line, sizeof line, f))
+    if (sscanf(line, "VmHWM: %ld", &kb) == 1)
+      break;
+  if (f)
+    fclose(f);
+  return kb / 1024.0;
 }
 
 inline double Median(std::vector<double> v) {

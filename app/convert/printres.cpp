@@ -7,47 +7,21 @@
 
 #include "cms.h"
 #include "doc.h"
+#include "halftone.h"
 #include "print.h"
 
 #include <vector>
 
 namespace {
 
-const WORD kInkBlack = 3;
-
-/* The gray transfer of the black-and-white engines: the overall curve, or
- * the plate's own while CMYK four pages prints its plates. */
+/* The gray and colour transfers, built once per call. */
 struct GrayTransfer {
   BYTE t[256];
-  void Build() {
-    const bool separate = PrintLayout.cmykFourPages != 0;
-    BYTE C[256];
-    PrintGetCurve(separate ? (short)(PrintJob.plate + 1) : 0, C);
-    bool inks = InkTables && InkTablesStamp != INK_DEFAULT_STAMP;
-    LPBYTE ink = inks ? (LPBYTE)GlobalLock(InkTables) : nullptr;
-    WORD plate = separate ? (WORD)PrintJob.plate : kInkBlack;
-    const BYTE *I = ink ? ink + INK_PLATE_BYTES * plate + 256 : nullptr;
-    const bool calibrate = PrintJob.calibrate != 0;
-    for (int v = 0; v < 256; v++)
-      t[v] = (BYTE)(calibrate && I ? C[255 - I[255 - v]] : calibrate ? C[v] : I ? 255 - I[255 - v] : v);
-    if (ink)
-      GlobalUnlock(InkTables);
-  }
+  void Build() { HtGrayTransfer(t); }
 };
-
-/* The colour transfer of the eight-colour engines: overall curve over
- * each plate's curve. */
 struct ColourTransfer {
   BYTE t[3][256];
-  void Build() {
-    BYTE overall[256], own[256];
-    PrintGetCurve(0, overall);
-    for (int k = 0; k < 3; k++) {
-      PrintGetCurve((short)(k + 1), own);
-      for (int v = 0; v < 256; v++)
-        t[k][v] = PrintJob.calibrate ? overall[own[v]] : (BYTE)v;
-    }
-  }
+  void Build() { HtColourTransfer(t); }
 };
 
 /* A packed 1-bit row: bit set for on, most significant bit leftmost. */

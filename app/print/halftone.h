@@ -97,6 +97,14 @@ short HtRotateTile(short dest, short source, short quadrant, short side);
  * screen is too fine for a cell, or a negative code. */
 short HtBuildScreenCell(short angle, short frequency, short resolution, short shape);
 
+/* The print transfer of resampled values, as the job's state says: the
+ * gray table (the calibration curve, the plate's own while CMYK four pages
+ * prints its plates, after the dot-gain ink table), and the three colour
+ * tables (the overall curve after each channel's; identity without
+ * calibration). Every print engine applies these, the dither engines too. */
+void HtGrayTransfer(BYTE t[256]);
+void HtColourTransfer(BYTE t[3][256]);
+
 /* Screening. Frequencies are tenths of lines per inch, angles tenths of a
  * degree, resolutions pixels per inch of the printer. */
 short HtScreenGray(short doc, short width, short height, short resolution, short frequency, short angle,

@@ -19,11 +19,6 @@ short HtLoadTile(short id, HtTile &tile);
  * negative code. */
 short HtMakeTile(short angle, short frequency, short resolution, short shape, HtTile &tile);
 
-/* The gray transfer of the print engines (calibration curve and ink
- * table, as the job's state says), and the three colour tables (overall
- * curve after each channel's curve; identity without calibration). */
-void HtGrayTransfer(BYTE t[256]);
-void HtColourTransfer(BYTE t[3][256]);
 
 /* The fused bilinear screen of one gray channel (htgray.cpp). */
 struct HtGray {

@@ -85,6 +85,10 @@ short PrintReadOrientation(void);
 HDC PrintCreateDC(void);
 /* 1 when the driver makes copies itself (DM_COPIES), else 0. */
 short PrintDriverCopies(void);
+/* The driver module <driver>.DRV, loaded; 0 when it cannot be loaded or
+ * the name (from WIN.INI) is not a plain module name of at most 19
+ * characters, which keeps a path or another file from being loaded. */
+HINSTANCE PrintLoadDriver(LPCSTR driver);
 /* Sizes the curve set by the print mode, the settings and the layout's
  * CMYK four pages, and reloads [Active]; the job calls it after the Print
  * dialog, which may switch CMYK four pages. 1, or -1 without memory. */

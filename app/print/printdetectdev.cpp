@@ -10,7 +10,9 @@
 #include "printsettings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -34,14 +36,24 @@ bool Supports(HDC dc, short escape) {
 
 } // namespace
 
+HINSTANCE PrintLoadDriver(LPCSTR driver) {
+  const size_t n = driver ? std::strlen(driver) : 0;
+  if (n == 0 || n >= 20)
+    return 0;
+  for (size_t i = 0; i < n; i++)
+    if (!std::isalnum((unsigned char)driver[i]) && driver[i] != '_' && driver[i] != '-' && driver[i] != '$')
+      return 0;
+  char name[32];
+  lstrcpy(name, driver);
+  lstrcat(name, ".DRV");
+  HINSTANCE module = LoadLibrary(name);
+  return module < HINSTANCE_ERROR ? 0 : module;
+}
+
 bool PrintDriverOpen(PrintDriverRec *d) {
   *d = PrintDriverRec{};
-  if (!PrinterSettings.driver || !PrinterSettings.driver[0])
-    return false;
-  char name[PRINTER_NAME_SIZE + 8];
-  wsprintf(name, "%s.DRV", PrinterSettings.driver);
-  HINSTANCE lib = LoadLibrary(name);
-  if (lib < HINSTANCE_ERROR)
+  HINSTANCE lib = PrintLoadDriver(PrinterSettings.driver);
+  if (!lib)
     return false;
   d->lib = lib;
   d->ext = (LPFNDEVMODE)GetProcAddress(lib, "ExtDeviceMode");

@@ -114,6 +114,16 @@ BOOL CheckField(HWND dialog, int item, float *value) {
   return UnitsCheckRangeFloat(*value, lo, hi, dialog, item) != 0;
 }
 
+/* A length field's value in twips: the layout's own while the field
+ * still shows it, since two decimals of an inch would move or size the
+ * block by a device pixel or more; else what was typed. */
+LONG FieldTwips(HWND dialog, int item, float value, LONG current, float unit) {
+  char shown[UNITS_TEXT_CHARS], now[40] = "";
+  UnitsFloatToText(shown, current / unit, 2, sizeof shown);
+  GetDlgItemText(dialog, item, now, sizeof now);
+  return lstrcmp(shown, now) == 0 ? current : (LONG)(value * unit + 0.5f);
+}
+
 /* The title's width on the printer in device pixels; -1 without a
  * printer DC. */
 LONG TitleWidth(void) {
@@ -137,12 +147,12 @@ BOOL PrintDlgOk(HWND dialog) {
       !CheckField(dialog, PRINT_ID_SCALE, &scale))
     return FALSE;
   if (IsWindowEnabled(GetDlgItem(dialog, PRINT_ID_X)))
-    l.x = (LONG)(x * u + 0.5f);
+    l.x = FieldTwips(dialog, PRINT_ID_X, x, l.x, u);
   if (IsWindowEnabled(GetDlgItem(dialog, PRINT_ID_Y)))
-    l.y = (LONG)(y * u + 0.5f);
+    l.y = FieldTwips(dialog, PRINT_ID_Y, y, l.y, u);
   if (IsWindowEnabled(GetDlgItem(dialog, PRINT_ID_WIDTH))) {
-    l.width = (LONG)(w * u + 0.5f);
-    l.height = (LONG)(h * u + 0.5f);
+    l.width = FieldTwips(dialog, PRINT_ID_WIDTH, w, l.width, u);
+    l.height = FieldTwips(dialog, PRINT_ID_HEIGHT, h, l.height, u);
   }
 
   PrintExpandTitle();

@@ -23,10 +23,6 @@ BOOL PrintOptImageIsCmyk(void);
  * gray, so that CMYK four pages can apply. */
 BOOL PrintOptActiveImageTakesPlates(void);
 
-/* The driver's module when its name is a plain module name; 0 when not
- * or when it cannot be loaded. */
-HINSTANCE PrintOptLoadDriver(LPCSTR driver);
-
 /* The driver's resolution pairs (x, y), all of them, in a new block the
  * caller frees; 0 and *count 0 when the driver lists none. */
 HGLOBAL PrintOptResolutionPairs(short *count);

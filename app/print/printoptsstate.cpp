@@ -46,7 +46,7 @@ BOOL PrintOptActiveImageTakesPlates(void) {
 
 HGLOBAL PrintOptResolutionPairs(short *count) {
   *count = 0;
-  HINSTANCE module = PrintOptLoadDriver(PrintOptDriver());
+  HINSTANCE module = PrintLoadDriver(PrintOptDriver());
   if (!module)
     return 0;
   LPFNDEVCAPS caps = (LPFNDEVCAPS)GetProcAddress(module, "DeviceCapabilities");

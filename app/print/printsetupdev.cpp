@@ -6,7 +6,6 @@
 #include "printopts.h"
 #include "printoptsint.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace {
@@ -20,7 +19,7 @@ struct Driver {
 };
 
 BOOL OpenDriver(HWND window, LPCSTR driver, LPCSTR device, LPCSTR port, Driver *d) {
-  d->module = PrintOptLoadDriver(driver);
+  d->module = PrintLoadDriver(driver);
   if (!d->module)
     return FALSE;
   d->extDeviceMode = (LPFNDEVMODE)GetProcAddress(d->module, "ExtDeviceMode");
@@ -46,20 +45,6 @@ BOOL EnsureKept(int size, BOOL *made) {
 }
 
 } // namespace
-
-HINSTANCE PrintOptLoadDriver(LPCSTR driver) {
-  size_t n = std::strlen(driver);
-  if (n == 0 || n >= PRINT_DRIVER_LEN)
-    return 0;
-  for (size_t i = 0; i < n; i++)
-    if (!std::isalnum((unsigned char)driver[i]) && driver[i] != '_' && driver[i] != '-' && driver[i] != '$')
-      return 0;
-  char name[PRINT_DRIVER_LEN + 4];
-  lstrcpy(name, driver);
-  lstrcat(name, ".DRV");
-  HINSTANCE module = LoadLibrary(name);
-  return module < HINSTANCE_ERROR ? 0 : module;
-}
 
 short PrintDriverExtDeviceMode(HWND window, LPCSTR device, LPCSTR driver, LPCSTR port, BOOL read, WORD flags) {
   Driver d;
@@ -109,7 +94,7 @@ short PrintDriverExtDeviceMode(HWND window, LPCSTR device, LPCSTR driver, LPCSTR
 }
 
 short PrintDriverDeviceMode(HWND window, LPCSTR driver, LPCSTR device, LPCSTR port) {
-  HINSTANCE module = PrintOptLoadDriver(driver);
+  HINSTANCE module = PrintLoadDriver(driver);
   if (!module)
     return 0;
   LPFNDEVICEMODE deviceMode = (LPFNDEVICEMODE)GetProcAddress(module, "DEVICEMODE");

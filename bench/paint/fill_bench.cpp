@@ -191,20 +191,6 @@ void Gradient(const char *name, short image, GradientOptions o, POINT s, POINT e
   printf("grad_%s_fresh_vs_plain: %.2f\n", name, first / plainFresh);
 }
 
-/* The peak resident size of this process image (VmHWM: the rusage
- * figure survives exec, so a child would report its parent's). */
-double PeakResidentMb(void) {
-  FILE *f = fopen("/proc/self/status", "r");
-  char line[256];
-  long kb = -1;
-  while (f && fgets(line, sizeof line, f))
-    if (sscanf(line, "VmHWM: %ld", &kb) == 1)
-      break;
-  if (f)
-    fclose(f);
-  return kb / 1024.0;
-}
-
 /* The program's start with its image memory settings, the fill colour
  * and the bucket's options. */
 bool Start(long poolMb) {
@@ -269,7 +255,7 @@ int SmallPool(void) {
   if (GradFillImageWith(d.image, {kCx, kCy}, {kCx + 1500, kCy + 1500}, GRAD_KIND_RGB, 0, &o, &colours) != 1)
     return Fail("the circular gradient failed with the small pool");
   printf("grad_circular_small_pool_ms: %.1f\n", Ms(start));
-  printf("fill_pool_mb: %ld\nfill_peak_resident_mb: %.1f (target <= %ld)\n", kSmallPoolMb, PeakResidentMb(),
+  printf("fill_pool_mb: %ld\nfill_peak_resident_mb: %.1f (target <= %ld)\n", kSmallPoolMb, bench::PeakResidentMb(),
          kSmallPoolMb + 64);
   ViewCloseAll();
   LvvStop();
@@ -371,7 +357,7 @@ int main(int argc, char **argv) {
     return 1;
   if (only != "--bucket")
     Gradients(picture);
-  printf("fill_large_pool_mb: %ld\nfill_large_pool_peak_resident_mb: %.1f\n", kPoolMb, PeakResidentMb());
+  printf("fill_large_pool_mb: %ld\nfill_large_pool_peak_resident_mb: %.1f\n", kPoolMb, bench::PeakResidentMb());
   ViewCloseAll();
   LvvStop();
   if (only.empty())

@@ -36,18 +36,6 @@ int Fail(const char *what) {
   return 1;
 }
 
-double PeakResidentMb(void) {
-  FILE *f = fopen("/proc/self/status", "r");
-  char line[256];
-  long kb = -1;
-  while (f && fgets(line, sizeof line, f))
-    if (sscanf(line, "VmHWM: %ld", &kb) == 1)
-      break;
-  if (f)
-    fclose(f);
-  return kb / 1024.0;
-}
-
 /* A photograph-like gray: a diagonal ramp with soft waves. */
 BYTE Value(int x, int y) {
   int v = (x * 255 / kW + y * 255 / kH) / 2 + ((x / 37 + y / 53) % 9) * 4 - 16;
@@ -130,7 +118,7 @@ int SmallPool(const char *msFile) {
   if (ms < 0)
     return Fail("the screen failed with the small pool");
   printf("screen_small_pool_ms: %.1f\nscreen_small_pool_mpix_s: %.1f\n", ms, (double)kOutW * kOutH / 1e3 / ms);
-  printf("screen_pool_mb: %ld\nscreen_peak_resident_mb: %.1f (target <= %ld)\n", kSmallPoolMb, PeakResidentMb(),
+  printf("screen_pool_mb: %ld\nscreen_peak_resident_mb: %.1f (target <= %ld)\n", kSmallPoolMb, bench::PeakResidentMb(),
          kSmallPoolMb + 48);
   if (FILE *f = fopen(msFile, "w")) {
     fprintf(f, "%.3f\n", ms);
@@ -181,7 +169,7 @@ int main(int argc, char **argv) {
   if (ms < 0)
     return Fail("the screen failed");
   printf("screen_in_core_ms: %.1f\nscreen_in_core_mpix_s: %.1f\n", ms, (double)kOutW * kOutH / 1e3 / ms);
-  printf("screen_large_pool_mb: %ld\nscreen_large_pool_peak_resident_mb: %.1f\n", kPoolMb, PeakResidentMb());
+  printf("screen_large_pool_mb: %ld\nscreen_large_pool_peak_resident_mb: %.1f\n", kPoolMb, bench::PeakResidentMb());
   double gs = Ghostscript();
   if (gs > 0)
     printf("ghostscript_ms: %.1f\nscreen_vs_ghostscript: %.2f (target <= 3)\n", gs, ms / gs);

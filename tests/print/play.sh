@@ -91,9 +91,9 @@ right = c + run(cols, 1)[1]
 mark = box(right - 1100, top - 110, right - 900, top - 40)
 assert mark, "no crop mark above the image's left edge"
 left = mark[0] + 1
-# The dialog keeps the printed size to two decimals of an inch: 3.33 x
-# 2.67 inches at 300 dpi.
-assert right - left in range(997, 1001) and bottom - top in range(800, 802), (left, top, right, bottom)
+# 1,000 x 800 device pixels (the left edge found from the crop mark may
+# lie one pixel inside).
+assert right - left in range(999, 1001) and bottom - top == 800, (left, top, right, bottom)
 # The flat patch repeats with the 16 x 16 tile both ways.
 x0, y0 = left + 650, top + 300
 cell = [[px[x0 + i, y0 + j] for i in range(16)] for j in range(16)]

@@ -12,28 +12,9 @@
 #include "appmodule.h"
 #include "appinstance.h"
 
-#include <dlfcn.h>
-
-/* A kit that fails its nth evaluation (0: never). */
-static int evaluationsLeft;
-KCMSTATUS _KCMEVALUATEXFORM(KCMXFORM xform, const KCMLAYOUT FAR *input, const KCMLAYOUT FAR *output) {
-  using Fn = KCMSTATUS (*)(KCMXFORM, const KCMLAYOUT FAR *, const KCMLAYOUT FAR *);
-  static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "_KCMEVALUATEXFORM"));
-  if (evaluationsLeft > 0 && --evaluationsLeft == 0)
-    return KCM_ERR_BAD_LAYOUT;
-  return real ? real(xform, input, output) : KCM_ERR_BAD_HANDLE;
-}
+#include "kitfail.h"
 
 namespace {
-
-std::vector<std::string> &Shown() {
-  static std::vector<std::string> v;
-  return v;
-}
-short Record(HWND, LPCSTR text, LPCSTR, UINT) {
-  Shown().push_back(text ? text : "");
-  return IDOK;
-}
 
 class ConvRgb : public ConvTest {
 protected:
