@@ -54,7 +54,6 @@ protected:
 };
 
 constexpr WORD kPs = PRINT_CAP_IC | PRINT_CAP_PS | PRINT_CAP_DIBTODEV | PRINT_CAP_STRETCHDIB;
-constexpr WORD kGdiColour = PRINT_CAP_IC | PRINT_CAP_COLOR | PRINT_CAP_COLORDEV | PRINT_CAP_DIBTODEV | PRINT_CAP_STRETCHDIB;
 
 TEST_F(JobDispatch, PostScriptPagesReachTheirDriverWithTheirSize) {
   struct Case {
