@@ -16,25 +16,8 @@
 
 namespace {
 
-class ConvRgb : public ConvTest {
+class ConvRgb : public KitTest {
 protected:
-  void SetUp() override {
-    ConvTest::SetUp();
-    AppInstance = TestAppInstance();
-    VmGetIniPath(IniPaths.privateIni);
-    CmykTable.valid = FALSE;
-    CmykTable.cmykXform = 0;
-    CmsDeviceSlots = CmsDeviceSlotsRec{255, 255, 255, 255, 255, 255};
-    ASSERT_EQ(CmsStartup(), 1);
-    evaluationsLeft = 0;
-    MsgShowOverride = Record;
-    Shown().clear();
-  }
-  void TearDown() override {
-    MsgShowOverride = nullptr;
-    CmsKitClose();
-    ConvTest::TearDown();
-  }
   /* Pillow through a script on files: argv[1] in, argv[2] out. */
   void Pillow(const std::string &script, const std::string &in, const std::string &out) {
     RunResult r = RunTool({"/usr/bin/python3", "-c", script, in, out, PressProfile()});

@@ -1,9 +1,18 @@
 /* For test programs that drive the colour kit: an evaluation that fails
- * on request, and a message box that records its texts instead of
- * showing them. The kit's entry is replaced for the whole program (the
+ * on request, a message box that records its texts instead of showing
+ * them, and a fixture that starts the kit with every device slot empty. The kit's entry is replaced for the whole program (the
  * real one is reached through the next definition), so include this in
  * one file of a test program only. */
 #pragma once
+
+#include "convfixture.h"
+
+#include "appinstance.h"
+#include "appmodule.h"
+#include "cms.h"
+#include "cmstable.h"
+#include "inipaths.h"
+#include "msgbox.h"
 
 #include <kcms.h>
 
@@ -35,5 +44,28 @@ short Record(HWND, LPCSTR text, LPCSTR, UINT) {
   Shown().push_back(text ? text : "");
   return IDOK;
 }
+
+/* A conversion test whose kit starts with every device slot empty, the
+ * CMYK table rebuilt, no failure pending and messages recorded. */
+class KitTest : public ConvTest {
+protected:
+  void SetUp() override {
+    ConvTest::SetUp();
+    AppInstance = TestAppInstance();
+    VmGetIniPath(IniPaths.privateIni);
+    CmykTable.valid = FALSE;
+    CmykTable.cmykXform = 0;
+    CmsDeviceSlots = CmsDeviceSlotsRec{255, 255, 255, 255, 255, 255};
+    ASSERT_EQ(CmsStartup(), 1);
+    evaluationsLeft = 0;
+    MsgShowOverride = Record;
+    Shown().clear();
+  }
+  void TearDown() override {
+    MsgShowOverride = nullptr;
+    CmsKitClose();
+    ConvTest::TearDown();
+  }
+};
 
 } // namespace

@@ -23,25 +23,8 @@ const char *kToCmyk = "import sys\nfrom PIL import Image, ImageCms\n"
                       "'RGB','CMYK',0,0)\n"
                       "open(sys.argv[2],'wb').write(ImageCms.applyTransform(Image.open(sys.argv[1]),t).tobytes())";
 
-class HtSep : public ConvTest {
+class HtSep : public KitTest {
 protected:
-  void SetUp() override {
-    ConvTest::SetUp();
-    AppInstance = TestAppInstance();
-    VmGetIniPath(IniPaths.privateIni);
-    CmykTable.valid = FALSE;
-    CmykTable.cmykXform = 0;
-    CmsDeviceSlots = CmsDeviceSlotsRec{255, 255, 255, 255, 255, 255};
-    ASSERT_EQ(CmsStartup(), 1);
-    evaluationsLeft = 0;
-    MsgShowOverride = Record;
-    Shown().clear();
-  }
-  void TearDown() override {
-    MsgShowOverride = nullptr;
-    CmsKitClose();
-    ConvTest::TearDown();
-  }
   static short Plane(short doc, int j) {
     LPDOCRECORD d = DocLock(doc);
     const short words[4] = {d->attachedBuffer3, d->attachedBuffer4, d->attachedBuffer5, d->attachedBuffer6};
