@@ -23,3 +23,16 @@ endfunction()
 # Modules (.def export tables) and resources (.rc files).
 include(LumivexModule OPTIONAL)
 include(LumivexRc OPTIONAL)
+
+# lv_test_timeout(test seconds)
+# A played test's time limit. The sanitizers make the program several times
+# slower, so their build gives every limit LV_TEST_TIME_SCALE times as long.
+if(LV_SANITIZE)
+  set(LV_TEST_TIME_SCALE 4)
+else()
+  set(LV_TEST_TIME_SCALE 1)
+endif()
+function(lv_test_timeout test seconds)
+  math(EXPR limit "${seconds} * ${LV_TEST_TIME_SCALE}")
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+endfunction()

@@ -4,8 +4,6 @@
  *     PostPageImage, PostPageScreened,   the page cannot be sent: -17, so
  *     PostPagePlates,                    print modes 3 and 4 end with
  *     PostPagePlatesScreened             "Error during printing. [P014]"
- *     PostSendMarks, PostSendText        send nothing: 0
- *     PostGetFragment                    no fragments: null
  *
  * Each page stand-in records its call in PostStandinLog, so that the
  * job's tests can see which page driver a page reached with what. */
@@ -59,16 +57,4 @@ short PostPagePlates(short plates, short grayBar, short stepBar, short patchBar,
 
 short PostPagePlatesScreened(short plates, short grayBar, short stepBar, short patchBar) {
   return Record(POST_PAGE_PLATESSCREENED, plates, grayBar, stepBar, patchBar, FALSE, 0, 0);
-}
-
-short PostSendMarks(HDC) {
-  return 0;
-}
-
-short PostSendText(HDC, LPSTR) {
-  return 0;
-}
-
-LPSTR PostGetFragment(short) {
-  return NULL;
 }

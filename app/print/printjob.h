@@ -9,7 +9,7 @@
  * PrintStartDoc and closed by PrintEndDoc, with the abort dialog up in
  * between. The GDI page drivers send their page band by band through the
  * band writers below; the PostScript page drivers are the PostScript
- * output's and have least stand-ins in poststandins.cpp for now.
+ * output's (post.h).
  *
  *   printcmd.cpp      PrintCommand, PrintNoteTitle
  *   printdoc.cpp      PrintStartDoc, PrintEndDoc, PrintProgressSending
@@ -34,6 +34,7 @@
 #include <windows.h>
 
 #include "bufstore.h"
+#include "post.h"
 
 #include <functional>
 
@@ -206,20 +207,8 @@ short PrintMarkPen(void);
  * page with Tile, then tail; cut to size bytes. */
 void PrintAbortText(LPSTR out, int size, LPCSTR tail);
 
-/* ---- PostScript page drivers (poststandins.cpp until the PostScript
- * output lands) ---- */
-
-short PostPageImage(short image, short grayBar, short stepBar, short patchBar, BOOL colour, int width,
-                    int height);
-short PostPageScreened(short image, short grayBar, short stepBar, short patchBar);
-short PostPagePlates(short plates, short grayBar, short stepBar, short patchBar, int width, int height);
-short PostPagePlatesScreened(short plates, short grayBar, short stepBar, short patchBar);
-/* The marks as PostScript, once per page: 0 or the first failure. */
-short PostSendMarks(HDC dc);
-/* Sends one stored text (placeholder first): 0, -10 or -17. */
-short PostSendText(HDC dc, LPSTR text);
-/* The stored text of fragment index, null when there is none. */
-LPSTR PostGetFragment(short index);
+/* ---- PostScript page drivers: post.h (poststandins.cpp and
+ * postfragstandins.cpp until the PostScript output lands) ---- */
 
 /* What the stand-ins were called with, for the job's tests. */
 enum { POST_PAGE_IMAGE = 1, POST_PAGE_SCREENED, POST_PAGE_PLATES, POST_PAGE_PLATESSCREENED };

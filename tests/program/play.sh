@@ -122,7 +122,7 @@ secondstart)
   say() { # lines for the player; returns once it has played them
     played=$((played + 1))
     printf '%s\nshot played%d.png\n' "$1" "$played" >&3
-    for _ in $(seq 1 300); do [ -s "played$played.png" ] && return; kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 1 1200); do [ -s "played$played.png" ] && return; kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
     fail "the player stopped before: $1 ($(cat err.txt))"
   }
   say 'expect window "Lumivex"'
@@ -147,7 +147,7 @@ secondsplash)
   say() { # lines for the player; returns once it has played them
     played=$((played + 1))
     printf '%s\nshot played%d.png\n' "$1" "$played" >&3
-    for _ in $(seq 1 300); do [ -s "played$played.png" ] && return; kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 1 1200); do [ -s "played$played.png" ] && return; kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
     fail "the player stopped before: $1 ($(cat err.txt))"
   }
   say 'wait'
