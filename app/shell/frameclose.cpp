@@ -99,27 +99,28 @@ LRESULT FrameOnClose(HWND frame) {
   if (FrameCloseRefused())
     return 0;
   FrameState.closing = TRUE;
+  /* Every question runs a message loop, in which Windows may end: the end
+   * of the session has then saved and released everything, and closing
+   * stops at once rather than go on with what is gone. */
+  auto stop = [] {
+    FrameState.closing = FALSE;
+    return 0;
+  };
   BOOL closeWithoutSaving = FALSE;
   if (ViewCount() > 0 && FrameState.shiftClose) {
     FrameState.shiftClose = FALSE;
-    if (!MsgAskYes(frame, IDS_CLOSEWITHOUTSAVING, 0, 0)) {
-      FrameState.closing = FALSE;
-      return 0;
-    }
+    if (!MsgAskYes(frame, IDS_CLOSEWITHOUTSAVING, 0, 0) || FrameState.endSessionDone)
+      return stop();
     CmdCloseAll();
     closeWithoutSaving = TRUE;
   }
   if (ViewCount() > 0) {
     ViewRemoveAllMaskLayers();
-    if (!ViewQueryCloseAll()) {
-      FrameState.closing = FALSE;
-      return 0;
-    }
+    if (!ViewQueryCloseAll() || FrameState.endSessionDone)
+      return stop();
   }
-  if (!FrameState.closeAllMode && !AskAboutOwnData(!closeWithoutSaving)) {
-    FrameState.closing = FALSE;
-    return 0;
-  }
+  if ((!FrameState.closeAllMode && !AskAboutOwnData(!closeWithoutSaving)) || FrameState.endSessionDone)
+    return stop();
   AppClosingDown = TRUE;
   ViewRestoreMaximised();
   ViewCloseAll();
@@ -135,6 +136,8 @@ LRESULT FrameOnClose(HWND frame) {
   if (IsZoomed(frame))
     ShowWindow(frame, SW_RESTORE);
   SettleWindowsClipboard(frame);
+  if (FrameState.endSessionDone)
+    return stop();
   DestroyFrame(frame);
   FrameState.closing = FALSE;
   return 0;

@@ -198,6 +198,28 @@ TEST_F(FrameTest, EndingWindowsReleasesEverythingOnce) {
   EXPECT_TRUE(Shown().empty()) << "no question: " << LastBoxText();
 }
 
+/* Windows may end while a question of Exit is up: closing must not go on
+ * with what the end released, nor write the settings again. */
+TEST_F(FrameTest, WindowsEndingDuringExitsQuestionEndsTheClose) {
+  ViewWnd.count = 1;
+  ViewWnd.active = AppFrameWindow;
+  static std::string ini;
+  ini = progDir_ + "/LUMIVEX.INI";
+  MsgShowOverride = [](HWND owner, LPCSTR text, LPCSTR caption, UINT style) -> short {
+    RecordBox(owner, text, caption, style); /* the text goes with the end */
+    SendMessage(AppFrameWindow, WM_ENDSESSION, TRUE, 0);
+    std::filesystem::remove(ini);
+    return (short)IDYES;
+  };
+  lvt::KeyDown(VK_SHIFT);
+  Command(4208);
+  lvt::KeyUp(VK_SHIFT);
+  MsgShowOverride = RecordBox;
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_FALSE(IsWindow(AppFrameWindow));
+  EXPECT_FALSE(std::filesystem::exists(ini)) << "nothing is written after the end";
+}
+
 TEST_F(FrameTest, EditFieldsKeepTheirKeysButNotTheFunctionKeys) {
   HWND edit = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, AppFrameWindow, (HMENU)77, AppInstance,
                            nullptr);
