@@ -6,6 +6,7 @@
 #include "corefixture.h"
 
 #include "post.h"
+#include "postfragdc.h"
 #include "psgs.h"
 
 #include <cstring>
@@ -28,17 +29,9 @@ protected:
     PostReleaseFragments();
     PrintCoreTest::TearDown();
   }
-  /* count plate curves; curve index (if any) maps v to 255 - (255 - v) / 2. */
-  void Curves(short count, short lighter = -1) {
-    if (PrintSettings.curves)
-      GlobalFree(PrintSettings.curves);
-    PrintFacts.curveCount = count;
-    PrintSettings.curves = GlobalAlloc(GHND, 256 * count);
-    BYTE *c = (BYTE *)GlobalLock(PrintSettings.curves);
-    for (int k = 0; k < count; k++)
-      for (int i = 0; i < 256; i++)
-        c[256 * k + i] = (BYTE)(k == lighter ? 255 - (255 - i) / 2 : i);
-    GlobalUnlock(PrintSettings.curves);
+  /* count plate curves; curve lighter (if any) maps v to 255 - (255 - v) / 2. */
+  static void Curves(short count, short lighter) {
+    SetPlateCurves(count, lighter, [](int v) { return (BYTE)(255 - (255 - v) / 2); });
   }
 };
 

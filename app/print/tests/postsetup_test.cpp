@@ -25,24 +25,9 @@ protected:
     PostReleaseFragments();
     PrintCoreTest::TearDown();
   }
-  /* count identity curves; then curve index gets entry i = f(i). */
-  void Curves(short count) {
-    if (PrintSettings.curves)
-      GlobalFree(PrintSettings.curves);
-    PrintFacts.curveCount = count;
-    PrintSettings.curves = GlobalAlloc(GHND, 256 * count);
-    BYTE *c = (BYTE *)GlobalLock(PrintSettings.curves);
-    for (int k = 0; k < count; k++)
-      for (int i = 0; i < 256; i++)
-        c[256 * k + i] = (BYTE)i;
-    GlobalUnlock(PrintSettings.curves);
-  }
-  void Darken(short index) {
-    BYTE *c = (BYTE *)GlobalLock(PrintSettings.curves);
-    for (int i = 0; i < 256; i++)
-      c[256 * index + i] = (BYTE)(i / 2);
-    GlobalUnlock(PrintSettings.curves);
-  }
+  void Curves(short count) { SetPlateCurves(count); }
+  void Darken(short index) { SetPlateCurves(PrintFacts.curveCount, index, Half); }
+  static BYTE Half(int i) { return (BYTE)(i / 2); }
   /* Everything the set-up sends, with its result. */
   std::string Run(BOOL colour, short *result = nullptr, int cancelAt = 0, size_t *sends = nullptr) {
     CaptureDevice *dev;
