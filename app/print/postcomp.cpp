@@ -59,6 +59,11 @@ short PostCompressedHeader(HDC dc, int xdest, int ydest, int xsize, int ysize, i
 
 short PostSendCompressed(HDC dc, int xdest, int ydest, int xsize, int ysize, int width, int height,
                          short image, BOOL colour) {
+  /* An image the codec refuses is left out before anything of it is
+   * sent, so that the printer never waits for data that does not come. */
+  BOOL jpeg = PrintSettings.psCompressType == 0;
+  if (jpeg && !PostJpegQuerySupport(width, height, colour))
+    return 0;
   HGLOBAL block = GlobalAlloc(GHND, POST_TABLES_BYTES);
   LPBYTE tables = block ? (LPBYTE)GlobalLock(block) : nullptr;
   short r;
@@ -85,10 +90,9 @@ short PostSendCompressed(HDC dc, int xdest, int ydest, int xsize, int ysize, int
         t[c] = table;
       }
     }
-    BOOL jpeg = PrintSettings.psCompressType == 0;
     r = jpeg ? PostSendJpeg(dc, colour, image, g, t[0], t[1], t[2])
              : PostSendLzw(dc, colour, image, g, t[0], t[1], t[2]);
-    /* A codec that refused the image sent no data: the end mark still
+    /* Without its call-back the codec sent no data: the end mark still
      * closes the filter, so that "restore" is run rather than read as
      * samples, and the page goes on without the image. */
     if (jpeg && r == 0 && !PrintJob.abort)

@@ -28,5 +28,9 @@ WORD PostQualityFactor(short level);
  * the lines. */
 short PostSendHexLines(HDC dc, const BYTE FAR *bytes, DWORD count);
 
+/* The output state of one JPEG image, read by PUTCOMPRESSEDDATAASC: the
+ * printer DC and the one buffer handed to the codec (null: none). */
+void PostJpegSetOutput(HDC dc, LPBYTE buffer, WORD capacity);
+
 /* The end-of-data mark of the hexadecimal filter, "xx>\r\n". */
 short PostSendHexEnd(HDC dc);

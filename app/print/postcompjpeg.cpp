@@ -86,6 +86,10 @@ void *Lock(HGLOBAL *h, DWORD bytes) {
 
 } // namespace
 
+void PostJpegSetOutput(HDC dc, LPBYTE buffer, WORD capacity) {
+  gOut = OutputState{dc, buffer, capacity};
+}
+
 short PostJpegParamsAlloc(void) {
   return 1;
 }
@@ -112,7 +116,7 @@ extern "C" short FAR PASCAL PUTCOMPRESSEDDATAASC(LPBYTE FAR *buffer, DWORD pos, 
 
 short PostSendJpeg(HDC dc, BOOL colour, short image, const BYTE FAR *gray, const BYTE FAR *table1,
                    const BYTE FAR *table2, const BYTE FAR *table3) {
-  gOut = OutputState{dc, nullptr, 0};
+  PostJpegSetOutput(dc, nullptr, 0);
   short width = BufGetInfo(image, 1), height = BufGetInfo(image, 2);
   if (!PostJpegParamsAlloc() || !PostJpegQuerySupport(width, height, colour))
     return 0;
@@ -122,10 +126,10 @@ short PostSendJpeg(HDC dc, BOOL colour, short image, const BYTE FAR *gray, const
   DWORD largest = GlobalCompact(0);
   if (largest < kShortMemory && largest / 4 < capacity)
     capacity = (WORD)(largest / 4);
-  gOut.buffer = capacity ? (LPBYTE)Lock(&blocks.output, (DWORD)capacity + 4) : nullptr;
-  if (!gOut.buffer)
+  LPBYTE output = capacity ? (LPBYTE)Lock(&blocks.output, (DWORD)capacity + 4) : nullptr;
+  if (!output)
     return PRINT_ERR_MEMORY;
-  gOut.capacity = capacity;
+  PostJpegSetOutput(dc, output, capacity);
 
   FillParams(width, height, colour);
   gParams.quality = PostQualityFactor(PrintSettings.psCompressLevel);
@@ -134,7 +138,7 @@ short PostSendJpeg(HDC dc, BOOL colour, short image, const BYTE FAR *gray, const
   if (!gParams.putProc) {
     if (put)
       FreeProcInstance(put);
-    gOut = OutputState{};
+    PostJpegSetOutput(0, nullptr, 0);
     return 0;
   }
   int bytesPerPixel = colour ? 3 : 1;
@@ -217,6 +221,6 @@ short PostSendJpeg(HDC dc, BOOL colour, short image, const BYTE FAR *gray, const
   /* after the last band the codec has ended the session itself */
   if (started && result < 1)
     APPJEPABORT();
-  gOut = OutputState{};
+  PostJpegSetOutput(0, nullptr, 0);
   return result;
 }
