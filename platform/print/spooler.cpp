@@ -36,7 +36,8 @@ std::string PrintedDir() {
   return d;
 }
 
-/* The number of a published page's name, JOBnnnn-Ppp.EXT; 0 for others. */
+/* The number of a published name, JOBnnnn-Ppp.EXT or JOBnnnn.EXT; 0 for
+ * others. */
 int JobNumber(const char *name) {
   if (strncasecmp(name, "JOB", 3) != 0)
     return 0;
@@ -44,7 +45,7 @@ int JobNumber(const char *name) {
   int n = 0, digits = 0;
   for (; *p >= '0' && *p <= '9' && digits < 9; ++p, ++digits)
     n = n * 10 + (*p - '0');
-  if (digits < 4 || (p[0] != '-') || (p[1] != 'P' && p[1] != 'p'))
+  if (digits < 4 || !(p[0] == '.' || (p[0] == '-' && (p[1] == 'P' || p[1] == 'p'))))
     return 0;
   return n;
 }
@@ -136,21 +137,42 @@ bool SpoolOpen(SpoolJob &job, const char *port, const std::string &title, const 
   return IsDir(job.dir);
 }
 
-FILE *SpoolNewPage(SpoolJob &job) {
+namespace {
+
+/* A new empty file of the job under a temporary name, entered in its
+ * list; the open descriptor, -1 on failure. */
+int NewTemp(SpoolJob &job) {
   std::string path = job.dir + "/.lvjob-XXXXXX";
   std::vector<char> buf(path.begin(), path.end());
   buf.push_back(0);
-  int fd = mkstemp(buf.data());
+  int fd = mkostemp(buf.data(), O_CLOEXEC);
+  if (fd >= 0)
+    job.temps.push_back(buf.data());
+  return fd;
+}
+
+} // namespace
+
+FILE *SpoolNewPage(SpoolJob &job) {
+  int fd = NewTemp(job);
   if (fd < 0)
     return nullptr;
   FILE *f = fdopen(fd, "wb");
   if (!f) {
     close(fd);
-    unlink(buf.data());
-    return nullptr;
+    unlink(job.temps.back().c_str());
+    job.temps.pop_back();
   }
-  job.temps.push_back(buf.data());
   return f;
+}
+
+std::string SpoolNewDocument(SpoolJob &job) {
+  int fd = NewTemp(job);
+  if (fd < 0)
+    return std::string();
+  close(fd);
+  job.document = true;
+  return job.temps.back();
 }
 
 bool SpoolCopyLastPage(SpoolJob &job) {
@@ -186,7 +208,10 @@ bool SpoolPublish(SpoolJob &job) {
     bool clash = false;
     for (size_t i = 0; i < job.temps.size(); ++i) {
       char name[64];
-      snprintf(name, sizeof name, "/JOB%04d-P%02u.%s", n, (unsigned)(i + 1), job.ext.c_str());
+      if (job.document)
+        snprintf(name, sizeof name, "/JOB%04d.%s", n, job.ext.c_str());
+      else
+        snprintf(name, sizeof name, "/JOB%04d-P%02u.%s", n, (unsigned)(i + 1), job.ext.c_str());
       std::string target = job.dir + name;
       if (link(job.temps[i].c_str(), target.c_str()) != 0) {
         clash = errno == EEXIST;
