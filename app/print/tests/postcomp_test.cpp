@@ -15,10 +15,11 @@
 
 namespace {
 
-/* A photograph-like colour: ramps, soft waves and a little grain. */
+/* A photograph-like colour: soft waves and a little grain. */
 DWORD Photo(int x, int y) {
-  int r = (x * 3 + y) % 256, g = (int)(128 + 90 * std::sin(x / 9.0) * std::cos(y / 13.0));
-  int b = (255 - y * 2 + ((x * 7 + y * 3) % 5)) & 0xFF;
+  int r = (int)(128 + 100 * std::sin(x / 23.0 + y / 31.0));
+  int g = (int)(128 + 90 * std::sin(x / 9.0) * std::cos(y / 13.0));
+  int b = (int)(128 + 80 * std::cos(y / 17.0)) + (x * 7 + y * 3) % 5;
   return (DWORD)(r << 16 | g << 8 | b);
 }
 
@@ -122,6 +123,8 @@ protected:
     if (PrintSettings.curves)
       GlobalFree(PrintSettings.curves);
     PrintSettings.curves = 0;
+    /* the fragments' copy goes before the heap it lives in */
+    PostReleaseFragments();
     JobTest::TearDown();
   }
 
@@ -237,8 +240,8 @@ TEST_F(PostCompTest, TheCallBackWritesLinesOf240DigitsAndHandsTheBufferBack) {
   for (int i = 0; i < 300; i++)
     buffer[i] = (BYTE)(i * 7 + 3);
   std::string job = Job([&](HDC dc) {
-    EXPECT_GT(ps::Pass(dc, "currentfile /ASCIIHexDecode filter dup 300 string readstring pop\r\n"
-                           "0 get 3 ne {stop} if flushfile\r\n"),
+    EXPECT_GT(ps::Pass(dc, "{currentfile /ASCIIHexDecode filter dup 300 string readstring pop\r\n"
+                           "0 get 3 ne {stop} if flushfile} exec\r\n"),
               0);
     PostJpegSetOutput(dc, buffer, 512);
     const struct {
@@ -264,7 +267,7 @@ TEST_F(PostCompTest, TheCallBackWritesLinesOf240DigitsAndHandsTheBufferBack) {
   }
   std::string lines = digits.substr(0, 240) + "\r\n" + digits.substr(240, 240) + "\r\n" + digits.substr(480) +
                       "\r\n>\r\n";
-  EXPECT_NE(ps::ReadAll(job).find("flushfile\r\n" + lines), std::string::npos)
+  EXPECT_NE(ps::ReadAll(job).find("exec\r\n" + lines), std::string::npos)
       << "two lines of 240 digits, one of 120, nothing for the positioned or empty requests";
   ps::GsRun run = ps::Gs(job, 300);
   EXPECT_TRUE(run.Clean()) << run.log;
@@ -382,6 +385,8 @@ TEST_F(PostCompTest, AnImageTheCodecRefusesIsLeftOutWholly) {
   JpegParams busy;
   APPJEPSETDEFAULTCOMPRESS(&busy);
   busy.width = busy.height = 16;
+  busy.bandWidth = 0xFFFF;
+  busy.bandHeight = 16;
   static BYTE sink[4096];
   busy.putProc = JepFarRef(+[](LPBYTE FAR *buffer, DWORD, LPWORD count, WORD) -> short {
     *buffer = sink;
