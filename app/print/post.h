@@ -34,6 +34,12 @@
  * index outside 1..36 or when the resource could not be loaded. The
  * first call loads the resource; PrintInit makes that call. */
 LPSTR PostGetFragment(short index);
+/* At start-up (PrintInit): forgets a copy an earlier start made, which
+ * went with that start's heap, and loads the fragments anew; 1, or 0 when
+ * they cannot be loaded. */
+short PostLoadFragments(void);
+/* At exit: gives the copy back to the heap; the next call loads anew. */
+void PostReleaseFragments(void);
 /* Sends a counted buffer: 0 when PASSTHROUGH returned a positive value,
  * else -10 once the user cancelled, else -17. */
 short PostPassThrough(HDC dc, LPSTR counted);
