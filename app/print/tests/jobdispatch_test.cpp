@@ -3,10 +3,9 @@
  * PostScript printer's job file, the GDI ones in LVTEST's journal), the
  * copy passes, tiles down the columns, the plates in turn. */
 #include "jobfixture.h"
-#include "psgs.h"
+#include "postimagefixture.h"
 
 #include "inisettings.h"
-#include "post.h"
 
 namespace {
 
@@ -46,20 +45,6 @@ protected:
     PrintLayout.height = height * 1440 / PrintFacts.resY;
     return view;
   }
-  /* The PostScript printer (colour or mono) selected in WIN.INI at 75
-   * dpi, detected as the program does, every setting "by the printer". */
-  void PsPrinter(bool colour) {
-    ASSERT_EQ(PrintInit(), 1);
-    std::string device = colour ? "PostScript Printer" : "PostScript Mono Printer";
-    WriteProfileString("windows", "device", (device + ",PSCRIPT,FILE:").c_str());
-    WriteProfileString("devices", device.c_str(), "PSCRIPT,FILE:");
-    WriteProfileString((device + ",FILE:").c_str(), "Resolution", "75");
-    IniReadDefaultPrinter();
-    ASSERT_EQ(PrintDetectPrinter(), 1);
-    PrintSettings = PrintSettingsRec{};
-    PrintSettings.screens.shape = PRINT_SHAPE_NONE;
-    PrintSettings.highlight = 255;
-  }
   /* The fragments resource is built: the PostScript page drivers send. */
   static bool Fragments() { return PostGetFragment(1) != nullptr; }
   /* A printer DC can be made: the GDI page drivers can run. */
@@ -90,7 +75,7 @@ TEST_F(JobDispatch, PostScriptPagesReachTheirDriverWithTheirSize) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " mode " << c.mode);
     prt::Fresh();
-    PsPrinter(c.colourPrinter);
+    SelectPostScriptPrinter(c.colourPrinter);
     if (!Fragments())
       GTEST_SKIP() << "the fragments resource LVTSTR is not in this build";
     EXPECT_EQ(PrintFacts.printMode, c.mode);
@@ -290,7 +275,7 @@ TEST_F(JobDispatch, FourPagesPrintThePlatesInTurn) {
 }
 
 TEST_F(JobDispatch, NegativeTurnsTheGrayBar) {
-  PsPrinter(false);
+  SelectPostScriptPrinter(false);
   if (!Fragments())
     GTEST_SKIP() << "the fragments resource LVTSTR is not in this build";
   short bar = PrintMakeGrayBar(100, 10, 100, FALSE);

@@ -4,6 +4,8 @@
  * for one pass-through, and the failures that leave no job. */
 #include "postimagefixture.h"
 
+#include "cms.h"
+
 namespace {
 
 enum Form { kGray, kRgb, kPlanes, kCmyk8, kCmyk1 };

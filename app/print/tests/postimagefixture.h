@@ -9,11 +9,26 @@
 #include "jobfixture.h"
 #include "psgs.h"
 
-#include "cms.h"
+#include "inisettings.h"
 #include "post.h"
 
 #include <cstdlib>
 #include <memory>
+
+/* The PostScript printer (colour or mono) selected in WIN.INI at 75 dpi
+ * and detected as the program does, every setting "by the printer". */
+inline void SelectPostScriptPrinter(bool colour) {
+  ASSERT_EQ(PrintInit(), 1);
+  std::string device = colour ? "PostScript Printer" : "PostScript Mono Printer";
+  WriteProfileString("windows", "device", (device + ",PSCRIPT,FILE:").c_str());
+  WriteProfileString("devices", device.c_str(), "PSCRIPT,FILE:");
+  WriteProfileString((device + ",FILE:").c_str(), "Resolution", "75");
+  IniReadDefaultPrinter();
+  ASSERT_EQ(PrintDetectPrinter(), 1);
+  PrintSettings = PrintSettingsRec{};
+  PrintSettings.screens.shape = PRINT_SHAPE_NONE;
+  PrintSettings.highlight = 255;
+}
 
 class PostTest : public JobTest {
 protected:
@@ -21,7 +36,8 @@ protected:
 
   void SetUp() override {
     JobTest::SetUp();
-    if (!PostGetFragment(1))
+    /* The fragments' copy went with the last test's heap. */
+    if (PostLoadFragments() != 1)
       GTEST_SKIP() << "the fragments resource LVTSTR is not in this build";
     PrintJob.abort = FALSE;
     PrintJob.calibrate = FALSE;
