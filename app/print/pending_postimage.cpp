@@ -4,11 +4,6 @@
 
 #include "printjob.h"
 
-// pending: postfrag
-short PostSendPageSetup(HDC, BOOL) {
-  return 0;
-}
-
 // pending: postcomp
 short PostSendCompressed(HDC, int, int, int, int, int, int, short, BOOL) {
   return PRINT_ERR_FAILED;
