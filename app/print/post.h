@@ -128,5 +128,6 @@ void PostRowBlocksFree(HGLOBAL table);
 /* Per pixel, source bytes 3, 2, 1 become destination bytes 1, 2, 3. */
 void PostSwapRgbToBgr(BYTE FAR *dst, const BYTE FAR *src, int count);
 /* The codec's PUT call-back (export 196): writes the buffer's bytes as
- * hexadecimal lines of 240 digits and hands the buffer back. */
-short FAR PASCAL PUTCOMPRESSEDDATAASC(LPBYTE FAR *buffer, DWORD pos, LPWORD count, WORD reserved);
+ * hexadecimal lines of 240 digits and hands the buffer back. An export
+ * of the program's table, so its name is not decorated. */
+extern "C" short FAR PASCAL PUTCOMPRESSEDDATAASC(LPBYTE FAR *buffer, DWORD pos, LPWORD count, WORD reserved);
