@@ -26,6 +26,7 @@ inline void SelectPostScriptPrinter(bool colour) {
   IniReadDefaultPrinter();
   ASSERT_EQ(PrintDetectPrinter(), 1);
   PrintSettings = PrintSettingsRec{};
+  PrintDefaultScreens();
   PrintSettings.screens.shape = PRINT_SHAPE_NONE;
   PrintSettings.highlight = 255;
 }
