@@ -13,6 +13,7 @@
 #include "bltrows.h"
 #include "metafile.h"
 #include "rop.h"
+#include "vecdraw.h"
 
 #include <algorithm>
 #include <cstring>
@@ -414,6 +415,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     MetaRec(dc, kMetaPatBlt, {Lo(rop), Hi(rop), h, w, y, x});
     return TRUE;
   }
+  if (DcVector(dc))
+    return VecPatBlt(dc, x, y, w, h, rop) ? TRUE : FALSE;
   POINT a = ToDevice(dc, x, y), b = ToDevice(dc, x + w, y + h);
   RECT dr{a.x, a.y, b.x, b.y};
   return BltCore(dc, dr, nullptr, nullptr, dr, rop, nullptr) ? TRUE : FALSE;
@@ -446,6 +449,8 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, 
     MetaRecWords(dd, kMetaDibStretchBlt, wds);
     return TRUE;
   }
+  if (DcVector(dd))
+    return VecStretchBlt(dd, x, y, w, h, sd, sx, sy, sw, sh, rop) ? TRUE : FALSE;
   POINT a = ToDevice(dd, x, y), b = ToDevice(dd, x + w, y + h);
   RECT dr{a.x, a.y, b.x, b.y};
   RECT sr = dr;

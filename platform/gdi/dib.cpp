@@ -12,6 +12,7 @@
 #include "internal/gdidrv.h"
 #include "internal/screen.h"
 #include "syspal.h"
+#include "vecdraw.h"
 
 #include <algorithm>
 #include <cstring>
@@ -169,6 +170,8 @@ void PutDibRow(const DibView &v, const BYTE *row, int sx, int n, const uint32_t 
  * stored row or nullptr. */
 template <class RowFn>
 bool DrawDib(Dc *dc, const DibView &v, RowFn rowBits, RECT src, RECT dst, DWORD rop) {
+  if (DcVector(dc))
+    return VecDib(dc, v, rowBits, src, dst, rop);
   if (!dc->surf)
     return true;
   int sw = src.right - src.left, sh = src.bottom - src.top;

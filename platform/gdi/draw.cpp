@@ -7,6 +7,7 @@
 #include "metafile.h"
 #include "rop.h"
 #include "shapes.h"
+#include "vecdraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -252,15 +253,19 @@ BOOL LineTo(HDC hdc, int x, int y) {
   DcNoteScope note(dc, "LineTo", {x, y});
   if (!dc)
     return FALSE;
-  if (dc->meta)
+  BOOL ok = TRUE;
+  if (dc->meta) {
     MetaRec(dc, kMetaLineTo, {y, x});
-  else {
+  } else if (DcVector(dc)) {
+    POINT seg[2] = {dc->st.cur, POINT{x, y}};
+    ok = VecPolyline(dc, seg, 2) ? TRUE : FALSE;
+  } else {
     LineDrawer ld(dc);
     ld.Segment(ToDevice(dc, dc->st.cur.x, dc->st.cur.y), ToDevice(dc, x, y));
     ld.Finish();
   }
   dc->st.cur = POINT{x, y};
-  return TRUE;
+  return ok;
 }
 
 BOOL Polyline(HDC hdc, const POINT *pts, int n) {
@@ -272,6 +277,8 @@ BOOL Polyline(HDC hdc, const POINT *pts, int n) {
     RecPoints(dc, kMetaPolyline, {n}, pts, n);
     return TRUE;
   }
+  if (DcVector(dc))
+    return VecPolyline(dc, pts, n) ? TRUE : FALSE;
   std::vector<POINT> d = ToDevicePoints(dc, pts, n);
   LineDrawer ld(dc);
   for (int i = 0; i + 1 < n; ++i)
@@ -297,6 +304,8 @@ BOOL PolyPolygon(HDC hdc, const POINT *pts, const int *counts, int polys) {
     RecPoints(dc, kMetaPolyPolygon, head, pts, total);
     return TRUE;
   }
+  if (DcVector(dc))
+    return VecPolyPolygon(dc, pts, counts, polys) ? TRUE : FALSE;
   std::vector<POINT> d = ToDevicePoints(dc, pts, total);
   Fill(dc, PolygonRgn(d.data(), counts, polys, dc->st.polyFill),
         BrushPaint(dc, dc->st.brush, false), dc->st.rop2);
@@ -330,6 +339,8 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
     MetaRec(dc, kMetaRectangle, {b, r, t, l});
     return TRUE;
   }
+  if (DcVector(dc))
+    return VecRectangle(dc, l, t, r, b) ? TRUE : FALSE;
   Pen pen = DcPen(dc);
   Frame f = ShapeFrame(dc, pen, l, t, r, b);
   if (pen.none || pen.style == PS_SOLID || pen.style == PS_INSIDEFRAME || pen.width > 1) {
@@ -404,6 +415,8 @@ int FillRect(HDC hdc, const RECT *rc, HBRUSH brush) {
     SelectObject(hdc, old);
     return 1;
   }
+  if (DcVector(dc))
+    return VecFillRect(dc, rc, brush) ? 1 : 0;
   lv::Paint p = BrushPaint(dc, brush, true);
   RECT d = DevRect(dc, rc->left, rc->top, rc->right, rc->bottom);
   if (!p.none)

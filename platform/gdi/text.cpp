@@ -5,6 +5,7 @@
 
 #include "fontengine.h"
 #include "metafile.h"
+#include "vecdraw.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,6 +63,8 @@ bool DrawTextRun(Dc *dc, int x, int y, UINT options, const RECT *rc, const char 
     MetaRecWords(dc, kMetaExtTextOut, w);
     return true;
   }
+  if (DcVector(dc))
+    return VecText(dc, x, y, options, rc, s, n, dx);
   int align = dc->st.textAlign;
   POINT start = (align & TA_UPDATECP) ? dc->st.cur : POINT{x, y};
   POINT p = ToDevice(dc, start.x, start.y);

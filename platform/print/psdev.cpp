@@ -3,6 +3,7 @@
 #include "psdev.h"
 
 #include "internal/gdidrv.h"
+#include "psdraw.h"
 #include "psdsc.h"
 #include "psout.h"
 #include "spooler.h"
@@ -20,6 +21,7 @@ public:
   ~PsDevice() override { Drop(); }
   int Control(HDC hdc, int escape, int cbIn, const void *in, void *out) override;
   Surface *Target(POINT *) override { return nullptr; }
+  PrnVector *Vector() override { return info_ ? nullptr : &painter_; }
   void Cancel() override { Drop(); }
 
 private:
@@ -31,7 +33,7 @@ private:
   /* Opens the page before its first output; false when the write failed. */
   bool PageOutput();
   /* Sends bytes into the job; a failed write drops the file at once. */
-  bool Put(const std::string &s) { return Check(file_.Put(s)); }
+  bool Put(std::string_view s) { return Check(file_.Put(s)); }
   bool Check(bool ok) {
     if (!ok)
       Fail();
@@ -51,6 +53,11 @@ private:
   bool failed_ = false;   /* a write failed: the job answers SP_OUTOFDISK */
   bool pageOpen_ = false;
   int pages_ = 0;         /* pages finished */
+  /* GDI drawing, sent into the page while a job can take it. */
+  PsPainter painter_{[this](std::string_view s) {
+                       return inJob_ && !failed_ && PageOutput() && Check(file_.Put(s));
+                     },
+                     p_.numColors <= 2};
 };
 
 PsDevice::PsDevice(const Personality &p, const char *device, const char *port, const DEVMODE *dm,

@@ -52,6 +52,8 @@ std::string PsDocumentStart(const PsJobFacts &f) {
   s += "  newpath 0 0 moveto " + w + " 0 lineto " + w + " " + h + " lineto 0 " + h +
        " lineto closepath clip newpath\n";
   s += "} bind def\n";
+  s += "% LvDrvDict: the driver's own values (an image's row string)\n";
+  s += "/LvDrvDict 4 dict def\n";
   s += "%%EndProlog\n";
   s += "%%BeginSetup\n";
   s += "/#copies " + std::to_string(f.settings.copies) + " def\n";

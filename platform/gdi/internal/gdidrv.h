@@ -17,6 +17,7 @@
 namespace lv {
 
 struct Surface;
+struct PrnVector;
 
 /* A device's facts, as GetDeviceCaps reports them. */
 struct GdiDriver {
@@ -39,6 +40,9 @@ struct PrnDevice {
   /* The surface drawing lands on now and the origin (surface coordinates
    * of the page's (0, 0)); null for an information context. */
   virtual Surface *Target(POINT *origin) = 0;
+  /* A device that draws by description (internal/gdivector.h) instead of
+   * on a surface; null for the raster devices. */
+  virtual PrnVector *Vector() { return nullptr; }
   /* The abort procedure answered 0: the job is dropped. */
   virtual void Cancel() = 0;
   /* A drawing call on the DC with its arguments (and text), as the
