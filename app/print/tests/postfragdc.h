@@ -1,8 +1,9 @@
-/* A printer information context of the tests' own that keeps every
+/* What the PostScript output's tests share: a printer information
+ * context of the tests' own that keeps every
  * PASSTHROUGH it receives: the counted buffer's text, the count word and
  * the escape's byte count. It can refuse the n-th pass-through or press
  * Cancel (set the job's abort flag) while the n-th is sent, so that the
- * senders' stops can be seen line by line. */
+ * senders' stops can be seen line by line; and plate curves. */
 #pragma once
 
 #include "print.h"
@@ -44,6 +45,20 @@ struct CaptureDevice : lv::PrnDevice {
     return s;
   }
 };
+
+/* count plate curves in PrintSettings, each the identity except curve
+ * index (when 0 or more), whose entry i is f(i). */
+inline void SetPlateCurves(short count, short index = -1, BYTE (*f)(int) = nullptr) {
+  if (PrintSettings.curves)
+    GlobalFree(PrintSettings.curves);
+  PrintFacts.curveCount = count;
+  PrintSettings.curves = GlobalAlloc(GHND, 256 * count);
+  BYTE *c = (BYTE *)GlobalLock(PrintSettings.curves);
+  for (int k = 0; k < count; k++)
+    for (int i = 0; i < 256; i++)
+      c[256 * k + i] = k == index && f ? f(i) : (BYTE)i;
+  GlobalUnlock(PrintSettings.curves);
+}
 
 /* An information context on a CaptureDevice; DeleteDC deletes both. */
 inline HDC CaptureDC(CaptureDevice **device) {
