@@ -117,7 +117,8 @@ void SelectPrinter(void) {
                     PRINT_CAP_STRETCHDIB;
   PrintFacts.printMode = PRINT_MODE_PS_COLOR;
   PrintFacts.resX = PrintFacts.resY = 300;
-  PrintSettings.psCalibration = 2;
+  PrintDefaultSettings();
+  PrintDefaultScreens();
   PrintLayout.copies = 1;
 }
 
