@@ -192,6 +192,9 @@ TEST_F(PostImageSend, WideRowsGoInPiecesOfAtMost32002Bytes) {
       {kRgb, 5301, {15903, 15903}},
       {kRgb, 12000, {24000, 24000, 24000}},
       {kGray, 32767, {21844, 21845, 21845}},
+      /* Each plate's row in halves too: a 32,767-pixel plate would have
+       * overflowed the 16-bit count. */
+      {kCmyk8, 16001, {16001, 16001, 16001, 16001, 16001, 16001, 16001, 16001}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << Name(c.form) << " " << c.width);
