@@ -66,11 +66,11 @@ protected:
     }
     return 0;
   }
-  static short Print(Driver d, short doc) {
+  static short Print(Driver d, short doc, short grayBar = 0) {
     switch (d) {
     case kImageGray:
     case kImageRgb:
-      return PostPageImage(doc, 0, 0, 0, d == kImageRgb, kW, kH);
+      return PostPageImage(doc, grayBar, 0, 0, d == kImageRgb, kW, kH);
     case kScreened:
       return PostPageScreened(doc, 0, 0, 0);
     case kPlates:
@@ -143,6 +143,27 @@ TEST_F(PostPage, EveryDriverPrintsItsPageExactly) {
     DocClose(doc);
     std::erase(buffers_, planes[0]);
   }
+}
+
+TEST_F(PostPage, BarsGoOutOnlyWithPrinterMarks) {
+  std::vector<short> planes;
+  short doc = Make(kImageGray, 12, planes);
+  short bar = PrintMakeGrayBar(100, 10, 75, FALSE);
+  ASSERT_GT(bar, 0);
+  PrintGeometry.image = RECT{kX, kY, kX + kW, kY + kH};
+  PrintGeometry.grayBar = RECT{kX, kY + 50, kX + 200, kY + 70};
+  for (short marks : {0, 1}) {
+    SCOPED_TRACE(marks);
+    prt::Fresh();
+    PrintLayout.marks = marks;
+    ASSERT_EQ(Print(kImageGray, doc, bar), 0);
+    std::string text = ps::ReadAll(ps::TheJob());
+    size_t images = 0;
+    for (size_t at = text.find("/width "); at != std::string::npos; at = text.find("/width ", at + 1))
+      images++;
+    EXPECT_EQ(images, marks ? 2u : 1u);
+  }
+  DocClose(bar);
 }
 
 TEST_F(PostPage, EmulsionDownMirrorsThePrintableArea) {
