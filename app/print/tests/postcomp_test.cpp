@@ -4,6 +4,7 @@
  * own and rendered by Ghostscript (exactly the image), the DCT data read
  * by djpeg and rendered by Ghostscript (close to the image). */
 #include "jobfixture.h"
+#include "postfragdc.h"
 #include "psgs.h"
 
 #include "jepapi.h"
@@ -147,6 +148,24 @@ protected:
     int w = BufGetInfo(image, 1), h = BufGetInfo(image, 2);
     return Job([&](HDC dc) { return PostSendCompressed(dc, x, y, w, h, w, h, image, colour); });
   }
+  /* The same image sent as plain hexadecimal samples. */
+  std::string SendHex(short image, BOOL colour, int x, int y) {
+    int w = BufGetInfo(image, 1), h = BufGetInfo(image, 2);
+    return Job([&](HDC dc) {
+      ROWCURSOR rows;
+      EXPECT_EQ(BufOpenRows(image, 0, BUF_READ, -1, &rows), 1);
+      short r = PostSendImageRows(dc, x, y, w, h, w, h, &rows, colour);
+      BufCloseRows(&rows);
+      return r;
+    });
+  }
+  /* A photograph-like image of 8 (gray) or 24 bits. */
+  short PhotoImage(int bits, int width, int height) {
+    return Buffer((short)bits, width, height, [&](int x, int y) {
+      DWORD v = Photo(x, y);
+      return bits == 8 ? (v >> 8 & 0xFF) : v;
+    });
+  }
   /* The image's samples as the store holds them, row after row. */
   static std::vector<BYTE> Samples(short image) {
     std::vector<BYTE> v;
@@ -287,10 +306,7 @@ TEST_F(PostCompTest, LzwStreamsDecodeAndRenderAsTheImage) {
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.name);
-    short image = Buffer((short)c.bits, c.width, c.height, [&](int x, int y) {
-      DWORD v = Photo(x, y);
-      return c.bits == 8 ? (v >> 8 & 0xFF) : v;
-    });
+    short image = PhotoImage(c.bits, c.width, c.height);
     std::vector<BYTE> want = Samples(image);
     std::string job = SendImage(image, c.bits == 24, 10, 20);
     ASSERT_EQ(result_, 0);
@@ -310,6 +326,10 @@ TEST_F(PostCompTest, LzwStreamsDecodeAndRenderAsTheImage) {
     if (c.render) {
       EXPECT_EQ(Psnr(run.pages[0], 75 + 10, 75 + 20, want, c.width, c.height, c.bits == 24), 99)
           << "the render is the image exactly";
+      ps::GsRun hex = ps::Gs(SendHex(image, c.bits == 24, 10, 20), 300);
+      ASSERT_TRUE(hex.Clean()) << hex.log;
+      ASSERT_EQ(hex.pages.size(), 1u);
+      EXPECT_TRUE(hex.pages[0].rgb == run.pages[0].rgb) << "the page is the hexadecimal one";
     }
   }
 }
@@ -353,10 +373,7 @@ TEST_F(PostCompTest, JpegStreamsRenderCloseToTheImage) {
     PrintSettings.psCompressLevel = c.level;
     /* 90 rows: the last band holds 10 */
     const int w = 150, h = 90;
-    short image = Buffer((short)c.bits, w, h, [&](int x, int y) {
-      DWORD v = Photo(x, y);
-      return c.bits == 8 ? (v >> 8 & 0xFF) : v;
-    });
+    short image = PhotoImage(c.bits, w, h);
     std::vector<BYTE> want = Samples(image);
     std::string job = SendImage(image, c.bits == 24, 30, 40);
     ASSERT_EQ(result_, 0);
@@ -403,6 +420,50 @@ TEST_F(PostCompTest, AnImageTheCodecRefusesIsLeftOutWholly) {
   EXPECT_EQ(text.find("DCTDecode"), std::string::npos) << "nothing of the image was sent";
   ps::GsRun run = ps::Gs(job, 300);
   EXPECT_TRUE(run.Clean()) << run.log;
+}
+
+/* Counts the ABORTDOC escapes beside the pass-throughs. */
+struct AbortCounter : CaptureDevice {
+  int aborts = 0;
+  int Control(HDC dc, int escape, int cbIn, const void *in, void *out) override {
+    aborts += escape == ABORTDOC;
+    return CaptureDevice::Control(dc, escape, cbIn, in, out);
+  }
+};
+
+TEST_F(PostCompTest, CancelStopsAfterTheRowAndStillEndsTheData) {
+  /* Cancel is pressed while the first data line goes (after the three
+   * definition lines and the procedure). */
+  const struct {
+    const char *name;
+    short type;
+    int width, rows;
+    size_t mostSends; /* the header, what was made before the stop, the end mark */
+  } cases[] = {
+      {"LZW: one row", 1, 30, 10, 4 + 1 + 1},
+      {"JPEG: one output buffer of a grainy image", 0, 1000, 160, 4 + 546 + 1},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintSettings.psCompressType = c.type;
+    PrintJob.abort = FALSE;
+    short image = Buffer(8, c.width, c.rows, [](int x, int y) { return (DWORD)(((x * 7919) ^ (y * 104729)) * 2654435761u >> 24); });
+    CaptureDevice *plain;
+    HDC dc = CaptureDC(&plain);
+    AbortCounter *device = new AbortCounter;
+    device->facts = plain->facts;
+    lv::DcGet(dc)->prn.reset(device);
+    lv::DcGet(dc)->driver = &device->facts;
+    device->cancelAt = 5;
+    EXPECT_EQ(PostSendCompressed(dc, 0, 0, c.width, c.rows, c.width, c.rows, image, FALSE), PRINT_ERR_CANCEL);
+    ASSERT_GT(device->sends.size(), 5u);
+    EXPECT_LE(device->sends.size(), c.mostSends);
+    EXPECT_EQ(device->sends.back().text, ">\r\n") << "the end of the data still goes";
+    EXPECT_EQ(device->All().find("restore"), std::string::npos);
+    EXPECT_EQ(device->aborts, 0);
+    DeleteDC(dc);
+    EXPECT_EQ(PostJpegQuerySupport(30, 30, FALSE), 1) << "the codec's session has ended";
+  }
 }
 
 } // namespace
