@@ -196,6 +196,15 @@ protected:
     double mse = sum / (3.0 * w * h);
     return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
   }
+  /* A JPEG stream read by djpeg. */
+  static ps::Render Djpeg(const std::vector<BYTE> &stream) {
+    std::string file = prt::Home() + "/stream.jpg";
+    {
+      std::ofstream out(file, std::ios::binary);
+      out.write((const char *)stream.data(), (std::streamsize)stream.size());
+    }
+    return ReadPnm(RunTool("djpeg -pnm '" + file + "'"));
+  }
   /* Gives the printer's plate curves: gray, then red, green, blue. */
   void Curves(const std::function<BYTE(int plate, int v)> &curve) {
     PrintFacts.curveCount = 4;
@@ -335,28 +344,44 @@ TEST_F(PostCompTest, LzwStreamsDecodeAndRenderAsTheImage) {
 }
 
 TEST_F(PostCompTest, CalibrationMapsTheSamplesThroughTheCurves) {
+  REQUIRE_TOOL("djpeg");
   /* gray curve halves, red curve inverts, green and blue stay */
   Curves([](int plate, int v) { return (BYTE)(plate == 0 ? v / 2 : plate == 1 ? 255 - v : v); });
   PrintSettings.psCalibration = 1;
+  PrintSettings.psCompressLevel = 10;
+  auto half = [](int, int v) { return (BYTE)(v / 2); };
+  auto redInverted = [](int ch, int v) { return (BYTE)(ch == 0 ? (255 - v) / 2 : v / 2); };
   const struct {
+    const char *name;
+    short type;
     int bits;
     BYTE (*want)(int channel, int v);
   } cases[] = {
-      {8, [](int, int v) { return (BYTE)(v / 2); }},
-      {24, [](int ch, int v) { return (BYTE)(ch == 0 ? (255 - v) / 2 : v / 2); }},
+      {"LZW gray", 1, 8, half},
+      {"LZW RGB", 1, 24, redInverted},
+      {"JPEG gray", 0, 8, half},
+      {"JPEG RGB", 0, 24, redInverted},
   };
   for (auto c : cases) {
-    SCOPED_TRACE(c.bits);
-    short image = Buffer((short)c.bits, 64, 4, [&](int x, int y) { return c.bits == 8 ? (DWORD)(x * 4 + y) : Photo(x, y); });
+    SCOPED_TRACE(c.name);
+    PrintSettings.psCompressType = c.type;
+    const int w = 64, h = 32;
+    short image = PhotoImage(c.bits, w, h);
     std::vector<BYTE> want = Samples(image);
     int channels = c.bits / 8;
     for (size_t i = 0; i < want.size(); i++)
       want[i] = c.want((int)(i % channels), want[i]);
     std::vector<size_t> lengths;
-    std::vector<BYTE> got;
-    bool ended;
-    ASSERT_TRUE(LzwDecode(HexData(ps::ReadAll(SendImage(image, c.bits == 24, 0, 0)), &lengths), &got, &ended));
-    EXPECT_TRUE(got == want);
+    std::vector<BYTE> stream = HexData(ps::ReadAll(SendImage(image, c.bits == 24, 0, 0)), &lengths);
+    if (c.type == 1) {
+      std::vector<BYTE> got;
+      bool ended;
+      ASSERT_TRUE(LzwDecode(stream, &got, &ended));
+      EXPECT_TRUE(got == want);
+      continue;
+    }
+    ps::Render decoded = Djpeg(stream);
+    EXPECT_GE(Psnr(decoded, 0, 0, want, w, h, c.bits == 24), 35);
   }
 }
 
@@ -381,12 +406,7 @@ TEST_F(PostCompTest, JpegStreamsRenderCloseToTheImage) {
     std::vector<BYTE> stream = HexData(ps::ReadAll(job), &lengths);
     for (size_t n : lengths)
       ASSERT_LE(n, 240u);
-    std::string file = prt::Home() + "/stream.jpg";
-    {
-      std::ofstream out(file, std::ios::binary);
-      out.write((const char *)stream.data(), (std::streamsize)stream.size());
-    }
-    ps::Render decoded = ReadPnm(RunTool("djpeg -pnm '" + file + "'"));
+    ps::Render decoded = Djpeg(stream);
     ASSERT_EQ(decoded.w, w);
     ASSERT_EQ(decoded.h, h);
     EXPECT_GE(Psnr(decoded, 0, 0, want, w, h, c.bits == 24), c.psnr) << "djpeg";
