@@ -263,7 +263,12 @@ if case == "psmarks":
             assert near in range(29, 33) and far in range(118, 122) and len(inked) >= 88, (cx, cy, horizontal, near, far, len(inked))
     print("crop marks 120 long stopping 30 short of the four corners")
 else:
-    assert ImageChops.invert(page).getbbox() == (x0, y0, x0 + w, y0 + h), "nothing but the image"
+    # Nothing but the image and its caption (the title "&f") above it.
+    rest = page.copy()
+    rest.paste((255, 255, 255), (x0, y0, x0 + w, y0 + h))
+    caption = ImageChops.invert(rest).getbbox()
+    assert caption and caption[3] <= y0 and caption[0] >= x0 and caption[2] <= x0 + w, caption
+    print("caption at", caption)
 PY
   fi
   ;;
