@@ -160,19 +160,20 @@ copies)
   pages=$(ls mono/printed | grep -c '\.PBM$' || true)
   [ "$jobs" = 1 ] && [ "$pages" = 3 ] || fail "the mono printer made $jobs jobs of $pages pages: $(ls mono/printed)"
   ;;
-postscript | psmarks | psplates)
+postscript | psmarks | psplates | pslzw)
   # A 900 x 600 RGB image at 300 dpi on the PostScript printer; the job
   # file is rendered by Ghostscript at the printer's 300 dpi on letter
   # paper, whose printable area starts at (75, 75).
   /usr/bin/convert -seed 7 -size 900x600 plasma: -level 8%,92% -depth 8 -density 300 -units PixelsPerInch \
     -type TrueColor photo.tif
   command -v gs > /dev/null || fail "Ghostscript (gs) is needed"
-  separation=0 script=postscript
+  separation=0 script=postscript level=0 compress=0
   [ "$case_" = psplates ] && separation=1
+  [ "$case_" = pslzw ] && level=1 compress=1
   [ "$case_" = psmarks ] && script=psmarks
   home home "PostScript Printer" PSCRIPT
   qpd home PSCRIPT OutputShadow=0 OutputHighlight=255 Color=0 Seperation=$separation Screen=2 Calibration=0 \
-    PSLevel=0 AccurateScreen=0 Compress=0 CompressLevel=75 CompressType=0 ScreenShape=3 \
+    PSLevel=$level AccurateScreen=0 Compress=$compress CompressLevel=75 CompressType=1 ScreenShape=3 \
     ScreenCFreq=600 ScreenMFreq=600 ScreenYFreq=600 ScreenKFreq=600 \
     ScreenCAngl=150 ScreenMAngl=750 ScreenYAngl=0 ScreenKAngl=450
   play $script home photo.tif
@@ -223,7 +224,13 @@ for k, name in enumerate(["Cyan", "Magenta", "Yellow", "Black"]):
 PY
   else
     gsrun ppmraw page.ppm
-    gsrun ppmraw trapped.ppm level1trap.ps
+    if [ "$level" = 0 ]; then
+      gsrun ppmraw trapped.ppm level1trap.ps
+    else
+      # Level 2 compressed data: the filters are Level 2's own.
+      grep -aq "/LZWDecode filter" "$job" || fail "the job holds no LZW image"
+      cp page.ppm trapped.ppm
+    fi
     /usr/bin/convert page.ppm -crop 1500x1100+225+225 +repage -scale 50% page-crop.png
     /usr/bin/python3 - "$job" photo.tif page.ppm trapped.ppm "$case_" <<'PY' || fail "the printed page is not the image"
 import re, sys

@@ -209,4 +209,106 @@ TEST_F(PostScriptPages, CropMarksStopTheGapShortOfTheCorners) {
   }
 }
 
+/* A one-bit render of a job by Ghostscript (pbmraw): 1 for white. */
+struct BitPage {
+  int w = 0, h = 0;
+  std::vector<BYTE> bits; /* rows of (w + 7) / 8 bytes, a set bit black */
+  bool White(int x, int y) const { return !(bits[(size_t)y * ((w + 7) / 8) + x / 8] & (0x80 >> (x % 8))); }
+};
+
+BitPage RenderOneBit(const std::string &job, std::string *log) {
+  BitPage page;
+  std::string out = prt::Home() + "/gs-out.pbm", logFile = prt::Home() + "/gs.log";
+  std::string cmd = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pbmraw -r300 -sPAPERSIZE=letter -dFIXEDMEDIA "
+                    "-sOutputFile='" + out + "' '" + job + "' >'" + logFile + "' 2>&1";
+  int st = system(cmd.c_str());
+  *log = ps::ReadAll(logFile);
+  if (st != 0 || log->find("Error") != std::string::npos)
+    return page;
+  std::string data = ps::ReadAll(out);
+  /* "P4", the width and the height, each after white space or a comment
+   * line, then one white-space byte. */
+  if (data.compare(0, 2, "P4") != 0)
+    return page;
+  size_t n = 2;
+  int value[2] = {0, 0};
+  for (int &v : value) {
+    while (n < data.size() && (isspace((unsigned char)data[n]) || data[n] == '#'))
+      n = data[n] == '#' ? data.find('\n', n) : n + 1;
+    for (; n < data.size() && isdigit((unsigned char)data[n]); n++)
+      v = v * 10 + (data[n] - '0');
+  }
+  const int w = value[0], h = value[1];
+  size_t bytes = (size_t)(w + 7) / 8 * h;
+  if (w <= 0 || h <= 0 || n == std::string::npos || data.size() < n + 1 + bytes)
+    return page;
+  page.w = w, page.h = h;
+  page.bits.assign(data.begin() + n + 1, data.begin() + (long)(n + 1 + bytes));
+  return page;
+}
+
+/* A 512 x 64 ramp (value x / 2) at (100, 100) after the page set-up,
+ * screened by Ghostscript: the white share of each 32 x 32 block, row of
+ * blocks by row. */
+std::vector<double> RampBlocks() {
+  std::vector<double> means;
+  prt::Fresh();
+  HDC dc = ps::PsDc(300);
+  EXPECT_EQ(Escape(dc, STARTDOC, 4, "Ramp", nullptr), 1);
+  EXPECT_EQ(PostSendPageSetup(dc, FALSE), 0);
+  EXPECT_EQ(PostSendf(dc, "xx/width 512 def /height 64 def /xdest 100 def /ydest 100 def /xsize 512 def /ysize 64 def\r\n"), 0);
+  EXPECT_EQ(PostSendf(dc, PostGetFragment(1), PostGetFragment(30)), 0);
+  std::string row = "xx";
+  char hex[3] = {};
+  for (int x = 0; x < 512; x++) {
+    PrintByteToHexDigits((BYTE)(x / 2), hex);
+    row += hex;
+  }
+  row += "\r\n";
+  for (int y = 0; y < 64; y++) {
+    std::string line = row;
+    EXPECT_EQ(PostSendText(dc, line.data()), 0);
+  }
+  EXPECT_EQ(PostSendText(dc, PostGetFragment(4)), 0);
+  EXPECT_EQ(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 1);
+  EXPECT_EQ(Escape(dc, ENDDOC, 0, nullptr, nullptr), 1);
+  DeleteDC(dc);
+  std::string log;
+  BitPage pg = RenderOneBit(ps::TheJob(), &log);
+  EXPECT_GT(pg.w, 0) << log;
+  if (pg.w == 0)
+    return means;
+  for (int by = 0; by < 2; by++)
+    for (int bx = 0; bx < 16; bx++) {
+      int white = 0;
+      for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++)
+          white += pg.White(75 + 100 + 32 * bx + x, 75 + 100 + 32 * by + y);
+      means.push_back(white / 1024.0);
+    }
+  return means;
+}
+
+TEST_F(PostScriptPages, EverySpotFunctionScreensARampToItsGrays) {
+  /* Ghostscript's own screen (Screen 2: nothing sent) renders a ramp some
+   * 8 % lighter than its values in the middle tones; every spot function
+   * the page set-up sends (60 lines per inch at 45 degrees) must screen
+   * each block within 6 % of that render. */
+  const std::vector<double> own = RampBlocks();
+  ASSERT_EQ(own.size(), 32u);
+  for (size_t k = 0; k < own.size(); k++)
+    EXPECT_NEAR(own[k], ((32 * (k % 16) + 15.5) / 2) / 255, 0.1) << "the ramp itself, block " << k;
+  PrintSettings.psScreen = 0;
+  PrintSettings.screens.freq[PRINT_PLATE_K] = 600;
+  PrintSettings.screens.angle[PRINT_PLATE_K] = 450;
+  for (short shape = PRINT_SHAPE_ROUND; shape <= PRINT_SHAPE_CROSS; shape++) {
+    SCOPED_TRACE(testing::Message() << "shape " << shape);
+    PrintSettings.screens.shape = shape;
+    const std::vector<double> got = RampBlocks();
+    ASSERT_EQ(got.size(), own.size());
+    for (size_t k = 0; k < got.size(); k++)
+      EXPECT_NEAR(got[k], own[k], 0.06) << "block " << k;
+  }
+}
+
 } // namespace
