@@ -46,6 +46,7 @@ const Item kItems[] = {
     {"BitBlt one bit", {10, 60, 26, 68}}, {"SetDIBitsToDevice 8", {40, 60, 48, 66}},
     {"SetDIBitsToDevice 24", {60, 60, 68, 66}}, {"StretchDIBits", {80, 60, 104, 78}},
     {"StretchBlt mirrored", {120, 60, 136, 68}}, {"SetDIBitsToDevice 1, white first", {150, 60, 166, 66}},
+    {"SetDIBitsToDevice, scan lines 2 to 4 only", {170, 60, 178, 66}},
 };
 
 void DrawAll(HDC dc) {
@@ -77,6 +78,7 @@ void DrawAll(HDC dc) {
   std::vector<BYTE> gb = DibBits(8, &g), cb = DibBits(24, &c);
   SetDIBitsToDevice(dc, 40, 60, 8, 6, 0, 0, 0, 6, gb.data(), (BITMAPINFO *)&g, DIB_RGB_COLORS);
   SetDIBitsToDevice(dc, 60, 60, 8, 6, 0, 0, 0, 6, cb.data(), (BITMAPINFO *)&c, DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, 170, 60, 8, 6, 0, 0, 2, 3, cb.data() + 2 * 24, (BITMAPINFO *)&c, DIB_RGB_COLORS);
   StretchDIBits(dc, 80, 60, 24, 18, 0, 0, 8, 6, cb.data(), (BITMAPINFO *)&c, DIB_RGB_COLORS, SRCCOPY);
   /* One bit with the table white, black: a set bit black. */
   Dib m;
