@@ -22,6 +22,10 @@ int TextWidthDev(const Dc *dc, const char *s, int n) {
 }
 
 void FillDevRect(Dc *dc, RECT r, COLORREF c, const Region *limit) {
+  if (DcVector(dc)) {
+    VecFillDevRect(dc, r, c);
+    return;
+  }
   if (!dc->surf || r.right <= r.left || r.bottom <= r.top)
     return;
   Region g = Region::Rect(r.left + dc->origin.x, r.top + dc->origin.y, r.right + dc->origin.x,
@@ -63,8 +67,6 @@ bool DrawTextRun(Dc *dc, int x, int y, UINT options, const RECT *rc, const char 
     MetaRecWords(dc, kMetaExtTextOut, w);
     return true;
   }
-  if (DcVector(dc))
-    return VecText(dc, x, y, options, rc, s, n, dx);
   int align = dc->st.textAlign;
   POINT start = (align & TA_UPDATECP) ? dc->st.cur : POINT{x, y};
   POINT p = ToDevice(dc, start.x, start.y);
@@ -113,6 +115,8 @@ int DrawRun(Dc *dc, POINT p, int align, UINT options, const RECT *rc, const char
   if (dc->st.bkMode == OPAQUE)
     FillDevRect(dc, RECT{left, top, left + width, top + f.Height()}, dc->st.bk, &clip);
 
+  if (DcVector(dc))
+    VecTextRun(dc, left, top + f.ascent, s, n, dx || extra ? adv.data() : nullptr);
   if (dc->surf && !clip.Empty()) {
     Surface &surf = *dc->surf;
     uint32_t ink = DcValue(dc, dc->st.text);

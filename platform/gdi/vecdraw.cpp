@@ -186,7 +186,8 @@ bool VecStretchBlt(Dc *dd, int x, int y, int w, int h, const Dc *sd, int sx, int
   RECT dr{a.x, a.y, b.x, b.y}, sr{c.x, c.y, e.x, e.y};
   bool mx = Normalise(dr.left, dr.right) != Normalise(sr.left, sr.right);
   bool my = Normalise(dr.top, dr.bottom) != Normalise(sr.top, sr.bottom);
-  OffsetRect(&sr, sd->origin.x, sd->origin.y);
+  sr = RECT{sr.left + sd->origin.x, sr.top + sd->origin.y, sr.right + sd->origin.x,
+            sr.bottom + sd->origin.y};
   /* Source pixels outside the bitmap are not drawn: the areas shrink
    * together. */
   const Surface &s = *sd->surf;
@@ -369,45 +370,14 @@ bool VecPolyPolygon(Dc *dc, const POINT *pts, const int *counts, int polys) {
   return true;
 }
 
-bool VecText(Dc *dc, int x, int y, UINT options, const RECT *rc, const char *s, int n,
-             const int *dx) {
-  if (n < 0 || (n > 0 && !s))
-    return false;
-  PrnVector *v = DcVector(dc);
+void VecFillDevRect(Dc *dc, RECT r, COLORREF c) { Fill(DcVector(dc), r, DcResolve(dc, c)); }
+
+void VecTextRun(Dc *dc, int x, int baseline, const char *s, int n, const int *advances) {
+  if (n <= 0)
+    return;
   const RealFont &f = DcFont(dc);
-  int align = dc->st.textAlign;
-  POINT start = (align & TA_UPDATECP) ? dc->st.cur : POINT{x, y};
-  POINT p = ToDevice(dc, start.x, start.y);
-  std::vector<int> adv((size_t)n);
-  int extra = DevLenX(dc, dc->st.charExtra), width = 0;
-  for (int i = 0; i < n; ++i) {
-    adv[(size_t)i] = dx ? DevLenX(dc, dx[i]) : f.advance[(BYTE)s[i]] + extra;
-    width += adv[(size_t)i];
-  }
-  int left = p.x;
-  if ((align & TA_CENTER) == TA_CENTER)
-    left -= width / 2;
-  else if (align & TA_RIGHT)
-    left -= width;
-  int top = p.y;
-  if ((align & TA_BASELINE) == TA_BASELINE)
-    top -= f.ascent;
-  else if (align & TA_BOTTOM)
-    top -= f.Height();
-  COLORREF bk = DcResolve(dc, dc->st.bk);
-  if (rc && (options & ETO_OPAQUE) &&
-      !Fill(v, DevRect(dc, rc->left, rc->top, rc->right, rc->bottom), bk))
-    return false;
-  if (dc->st.bkMode == OPAQUE && !Fill(v, RECT{left, top, left + width, top + f.Height()}, bk))
-    return false;
   int em = std::max(1, f.Height() - f.internalLeading);
-  if (n > 0 &&
-      !v->Text(left, top + f.ascent, s, n, em, dx || extra ? adv.data() : nullptr,
-               DcResolve(dc, dc->st.text)))
-    return false;
-  if (align & TA_UPDATECP)
-    dc->st.cur.x = ToLogical(dc, p.x + width, p.y).x;
-  return true;
+  DcVector(dc)->Text(x, baseline, s, n, em, advances, DcResolve(dc, dc->st.text));
 }
 
 } // namespace lv

@@ -31,8 +31,10 @@ bool VecRectangle(Dc *dc, int l, int t, int r, int b);
 /* A thin or wide line along logical points, the last point left out. */
 bool VecPolyline(Dc *dc, const POINT *pts, int n);
 bool VecPolyPolygon(Dc *dc, const POINT *pts, const int *counts, int polys);
-/* TextOut and ExtTextOut after the metafile's turn: x, y logical. */
-bool VecText(Dc *dc, int x, int y, UINT options, const RECT *rc, const char *s, int n,
-             const int *dx);
+/* A rectangle of text background, underline or strike-out. */
+void VecFillDevRect(Dc *dc, RECT r, COLORREF c);
+/* A run of text placed by the text engine: left end and baseline in
+ * device pixels, each character's advance (null: the font's own). */
+void VecTextRun(Dc *dc, int x, int baseline, const char *s, int n, const int *advances);
 
 } // namespace lv

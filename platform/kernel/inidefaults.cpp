@@ -1,16 +1,22 @@
 /* The desktop's INI files as a fresh installation has them.
  *
- * WIN.INI carries the United States settings of [intl], a PostScript
- * printer (the default) and the platform's mono and colour raster printers,
- * all writing to files, and the ports; SYSTEM.INI names the shell and
+ * WIN.INI carries the United States settings of [intl], the PostScript
+ * printer (the default) in colour and in black and white and the
+ * platform's mono and colour raster printers, all writing to files, one
+ * PostScript printer for each CUPS destination when lpstat is there
+ * (cupsdests.cpp), and the ports; SYSTEM.INI names the shell and
  * the drivers; KORVA.INI starts with only its [Lumivex] section, since the
  * programs that read it have their own defaults for every key.
  */
+#include "internal/cupsdests.h"
 #include "internal/desktop.h"
 #include "internal/inifile.h"
 
 #include <dirent.h>
 #include <strings.h>
+
+#include <string>
+#include <vector>
 
 namespace lv {
 namespace {
@@ -62,15 +68,16 @@ const char kWinIni[] =
     "COM2:=9600,n,8,1,x\r\n"
     "FILE:=\r\n"
     "\r\n"
-    "[devices]\r\n"
-    "PostScript Printer=PSCRIPT,FILE:\r\n"
-    "Mono Raster Printer=LVMONO,FILE:\r\n"
-    "Color Raster Printer=LVCOLOR,FILE:\r\n"
-    "\r\n"
-    "[PrinterPorts]\r\n"
-    "PostScript Printer=PSCRIPT,FILE:,15,45\r\n"
-    "Mono Raster Printer=LVMONO,FILE:,15,45\r\n"
-    "Color Raster Printer=LVCOLOR,FILE:,15,45\r\n";
+    "[devices]\r\n";
+
+/* The printers every desktop has, as [devices] names them; [PrinterPorts]
+ * adds the two timeouts. */
+const char *const kPrinters[] = {
+    "PostScript Printer=PSCRIPT,FILE:",
+    "PostScript Mono Printer=PSCRIPT,FILE:",
+    "Mono Raster Printer=LVMONO,FILE:",
+    "Color Raster Printer=LVCOLOR,FILE:",
+};
 
 const char kSystemIni[] =
     "[boot]\r\n"
@@ -100,15 +107,36 @@ bool ExistsAnyCase(const std::string &dir, const char *name) {
   return found;
 }
 
+/* WIN.INI with its printers: ours, then one per CUPS destination that
+ * does not take a name already there. */
+std::string WinIni() {
+  std::vector<std::string> lines(std::begin(kPrinters), std::end(kPrinters));
+  for (const std::string &dest : CupsDestinations()) {
+    bool taken = false;
+    for (const std::string &l : lines)
+      taken = taken || strncasecmp(l.c_str(), (dest + "=").c_str(), dest.size() + 1) == 0;
+    if (!taken)
+      lines.push_back(dest + "=PSCRIPT,LP:" + dest);
+  }
+  std::string text = kWinIni;
+  for (const std::string &l : lines)
+    text += l + "\r\n";
+  text += "\r\n[PrinterPorts]\r\n";
+  for (const std::string &l : lines)
+    text += l + ",15,45\r\n";
+  return text;
+}
+
 } // namespace
 
 bool DesktopEnsureIniFiles() {
   struct File {
-    const char *name, *text;
+    const char *name;
+    std::string (*text)(); /* called only when the file is made */
   } const files[] = {
-      {"WIN.INI", kWinIni},
-      {"SYSTEM.INI", kSystemIni},
-      {"KORVA.INI", kKorvaIni},
+      {"WIN.INI", WinIni},
+      {"SYSTEM.INI", [] { return std::string(kSystemIni); }},
+      {"KORVA.INI", [] { return std::string(kKorvaIni); }},
   };
   std::string dir = WindowsDirLinux();
   LinkWindowsLibraries(dir);
@@ -116,7 +144,7 @@ bool DesktopEnsureIniFiles() {
   for (const File &f : files) {
     if (ExistsAnyCase(dir, f.name))
       continue;
-    if (!WriteFileAtomic(dir + "/" + f.name, f.text, true) && !ExistsAnyCase(dir, f.name))
+    if (!WriteFileAtomic(dir + "/" + f.name, f.text(), true) && !ExistsAnyCase(dir, f.name))
       ok = false;
   }
   return ok;

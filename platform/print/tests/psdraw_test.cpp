@@ -156,8 +156,9 @@ TEST(PsDrawing, TextIsCourierInItsColourAtItsPlace) {
     const char *device;
     COLORREF color;
     uint32_t ink; /* the colour the render shows */
-  } cases[] = {{"PostScript Printer", RGB(200, 0, 0), 0xC80000},
-               {"PostScript Mono Printer", RGB(0, 0, 0), 0x000000}};
+    bool opaque;  /* on a green background box */
+  } cases[] = {{"PostScript Printer", RGB(200, 0, 0), 0xC80000, true},
+               {"PostScript Mono Printer", RGB(0, 0, 0), 0x000000, false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.device);
     prt::Fresh();
@@ -168,7 +169,8 @@ TEST(PsDrawing, TextIsCourierInItsColourAtItsPlace) {
     HFONT font = CreateFontIndirect(&lf);
     HGDIOBJ old = SelectObject(dc, font);
     SetTextColor(dc, c.color);
-    SetBkMode(dc, TRANSPARENT);
+    SetBkMode(dc, c.opaque ? OPAQUE : TRANSPARENT);
+    SetBkColor(dc, RGB(0, 255, 0));
     const char text[] = "(a\\b) Page";
     ASSERT_TRUE(TextOut(dc, 100, 200, text, (int)strlen(text)));
     SIZE sz;
@@ -193,7 +195,60 @@ TEST(PsDrawing, TextIsCourierInItsColourAtItsPlace) {
       }
     EXPECT_GT(inside, 100) << "ink in the text's box";
     EXPECT_EQ(outside, 0) << "and nowhere else";
+    if (c.opaque) {
+      /* The background box is the text's extent; ink may cross it. */
+      int box = 0, around = 0;
+      for (int y = 200 - 3; y < 200 + sz.cy + 3; ++y)
+        for (int x = 100 - 3; x < 100 + sz.cx + 3; ++x) {
+          bool in = x >= 100 && x < 100 + sz.cx && y >= 200 && y < 200 + sz.cy;
+          uint32_t px = pg.At(37 + x, 37 + y);
+          if (in && px != 0x00FF00 && px != c.ink)
+            ++box;
+          if (!in && px == 0x00FF00)
+            ++around;
+        }
+      EXPECT_EQ(box, 0) << "the box is background or ink";
+      EXPECT_EQ(around, 0) << "no background past the box";
+    }
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PsDrawing, CallsItCannotDrawAnswerWithoutHarm) {
+  prt::Fresh();
+  HDC dc = ps::PsDc(75);
+  ASSERT_EQ(Escape(dc, STARTDOC, 1, "o", nullptr), 1);
+  HDC mem = CreateCompatibleDC(dc);
+  const struct {
+    const char *call;
+    BOOL want;
+    std::function<BOOL()> run;
+  } cases[] = {
+      {"PatBlt DSTINVERT", FALSE, [&] { return PatBlt(dc, 0, 0, 10, 10, DSTINVERT); }},
+      {"BitBlt SRCAND", FALSE, [&] { return BitBlt(dc, 0, 0, 8, 8, mem, 0, 0, SRCAND); }},
+      {"BitBlt from the printer", FALSE, [&] { return BitBlt(dc, 0, 0, 8, 8, dc, 0, 0, SRCCOPY); }},
+      {"Ellipse", TRUE, [&] { return Ellipse(dc, 0, 0, 40, 30); }},
+      {"RoundRect", TRUE, [&] { return RoundRect(dc, 0, 0, 40, 30, 5, 5); }},
+      {"Pie", TRUE, [&] { return Pie(dc, 0, 0, 40, 30, 0, 0, 40, 30); }},
+      {"Empty text", TRUE, [&] { return TextOut(dc, 5, 5, "", 0); }},
+      {"Polyline of one point", FALSE, [&] { POINT p{1, 1}; return Polyline(dc, &p, 1); }},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(c.run(), c.want) << c.call;
+  DeleteDC(mem);
+  EXPECT_EQ(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 1);
+  EXPECT_EQ(Escape(dc, ENDDOC, 0, nullptr, nullptr), 1);
+  DeleteDC(dc);
+  ps::GsRun run = ps::Gs(ps::TheJob(), 75);
+  EXPECT_TRUE(run.Clean()) << run.log;
+  HDC ic = CreateIC("PSCRIPT", "PostScript Printer", "FILE:", nullptr);
+  RECT r{0, 0, 5, 5};
+  FillRect(ic, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  EXPECT_TRUE(TextOut(ic, 0, 0, "x", 1)) << "an information context draws nothing";
+  DeleteDC(ic);
 }
 
 } // namespace

@@ -124,11 +124,14 @@ inline int Pass(HDC dc, const std::string &text) {
   return Escape(dc, PASSTHROUGH, (int)b.size(), b.data(), nullptr);
 }
 
-/* A PostScript printer DC at a resolution (and paper, orientation, copies). */
+/* A PostScript printer DC at a resolution (and paper, copies, device,
+ * port, orientation). */
 inline HDC PsDc(int dpi, int paper = DMPAPER_LETTER, int copies = 1,
-                const char *device = "PostScript Printer", const char *port = "FILE:") {
+                const char *device = "PostScript Printer", const char *port = "FILE:",
+                int orientation = DMORIENT_PORTRAIT) {
   DEVMODE dm{};
-  dm.dmFields = DM_PRINTQUALITY | DM_PAPERSIZE | DM_COPIES;
+  dm.dmFields = DM_PRINTQUALITY | DM_PAPERSIZE | DM_COPIES | DM_ORIENTATION;
+  dm.dmOrientation = (short)orientation;
   dm.dmPrintQuality = (short)dpi;
   dm.dmPaperSize = (short)paper;
   dm.dmCopies = (short)copies;

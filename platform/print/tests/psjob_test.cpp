@@ -84,19 +84,24 @@ TEST(PsDriver, PassedImagesLandAtTheirDevicePixels) {
     int dpi, paper;
     const char *gsPaper;
     int x, y, off;
-    bool mirror;
+    bool mirror, landscape;
   } cases[] = {
-      {300, DMPAPER_LETTER, "letter", 0, 0, 75, false},
-      {300, DMPAPER_LETTER, "letter", 101, 37, 75, false},
-      {150, DMPAPER_A4, "a4", 20, 30, 37, false},
-      {300, DMPAPER_LETTER, "letter", 10, 5, 75, true},
+      {300, DMPAPER_LETTER, "letter", 0, 0, 75, false, false},
+      {300, DMPAPER_LETTER, "letter", 101, 37, 75, false, false},
+      {150, DMPAPER_A4, "a4", 20, 30, 37, false, false},
+      {300, DMPAPER_LETTER, "letter", 10, 5, 75, true, false},
+      {150, DMPAPER_LETTER, "letter", 40, 9, 37, false, true},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.dpi << " dpi at " << c.x << "," << c.y << (c.mirror ? " mirrored" : ""));
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi at " << c.x << "," << c.y
+                                    << (c.mirror ? " mirrored" : "") << (c.landscape ? " landscape" : ""));
     prt::Fresh();
-    HDC dc = ps::PsDc(c.dpi, c.paper);
+    HDC dc = ps::PsDc(c.dpi, c.paper, 1, "PostScript Printer", "FILE:",
+                      c.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
     ASSERT_NE(dc, 0);
     int printW = GetDeviceCaps(dc, HORZRES);
+    POINT phys{};
+    Escape(dc, GETPHYSPAGESIZE, 0, nullptr, &phys);
     ASSERT_EQ(Escape(dc, STARTDOC, 4, "Grad", nullptr), 1);
     if (c.mirror) {
       EXPECT_GT(ps::Pass(dc, "clippath pathbbox pop 0 translate pop pop -1 1 scale\r\n"), 0);
@@ -116,6 +121,12 @@ TEST(PsDriver, PassedImagesLandAtTheirDevicePixels) {
         for (int col = -1; col <= 4; ++col) {
           /* Mirrored, column col of the image lies at printW - 1 - (x + col). */
           int px = c.off + (c.mirror ? printW - 1 - (c.x + col) : c.x + col), py = c.off + c.y + row;
+          if (c.landscape) {
+            /* The page turned a quarter: its top along the paper's left edge. */
+            int lx = px;
+            px = py;
+            py = phys.x - 1 - lx;
+          }
           bool inside = row >= 0 && row < 3 && col >= 0 && col < 4;
           uint32_t want = inside ? GraySample(col, row) * 0x010101u : 0xFFFFFFu;
           EXPECT_EQ(pg.At(px, py), want) << "sample " << col << "," << row << (trap ? " (trap)" : "");
