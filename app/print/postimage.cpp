@@ -23,17 +23,42 @@ void MakeTables(BOOL colour, PostHexTable tables[3]) {
     PostHexTableMake(tables[c], maps[c]);
 }
 
+/* The rows of an 8-bit image, each in pieces lines (PostSendDigits). */
+short SendRows(HDC dc, int xdest, int ydest, int xsize, int ysize, int width, int height, ROWCURSOR FAR *rows,
+               BOOL colour, int pieces) {
+  int channels = colour ? 3 : 1, rowBytes = channels * width;
+  PostLine line{};
+  short r = PostLineOpen(line, (DWORD)rowBytes);
+  if (r)
+    return PostImageEnd(dc, r);
+  PostHexTable tables[3];
+  MakeTables(colour, tables);
+  r = PostImageHeader(dc, xdest, ydest, xsize, ysize, width, height, colour);
+  for (int y = 0; !r && y < height; y++) {
+    const BYTE FAR *row = BufSeekRow(rows, (short)y);
+    r = row ? PostSendDigits(dc, line, PostHexDigits(line.text + 2, row, rowBytes, tables, channels), pieces)
+            : (short)PRINT_ERR_ROW;
+    if (!r)
+      r = PrintSendRow(dc, width);
+  }
+  PostLineClose(line);
+  return PostImageEnd(dc, r);
+}
+
 } // namespace
 
 short PostImageHeader(HDC dc, int xdest, int ydest, int xsize, int ysize, int width, int height,
                       BOOL colour) {
+  short r = PostImageDefinitions(dc, xdest, ydest, xsize, ysize, width, height);
+  return r ? r : PostSendImageProc(dc, colour ? 2 : 1);
+}
+
+short PostImageDefinitions(HDC dc, int xdest, int ydest, int xsize, int ysize, int width, int height) {
   short r = PostSendf(dc, "xx/width %d def\r\n/height %d def\r\n", width, height);
   if (!r)
     r = PostSendf(dc, "xx/xdest %d def\r\n/ydest %d def\r\n", xdest, ydest);
   if (!r)
     r = PostSendf(dc, "xx/xsize %d def\r\n/ysize %d def\r\n", xsize, ysize);
-  if (!r)
-    r = PostSendImageProc(dc, colour ? 2 : 1);
   return r;
 }
 
@@ -41,41 +66,10 @@ short PostSendImageRows(HDC dc, int xdest, int ydest, int xsize, int ysize, int 
                         ROWCURSOR FAR *rows, BOOL colour) {
   if (width > (colour ? kRgbLineWidth : kGrayLineWidth))
     return PostSendWideImageRows(dc, xdest, ydest, xsize, ysize, width, height, rows, colour);
-  int channels = colour ? 3 : 1, rowBytes = channels * width;
-  PostLine line{};
-  short r = PostLineOpen(line, (DWORD)rowBytes);
-  if (r)
-    return PostImageEnd(dc, r);
-  PostHexTable tables[3];
-  MakeTables(colour, tables);
-  r = PostImageHeader(dc, xdest, ydest, xsize, ysize, width, height, colour);
-  for (int y = 0; !r && y < height; y++) {
-    const BYTE FAR *row = BufSeekRow(rows, (short)y);
-    r = row ? PostSendHexRow(dc, line, row, rowBytes, tables, channels) : (short)PRINT_ERR_ROW;
-    if (!r)
-      r = PrintSendRow(dc, width);
-  }
-  PostLineClose(line);
-  return PostImageEnd(dc, r);
+  return SendRows(dc, xdest, ydest, xsize, ysize, width, height, rows, colour, 1);
 }
 
 short PostSendWideImageRows(HDC dc, int xdest, int ydest, int xsize, int ysize, int width, int height,
                             ROWCURSOR FAR *rows, BOOL colour) {
-  int channels = colour ? 3 : 1, rowBytes = channels * width;
-  PostLine line{};
-  short r = PostLineOpen(line, (DWORD)rowBytes);
-  if (r)
-    return PostImageEnd(dc, r);
-  PostHexTable tables[3];
-  MakeTables(colour, tables);
-  r = PostImageHeader(dc, xdest, ydest, xsize, ysize, width, height, colour);
-  for (int y = 0; !r && y < height; y++) {
-    const BYTE FAR *row = BufSeekRow(rows, (short)y);
-    r = row ? PostSendDigits(dc, line, PostHexDigits(line.text + 2, row, rowBytes, tables, channels), 2)
-            : (short)PRINT_ERR_ROW;
-    if (!r)
-      r = PrintSendRow(dc, width);
-  }
-  PostLineClose(line);
-  return PostImageEnd(dc, r);
+  return SendRows(dc, xdest, ydest, xsize, ysize, width, height, rows, colour, 2);
 }

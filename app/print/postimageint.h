@@ -48,6 +48,10 @@ short PostSendDigits(HDC dc, PostLine &line, int digits, int pieces);
 short PostSendHexRow(HDC dc, PostLine &line, const BYTE FAR *src, int count, const PostHexTable *tables,
                      int channels);
 
+/* The size definitions of the 8-bit forms: width and height, xdest and
+ * ydest, xsize and ysize; 0 or the first failure. */
+short PostImageDefinitions(HDC dc, int xdest, int ydest, int xsize, int ysize, int width, int height);
+
 /* Sends "%s"-formatted fragment index with the hexadecimal read operator
  * in each of its slots; -17 when a fragment is missing. */
 short PostSendImageProc(HDC dc, short index);

@@ -6,7 +6,10 @@
  * The plates hold ink amounts: 0 no ink, and for one-bit plates 1 ink;
  * 8-bit plates pass through their curves when the program calibrates. A
  * row the store cannot deliver fails the image with -3, as in the 8-bit
- * senders: ending the rows quietly reported a page with holes as printed. */
+ * senders: ending the rows quietly reported a page with holes as printed.
+ * A plate row of more than 16,000 bytes goes in pieces, as wide image
+ * rows do: one line of a 32,767-pixel plate would overflow the 16-bit
+ * count. */
 #include "postimageint.h"
 
 #include "printjob.h"
@@ -72,11 +75,7 @@ short PostSendPlaneRows(HDC dc, int xdest, int ydest, int width, int height, ROW
 }
 
 short PostCmykHeader(HDC dc, int xdest, int ydest, int xsize, int ysize, int width, int height) {
-  short r = PostSendf(dc, "xx/width %d def\r\n/height %d def\r\n", width, height);
-  if (!r)
-    r = PostSendf(dc, "xx/xdest %d def\r\n/ydest %d def\r\n", xdest, ydest);
-  if (!r)
-    r = PostSendf(dc, "xx/xsize %d def\r\n/ysize %d def\r\n", xsize, ysize);
+  short r = PostImageDefinitions(dc, xdest, ydest, xsize, ysize, width, height);
   return r ? r : PostSendImageProc(dc, 23);
 }
 

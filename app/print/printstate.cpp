@@ -29,9 +29,9 @@ void LayoutDefaults(void) {
 
 short PrintInit(void) {
   LayoutDefaults();
-  /* Without the PostScript fragments nothing can be printed on a
-   * PostScript printer. */
-  if (!PostLoadFragments())
+  /* Without the PostScript fragments and the JPEG codec's parameter
+   * block nothing can be printed on a PostScript printer. */
+  if (!PostLoadFragments() || !PostJpegParamsAlloc())
     return 0;
   PrintPageTitle = static_cast<LPSTR>(AppHeapAlloc(PRINT_TITLE_SIZE));
   return PrintPageTitle ? 1 : 0;

@@ -132,20 +132,24 @@ TEST_F(PostImageSend, CurvesAndDotGainMapTheBytes) {
     const char *what;
     Form form;
     int width;
-    bool calibrate, dotGain, four;
+    bool calibrate, dotGain, four, cmykView;
     std::function<DWORD(int k, DWORD v)> want; /* plate k's (or the pixel's) value for v */
   } cases[] = {
-      {"gray by the gray curve", kGray, 40, true, false, false, [&](int, DWORD v) { return curve(0, v) * 0x010101u; }},
-      {"gray with dot gain of black", kGray, 40, false, true, false,
+      {"gray by the gray curve", kGray, 40, true, false, false, false, [&](int, DWORD v) { return curve(0, v) * 0x010101u; }},
+      {"gray with dot gain of black", kGray, 40, false, true, false, false,
        [&](int, DWORD v) { return (DWORD)(255 - comp(3, 255 - v)) * 0x010101u; }},
+      /* The plates of a view that shows a CMYK image were made for the
+       * press already. */
+      {"gray while a CMYK view is active", kGray, 40, false, true, false, true,
+       [&](int, DWORD v) { return v * 0x010101u; }},
       /* A plate of CMYK four pages (magenta): dot gain of its own plate,
        * then its own curve, in the normal and the wide form alike. */
-      {"magenta plate", kGray, 40, true, true, true,
+      {"magenta plate", kGray, 40, true, true, true, false,
        [&](int, DWORD v) { return curve(2, 255 - comp(1, 255 - v)) * 0x010101u; }},
-      {"magenta plate, wide rows", kGray, 16001, true, true, true,
+      {"magenta plate, wide rows", kGray, 16001, true, true, true, false,
        [&](int, DWORD v) { return curve(2, 255 - comp(1, 255 - v)) * 0x010101u; }},
       /* RGB: each channel's curve, then the gray curve; never dot gain. */
-      {"RGB", kRgb, 40, true, true, false,
+      {"RGB", kRgb, 40, true, true, false, false,
        [&](int, DWORD v) {
          DWORD out = 0;
          for (int c = 0; c < 3; c++)
@@ -154,7 +158,7 @@ TEST_F(PostImageSend, CurvesAndDotGainMapTheBytes) {
        }},
       /* Plates hold ink, the curves work on gray: 255 - curve[255 - ink],
        * which tiffsep shows as 255 - that. */
-      {"8-bit plates", kCmyk8, 40, true, false, false, [&](int k, DWORD v) { return (DWORD)curve(k + 1, 255 - v); }},
+      {"8-bit plates", kCmyk8, 40, true, false, false, false, [&](int k, DWORD v) { return (DWORD)curve(k + 1, 255 - v); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,6 +168,7 @@ TEST_F(PostImageSend, CurvesAndDotGainMapTheBytes) {
     PrintJob.plate = c.four ? PRINT_PLATE_M : PRINT_PLATE_K;
     InkTables = c.dotGain ? ink : savedInk;
     InkTablesStamp = c.dotGain ? 1 : INK_DEFAULT_STAMP;
+    HWND view = c.cmykView ? View(BufCreate(32, 8, 8, 1, 4, 0), DOC_CMYK, "cmyk.tif") : 0;
     const int h = 3;
     std::vector<short> ids = Make(c.form, c.width, h, 9);
     short result = 1;
@@ -171,6 +176,8 @@ TEST_F(PostImageSend, CurvesAndDotGainMapTheBytes) {
     CloseRows();
     InkTables = savedInk;
     InkTablesStamp = savedStamp;
+    if (view)
+      SendMessage(view, WM_CLOSE, 0, 0);
     ASSERT_EQ(result, 0);
     int shown = std::min(c.width, 400);
     EXPECT_EQ(Mismatches(c.form, file, shown, h,
@@ -192,6 +199,9 @@ TEST_F(PostImageSend, WideRowsGoInPiecesOfAtMost32002Bytes) {
       {kRgb, 5301, {15903, 15903}},
       {kRgb, 12000, {24000, 24000, 24000}},
       {kGray, 32767, {21844, 21845, 21845}},
+      /* Each plate's row in halves too: a 32,767-pixel plate would have
+       * overflowed the 16-bit count. */
+      {kCmyk8, 16001, {16001, 16001, 16001, 16001, 16001, 16001, 16001, 16001}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << Name(c.form) << " " << c.width);

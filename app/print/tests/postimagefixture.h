@@ -26,6 +26,7 @@ inline void SelectPostScriptPrinter(bool colour) {
   IniReadDefaultPrinter();
   ASSERT_EQ(PrintDetectPrinter(), 1);
   PrintSettings = PrintSettingsRec{};
+  PrintDefaultScreens();
   PrintSettings.screens.shape = PRINT_SHAPE_NONE;
   PrintSettings.highlight = 255;
 }
@@ -116,6 +117,18 @@ protected:
           << "the Level 1 trap changes the page";
     }
     return run.pages[0];
+  }
+
+  /* A one-bit render (pbmraw) read back by netpbm: 1 is black. */
+  static prt::Page RenderBits(const std::string &file) {
+    std::string dir = prt::Home(), out = dir + "/gs-bits.pbm";
+    std::string cmd = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pbmraw -r" + std::to_string(kDpi) +
+                      " -sPAPERSIZE=letter -dFIXEDMEDIA -sOutputFile='" + out + "' '" + file + "' >'" + dir +
+                      "/gsbits.log' 2>&1";
+    int st = system(cmd.c_str());
+    std::string log = ps::ReadAll(dir + "/gsbits.log");
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0 && log.find("Error") == std::string::npos) << log;
+    return prt::ReadPage(out);
   }
 
   /* The four plates of a tiffsep render, cyan to black: 255 - ink. */

@@ -66,11 +66,11 @@ protected:
     }
     return 0;
   }
-  static short Print(Driver d, short doc) {
+  static short Print(Driver d, short doc, short grayBar = 0) {
     switch (d) {
     case kImageGray:
     case kImageRgb:
-      return PostPageImage(doc, 0, 0, 0, d == kImageRgb, kW, kH);
+      return PostPageImage(doc, grayBar, 0, 0, d == kImageRgb, kW, kH);
     case kScreened:
       return PostPageScreened(doc, 0, 0, 0);
     case kPlates:
@@ -145,6 +145,27 @@ TEST_F(PostPage, EveryDriverPrintsItsPageExactly) {
   }
 }
 
+TEST_F(PostPage, BarsGoOutOnlyWithPrinterMarks) {
+  std::vector<short> planes;
+  short doc = Make(kImageGray, 12, planes);
+  short bar = PrintMakeGrayBar(100, 10, 75, FALSE);
+  ASSERT_GT(bar, 0);
+  PrintGeometry.image = RECT{kX, kY, kX + kW, kY + kH};
+  PrintGeometry.grayBar = RECT{kX, kY + 50, kX + 200, kY + 70};
+  for (short marks : {0, 1}) {
+    SCOPED_TRACE(marks);
+    prt::Fresh();
+    PrintLayout.marks = marks;
+    ASSERT_EQ(Print(kImageGray, doc, bar), 0);
+    std::string text = ps::ReadAll(ps::TheJob());
+    size_t images = 0;
+    for (size_t at = text.find("/width "); at != std::string::npos; at = text.find("/width ", at + 1))
+      images++;
+    EXPECT_EQ(images, marks ? 2u : 1u);
+  }
+  DocClose(bar);
+}
+
 TEST_F(PostPage, EmulsionDownMirrorsThePrintableArea) {
   std::vector<short> planes;
   short doc = Make(kImageGray, 4, planes);
@@ -168,6 +189,132 @@ TEST_F(PostPage, EmulsionDownMirrorsThePrintableArea) {
       bad += pages[0].At(o.x + x, o.y + y) != pages[1].At(o.x + w - 1 - x, o.y + y);
   EXPECT_EQ(bad, 0);
   EXPECT_NE(pages[1].At(o.x + w - 1 - kX, o.y + kY), 0xFFFFFFu) << "the image moved to the other side";
+}
+
+TEST_F(PostPage, NegativePrintsABlackPageWithWhiteMarksAndCaption) {
+  std::vector<short> planes;
+  short doc = Make(kImageGray, 8, planes);
+  PrintLayout.marks = 1;
+  PrintLayout.negative = 1;
+  PrintLayout.centerH = PrintLayout.centerV = 1;
+  PrintLayout.width = kW * 1440 / kDpi;
+  PrintLayout.height = kH * 1440 / kDpi;
+  lstrcpy(PrintPageTitle, "Cat");
+  ASSERT_EQ(PrintComputeLayout(planes[0], DOC_GRAY, kW, kH, kDpi, "Cat"), 1);
+  const PrintGeometryRec &g = PrintGeometry;
+  ASSERT_FALSE(IsRectEmpty(&g.caption));
+  ASSERT_EQ(PostPageImage(doc, 0, 0, 0, FALSE, g.image.right - g.image.left, g.image.bottom - g.image.top), 0);
+  ps::Render r = Render(ps::TheJob());
+  POINT o = Offset();
+  /* Every pixel of the printable area is black or white; white only in
+   * the marks' and the caption's boxes (and the image), give or take the
+   * marks' line width. */
+  auto inside = [](const RECT &b, int x, int y) {
+    return x >= b.left - 2 && x < b.right + 2 && y >= b.top - 2 && y < b.bottom + 2;
+  };
+  int whiteMarks = 0, whiteCaption = 0, stray = 0;
+  for (int y = 0; y < g.printableH; y++)
+    for (int x = 0; x < g.printableW; x++) {
+      const RECT &im = g.image;
+      if (x >= im.left && x < im.right && y >= im.top && y < im.bottom)
+        continue;
+      uint32_t v = r.At(o.x + x, o.y + y);
+      bool mark = false;
+      for (const RECT &b : g.crop)
+        mark = mark || inside(b, x, y);
+      for (const RECT &b : g.reg)
+        mark = mark || inside(b, x, y);
+      if (v == 0xFFFFFFu)
+        (mark ? whiteMarks : inside(g.caption, x, y) ? whiteCaption : stray)++;
+      else if (v != 0)
+        stray++;
+    }
+  EXPECT_GT(whiteMarks, 100);
+  EXPECT_GT(whiteCaption, 10);
+  EXPECT_EQ(stray, 0) << "a black page";
+}
+
+TEST_F(PostPage, OneBitPartsPrintTheirBitsExactly) {
+  /* A gray page screened by the program goes out through the GDI page
+   * driver: the screened bitmap, a set bit white. */
+  {
+    SCOPED_TRACE("gray, Screen 1");
+    prt::Fresh();
+    PrintSettings.screens.shape = PRINT_SHAPE_ROUND;
+    std::vector<short> planes;
+    short gray = Make(kImageGray, 2, planes);
+    short bits = PrintScreenGray(gray, kW, kH);
+    ASSERT_GT(bits, 0);
+    PrintGeometry.image = RECT{kX, kY, kX + kW, kY + kH};
+    ASSERT_EQ(PrintPageGdi(bits, 0, 0, 0), 0);
+    prt::Page p = RenderBits(ps::TheJob());
+    POINT o = Offset();
+    short image = DocGetAttr(bits, 16);
+    int bad = 0;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++)
+        bad += p.At(o.x + kX + x, o.y + kY + y) != !Pixel(image, x, y);
+    EXPECT_EQ(bad, 0);
+    DocClose(bits);
+  }
+  /* Eight colours with Printer Marks: the one-bit gray bar through the
+   * monochrome band blit, the step and patch bars as eight colours. */
+  {
+    SCOPED_TRACE("eight colours with the bars");
+    prt::Fresh();
+    std::vector<short> image, bar, step, patch;
+    short doc = Make(kScreened, 3, image), stepDoc = Make(kScreened, 4, step), patchDoc = Make(kScreened, 5, patch);
+    short barImage = Buffer(1, kW, kH, [](int x, int y) { return (DWORD)(Random(6, x, y) & 1); });
+    short barDoc = Document(DOC_BW, barImage);
+    std::erase(buffers_, barImage);
+    PrintLayout.marks = 1;
+    PrintGeometry.image = RECT{kX, kY, kX + kW, kY + kH};
+    PrintGeometry.grayBar = RECT{kX + 60, kY, kX + 60 + kW, kY + kH};
+    PrintGeometry.stepBar = RECT{kX, kY + 50, kX + kW, kY + 50 + kH};
+    PrintGeometry.patchBar = RECT{kX + 60, kY + 50, kX + 60 + kW, kY + 50 + kH};
+    PrintGeometry.patchCount = 8;
+    ASSERT_EQ(PostPageScreened(doc, barDoc, stepDoc, patchDoc), 0);
+    EXPECT_EQ(PrintJob.sendTotal, 4u * kW * kH);
+    ps::Render r = Render(ps::TheJob());
+    POINT o = Offset();
+    auto eight = [&](const std::vector<short> &p, int x, int y) {
+      return (Pixel(p[0], x, y) ? 0xFF0000u : 0) | (Pixel(p[1], x, y) ? 0xFF00u : 0) | (Pixel(p[2], x, y) ? 0xFFu : 0);
+    };
+    int bad = 0;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) {
+        bad += r.At(o.x + kX + x, o.y + kY + y) != eight(image, x, y);
+        bad += r.At(o.x + kX + 60 + x, o.y + kY + y) != (Pixel(barImage, x, y) ? 0xFFFFFFu : 0);
+        bad += r.At(o.x + kX + x, o.y + kY + 50 + y) != eight(step, x, y);
+        bad += r.At(o.x + kX + 60 + x, o.y + kY + 50 + y) != eight(patch, x, y);
+      }
+    EXPECT_EQ(bad, 0);
+    for (short d : {doc, stepDoc, patchDoc, barDoc})
+      DocClose(d);
+    for (auto *v : {&image, &step, &patch})
+      for (short p : *v)
+        std::erase(buffers_, p);
+  }
+}
+
+/* Level 2 with LZW: PostPageImage hands the image to the compressed
+ * sender, and the page shows what the hexadecimal one shows. */
+TEST_F(PostPage, CompressedImagesPrintAsTheHexadecimalOnes) {
+  std::vector<short> planes;
+  short doc = Make(kImageRgb, 7, planes);
+  PrintGeometry.image = RECT{kX, kY, kX + kW, kY + kH};
+  ps::Render pages[2];
+  for (int lzw : {0, 1}) {
+    prt::Fresh();
+    PrintSettings.psLevel = (short)lzw;
+    PrintSettings.psCompress = (short)lzw;
+    PrintSettings.psCompressType = 1;
+    ASSERT_EQ(Print(kImageRgb, doc), 0);
+    std::string text = ps::ReadAll(ps::TheJob());
+    EXPECT_EQ(text.find("/LZWDecode filter") != std::string::npos, lzw == 1);
+    pages[lzw] = Render(ps::TheJob(), lzw == 0);
+  }
+  EXPECT_TRUE(pages[0].rgb == pages[1].rgb);
 }
 
 /* Presses Cancel in the abort dialog when its posted message comes: the
