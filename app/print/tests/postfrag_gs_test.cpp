@@ -311,4 +311,20 @@ TEST_F(PostScriptPages, EverySpotFunctionScreensARampToItsGrays) {
   }
 }
 
+TEST_F(PostScriptPages, ACancelledSetUpLeavesNoJob) {
+  /* Cancel pressed while the gray curve goes out: the send in progress
+   * is the last; the page driver then deletes its DC without ending the
+   * job, and the spooler drops it. */
+  PrintSettings.psCalibration = 0;
+  Curves(1, 0);
+  prt::Fresh();
+  HDC dc = ps::PsDc(300);
+  ASSERT_EQ(Escape(dc, STARTDOC, 4, "Test", nullptr), 1);
+  PrintJob.abort = TRUE;
+  EXPECT_EQ(PostSendPageSetup(dc, FALSE), -10);
+  DeleteDC(dc);
+  PrintJob.abort = FALSE;
+  EXPECT_EQ(prt::Files(prt::Printed()), std::vector<std::string>{});
+}
+
 } // namespace
