@@ -90,6 +90,8 @@ TEST_F(PostSetup, TransferFunctionsDefineOnlyTheCurvesThatChange) {
       {"four pages, magenta plate", FALSE, 5, 2, 1, PRINT_PLATE_M,
        "/graycurve <\r\n" + curve + "> def\r\n" + Lookup("graycurve") + "settransfer\r\n"},
       {"four pages, cyan plate", FALSE, 5, 2, 1, PRINT_PLATE_C, "{}\r\nsettransfer\r\n"},
+      /* Four procedures for setcolortransfer, even from a gray curve set. */
+      {"colour, count 1", TRUE, 1, -1, 0, 0, "{}\r\n{}\r\n{}\r\n{}\r\nsetcolortransfer\r\n"},
   };
   PrintSettings.psCalibration = 0;
   for (const auto &c : cases) {
