@@ -34,6 +34,12 @@
  * index outside 1..36 or when the resource could not be loaded. The
  * first call loads the resource; PrintInit makes that call. */
 LPSTR PostGetFragment(short index);
+/* At start-up (PrintInit): forgets a copy an earlier start made, which
+ * went with that start's heap, and loads the fragments anew; 1, or 0 when
+ * they cannot be loaded. */
+short PostLoadFragments(void);
+/* At exit: gives the copy back to the heap; the next call loads anew. */
+void PostReleaseFragments(void);
 /* Sends a counted buffer: 0 when PASSTHROUGH returned a positive value,
  * else -10 once the user cancelled, else -17. */
 short PostPassThrough(HDC dc, LPSTR counted);
@@ -122,5 +128,6 @@ void PostRowBlocksFree(HGLOBAL table);
 /* Per pixel, source bytes 3, 2, 1 become destination bytes 1, 2, 3. */
 void PostSwapRgbToBgr(BYTE FAR *dst, const BYTE FAR *src, int count);
 /* The codec's PUT call-back (export 196): writes the buffer's bytes as
- * hexadecimal lines of 240 digits and hands the buffer back. */
-short FAR PASCAL PUTCOMPRESSEDDATAASC(LPBYTE FAR *buffer, DWORD pos, LPWORD count, WORD reserved);
+ * hexadecimal lines of 240 digits and hands the buffer back. An export
+ * of the program's table, so its name is not decorated. */
+extern "C" short FAR PASCAL PUTCOMPRESSEDDATAASC(LPBYTE FAR *buffer, DWORD pos, LPWORD count, WORD reserved);

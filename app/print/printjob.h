@@ -206,23 +206,3 @@ short PrintMarkPen(void);
 /* The abort dialog's line: the quoted document name with its plate, the
  * page with Tile, then tail; cut to size bytes. */
 void PrintAbortText(LPSTR out, int size, LPCSTR tail);
-
-/* ---- PostScript page drivers: post.h (poststandins.cpp and
- * postfragstandins.cpp until the PostScript output lands) ---- */
-
-/* What the stand-ins were called with, for the job's tests. */
-enum { POST_PAGE_IMAGE = 1, POST_PAGE_SCREENED, POST_PAGE_PLATES, POST_PAGE_PLATESSCREENED };
-#define POST_STANDIN_LOG 16
-struct PostStandinCall {
-  short which; /* POST_PAGE_... */
-  short image, grayBar, stepBar, patchBar;
-  BOOL colour;
-  int width, height;
-  short imageType;     /* DocType of the image document */
-  BYTE graySteps[10];  /* the gray bar's first row at its ten steps */
-};
-struct PostStandinLogRec {
-  int count;
-  PostStandinCall calls[POST_STANDIN_LOG];
-};
-extern PostStandinLogRec PostStandinLog;

@@ -2,6 +2,7 @@
  * buffer that start-up makes, and the exit of printing. */
 #include "print.h"
 
+#include "post.h"
 #include "smallheap.h"
 
 #include <cstring>
@@ -28,16 +29,20 @@ void LayoutDefaults(void) {
 
 short PrintInit(void) {
   LayoutDefaults();
-  /* The PostScript output state belongs to PostScript output, which is
-   * not built yet; start-up goes on without it. */
+  /* Without the PostScript fragments and the JPEG codec's parameter
+   * block nothing can be printed on a PostScript printer. */
+  if (!PostLoadFragments() || !PostJpegParamsAlloc())
+    return 0;
   PrintPageTitle = static_cast<LPSTR>(AppHeapAlloc(PRINT_TITLE_SIZE));
   return PrintPageTitle ? 1 : 0;
 }
 
-/* The title buffer goes back to the heap, so that a later start (the
- * tests start the program many times in one process) makes a new one. */
+/* The title buffer and the fragments go back to the heap, so that a
+ * later start (the tests start the program many times in one process)
+ * makes new ones. */
 void PrintShutdown(void) {
   if (PrintPageTitle)
     AppHeapFree(PrintPageTitle);
   PrintPageTitle = nullptr;
+  PostReleaseFragments();
 }

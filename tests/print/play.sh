@@ -160,6 +160,125 @@ copies)
   pages=$(ls mono/printed | grep -c '\.PBM$' || true)
   [ "$jobs" = 1 ] && [ "$pages" = 3 ] || fail "the mono printer made $jobs jobs of $pages pages: $(ls mono/printed)"
   ;;
+postscript | psmarks | psplates | pslzw)
+  # A 900 x 600 RGB image at 300 dpi on the PostScript printer; the job
+  # file is rendered by Ghostscript at the printer's 300 dpi on letter
+  # paper, whose printable area starts at (75, 75).
+  /usr/bin/convert -seed 7 -size 900x600 plasma: -level 8%,92% -depth 8 -density 300 -units PixelsPerInch \
+    -type TrueColor photo.tif
+  command -v gs > /dev/null || fail "Ghostscript (gs) is needed"
+  separation=0 script=postscript level=0 compress=0
+  [ "$case_" = psplates ] && separation=1
+  [ "$case_" = pslzw ] && level=1 compress=1
+  [ "$case_" = psmarks ] && script=psmarks
+  home home "PostScript Printer" PSCRIPT
+  qpd home PSCRIPT OutputShadow=0 OutputHighlight=255 Color=0 Seperation=$separation Screen=2 Calibration=0 \
+    PSLevel=$level AccurateScreen=0 Compress=$compress CompressLevel=75 CompressType=1 ScreenShape=3 \
+    ScreenCFreq=600 ScreenMFreq=600 ScreenYFreq=600 ScreenKFreq=600 \
+    ScreenCAngl=150 ScreenMAngl=750 ScreenYAngl=0 ScreenKAngl=450
+  play $script home photo.tif
+  job=home/printed/JOB0001.PS
+  [ -f "$job" ] || fail "no PostScript job was printed: $(ls home/printed 2>&1)"
+  # The Level 2 operators as calls of undefined names: a Level 1 job must
+  # never meet them.
+  cat > level1trap.ps <<'PS'
+(<<) cvn { lvtrap-dict-open } def (>>) cvn { lvtrap-dict-close } def
+/setpagedevice { lvtrap-setpagedevice } def /sethalftone { lvtrap-sethalftone } def
+/filter { lvtrap-filter } def /rectfill { lvtrap-rectfill } def
+/rectstroke { lvtrap-rectstroke } def /rectclip { lvtrap-rectclip } def
+/selectfont { lvtrap-selectfont } def /setcolorspace { lvtrap-setcolorspace } def
+/setcolor { lvtrap-setcolor } def /findresource { lvtrap-findresource } def
+/currentpagedevice { lvtrap-currentpagedevice } def /setglobal { lvtrap-setglobal } def
+/xshow { lvtrap-xshow } def /glyphshow { lvtrap-glyphshow } def
+PS
+  gsrun() { # DEVICE OUT [TRAP]
+    gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE="$1" -r300 -sPAPERSIZE=letter -dFIXEDMEDIA -dUseFastColor \
+      -sOutputFile="$2" ${3:+"$3"} "$job" > gs.log 2>&1 || fail "Ghostscript failed on $job: $(head -c 2000 gs.log)"
+    ! grep -q Error gs.log || fail "Ghostscript reported: $(head -c 2000 gs.log)"
+  }
+  if [ "$case_" = psplates ]; then
+    gsrun tiffsep plates.tif
+    /usr/bin/python3 - "$job" photo.tif plates <<'PY' || fail "the plates Ghostscript separates are not the plates sent"
+import re, sys
+from PIL import Image
+job, src, base = open(sys.argv[1], "rb").read().decode("latin-1"), Image.open(sys.argv[2]), sys.argv[3]
+w, h = src.size
+x0 = int(re.search(r"/xdest (\d+) def", job).group(1)) + 75
+y0 = int(re.search(r"/ydest (\d+) def", job).group(1)) + 75
+# The four 8-bit planes of each row, cyan to black, as ink amounts.
+start = job.index("true 4 colorimage")
+start = job.index("beginimage\r\n", start) + len("beginimage\r\n")
+end = job.index("restore", start)
+data = bytes.fromhex(re.sub(r"\s", "", job[start:end]))
+assert len(data) == 4 * w * h, (len(data), w, h)
+for k, name in enumerate(["Cyan", "Magenta", "Yellow", "Black"]):
+    plate = Image.open("%s(%s).tif" % (base, name)).convert("L").crop((x0, y0, x0 + w, y0 + h))
+    px = plate.load()
+    worst = 0
+    for y in range(h):
+        row = data[(4 * y + k) * w:(4 * y + k + 1) * w]
+        for x in range(w):
+            worst = max(worst, abs((255 - row[x]) - px[x, y]))
+    assert worst == 0, (name, worst)
+    print(name, "plate equals 255 minus the plate sent at", (x0, y0))
+PY
+  else
+    gsrun ppmraw page.ppm
+    if [ "$level" = 0 ]; then
+      gsrun ppmraw trapped.ppm level1trap.ps
+    else
+      # Level 2 compressed data: the filters are Level 2's own.
+      grep -aq "/LZWDecode filter" "$job" || fail "the job holds no LZW image"
+      cp page.ppm trapped.ppm
+    fi
+    /usr/bin/convert page.ppm -crop 1500x1100+225+225 +repage -scale 50% page-crop.png
+    /usr/bin/python3 - "$job" photo.tif page.ppm trapped.ppm "$case_" <<'PY' || fail "the printed page is not the image"
+import re, sys
+from PIL import Image, ImageChops
+job = open(sys.argv[1], "rb").read().decode("latin-1")
+src = Image.open(sys.argv[2]).convert("RGB")
+page, trapped, case = Image.open(sys.argv[3]).convert("RGB"), Image.open(sys.argv[4]).convert("RGB"), sys.argv[5]
+assert page.size == (2550, 3300), page.size
+assert ImageChops.difference(page, trapped).getbbox() is None, "the Level 1 trap changes the render"
+w, h = src.size
+x0 = int(re.search(r"/xdest (\d+) def", job).group(1)) + 75
+y0 = int(re.search(r"/ydest (\d+) def", job).group(1)) + 75
+block = page.crop((x0, y0, x0 + w, y0 + h))
+assert ImageChops.difference(block, src).getbbox() is None, "the image block differs"
+print("image block at", (x0, y0), "equals the image")
+gray = page.convert("L").load()
+ink = lambda x, y: gray[x, y] < 128
+if case == "psmarks":
+    # Each corner's two arms: 90 pixels that end 30 short of the corner,
+    # starting 120 out from it, on the image's edge lines.
+    corners = [(x0, y0, -1, -1), (x0 + w, y0, 1, -1), (x0 + w, y0 + h, 1, 1), (x0, y0 + h, -1, 1)]
+    for cx, cy, sx, sy in corners:
+        for horizontal in (True, False):
+            inked = []
+            for t in range(1, 150):
+                # Either pixel line the 1.5-pixel pen touches.
+                if horizontal:
+                    x = cx + sx * t if sx > 0 else cx - t
+                    on = ink(x, cy) or ink(x, cy - 1)
+                else:
+                    y = cy + sy * t if sy > 0 else cy - t
+                    on = ink(cx, y) or ink(cx - 1, y)
+                if on:
+                    inked.append(t)
+            assert inked, (cx, cy, horizontal)
+            near, far = min(inked), max(inked)
+            assert near in range(29, 33) and far in range(118, 122) and len(inked) >= 88, (cx, cy, horizontal, near, far, len(inked))
+    print("crop marks 120 long stopping 30 short of the four corners")
+else:
+    # Nothing but the image and its caption (the title "&f") above it.
+    rest = page.copy()
+    rest.paste((255, 255, 255), (x0, y0, x0 + w, y0 + h))
+    caption = ImageChops.invert(rest).getbbox()
+    assert caption and caption[3] <= y0 and caption[0] >= x0 and caption[2] <= x0 + w, caption
+    print("caption at", caption)
+PY
+  fi
+  ;;
 *)
   fail "no such case"
   ;;

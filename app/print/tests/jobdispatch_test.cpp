@@ -1,8 +1,9 @@
 /* The job's dispatch: which page driver a page reaches by image type,
- * printer kind and settings (the PostScript page drivers are stand-ins
- * that record their calls; the GDI ones are seen in LVTEST's journal),
- * the copy passes, tiles down the columns, the plates in turn. */
+ * printer kind and settings (the PostScript page drivers are seen in the
+ * PostScript printer's job file, the GDI ones in LVTEST's journal), the
+ * copy passes, tiles down the columns, the plates in turn. */
 #include "jobfixture.h"
+#include "postimagefixture.h"
 
 #include "inisettings.h"
 
@@ -44,6 +45,8 @@ protected:
     PrintLayout.height = height * 1440 / PrintFacts.resY;
     return view;
   }
+  /* The fragments resource is built: the PostScript page drivers send. */
+  static bool Fragments() { return PostGetFragment(1) != nullptr; }
   /* A printer DC can be made: the GDI page drivers can run. */
   static bool PrinterDCs() {
     HDC dc = PrintCreateDC();
@@ -58,32 +61,39 @@ constexpr WORD kPs = PRINT_CAP_IC | PRINT_CAP_PS | PRINT_CAP_DIBTODEV | PRINT_CA
 TEST_F(JobDispatch, PostScriptPagesReachTheirDriverWithTheirSize) {
   struct Case {
     short type;
-    WORD caps;
-    short mode, which, imageType;
-    BOOL colour;
+    bool colourPrinter;
+    short mode;
+    bool rgbImage; /* the page's image procedure: RGB, else gray */
   } cases[] = {
       /* Gray screened by the printer: unscreened at its full size. */
-      {DOC_GRAY, kPs, PRINT_MODE_PS_MONO, POST_PAGE_IMAGE, DOC_GRAY, FALSE},
+      {DOC_GRAY, false, PRINT_MODE_PS_MONO, false},
       /* RGB on a colour PostScript printer that separates itself. */
-      {DOC_RGB, kPs | PRINT_CAP_PSCOLOR, PRINT_MODE_PS_COLOR, POST_PAGE_IMAGE, DOC_RGB, TRUE},
+      {DOC_RGB, true, PRINT_MODE_PS_COLOR, true},
       /* RGB printed monochrome goes gray first. */
-      {DOC_RGB, kPs, PRINT_MODE_PS_MONO, POST_PAGE_IMAGE, DOC_GRAY, FALSE},
+      {DOC_RGB, false, PRINT_MODE_PS_MONO, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " mode " << c.mode);
-    Printer(c.caps, c.mode, 75);
-    PostStandinLog = PostStandinLogRec{};
+    prt::Fresh();
+    SelectPostScriptPrinter(c.colourPrinter);
+    if (!Fragments())
+      GTEST_SKIP() << "the fragments resource LVTSTR is not in this build";
+    EXPECT_EQ(PrintFacts.printMode, c.mode);
     Image(c.type, 40, 30);
-    /* The stand-in cannot send the page: P014. */
-    EXPECT_EQ(PrintRunJob(), PRINT_ERR_FAILED);
-    ASSERT_EQ(PostStandinLog.count, 1);
-    const PostStandinCall &call = PostStandinLog.calls[0];
-    EXPECT_EQ(call.which, c.which);
-    EXPECT_EQ(call.imageType, c.imageType);
-    EXPECT_EQ(call.colour, c.colour);
-    EXPECT_EQ(call.width, 40);
-    EXPECT_EQ(call.height, 30);
-    EXPECT_EQ(call.grayBar, 0) << "no marks, no bar";
+    EXPECT_EQ(PrintRunJob(), 0);
+    std::string file = ps::TheJob();
+    ASSERT_FALSE(file.empty());
+    std::string text = ps::ReadAll(file);
+    /* PostPageImage's image: its procedure, its pixel and printed size. */
+    EXPECT_NE(text.find(c.rgbImage ? "false 3 colorimage} def" : "readhexstring pop} image} def"),
+              std::string::npos);
+    EXPECT_NE(text.find("/width 40 def\r\n/height 30 def"), std::string::npos);
+    EXPECT_NE(text.find("/xsize 40 def\r\n/ysize 30 def"), std::string::npos);
+    size_t images = 0;
+    for (size_t at = text.find("/width "); at != std::string::npos; at = text.find("/width ", at + 1))
+      images++;
+    EXPECT_EQ(images, 1u) << "no marks, no bar";
+    EXPECT_TRUE(ps::Gs(file, 75).Clean());
     EXPECT_TRUE(prt::JournalOf("STARTDOC").empty());
     EXPECT_EQ(PrintJob.printing, FALSE);
     EXPECT_EQ(PrintJob.pageDoc, 0) << "the job's own documents are closed";
@@ -109,10 +119,9 @@ TEST_F(JobDispatch, OneBitPagesGoThroughGdiOnEveryPrinter) {
     if (!PrinterDCs())
       GTEST_SKIP() << "printer DCs come with the print core";
     PrintSettings.psScreen = c.psScreen;
-    PostStandinLog = PostStandinLogRec{};
     Image(c.type, 40, 30);
     EXPECT_EQ(PrintRunJob(), 0);
-    EXPECT_EQ(PostStandinLog.count, 0);
+    EXPECT_TRUE(prt::JournalOf("PASSTHROUGH").empty()) << "no PostScript page driver";
     EXPECT_EQ(prt::JournalOf("ENDDOC").size(), 1u);
     std::vector<std::string> blits = prt::JournalOf("BitBlt");
     ASSERT_EQ(blits.size(), 1u);
@@ -266,7 +275,9 @@ TEST_F(JobDispatch, FourPagesPrintThePlatesInTurn) {
 }
 
 TEST_F(JobDispatch, NegativeTurnsTheGrayBar) {
-  Printer(kPs, PRINT_MODE_PS_MONO, 75);
+  SelectPostScriptPrinter(false);
+  if (!Fragments())
+    GTEST_SKIP() << "the fragments resource LVTSTR is not in this build";
   short bar = PrintMakeGrayBar(100, 10, 100, FALSE);
   if (bar < 0)
     GTEST_SKIP() << "the gray bar comes with the print core";
@@ -274,13 +285,23 @@ TEST_F(JobDispatch, NegativeTurnsTheGrayBar) {
   Image(DOC_GRAY, 40, 30);
   PrintLayout.marks = 1;
   PrintGeometry.grayBar = RECT{20, 70, 220, 90};
+  POINT off{};
+  HDC ic = PrintCreateDC();
+  ASSERT_NE(ic, 0);
+  Escape(ic, GETPRINTINGOFFSET, 0, nullptr, &off);
+  DeleteDC(ic);
   for (short negative : {0, 1}) {
     SCOPED_TRACE(negative);
+    prt::Fresh();
     PrintLayout.negative = negative;
-    PostStandinLog = PostStandinLogRec{};
-    EXPECT_EQ(PrintRunJob(), PRINT_ERR_FAILED);
-    ASSERT_EQ(PostStandinLog.count, 1);
-    std::vector<int> steps(PostStandinLog.calls[0].graySteps, PostStandinLog.calls[0].graySteps + 10);
+    EXPECT_EQ(PrintRunJob(), 0);
+    ps::GsRun run = ps::Gs(ps::TheJob(), 75);
+    EXPECT_TRUE(run.Clean()) << run.log;
+    ASSERT_EQ(run.pages.size(), 1u);
+    /* The middle of each of the bar's ten steps, as printed. */
+    std::vector<int> steps;
+    for (int i = 0; i < 10; i++)
+      steps.push_back(run.pages[0].Gray(off.x + 20 + (2 * i + 1) * 200 / 20, off.y + 80));
     const std::vector<int> plain{0, 25, 51, 76, 102, 127, 153, 178, 204, 229},
         turned{255, 230, 204, 179, 153, 128, 102, 77, 51, 26};
     EXPECT_EQ(steps, negative ? turned : plain);

@@ -62,7 +62,6 @@ protected:
     PrintLayout = PrintLayoutRec{};
     PrintLayout.copies = 1;
     PrintGeometry = PrintGeometryRec{};
-    PostStandinLog = PostStandinLogRec{};
   }
   void TearDown() override {
     for (short id : buffers_)
