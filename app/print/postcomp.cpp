@@ -4,6 +4,7 @@
  * data as PostScript), the data and "restore". The calibration of the
  * program is folded into three tables before the data is made. */
 #include "postcompint.h"
+#include "postimageint.h"
 
 #include "print.h"
 #include "printjob.h"
@@ -41,11 +42,8 @@ WORD PostQualityFactor(short level) {
 
 short PostCompressedHeader(HDC dc, int xdest, int ydest, int xsize, int ysize, int width, int height,
                            BOOL colour) {
-  short r = PostSendf(dc, "xx/width %d def\r\n/height %d def\r\n", width, height);
-  if (!r)
-    r = PostSendf(dc, "xx/xdest %d def\r\n/ydest %d def\r\n", xdest, ydest);
-  if (!r)
-    r = PostSendf(dc, "xx/xsize %d def\r\n/ysize %d def\r\n", xsize, ysize);
+  /* the same definitions as the hexadecimal images' */
+  short r = PostImageDefinitions(dc, xdest, ydest, xsize, ysize, width, height);
   if (r)
     return r;
   BOOL lzw = PrintSettings.psCompressType == 1;
