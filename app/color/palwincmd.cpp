@@ -6,6 +6,7 @@
 
 #include "appinstance.h"
 #include "appstate.h"
+#include "brushpage.h"
 #include "msgbox.h"
 #include "clip.h"
 #include "color.h"
@@ -53,6 +54,7 @@ void OnTarget(LPARAM lParam) {
     return;
   RibbonEyedropOptions.target = target;
   Refresh();
+  EyedropTellPage(EYEDROP_PAGE_TARGET_COMMAND + target, 0);
 }
 
 void OnSource(WORD id) {
@@ -84,9 +86,11 @@ void OnStrip(LPARAM lParam) {
       PalCustomCommand(478);
       return;
     }
-    if (cell < CustomColorSet.count)
-      CustomColorSet.current = cell;
+    if (cell >= CustomColorSet.count)
+      return;
+    CustomColorSet.current = cell;
     Refresh();
+    EyedropTellPage(EYEDROP_PAGE_STRIP_COMMAND, cell);
     return;
   }
   if (cell < 0 || cell >= COLOR_CUSTOM_COUNT)

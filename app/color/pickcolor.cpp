@@ -122,12 +122,17 @@ short MakePreviewDoc(short active) {
   }
   if (d.floating <= 0 || d.mask <= 0 || d.selWidth <= 0 || d.selHeight <= 0)
     return PAL_ERR_INVALID;
-  short image = BufCreate(DocTypeBits(d.type), d.selWidth, d.selHeight, 1, 4, 0);
+  /* One value for every pixel: only a uniform buffer takes it. */
+  short image = BufCreate(DocTypeBits(d.type), d.selWidth, d.selHeight, 1, 4, BUF_CREATE_UNIFORM);
   if (image <= 0)
     return image < 0 ? image : (short)PAL_ERR_NOMEM;
   BYTE fill[4] = {};
   ColorGetForImageType(FALSE, d.type, d.palette, fill);
-  BufUniformColor(image, 0, fill);
+  short r = BufUniformColor(image, 0, fill);
+  if (r != 1) {
+    BufFree(image);
+    return r < 0 ? r : (short)PAL_ERR_INVALID;
+  }
   short doc = DocCreate(image, d.xRes, d.yRes, 0, d.type);
   if (doc <= 0) {
     BufFree(image);

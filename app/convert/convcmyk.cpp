@@ -8,6 +8,7 @@
 
 #include "cmstable.h"
 #include "doc.h"
+#include "halftone.h"
 #include "msgbox.h"
 #include "rowops.h"
 
@@ -71,24 +72,6 @@ void FillBlank(short buffer) {
 }
 
 } // namespace
-
-short ConvCopyStripRows(short buffer, short first, short count, LPBYTE out) {
-  ROWCURSOR c;
-  short r = BufOpenRows(buffer, first, BUF_READ, -1, &c);
-  if (r < 0)
-    return r;
-  WORD stride = c.stride;
-  for (short i = 0; i < count; i++) {
-    LPBYTE row = BufSeekRow(&c, (short)(first + i));
-    if (!row) {
-      BufCloseRows(&c);
-      return CONV_ERR_READ;
-    }
-    MemCopyFar(out + (DWORD)i * stride, row, stride);
-  }
-  BufCloseRows(&c);
-  return 1;
-}
 
 short ConvRgbToCmykImage(short source, short dest, BOOL progress) {
   short width = BufGetInfo(source, 1), height = BufGetInfo(source, 2);
@@ -180,6 +163,10 @@ short ConvCmykToRgbImage(short doc) {
   f.image = DocGetAttr(result, 16);
   short strips = BufGetInfo(f.image, 7), perStrip = BufGetInfo(f.image, 8);
   WORD dstStride = (WORD)BufGetInfo(f.image, 10), srcStride = (WORD)BufGetInfo(f.source, 10);
+  /* The source's own strips, read in order into each destination strip. */
+  HTSTRIPPLACE place{};
+  const short srcLast = (short)(BufGetInfo(f.source, 7) - 1), srcPerStrip = BufGetInfo(f.source, 8);
+  const DWORD srcStripBytes = (DWORD)srcStride * srcPerStrip;
   LPBYTE staging = nullptr;
   HGLOBAL block = (DWORD)srcStride * perStrip <= CONV_STAGING_BYTES ? Staging(&staging) : 0;
   r = block ? 1 : CONV_ERR_NOMEM;
@@ -190,7 +177,7 @@ short ConvCmykToRgbImage(short doc) {
   for (short s = 0; s < strips && r > 0; s++) {
     short first = (short)(s * perStrip);
     short rows = (short)(f.height - first < perStrip ? f.height - first : perStrip);
-    r = ConvCopyStripRows(f.source, first, rows, staging);
+    r = HtCopyStripRows(staging, f.source, srcLast, srcPerStrip, srcStripBytes, srcStride, rows, &place);
     if (r < 0)
       break;
     LPBYTE out = BufLockStrip(f.image, s, BUF_READWRITE);

@@ -272,8 +272,7 @@ BOOL CALLBACK ConvBwDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   case WM_INITDIALOG: {
     WndCenterPopup(dialog, 1);
     CheckRadioButton(dialog, kResCurrent, kResOther, kResCurrent);
-    /* No printer reports a resolution until printing lands. */
-    EnableWindow(GetDlgItem(dialog, kResPrinter), FALSE);
+    EnableWindow(GetDlgItem(dialog, kResPrinter), ConvPrinterResolution() > 0);
     ShowResolution(dialog, ConvBwResolution);
     for (int i = 0; i < kShapes; i++) {
       char text[32];
@@ -296,6 +295,10 @@ BOOL CALLBACK ConvBwDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       ReleaseDC(0, dc);
       return TRUE;
     }
+    case kResPrinter:
+      if (ConvPrinterResolution() > 0)
+        ShowResolution(dialog, ConvPrinterResolution());
+      return TRUE;
     case kResOther:
       SetFocus(GetDlgItem(dialog, kResEdit));
       return TRUE;

@@ -111,9 +111,6 @@ short ConvToGrayImage(short doc, short sourceType);
 short ConvCmykToRgbImage(short doc);
 short ConvRgbToCmykDocument(short doc);
 short ConvRgbToCmykImage(short source, short dest, BOOL progress);
-/* Copies rows first..first + count - 1 of a buffer into a block, one row
- * after another at the buffer's row stride; 1 or -3. */
-short ConvCopyStripRows(short buffer, short first, short count, LPBYTE out);
 
 /* Convert To: the commands, their dialogs and the finishing step. */
 LRESULT ConvToBlackWhite(void);
@@ -263,3 +260,7 @@ float XformSmartResolution(float frequency, short quality);
 BOOL CALLBACK XformSmartResDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 short XformResolutionCommand(void);
 BOOL CALLBACK XformResolutionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* The selected printer's resolution in dots per inch when its detection
+ * succeeded and it reports one, else 0 (dialogs 424 and 433 then disable
+ * their Printer radios). */
+float ConvPrinterResolution(void);

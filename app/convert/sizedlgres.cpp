@@ -1,7 +1,8 @@
-/* Image > Resolution: dialog 424 chooses the display's resolution or a
- * number of one's own (the printer's stays disabled until a printer
- * reports one), with dialog 423 computing a resolution from a screen
- * frequency; only the resolution changes, without undo. */
+/* Image > Resolution: dialog 424 chooses the display's resolution, the
+ * printer's (when a detected printer reports one) or a number of one's
+ * own, with dialog 423 computing a resolution from a screen frequency;
+ * only the resolution changes, without undo. The dialog's values are in
+ * the resolution unit, per cm when it is centimetres. */
 #include "convert.h"
 
 #include "appinstance.h"
@@ -10,10 +11,15 @@
 #include "dlgrun.h"
 #include "dlgutil.h"
 #include "msgbox.h"
+#include "print.h"
+#include "printsettings.h"
+#include "strslots.h"
 #include "undo.h"
 #include "units.h"
 #include "view.h"
 #include "viewwnd.h"
+
+#include <initializer_list>
 
 SmartResolutionRec SmartResolution = {0, 53.0f, 46};
 
@@ -22,7 +28,8 @@ namespace {
 const int kDlgSmart = 423, kDlgResolution = 424;
 const WORD kHelpSmart = 45090;
 enum { kLpi = 44, kBest = 46, kFair = 48, kSmart = 45, kDisplay = 50, kPrinter = 51, kUser = 52, kEdit = 73,
-       kShowCurrent = 33, kShowDisplay = 53, kMsgInvalid = 2003 };
+       kShowCurrent = 33, kShowDisplay = 53, kShowPrinter = 54, kPrinterName = 122, kMsgInvalid = 2003 };
+const UINT kOnText = 247; /* " on " */
 const float kPerCm = 0.3937f;
 
 struct ResolutionSettingsRec {
@@ -30,8 +37,38 @@ struct ResolutionSettingsRec {
   short choice;
 } gSettings = {72, 72, 50}, gWork;
 float gCurrent = 72;
+/* The choices' values in the dialog's unit; the printer's 0 without one. */
+float gShownDisplay, gShownPrinter;
 
-float Display() { return (float)DocScreenResX; }
+float PerUnit(float perInch) {
+  short unit = 0;
+  UnitsGetResUnit(&unit);
+  return unit == RESUNIT_CM ? perInch * kPerCm : perInch;
+}
+
+/* The printer radio with its value and the printer's name and port, or
+ * disabled with both texts hidden. */
+void ShowPrinter(HWND dialog) {
+  const BOOL on = gShownPrinter > 0;
+  EnableWindow(GetDlgItem(dialog, kPrinter), on);
+  ShowWindow(GetDlgItem(dialog, kShowPrinter), on ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(GetDlgItem(dialog, kPrinterName), on ? SW_SHOWNA : SW_HIDE);
+  if (!on)
+    return;
+  DlgSetItemFloat(dialog, kShowPrinter, gShownPrinter);
+  char text[PRINTER_NAME_SIZE + PRINTER_PORT_SIZE + 16];
+  lstrcpyn(text, PrinterSettings.device ? PrinterSettings.device : "", PRINTER_NAME_SIZE);
+  lstrcat(text, SlotText(kOnText));
+  lstrcat(text, PrinterSettings.port ? PrinterSettings.port : "");
+  SetDlgItemText(dialog, kPrinterName, text);
+}
+
+short CheckedChoice(HWND dialog) {
+  for (short id : {kPrinter, kUser})
+    if (IsDlgButtonChecked(dialog, id))
+      return id;
+  return kDisplay;
+}
 
 /* The result of dialog 423 into an edit, per the current resolution unit. */
 void RunSmart(HWND dialog) {
@@ -44,6 +81,10 @@ void RunSmart(HWND dialog) {
 }
 
 } // namespace
+
+float ConvPrinterResolution(void) {
+  return PrintFacts.detected && PrintFacts.resX > 0 ? (float)PrintFacts.resX : 0.0f;
+}
 
 float XformSmartResolution(float frequency, short quality) {
   float factor = quality == kBest ? 2.0f : quality == kFair ? 1.0f : 1.5f;
@@ -96,11 +137,13 @@ BOOL CALLBACK XformResolutionDlgProc(HWND dialog, UINT message, WPARAM wParam, L
   switch (message) {
   case WM_INITDIALOG:
     gWork = gSettings;
-    if (gWork.choice == kPrinter)
+    gShownDisplay = PerUnit((float)DocScreenResX);
+    gShownPrinter = PerUnit(ConvPrinterResolution());
+    if (gWork.choice == kPrinter && gShownPrinter <= 0)
       gWork.choice = kDisplay;
-    EnableWindow(GetDlgItem(dialog, kPrinter), FALSE);
-    DlgSetItemFloat(dialog, kShowCurrent, gCurrent);
-    DlgSetItemFloat(dialog, kShowDisplay, Display());
+    ShowPrinter(dialog);
+    DlgSetItemFloat(dialog, kShowCurrent, PerUnit(gCurrent));
+    DlgSetItemFloat(dialog, kShowDisplay, gShownDisplay);
     DlgSetItemFloat(dialog, kEdit, gWork.user);
     UnitsSetResLimits(dialog, 123);
     CheckRadioButton(dialog, kDisplay, kUser, gWork.choice);
@@ -109,6 +152,7 @@ BOOL CALLBACK XformResolutionDlgProc(HWND dialog, UINT message, WPARAM wParam, L
   case WM_COMMAND:
     switch (LOWORD(wParam)) {
     case kDisplay:
+    case kPrinter:
     case kUser:
       CheckRadioButton(dialog, kDisplay, kUser, LOWORD(wParam));
       if (LOWORD(wParam) == kUser)
@@ -123,8 +167,8 @@ BOOL CALLBACK XformResolutionDlgProc(HWND dialog, UINT message, WPARAM wParam, L
       CheckRadioButton(dialog, kDisplay, kUser, kUser);
       return TRUE;
     case IDOK: {
-      gWork.choice = IsDlgButtonChecked(dialog, kUser) ? kUser : kDisplay;
-      float r = Display();
+      gWork.choice = CheckedChoice(dialog);
+      float r = gWork.choice == kPrinter ? gShownPrinter : gShownDisplay;
       if (gWork.choice == kUser) {
         if (!DlgGetItemFloat(dialog, kEdit, &r)) {
           MsgBoxById(dialog, kMsgInvalid, 0, 0);

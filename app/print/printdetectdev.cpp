@@ -19,10 +19,18 @@ namespace {
 LPSTR Device(void) { return PrinterSettings.device; }
 LPSTR Port(void) { return PrinterSettings.port ? PrinterSettings.port : (LPSTR) ""; }
 
-/* The layout's orientation, and the copies when the driver makes them. */
+BOOL LayoutOrientation(void) {
+  return PrintLayout.orientation == DMORIENT_PORTRAIT || PrintLayout.orientation == DMORIENT_LANDSCAPE;
+}
+
+/* The layout's orientation when it has one, and the copies when the
+ * driver makes them. */
 void SetOrientationAndCopies(LPDEVMODE dm) {
-  dm->dmFields = DM_ORIENTATION;
-  dm->dmOrientation = PrintLayout.orientation;
+  dm->dmFields = 0;
+  if (LayoutOrientation()) {
+    dm->dmFields = DM_ORIENTATION;
+    dm->dmOrientation = PrintLayout.orientation;
+  }
   if (PrintFacts.driverCopies) {
     dm->dmFields |= DM_COPIES;
     dm->dmCopies = PrintLayout.copies;
@@ -196,7 +204,8 @@ HDC PrintCreateDC(void) {
     GlobalUnlock(PrintFacts.devMode);
     return dc;
   }
-  if (PrintLayout.orientation == DMORIENT_PORTRAIT || PrintLayout.orientation == DMORIENT_LANDSCAPE) {
+  /* A driver that names no orientation still makes the job's copies. */
+  if (LayoutOrientation() || PrintFacts.driverCopies) {
     PrintDriverRec d;
     HDC dc = 0;
     if (PrintDriverOpen(&d)) {

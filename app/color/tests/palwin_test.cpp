@@ -4,6 +4,7 @@
  * and one pixel wide. */
 #include "viewfixture.h"
 
+#include "brushpage.h"
 #include "bufstore.h"
 #include "color.h"
 #include "docrows.h"
@@ -11,8 +12,11 @@
 #include "doc.h"
 #include "inisettings.h"
 #include "kvui.h"
+#include "paint.h"
 #include "palwin.h"
+#include "ribbon.h"
 #include "toolopts.h"
+#include "toolpal.h"
 #include "tuneeng.h"
 #include "undo.h"
 #include "uisettings.h"
@@ -136,6 +140,88 @@ TEST_F(PalWinTest, MiniBarWithTheCustomTargetInTheLastLayoutSetsTheForeground) {
   DWORD bg = 0;
   ColorAccessFgBg(COLOR_GET_BG, &bg);
   EXPECT_EQ(bg, (DWORD)RGB(4, 5, 6)) << "Shift exchanges foreground and background";
+}
+
+/* Whether the target's black triangle sits under the point: a few rows
+ * below a swatch or strip cell, in its middle column or beside it. */
+bool MarkerAt(HWND page, int x, int top) {
+  lvt::RunUntilIdle();
+  for (int dy = 0; dy < 6; dy++)
+    for (int dx = -1; dx <= 1; dx++)
+      if (lvt::PixelAt(page, x + dx, top + dy) == RGB(0, 0, 0))
+        return true;
+  return false;
+}
+
+RECT ItemRect(HWND window, int id) {
+  RECT r;
+  GetWindowRect(GetDlgItem(window, id), &r);
+  MapWindowPoints(0, window, (POINT *)&r, 2);
+  return r;
+}
+
+/* The window's target combo and a custom colour clicked in its strip
+ * reach the eyedropper's ribbon page, whose triangle moves to the new
+ * target and leaves the old one. */
+TEST_F(PalWinTest, TheEyedropperPageFollowsTheTargetAndTheCustomPick) {
+  const CustomColorSetRec kept = CustomColorSet;
+  CustomColorSet.count = 4, CustomColorSet.current = 1;
+  AppInitToolDefaults();
+  ToolPaletteBuildClasses();
+  const short slot = ToolSlotOfId(TOOL_EYEDROPPER);
+  ToolCurrent.toolClass = ToolClassOfSlot(slot);
+  ToolClassTable[ToolCurrent.toolClass].current = slot;
+  ToolCurrent.tool = TOOL_EYEDROPPER;
+  ToolLoadSlot();
+  ASSERT_EQ(RibbonCreate(frame_, TRUE), 1);
+  RibbonShow();
+  HWND page = RibbonState.window;
+  Open(0, PAL_MODEL_RGB);
+  /* Away from the ribbon, wherever an earlier opening left it. */
+  SetWindowPos(PalState.window, 0, 0, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  const RECT fg = ItemRect(page, 112), bg = ItemRect(page, 111), strip = ItemRect(page, 113);
+  const int cell = (strip.right - strip.left + 2) / 4, under = fg.bottom + 3;
+  auto cellX = [&](int k) { return strip.left + cell * k + (cell + 1) / 2; };
+  const int fgX = (fg.left + fg.right) / 2, bgX = bg.left + (bg.right - bg.left) / 4;
+  ASSERT_TRUE(MarkerAt(page, fgX, under));
+  HWND combo = GetDlgItem(PalState.window, PAL_ID_TARGET);
+  auto choose = [&](int target) {
+    SendMessage(combo, CB_SETCURSEL, (WPARAM)target, 0);
+    SendMessage(PalState.window, WM_COMMAND, PAL_ID_TARGET, MAKELONG(combo, CBN_SELCHANGE));
+  };
+  auto pickCustom = [&](int k) {
+    HWND well = GetDlgItem(PalState.window, PAL_ID_STRIP);
+    RECT r;
+    GetClientRect(well, &r);
+    const int w = r.right / CustomColorSet.count;
+    SendMessage(well, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(k * w + w / 2, 2));
+    SendMessage(well, WM_LBUTTONUP, 0, MAKELONG(k * w + w / 2, 2));
+  };
+  const struct {
+    std::function<void()> act;
+    short target, current;
+    int x;   /* where the triangle is now */
+    int was; /* where it was */
+  } steps[] = {
+      {[&] { choose(PAL_TARGET_BG); }, PAL_TARGET_BG, 1, bgX, fgX},
+      {[&] { choose(PAL_TARGET_CUSTOM); }, PAL_TARGET_CUSTOM, 1, cellX(1), bgX},
+      {[&] { pickCustom(3); }, PAL_TARGET_CUSTOM, 3, cellX(3), cellX(1)},
+      {[&] { choose(PAL_TARGET_FG); }, PAL_TARGET_FG, 3, fgX, cellX(3)},
+  };
+  int n = 0;
+  for (const auto &s : steps) {
+    SCOPED_TRACE(testing::Message() << "step " << n++);
+    s.act();
+    EXPECT_EQ(RibbonEyedropOptions.target, s.target);
+    EXPECT_EQ(CustomColorSet.current, s.current);
+    EXPECT_TRUE(MarkerAt(page, s.x, under));
+    EXPECT_FALSE(MarkerAt(page, s.was, under)) << "the old triangle is gone";
+  }
+  RibbonDestroy();
+  choose(PAL_TARGET_BG);
+  EXPECT_EQ(RibbonEyedropOptions.target, PAL_TARGET_BG) << "without the page the window works alone";
+  CustomColorSet = kept;
 }
 
 TEST_F(PalWinTest, StoredCmykModelComesBackAsRgb) {

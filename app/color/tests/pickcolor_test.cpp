@@ -1,12 +1,14 @@
 /* Pick a Color (dialog 499) over real views: a click on the preview puts
  * the pixel into the selected well and OK returns it, the wells are kept
  * for the next run only on OK, another well's colour is picked by
- * clicking the well, and an indexed image gives its nearest palette
- * entry. */
+ * clicking the well, an indexed image gives its nearest palette entry,
+ * and the two other sources: the floating selection on the background
+ * colour, and the image without it. */
 #include "editfixture.h"
 
 #include "color.h"
 #include "pick.h"
+#include "storefixture.h"
 
 #include <climits>
 
@@ -120,6 +122,55 @@ TEST_F(PickColorTest, AnIndexedImageGivesItsNearestPaletteEntry) {
       EXPECT_EQ(got, (DWORD)RGB(5 * 17, 200 - 55, (5 * 53) & 0xFF));
     }
   }
+  Close(view);
+}
+
+/* A floating selection of 8 x 6 at (10, 5) whose mask takes its left
+ * four columns: source kind 1 shows it alone on the background colour,
+ * kind 2 the image under it, kind 0 the two together. The source's
+ * buffers outlive the stand-in document. */
+TEST_F(PickColorTest, TheFloatOnTheBackgroundOrTheImageAlone) {
+  const std::vector<BYTE> px = Picture(40, 30, 3);
+  HWND view = Open(DOC_RGB, 40, 30, px);
+  std::vector<BYTE> mask(8 * 6, 0);
+  for (int y = 0; y < 6; y++)
+    for (int x = 0; x < 4; x++)
+      mask[y * 8 + x] = 255;
+  Select(view, 10, 5, 8, 6, mask);
+  const DWORD floatColour = RGB(200, 10, 90), background = RGB(30, 160, 70);
+  short floating = BufCreate(24, 8, 6, 1, 4, 0);
+  const BYTE fill[3] = {200, 10, 90};
+  BufFill(floating, fill);
+  TestDocs::Edit(Doc(view), [&](DOCRECORD &d) { d.floating = floating; });
+  const DOCRECORD before = Rec(view);
+  const size_t docs = DocIds().size();
+  const struct {
+    short kind;
+    short x, y; /* in the preview */
+    DWORD want;
+  } cases[] = {
+      {1, 1, 1, floatColour}, {1, 6, 4, background}, {2, 11, 6, Rgb(px, 40, 11, 6)},
+      {2, 16, 9, Rgb(px, 40, 16, 9)}, {0, 11, 6, floatColour}, {0, 16, 9, Rgb(px, 40, 16, 9)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.x << ", " << c.y);
+    DWORD got = 0;
+    answer = [&](HWND dialog) {
+      ClickPixel(dialog, c.x, c.y);
+      PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    PickSourceKind = c.kind;
+    EXPECT_EQ(PickColorFromSource(Doc(view), &got), 1);
+    PickSourceKind = 0;
+    EXPECT_EQ(got, c.want);
+    const DOCRECORD after = Rec(view);
+    EXPECT_EQ(after.image, before.image);
+    EXPECT_EQ(after.floating, before.floating);
+    EXPECT_EQ(after.mask, before.mask);
+    EXPECT_EQ(DocIds().size(), docs) << "the stand-in document went";
+    EXPECT_GT(BufGetInfo(floating, 1), 0) << "the floating image stays the source's";
+  }
+  EXPECT_EQ(Image(view), px);
   Close(view);
 }
 

@@ -65,6 +65,12 @@ BOOL CALLBACK EyedropRibbonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
  * redraw also the band under it where the target's triangle sits. Nothing
  * while the page is not shown. */
 void EyedropRefreshCustomColors(BOOL redraw);
+/* The Color Palette tells the page, when it is shown, what the page's own
+ * controls would: command 31 + target for a new pick target, 113 with the
+ * entry for a custom colour chosen in its strip. */
+#define EYEDROP_PAGE_TARGET_COMMAND 31
+#define EYEDROP_PAGE_STRIP_COMMAND 113
+void EyedropTellPage(WORD command, short value);
 
 /* The Painting Options float: the record it shows (airbrush or spray
  * can), whether it is up, showing it filled from a record, hiding it,

@@ -1,9 +1,11 @@
 /* The eyedropper's ribbon page (dialog 486): the five sample kinds as one
  * row of icon buttons, the foreground and background swatches and the
- * Custom Colors strip with the triangle under the pick target, and the
- * colour picker list. Area samples are offered on RGB, CMYK and gray
- * images only. The strip shows the custom colour set; a click on it makes
- * the custom colour under it the target. */
+ * Custom Colors strip with the triangle under the pick target, the colour
+ * picker list and the "Color Picker..." button that chooses the target's
+ * colour. Area samples are offered on RGB, CMYK and gray images only. The
+ * strip shows the custom colour set; a click on it makes the custom colour
+ * under it the target. The Color Palette tells the page of its own target
+ * and custom colour changes through the page's commands. */
 #include "brushpage.h"
 
 #include "appinstance.h"
@@ -13,6 +15,7 @@
 #include "kvui.h"
 #include "paint.h"
 #include "palwin.h"
+#include "pick.h"
 #include "prefsettings.h"
 #include "view.h"
 #include "viewwnd.h"
@@ -22,6 +25,7 @@
 namespace {
 
 constexpr WORD kFirstKind = 35, kLastKind = 39, kForeground = 112, kBackground = 111, kCustom = 113, kPickers = 81;
+constexpr WORD kChooser = 101;
 constexpr WORD kIdsOwnPicker = 656, kIdsWindowsPicker = 657;
 constexpr int kMarkerGap = 3;
 /* The strip: cells with dividers, a double click edits a cell. */
@@ -87,12 +91,36 @@ void TellPaletteWindow(void) {
   PalShowCurrentColor(PalState.window, nullptr);
 }
 
-void SetTarget(HWND dialog, short target) {
-  const BOOL changed = RibbonEyedropOptions.target != target;
+/* The page's panels are drawn again, and the marker under the new target. */
+void ShowTarget(HWND dialog, short target) {
   RibbonEyedropOptions.target = target;
   InvalidateRect(dialog, nullptr, FALSE);
+}
+
+void SetTarget(HWND dialog, short target) {
+  const BOOL changed = RibbonEyedropOptions.target != target;
+  ShowTarget(dialog, target);
   if (changed || target == EYEDROP_TARGET_CUSTOM)
     TellPaletteWindow();
+}
+
+/* "Color Picker...": the chooser on the target's colour; OK stores the
+ * choice into the target and shows it in its swatch or the strip. */
+void ChooseTargetColour(HWND dialog) {
+  const short target = RibbonEyedropOptions.target;
+  DWORD colour = ColorState.fg;
+  if (target == EYEDROP_PAGE_BG)
+    colour = ColorState.bg;
+  else if (target == EYEDROP_TARGET_CUSTOM)
+    colour = PalCustomCurrentColor();
+  DWORD chosen = 0;
+  if (PickChooseColor(colour & 0x00FFFFFFul, &chosen) != 1 || !IsWindow(dialog))
+    return;
+  EyedropSetColor(target, chosen);
+  if (target == EYEDROP_TARGET_CUSTOM)
+    FillStrip(dialog);
+  InvalidateRect(dialog, nullptr, FALSE);
+  PalShowCurrentColor(PalState.window, nullptr);
 }
 
 BOOL Init(HWND dialog) {
@@ -210,6 +238,14 @@ BOOL CALLBACK EyedropRibbonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       SetTarget(dialog, id == kForeground ? EYEDROP_PAGE_FG : EYEDROP_PAGE_BG);
       return TRUE;
     }
+    if (id >= EYEDROP_PAGE_TARGET_COMMAND && id <= EYEDROP_PAGE_TARGET_COMMAND + EYEDROP_TARGET_CUSTOM) {
+      ShowTarget(dialog, (short)(id - EYEDROP_PAGE_TARGET_COMMAND));
+      return TRUE;
+    }
+    if (id == kChooser) {
+      ChooseTargetColour(dialog);
+      return TRUE;
+    }
     if (id == kCustom) {
       StripCommand(dialog, (short)LOWORD(lParam));
       return TRUE;
@@ -222,6 +258,14 @@ BOOL CALLBACK EyedropRibbonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     return FALSE;
   default: return FALSE;
   }
+}
+
+void EyedropTellPage(WORD command, short value) {
+  if (!Page || !IsWindow(Page))
+    return;
+  if (command == EYEDROP_PAGE_STRIP_COMMAND)
+    ColorState.changeKind = COLOR_CHANGE_WELL;
+  SendMessage(Page, WM_COMMAND, command, MAKELONG((WORD)value, 0));
 }
 
 void EyedropRefreshCustomColors(BOOL redraw) {

@@ -14,6 +14,8 @@
 #include "color.h"
 #include "paint.h"
 #include "palwin.h"
+#include "pick.h"
+#include "prefsettings.h"
 #include "stroke.h"
 #include "toolpal.h"
 #include "uisettings.h"
@@ -363,6 +365,53 @@ TEST_F(RibbonPagesTest, TheEyedropperStripShowsAndTargetsTheCustomColours) {
   EXPECT_EQ(count, 2);
   RibbonDestroy();
   EyedropRefreshCustomColors(TRUE);
+  CustomColorSet = kept;
+}
+
+/* "Color Picker..." opens the chooser on the target's colour; OK stores
+ * the choice into that target alone (the strip shows a custom one),
+ * Cancel changes nothing. */
+TEST_F(RibbonPagesTest, TheColorPickerButtonChoosesTheTargetsColour) {
+  const CustomColorSetRec kept = CustomColorSet;
+  PrefsBlock.colorPicker = 0;
+  PickSettings = PickSettingsRec{PICK_RADIO_R, 0, PICK_CELL_16, 0};
+  CustomColorSet.count = 3, CustomColorSet.current = 2;
+  HWND page = Open(TOOL_EYEDROPPER);
+  ASSERT_NE(page, 0);
+  auto colours = [] {
+    return std::vector<DWORD>{ColorState.fg & 0xFFFFFF, ColorState.bg & 0xFFFFFF, PalCustomCurrentColor()};
+  };
+  const struct {
+    short target;
+    bool ok;
+  } cases[] = {{EYEDROP_TARGET_FG, true}, {EYEDROP_TARGET_BG, true}, {EYEDROP_TARGET_CUSTOM, true},
+               {EYEDROP_TARGET_BG, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "target " << c.target << (c.ok ? " OK" : " Cancel"));
+    EyedropSetColor(EYEDROP_TARGET_FG, RGB(30, 40, 50));
+    EyedropSetColor(EYEDROP_TARGET_BG, RGB(60, 70, 80));
+    EyedropSetColor(EYEDROP_TARGET_CUSTOM, RGB(90, 100, 110));
+    std::vector<DWORD> want = colours();
+    RibbonEyedropOptions.target = c.target;
+    std::string shown;
+    Play({[&](HWND d) {
+      char red[8] = "";
+      GetDlgItemText(d, 301, red, sizeof red);
+      shown = red;
+      SetDlgItemText(d, 302, "10");
+      PressItem(d, c.ok ? IDOK : IDCANCEL);
+    }});
+    SendMessage(page, WM_COMMAND, 101, MAKELONG(GetDlgItem(page, 101), BN_CLICKED));
+    ExpectAllPlayed();
+    EXPECT_EQ(shown, std::to_string(GetRValue(want[c.target]))) << "the chooser starts on the target's colour";
+    if (c.ok)
+      want[c.target] = (want[c.target] & 0xFF00FF) | (10 << 8);
+    EXPECT_EQ(colours(), want);
+    short count = 0;
+    DWORD strip[COLOR_WELL_MAX] = {};
+    ColorWellGetAll(GetDlgItem(page, 113), &count, nullptr, strip);
+    EXPECT_EQ(strip[2] & 0xFFFFFF, want[2]) << "the strip shows the current custom colour";
+  }
   CustomColorSet = kept;
 }
 

@@ -1,9 +1,13 @@
 /* The calibration bars: the gray bar's ten steps left to right, the step
  * bar's ten steps top to bottom and the patch bar's eleven patches, in
- * RGB and as plates documents, with Negative and CMYK four pages. */
+ * RGB and as plates documents, with Negative and CMYK four pages; each
+ * maker's progress meter, which Esc stops. */
 #include "corefixture.h"
 
 #include "docfixture.h"
+#include "doc.h"
+#include "statusfixture.h"
+#include "storefixture.h"
 
 #include <vector>
 
@@ -135,6 +139,66 @@ TEST_F(PrintBars, BadSizesAreRefused) {
   EXPECT_LT(PrintMakeStepBar(5, 9, 100, DOC_RGB), 0) << "less than one row a step";
   EXPECT_LT(PrintMakePatchBar(5, 10, 100, DOC_CMYK), 0);
   EXPECT_LT(PrintMakeStepBar(5, 50, 100, DOC_GRAY), 0);
+}
+
+/* The makers over a status bar: each steps its meter once a step or
+ * patch; Esc waiting in the queue ends the maker at its first step with
+ * -10 and no document left; with the preview's quiet meter the same Esc
+ * is not read. */
+class BarMeterTest : public StatusBarTest {
+protected:
+  void SetUp() override {
+    StatusBarTest::SetUp();
+    ASSERT_EQ(DocInitTable(), 1);
+    PrintLayout = PrintLayoutRec{};
+  }
+  void TearDown() override {
+    PrintBarsQuiet(FALSE);
+    StatusBarTest::TearDown();
+  }
+  static void Escape() { PostMessage(AppFrameWindow, WM_KEYDOWN, VK_ESCAPE, 0); }
+  static bool EscWaiting() {
+    MSG m;
+    return PeekMessage(&m, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE | PM_NOYIELD) && m.wParam == VK_ESCAPE;
+  }
+};
+
+TEST_F(BarMeterTest, EachMakerStepsItsMeterAndEscStopsIt) {
+  const struct {
+    const char *what;
+    std::function<short()> make;
+    LONG steps;
+  } cases[] = {
+      {"gray bar", [] { return PrintMakeGrayBar(100, 20, 100, FALSE); }, 10},
+      {"colour gray bar", [] { return PrintMakeGrayBar(100, 20, 100, TRUE); }, 10},
+      {"step bar", [] { return PrintMakeStepBar(20, 100, 100, DOC_RGB); }, 10},
+      {"step bar plates", [] { return PrintMakeStepBar(20, 100, 100, DOC_CMYK); }, 10},
+      {"patch bar", [] { return PrintMakePatchBar(20, 110, 100, DOC_RGB); }, PRINT_PATCHES},
+      {"patch bar plates", [] { return PrintMakePatchBar(20, 110, 100, DOC_CMYK); }, PRINT_PATCHES},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t docs = DocIds().size();
+    short doc = c.make();
+    ASSERT_GT(doc, 0);
+    EXPECT_EQ(ProgressPosMirror, c.steps) << "one step a step or patch";
+    EXPECT_EQ(StatusState->progress.nesting, 0) << "the meter ended";
+    DocClose(doc);
+
+    Escape();
+    EXPECT_EQ(c.make(), -10);
+    EXPECT_EQ(ProgressPosMirror, 1) << "stopped at the first step";
+    EXPECT_EQ(DocIds().size(), docs) << "nothing is left of the bar";
+    EXPECT_EQ(StatusState->progress.nesting, 0);
+
+    PrintBarsQuiet(TRUE);
+    Escape();
+    doc = c.make();
+    EXPECT_GT(doc, 0) << "a quiet maker reads no Esc";
+    EXPECT_TRUE(EscWaiting());
+    DocClose(doc);
+    PrintBarsQuiet(FALSE);
+  }
 }
 
 } // namespace

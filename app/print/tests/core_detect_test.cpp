@@ -3,7 +3,11 @@
  * page metrics, copies, orientation and the printer DC. */
 #include "corefixture.h"
 
+#include <dirent.h>
+
+#include <cstring>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace {
@@ -163,6 +167,46 @@ TEST_F(PrintDetect, CopiesOrientationAndTheDc) {
   ASSERT_NE(dc, 0);
   EXPECT_LT(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
   DeleteDC(dc);
+}
+
+/* The job relies on the driver for the copies; the DC carries the count
+ * whether or not the layout names an orientation, so a driver that
+ * reports none still prints every copy. One page printed on the DC is as
+ * many pages in the printed file's job as the driver makes copies. */
+TEST_F(PrintDetect, TheDcCarriesTheDriversCopiesWithoutAnOrientation) {
+  Printer("T copies", {{"Copies", "1"}});
+  const std::string printed = home_ + "/printed";
+  auto pages = [&] {
+    int n = 0;
+    if (DIR *d = opendir(printed.c_str())) {
+      while (dirent *e = readdir(d))
+        n += std::strncmp(e->d_name, "JOB", 3) == 0;
+      closedir(d);
+    }
+    return n;
+  };
+  const struct {
+    short orientation;
+    BOOL driverCopies;
+    int pages;
+  } cases[] = {{0, TRUE, 3}, {DMORIENT_LANDSCAPE, TRUE, 3}, {0, FALSE, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " driver copies " << c.driverCopies);
+    const int before = pages();
+    PrintLayout.orientation = c.orientation;
+    PrintLayout.copies = 3;
+    PrintFacts.driverCopies = c.driverCopies;
+    HDC dc = PrintCreateDC();
+    ASSERT_NE(dc, 0);
+    DOCINFO doc{sizeof(DOCINFO), "copies", nullptr};
+    ASSERT_GT(StartDoc(dc, &doc), 0);
+    PatBlt(dc, 0, 0, 40, 40, BLACKNESS);
+    EXPECT_GT(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    EXPECT_EQ(pages() - before, c.pages);
+  }
+  PrintFacts.driverCopies = FALSE;
 }
 
 TEST_F(PrintDetect, ShippedSettingsOfTheRasterPrinters) {

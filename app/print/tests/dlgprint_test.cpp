@@ -1,8 +1,12 @@
 /* Dialog 309 played over a real view: the centring of the first opening
  * and its keeping, the size fields with keep aspect ratio, the checks at
- * OK, the Tile controls and the orientation; dialog 844's overlap limit. */
+ * OK, the Tile controls and the orientation; dialog 844's overlap limit;
+ * Setup, Options and CMS answered inside it. */
 #include "dlgprintfixture.h"
 
+#include "cms.h"
+#include "printopts.h"
+#include "printsettings.h"
 #include "units.h"
 
 namespace {
@@ -202,6 +206,60 @@ TEST_F(PrintDlgTest, TileOverlapLimit) {
     EXPECT_EQ(LastBoxText(), c.box) << c.text;
     EXPECT_EQ(PrintLayout.tileOverlap, c.overlap) << c.text;
   }
+}
+
+/* The dialogs that Setup, Options and CMS open are answered where they
+ * open: Setup's OK with another printer shows that printer and its
+ * resolution, Setup's Cancel keeps the printer of before, Options' new
+ * resolution is shown, and CMS's output device becomes the target text. */
+TEST_F(PrintDlgTest, SetupOptionsAndCmsAnsweredInsideTheDialog) {
+  WriteProfileString("devices", "Mono Raster Printer", "LVMONO,FILE:");
+  UseTestPrinter(150);
+  REQUIRE_PRINTER();
+  ASSERT_EQ(CmsStartup(), 1);
+  OpenImage(DOC_RGB, 300, 200, 300);
+  auto choosePrinter = [](const char *line, int button) {
+    return [line, button](HWND setup) {
+      LRESULT at = SendDlgItemMessage(setup, SETUP_LIST, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)line);
+      ASSERT_GE(at, 0) << line;
+      SendDlgItemMessage(setup, SETUP_LIST, LB_SETCURSEL, (WPARAM)at, 0);
+      SendMessage(setup, WM_COMMAND, SETUP_LIST, MAKELONG(GetDlgItem(setup, SETUP_LIST), LBN_SELCHANGE));
+      Press(setup, button);
+    };
+  };
+  Run({[&](HWND d) {
+    EXPECT_EQ(Text(d, PRINT_ID_PRINTER), "Test Printer on FILE:");
+    EXPECT_EQ(Text(d, PRINT_ID_RES), "150  dpi");
+
+    NestedAnswers["Printer Setup"] = choosePrinter("Mono Raster Printer on FILE:", IDOK);
+    Press(d, PRINT_ID_SETUP);
+    EXPECT_EQ(Text(d, PRINT_ID_PRINTER), "Mono Raster Printer on FILE:");
+    EXPECT_EQ(Text(d, PRINT_ID_RES), "300  dpi");
+
+    NestedAnswers["Printer Setup"] = choosePrinter("Test Printer on FILE:", IDCANCEL);
+    Press(d, PRINT_ID_SETUP);
+    EXPECT_STREQ(PrinterSettings.device, "Mono Raster Printer") << "Cancel keeps the printer of before";
+    EXPECT_EQ(PrintFacts.resX, 300) << "detected again";
+    EXPECT_EQ(Text(d, PRINT_ID_PRINTER), "Mono Raster Printer on FILE:");
+
+    NestedAnswers["Options"] = [](HWND o) {
+      LRESULT at = SendDlgItemMessage(o, 81, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM) "600");
+      ASSERT_GE(at, 0);
+      SendDlgItemMessage(o, 81, CB_SETCURSEL, (WPARAM)at, 0);
+      Press(o, IDOK);
+    };
+    Press(d, PRINT_ID_OPTIONS);
+    EXPECT_EQ(Text(d, PRINT_ID_RES), "600  dpi");
+
+    NestedAnswers["Select Output Device"] = [](HWND c) { Press(c, IDOK); };
+    Press(d, PRINT_ID_CMS);
+    char name[300] = "";
+    CmsGetOutputDeviceName(name);
+    EXPECT_NE(name[0], 0);
+    EXPECT_EQ(Text(d, PRINT_ID_TARGET), name);
+    Press(d, IDCANCEL);
+  }});
+  CmsKitClose();
 }
 
 } // namespace
