@@ -111,7 +111,9 @@ struct LevelGuard {
   ~LevelGuard() { KmRowsUseLevel(ForcedLevel() >= 0 ? ForcedLevel() : KM_ROWS_AVX2); }
 };
 
-const WORD kWidths[] = {0, 1, 2, 3, 7, 8, 15, 16, 31, 33, 8191};
+/* Short rows, and rows about each kernel's step (8 to 128 pixels) and the
+ * point where a step may read or write past its pixels. */
+const WORD kWidths[] = {0, 1, 2, 3, 7, 8, 11, 15, 16, 17, 31, 32, 33, 34, 35, 36, 63, 65, 127, 128, 129, 131, 8191};
 const struct {
   size_t src, dst;
 } kOffsets[] = {{0, 0}, {1, 3}, {3, 1}, {5, 7}};
