@@ -67,6 +67,56 @@ AVX2 void Halve8(BYTE *dst, const BYTE *src, size_t count) {
     dst[i] = src[2 * i];
 }
 
+/* Each byte three times: 32 pixels make 96 bytes, each 16-byte block
+ * shuffled out of the 16 source bytes it repeats (block 2 straddles the
+ * two halves, so it shuffles a register holding both). */
+AVX2 void Triple8(BYTE *__restrict dst, const BYTE *__restrict src, size_t count) {
+  const __m256i m0 = _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5,
+                                      5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+  const __m256i m1 = _mm256_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15,
+                                      0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+  const __m256i m2 = _mm256_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10,
+                                      10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+  size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    __m256i a = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)(src + i)));
+    __m256i b = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)(src + i + 16)));
+    BYTE *d = dst + 3 * i;
+    _mm256_storeu_si256((__m256i *)d, _mm256_shuffle_epi8(a, m0));
+    _mm256_storeu_si256((__m256i *)(d + 32), _mm256_shuffle_epi8(_mm256_blend_epi32(a, b, 0xF0), m1));
+    _mm256_storeu_si256((__m256i *)(d + 64), _mm256_shuffle_epi8(b, m2));
+  }
+  for (; i < count; i++)
+    dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = src[i];
+}
+
+/* Every third byte: 32 of them from 96 source bytes, each lane taking its
+ * bytes from three 16-byte blocks 48 bytes apart from the other lane's,
+ * sorted into lanes out of three 32-byte loads.
+ * The last block reads two bytes past the step's last pixel, so a step
+ * runs while a further pixel follows it; a step reads all its source
+ * before it writes, so dst may be src. */
+AVX2 void Third8(BYTE *dst, const BYTE *src, size_t count) {
+  const __m256i m0 = _mm256_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                      0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i m1 = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1,
+                                      -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1);
+  const __m256i m2 = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13,
+                                      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13);
+  size_t i = 0;
+  for (; i + 33 <= count; i += 32) {
+    const BYTE *s = src + 3 * i;
+    __m256i x = _mm256_loadu_si256((const __m256i *)s), y = _mm256_loadu_si256((const __m256i *)(s + 32)),
+            z = _mm256_loadu_si256((const __m256i *)(s + 64));
+    __m256i a = _mm256_shuffle_epi8(_mm256_blend_epi32(x, y, 0xF0), m0);
+    __m256i b = _mm256_shuffle_epi8(_mm256_permute2x128_si256(x, z, 0x21), m1);
+    __m256i c = _mm256_shuffle_epi8(_mm256_blend_epi32(y, z, 0xF0), m2);
+    _mm256_storeu_si256((__m256i *)(dst + i), _mm256_or_si256(_mm256_or_si256(a, b), c));
+  }
+  for (; i < count; i++)
+    dst[i] = src[3 * i];
+}
+
 /* Every second 3-byte pixel: output byte j is source byte 6 (j / 3) + j % 3.
  * Thirty-two pixels (96 output bytes, six 16-byte blocks) a step; block q
  * covers source bytes from HalveFirst(q) on, fewer than 32 of them, so it
@@ -258,6 +308,8 @@ void KmRowVecAvx2(KMROWVEC *vec) {
   vec->double24 = Double24;
   vec->halve8 = Halve8;
   vec->halve24 = Halve24;
+  vec->triple8 = Triple8;
+  vec->third8 = Third8;
   vec->swapRb24 = SwapRb24;
   vec->rgbToGray = RgbToGray;
   vec->bitsToBytes = BitsToBytes;

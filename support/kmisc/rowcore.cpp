@@ -65,6 +65,8 @@ void KmReplicate(void *dst, const void *src, unsigned size, size_t count, unsign
     return KmRowVec.double8(out, in, count);
   if (factor == 2 && size == 3 && KmRowVec.double24)
     return KmRowVec.double24(out, in, count);
+  if (factor == 3 && size == 1 && KmRowVec.triple8)
+    return KmRowVec.triple8(out, in, count);
   switch (size) {
   case 1:
     if (factor == 2) {
@@ -99,6 +101,8 @@ void KmPick(void *dst, const void *src, unsigned size, size_t count, unsigned st
     return KmRowVec.halve8(out, in, count);
   if (step == 2 && size == 3 && KmRowVec.halve24)
     return KmRowVec.halve24(out, in, count);
+  if (step == 3 && size == 1 && KmRowVec.third8)
+    return KmRowVec.third8(out, in, count);
   switch (size) {
   case 1: PickN<1>(out, in, count, step); break;
   case 2: PickN<2>(out, in, count, step); break;

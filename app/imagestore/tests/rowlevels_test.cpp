@@ -65,12 +65,16 @@ const std::vector<KernelCase> &Kernels() {
   static const std::vector<KernelCase> cases = {
       {"Replicate8 x2", [](size_t n) { return n; }, [](size_t n) { return n * 2; },
        [](BYTE *d, const BYTE *s, WORD n) { RowReplicate8(d, s, n, 2); }},
+      {"Replicate8 x3", [](size_t n) { return n; }, [](size_t n) { return n * 3; },
+       [](BYTE *d, const BYTE *s, WORD n) { RowReplicate8(d, s, n, 3); }},
       {"Replicate24 x2", [](size_t n) { return n * 3; }, [](size_t n) { return n * 6; },
        [](BYTE *d, const BYTE *s, WORD n) { RowReplicate24(d, s, n, 2); }},
       {"Replicate32 x2", [](size_t n) { return n * 4; }, [](size_t n) { return n * 8; },
        [](BYTE *d, const BYTE *s, WORD n) { RowReplicate32(d, s, n, 2); }},
       {"Pick8 /2", [](size_t n) { return Picked(n, 1); }, [](size_t n) { return n; },
        [](BYTE *d, const BYTE *s, WORD n) { RowPick8(d, s, n, 2); }},
+      {"Pick8 /3", [](size_t n) { return n ? (n - 1) * 3 + 1 : 0; }, [](size_t n) { return n; },
+       [](BYTE *d, const BYTE *s, WORD n) { RowPick8(d, s, n, 3); }},
       {"Pick24 /2", [](size_t n) { return Picked(n, 3); }, [](size_t n) { return n * 3; },
        [](BYTE *d, const BYTE *s, WORD n) { RowPick24(d, s, n, 2); }},
       {"Pick32 /2", [](size_t n) { return Picked(n, 4); }, [](size_t n) { return n * 4; },
@@ -153,6 +157,7 @@ TEST(RowLevels, InPlaceKernelsEqualPlainLoops) {
       {"SwapRb24", 3, [](BYTE *row, WORD n) { RowSwapRb24(row, row, n, 1); }},
       {"Pick24 /2", 6, [](BYTE *row, WORD n) { RowPick24(row, row, n, 2); }},
       {"Pick8 /2", 2, [](BYTE *row, WORD n) { RowPick8(row, row, n, 2); }},
+      {"Pick8 /3", 3, [](BYTE *row, WORD n) { RowPick8(row, row, n, 3); }},
   };
   for (int level : VectorLevels())
     for (const InPlace &c : cases)
