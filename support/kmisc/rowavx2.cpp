@@ -1,8 +1,9 @@
 /* AVX2 row kernels: 32-byte unpacking and packing, the 3-byte pixel work
- * with byte shuffles, gray rows by multiply-add, and bit rows by spreading
- * bytes and collecting sign masks. Only the functions marked for AVX2 use
- * it; they run once start-up has found it. Each finishes its row with the
- * plain loop's arithmetic, so it equals that loop byte for byte. */
+ * with byte shuffles, palette rows eight entries a register, gray rows by
+ * multiply-add, and bit rows by spreading bytes and collecting sign masks.
+ * Only the functions marked for AVX2 use it; they run once start-up has
+ * found it. Each finishes its row with the plain loop's arithmetic, so it
+ * equals that loop byte for byte. */
 #include "rowvec.h"
 
 #if defined(__x86_64__)
@@ -194,6 +195,32 @@ AVX2 void SwapRb24(BYTE *dst, const BYTE *src, size_t count) {
   }
 }
 
+static inline int Entry(const BYTE *palette, BYTE index) {
+  int e;
+  memcpy(&e, palette + (size_t)index * 4, 4);
+  return e;
+}
+
+/* Eight palette entries a step, loaded into one register (faster here
+ * than a gather) and squeezed to their 24 colour bytes; the 32-byte store
+ * runs eight bytes into the next step, so it is used while three further
+ * pixels follow. */
+AVX2 void IndexToRgb(BYTE *__restrict dst, const BYTE *__restrict palette, const BYTE *__restrict src, size_t count) {
+  const __m256i compact = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i squeeze = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  size_t i = 0;
+  for (; i + 11 <= count; i += 8) {
+    const BYTE *s = src + i;
+    __m256i e = _mm256_setr_epi32(Entry(palette, s[0]), Entry(palette, s[1]), Entry(palette, s[2]), Entry(palette, s[3]),
+                                  Entry(palette, s[4]), Entry(palette, s[5]), Entry(palette, s[6]), Entry(palette, s[7]));
+    e = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(e, compact), squeeze);
+    _mm256_storeu_si256((__m256i *)(dst + 3 * i), e);
+  }
+  for (; i < count; i++)
+    memcpy(dst + 3 * i, palette + (size_t)src[i] * 4, 3);
+}
+
 /* Sixteen pixels: one 32-byte load from 4 bytes before pixel 0 holds
  * pixels 0-3 at the top of its low lane and 4-7 at the bottom of its high
  * lane, a second one 24 bytes on pixels 8-15 alike. Each pixel is widened
@@ -311,6 +338,7 @@ void KmRowVecAvx2(KMROWVEC *vec) {
   vec->triple8 = Triple8;
   vec->third8 = Third8;
   vec->swapRb24 = SwapRb24;
+  vec->indexToRgb = IndexToRgb;
   vec->rgbToGray = RgbToGray;
   vec->bitsToBytes = BitsToBytes;
   vec->bytesToBits = BytesToBits;

@@ -1,8 +1,7 @@
 /* SSE2 row kernels, which every x86-64 processor has: byte doubling and
  * halving by unpacking and packing, bit rows by spreading and masks, and
- * palette look-ups by whole-entry stores (faster here than gathering,
- * so the AVX2 level keeps them). Each finishes its row with the plain
- * loop's arithmetic, so it equals that loop byte for byte. */
+ * palette look-ups by whole-entry stores. Each finishes its row with the
+ * plain loop's arithmetic, so it equals that loop byte for byte. */
 #include "rowvec.h"
 
 #if defined(__x86_64__)
