@@ -68,9 +68,10 @@ AVX2 void Halve8(BYTE *dst, const BYTE *src, size_t count) {
     dst[i] = src[2 * i];
 }
 
-/* Each byte three times: 32 pixels make 96 bytes, each 16-byte block
- * shuffled out of the 16 source bytes it repeats (block 2 straddles the
- * two halves, so it shuffles a register holding both). */
+/* Each byte three times: 32 pixels make three 32-byte stores, each lane
+ * shuffled out of the 16 source bytes it repeats. The first store repeats
+ * the first 16 pixels, the last the second 16; the middle one repeats one
+ * half in each lane, so it shuffles a register holding both. */
 AVX2 void Triple8(BYTE *__restrict dst, const BYTE *__restrict src, size_t count) {
   const __m256i m0 = _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5,
                                       5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
@@ -93,10 +94,10 @@ AVX2 void Triple8(BYTE *__restrict dst, const BYTE *__restrict src, size_t count
 
 /* Every third byte: 32 of them from 96 source bytes, each lane taking its
  * bytes from three 16-byte blocks 48 bytes apart from the other lane's,
- * sorted into lanes out of three 32-byte loads.
- * The last block reads two bytes past the step's last pixel, so a step
- * runs while a further pixel follows it; a step reads all its source
- * before it writes, so dst may be src. */
+ * sorted into lanes out of three 32-byte loads. The last load reads two
+ * bytes past the step's last pixel, so a step runs while a further pixel
+ * follows it; a step reads all its source before it writes, so dst may be
+ * src. */
 AVX2 void Third8(BYTE *dst, const BYTE *src, size_t count) {
   const __m256i m0 = _mm256_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                       0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);

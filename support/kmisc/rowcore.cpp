@@ -55,7 +55,7 @@ static inline uint64_t Pattern(const BYTE *px, unsigned phase) {
 }
 
 /* Each of count pixels written as a run of len = Size x factor bytes:
- * Word-sized stores a whole number of pixels apart, the last one ending
+ * word-sized stores a whole number of pixels apart, the last one ending
  * exactly at the end of the run, so that no byte past it is touched. The
  * shape of a run is worked out once, outside the pixel loop. */
 template <unsigned Size, typename Word>
@@ -127,6 +127,7 @@ void KmReplicate(void *dst, const void *src, unsigned size, size_t count, unsign
   }
 }
 
+/* 2- and 4-byte pixels, each moved as one unit. */
 template <unsigned Size>
 static void PickN(BYTE *out, const BYTE *in, size_t count, unsigned step) {
   size_t stride = (size_t)step * Size;
@@ -149,10 +150,10 @@ static void Pick1(BYTE *out, const BYTE *in, size_t count, size_t step) {
 }
 
 /* Each 3-byte pixel moved as a 4-byte word, its extra byte overwritten by
- * the next pixel; the last pixel gets its three bytes only. The word ends
- * at or before the next source pixel, and the extra byte written lies
- * below every source byte still to be read (or, for step 1 in place, is
- * that byte unchanged), so dst may be src. */
+ * the next pixel; the last pixel gets its three bytes only, so no word is
+ * read past the next source pixel's first byte. The extra byte written
+ * lies below every source byte still to be read (or, for step 1 in place,
+ * is that byte unchanged), so dst may be src. */
 static void Pick3(BYTE *out, const BYTE *in, size_t count, size_t step) {
   if (count == 0)
     return;
