@@ -1,8 +1,7 @@
 /* SSE2 row kernels, which every x86-64 processor has: byte doubling and
  * halving by unpacking and packing, bit rows by spreading and masks, and
- * palette look-ups by whole-entry stores (faster here than gathering,
- * so the AVX2 level keeps them). Each finishes its row with the plain
- * loop's arithmetic, so it equals that loop byte for byte. */
+ * palette look-ups by whole-entry stores. Each finishes its row with the
+ * plain loop's arithmetic, so it equals that loop byte for byte. */
 #include "rowvec.h"
 
 #if defined(__x86_64__)
@@ -39,11 +38,19 @@ void Halve8(BYTE *dst, const BYTE *src, size_t count) {
 }
 
 /* Each entry stored whole, its spare byte overwritten by the next pixel;
- * the last pixel gets its three bytes only. */
+ * the last pixel gets its three bytes only. Four pixels a step, so that
+ * the loop's own work does not outweigh the loads and stores. */
 void IndexToRgb(BYTE *__restrict dst, const BYTE *__restrict palette, const BYTE *__restrict src, size_t count) {
   if (count == 0)
     return;
   size_t i = 0;
+  for (; i + 4 < count; i += 4) {
+    BYTE *out = dst + 3 * i;
+    memcpy(out, palette + (size_t)src[i] * 4, 4);
+    memcpy(out + 3, palette + (size_t)src[i + 1] * 4, 4);
+    memcpy(out + 6, palette + (size_t)src[i + 2] * 4, 4);
+    memcpy(out + 9, palette + (size_t)src[i + 3] * 4, 4);
+  }
   for (; i + 1 < count; i++)
     memcpy(dst + 3 * i, palette + (size_t)src[i] * 4, 4);
   memcpy(dst + 3 * i, palette + (size_t)src[i] * 4, 3);

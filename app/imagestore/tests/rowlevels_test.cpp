@@ -65,12 +65,16 @@ const std::vector<KernelCase> &Kernels() {
   static const std::vector<KernelCase> cases = {
       {"Replicate8 x2", [](size_t n) { return n; }, [](size_t n) { return n * 2; },
        [](BYTE *d, const BYTE *s, WORD n) { RowReplicate8(d, s, n, 2); }},
+      {"Replicate8 x3", [](size_t n) { return n; }, [](size_t n) { return n * 3; },
+       [](BYTE *d, const BYTE *s, WORD n) { RowReplicate8(d, s, n, 3); }},
       {"Replicate24 x2", [](size_t n) { return n * 3; }, [](size_t n) { return n * 6; },
        [](BYTE *d, const BYTE *s, WORD n) { RowReplicate24(d, s, n, 2); }},
       {"Replicate32 x2", [](size_t n) { return n * 4; }, [](size_t n) { return n * 8; },
        [](BYTE *d, const BYTE *s, WORD n) { RowReplicate32(d, s, n, 2); }},
       {"Pick8 /2", [](size_t n) { return Picked(n, 1); }, [](size_t n) { return n; },
        [](BYTE *d, const BYTE *s, WORD n) { RowPick8(d, s, n, 2); }},
+      {"Pick8 /3", [](size_t n) { return n ? (n - 1) * 3 + 1 : 0; }, [](size_t n) { return n; },
+       [](BYTE *d, const BYTE *s, WORD n) { RowPick8(d, s, n, 3); }},
       {"Pick24 /2", [](size_t n) { return Picked(n, 3); }, [](size_t n) { return n * 3; },
        [](BYTE *d, const BYTE *s, WORD n) { RowPick24(d, s, n, 2); }},
       {"Pick32 /2", [](size_t n) { return Picked(n, 4); }, [](size_t n) { return n * 4; },
@@ -111,7 +115,9 @@ struct LevelGuard {
   ~LevelGuard() { KmRowsUseLevel(ForcedLevel() >= 0 ? ForcedLevel() : KM_ROWS_AVX2); }
 };
 
-const WORD kWidths[] = {0, 1, 2, 3, 7, 8, 15, 16, 31, 33, 8191};
+/* Short rows, and rows about each kernel's step (8 to 128 pixels) and the
+ * point where a step may read or write past its pixels. */
+const WORD kWidths[] = {0, 1, 2, 3, 7, 8, 11, 15, 16, 17, 31, 32, 33, 34, 35, 36, 63, 65, 127, 128, 129, 131, 8191};
 const struct {
   size_t src, dst;
 } kOffsets[] = {{0, 0}, {1, 3}, {3, 1}, {5, 7}};
@@ -151,6 +157,7 @@ TEST(RowLevels, InPlaceKernelsEqualPlainLoops) {
       {"SwapRb24", 3, [](BYTE *row, WORD n) { RowSwapRb24(row, row, n, 1); }},
       {"Pick24 /2", 6, [](BYTE *row, WORD n) { RowPick24(row, row, n, 2); }},
       {"Pick8 /2", 2, [](BYTE *row, WORD n) { RowPick8(row, row, n, 2); }},
+      {"Pick8 /3", 3, [](BYTE *row, WORD n) { RowPick8(row, row, n, 3); }},
   };
   for (int level : VectorLevels())
     for (const InPlace &c : cases)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -100,6 +102,44 @@ TEST(RowOps, MatchReferenceLoops) {
       ASSERT_EQ(got, want);
     }
   }
+}
+
+/* Zoom rows at every factor and step a view uses, for each pixel size:
+ * runs shorter and longer than a machine word, and the long runs that
+ * double what they have written. The source is exactly as long as the
+ * routine may read, and the destination has guard bytes. */
+TEST(RowOps, EveryZoomFactorAndStep) {
+  using Zoom = void (*)(LPBYTE, const BYTE FAR *, WORD, WORD);
+  const struct {
+    size_t size;
+    Zoom replicate, pick;
+  } kinds[] = {{1, RowReplicate8, RowPick8}, {3, RowReplicate24, RowPick24}, {4, RowReplicate32, RowPick32}};
+  const WORD factors[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 15, 16, 17, 18, 40};
+  const WORD counts[] = {1, 2, 5, 33};
+  unsigned seed = 300;
+  for (const auto &k : kinds)
+    for (WORD f : factors)
+      for (WORD n : counts) {
+        SCOPED_TRACE("pixel size " + std::to_string(k.size) + " factor/step " + std::to_string(f) + " count " +
+                     std::to_string(n));
+        Bytes src = Noise(n * k.size, seed++);
+        Bytes got = Noise(n * f * k.size + 8, seed), want = got;
+        k.replicate(got.data(), src.data(), n, f);
+        for (size_t i = 0; i < (size_t)n * f; i++)
+          memcpy(want.data() + i * k.size, src.data() + i / f * k.size, k.size);
+        ASSERT_EQ(got, want);
+
+        Bytes wide = Noise(f ? ((size_t)(n - 1) * f + 1) * k.size : 0, seed++);
+        got = Noise(n * k.size + 8, seed), want = got;
+        k.pick(got.data(), wide.data(), n, f);
+        for (size_t i = 0; f && i < n; i++)
+          memcpy(want.data() + i * k.size, wide.data() + i * f * k.size, k.size);
+        ASSERT_EQ(got, want);
+        if (f) {
+          k.pick(wide.data(), wide.data(), n, f);
+          ASSERT_TRUE(std::equal(wide.begin(), wide.begin() + (ptrdiff_t)(n * k.size), want.begin()));
+        }
+      }
 }
 
 TEST(RowOps, InPlaceAndZeroCounts) {

@@ -35,6 +35,8 @@ typedef struct tagKMROWVEC {
   void (*double24)(BYTE *dst, const BYTE *src, size_t count); /* 3-byte pixels x2 */
   void (*halve8)(BYTE *dst, const BYTE *src, size_t count);   /* every 2nd 1-byte pixel */
   void (*halve24)(BYTE *dst, const BYTE *src, size_t count);  /* every 2nd 3-byte pixel */
+  void (*triple8)(BYTE *dst, const BYTE *src, size_t count);  /* 1-byte pixels x3 (gray to RGB) */
+  void (*third8)(BYTE *dst, const BYTE *src, size_t count);   /* every 3rd byte (one channel); dst may be src */
   void (*swapRb24)(BYTE *dst, const BYTE *src, size_t count); /* dst may be src */
   void (*indexToRgb)(BYTE *dst, const BYTE *palette, const BYTE *src, size_t count);
   /* (30 R + 59 G + 11 B) / 100, truncated. */

@@ -1,5 +1,6 @@
 #include "kmtest.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,6 +93,30 @@ TEST(MemExports, ReduceAndEnlarge) {
   ASSERT_EQ(KXMISCMEMREDUCE(none.data(), ab, 2, 2, 0), 1);
   ASSERT_EQ(KXMISCMEMREDUCE(none.data(), ab, 0, 2, 1), 1);
   EXPECT_EQ(none, Bytes(4, 0xEE));
+}
+
+/* Every element size at factors below, at and above a machine word's
+ * worth of bytes, against plain loops; the destination has guard bytes. */
+TEST(MemExports, EnlargeAndReduceEveryFactor) {
+  for (short size = 1; size <= 4; size++)
+    for (WORD f : {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 30})
+      for (WORD n : {1, 3, 10}) {
+        SCOPED_TRACE("size " + std::to_string(size) + " factor " + std::to_string(f) + " count " + std::to_string(n));
+        const size_t el = (size_t)size;
+        Bytes src((size_t)n * f * el);
+        for (size_t i = 0; i < src.size(); i++)
+          src[i] = (BYTE)(i * 37 + size);
+        Bytes got((size_t)n * f * el + 8, 0xEE), want = got;
+        ASSERT_EQ(KXMISCMEMENLARGE(got.data(), src.data(), size, n, f), 1);
+        for (size_t i = 0; i < (size_t)n * f; i++)
+          std::copy_n(src.begin() + (ptrdiff_t)(i / f * el), el, want.begin() + (ptrdiff_t)(i * el));
+        ASSERT_EQ(got, want);
+        got.assign(n * el + 8, 0xEE), want = got;
+        ASSERT_EQ(KXMISCMEMREDUCE(got.data(), src.data(), size, n, f), 1);
+        for (size_t i = 0; i < n; i++)
+          std::copy_n(src.begin() + (ptrdiff_t)(i * f * el), el, want.begin() + (ptrdiff_t)(i * el));
+        ASSERT_EQ(got, want);
+      }
 }
 
 TEST(MemExports, Conversions565And888) {
