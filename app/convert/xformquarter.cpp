@@ -1,11 +1,11 @@
 /* Exact turns by a quarter and a half. A quarter turn moves 80 x 80 pixel
  * blocks through precomputed byte-offset tables, each block read and
- * written as one rectangle; a destination too large to be held resident
- * is made in square tiles of half the strip pool, each read straight
- * from its rectangle of the source (a copy-on-write share of it would
- * bring every strip of the tile into the pool and out to swap again),
- * turned in a resident work buffer and copied into place. Failing those, it turns
- * row by row. 1-bit images are moved one byte a pixel. */
+ * written as one rectangle. A destination too large to be held resident
+ * is made in two passes that read and write swap storage in long runs:
+ * bands of full source rows, each half the strip pool, are turned in
+ * memory into work buffers of their own, then groups of destination
+ * strips that the pool can hold are filled from every band. Failing
+ * those, it turns row by row. 1-bit images are moved one byte a pixel. */
 #include "resample.h"
 #include "xform.h"
 
@@ -25,13 +25,6 @@ short HdrBits(const WORD FAR *h) { return (short)h[0]; }
 short HdrWidth(const WORD FAR *h) { return (short)h[1]; }
 short HdrHeight(const WORD FAR *h) { return (short)h[2]; }
 short PixelBytes(short bits) { return (short)(bits <= 8 ? 1 : bits / 8); }
-
-long IntSqrt(long v) {
-  long r = 0;
-  while ((r + 1) * (r + 1) <= v)
-    r++;
-  return r;
-}
 
 struct Tiles {
   HGLOBAL out, in;
@@ -295,6 +288,134 @@ short XformQuarterInMemory(short dest, short source, BOOL clockwise, const WORD 
   return TurnInMemory({dest, source, 0, 0, clockwise, header}, base, perRow, start, amount);
 }
 
+namespace {
+
+/* Bands of source rows turned into work buffers of their own, one per band. */
+struct Bands {
+  short count;
+  short rows;        /* rows of every band but the last */
+  short work[410];   /* the turned bands; at most SH / 80 of them */
+};
+
+void FreeBands(Bands &b) {
+  for (short k = 0; k < b.count; k++)
+    if (b.work[k] > 0)
+      BufFree(b.work[k]);
+  b.count = 0;
+}
+
+short BandRows(const Bands &b, short k, short SH) {
+  return (short)(k == b.count - 1 ? SH - (long)k * b.rows : b.rows);
+}
+
+/* The first pass: each band of full source rows, read once, turned in
+ * memory into its own work buffer, which the pool then writes to swap
+ * once as the next band needs the blocks. Fails with 0 when a work
+ * buffer cannot be had, so that the caller falls back. */
+short TurnBands(short dest, short source, BOOL clockwise, const WORD FAR *header, Bands &b, LONG start,
+                LONG amount) {
+  short SW = HdrWidth(header), SH = HdrHeight(header);
+  for (short k = 0; k < b.count; k++) {
+    short rows = BandRows(b, k, SH);
+    b.work[k] = BufCreate(BufGetInfo(dest, 0), rows, SW, 1, 4, 0);
+    if (b.work[k] <= 0 || BufMakeResident(b.work[k], 1) == 0)
+      return 0;
+    WORD bandHeader[14];
+    std::memcpy(bandHeader, header, sizeof bandHeader);
+    bandHeader[2] = (WORD)rows;
+    Quarter q = {b.work[k], source, 0, (short)((long)k * b.rows), clockwise, bandHeader};
+    short r = TurnInMemory(q, 0, FALSE, start + k * amount / b.count, amount / b.count);
+    if (r < 0)
+      return r;
+  }
+  return RES_OK;
+}
+
+/* Copies rows first..end-1 of every turned band into the locked
+ * destination rows, each band's strips read once. */
+short PlaceBands(short dest, const Bands &b, BOOL clockwise, short SH, short first, short end, LPBYTE *strips,
+                 short firstStrip) {
+  short bits = BufGetInfo(dest, 0), p = PixelBytes(bits);
+  short rps = BufGetInfo(dest, 8);
+  WORD stride = (WORD)BufGetInfo(dest, 10);
+  for (short k = 0; k < b.count; k++) {
+    short rows = BandRows(b, k, SH), top = (short)((long)k * b.rows);
+    short x = clockwise ? (short)(SH - top - rows) : top;
+    short band = b.work[k];
+    if (bits == 1) {
+      short r = BufCopyRect(dest, x, first, band, 0, first, rows, (short)(end - first));
+      if (r != 1)
+        return r < 0 ? r : RES_ERR_READ;
+      continue;
+    }
+    short brps = BufGetInfo(band, 8);
+    WORD bstride = (WORD)BufGetInfo(band, 10);
+    for (short s = (short)(first / brps); (long)s * brps < end; s++) {
+      LPBYTE data = BufLockStrip(band, s, BUF_READ);
+      if (short e = BufLockError(data))
+        return e;
+      short y0 = (short)((long)s * brps > first ? (long)s * brps : first);
+      short y1 = (short)((long)(s + 1) * brps < end ? (long)(s + 1) * brps : end);
+      for (short y = y0; y < y1; y++)
+        std::memcpy(strips[y / rps - firstStrip] + (long)(y % rps) * stride + (long)x * p,
+                    data + (long)(y - (long)s * brps) * bstride, (size_t)rows * p);
+      BufUnlockStrip(band, s);
+    }
+  }
+  return RES_OK;
+}
+
+void UnlockStrips(short id, short first, short end) {
+  for (short s = first; s < end; s++)
+    BufUnlockStrip(id, s);
+}
+
+/* The second pass: groups of destination strips, as many as the pool
+ * holds, each locked while every band fills it, so that each is written
+ * to swap once. A group that cannot be locked is halved. */
+short PlaceGroups(short dest, const Bands &b, BOOL clockwise, short SH, LONG start, LONG amount) {
+  short strips = BufGetInfo(dest, 7), rps = BufGetInfo(dest, 8), height = BufGetInfo(dest, 2);
+  WORD mode = BufGetInfo(dest, 0) == 1 ? BUF_READWRITE : BUF_WRITEONLY;
+  long most = VmPool.blocks - 4;
+  if (most < 1)
+    most = 1;
+  long groups = (strips + most - 1) / most;
+  short group = (short)((strips + groups - 1) / groups);
+  HGLOBAL held = GlobalAlloc(GMEM_MOVEABLE, (DWORD)group * sizeof(LPBYTE));
+  if (!held)
+    return RES_ERR_NOMEM;
+  LPBYTE *addr = static_cast<LPBYTE *>(GlobalLock(held));
+  short r = RES_OK;
+  for (short s0 = 0; s0 < strips && r == RES_OK;) {
+    short s1 = (short)(s0 + group < strips ? s0 + group : strips);
+    short s = s0;
+    for (; s < s1; s++) {
+      addr[s - s0] = BufLockStrip(dest, s, mode);
+      if (BufLockError(addr[s - s0]))
+        break;
+    }
+    if (s < s1) {
+      short e = BufLockError(addr[s - s0]);
+      UnlockStrips(dest, s0, s);
+      if (group == 1)
+        r = e;
+      group = (short)((group + 1) / 2);
+      continue;
+    }
+    short end = (short)((long)s1 * rps < height ? (long)s1 * rps : height);
+    r = PlaceBands(dest, b, clockwise, SH, (short)((long)s0 * rps), end, addr, s0);
+    UnlockStrips(dest, s0, s1);
+    s0 = s1;
+    if (r == RES_OK && ProgressStep(start + (LONG)s1 * amount / strips))
+      r = RES_CANCELLED;
+  }
+  GlobalUnlock(held);
+  GlobalFree(held);
+  return r;
+}
+
+} // namespace
+
 short XformRotateQuarter(short dest, short source, BOOL clockwise, WORD progressBase, const WORD FAR *header) {
   short dh = BufGetInfo(dest, 2);
   if (BufCopyIfUniform(dest, source) > 0) {
@@ -303,50 +424,27 @@ short XformRotateQuarter(short dest, short source, BOOL clockwise, WORD progress
   }
   if (BufMakeResident(dest, 1) != 0)
     return XformQuarterInMemory(dest, source, clockwise, header, progressBase, TRUE, 0, 0);
-  short bits = HdrBits(header), SW = HdrWidth(header), SH = HdrHeight(header);
-  short p = PixelBytes(bits);
-  long T = IntSqrt(VmPool.blocks * 32768L / p) / 80 * 80;
-  if (T < 240)
-    T = 240;
-  short cols = (short)((SW + T - 1) / T), rows = (short)((SH + T - 1) / T);
-  LONG share = dh / ((LONG)cols * rows), step = 0;
-  short work = 0, workW = 0, workH = 0;
-  short r = RES_OK;
-  bool fallback = false;
-  for (short i = 0; i < rows && r == RES_OK && !fallback; i++) {
-    short th = (short)(i == rows - 1 && SH % T ? SH % T : T);
-    for (short j = 0; j < cols && r == RES_OK; j++) {
-      short tw = (short)(j == cols - 1 && SW % T ? SW % T : T);
-      if (th != workW || tw != workH) {
-        if (work > 0)
-          BufFree(work);
-        work = BufCreate(BufGetInfo(dest, 0), th, tw, 1, 4, 0);
-        workW = th;
-        workH = tw;
-        if (work <= 0 || BufMakeResident(work, 1) == 0) {
-          fallback = true;
-          break;
-        }
-      }
-      WORD tileHeader[14];
-      std::memcpy(tileHeader, header, sizeof tileHeader);
-      tileHeader[1] = (WORD)tw;
-      tileHeader[2] = (WORD)th;
-      Quarter q = {work, source, (short)(j * T), (short)(i * T), clockwise, tileHeader};
-      r = TurnInMemory(q, 0, FALSE, progressBase + step, share);
-      step += share;
-      if (r == RES_OK) {
-        short x = clockwise ? (short)(i == rows - 1 ? 0 : SH - (i + 1) * T) : (short)(i * T);
-        short y = clockwise ? (short)(j * T) : (short)(j == cols - 1 ? 0 : SW - (j + 1) * T);
-        r = BufCopyRect(dest, x, y, work, 0, 0, th, tw);
-        if (r > 0)
-          r = RES_OK;
-      }
-    }
-  }
-  if (work > 0)
-    BufFree(work);
-  if (fallback)
+  /* Too large to hold: every row of the turned image takes a pixel of
+   * every source row, so it is made in two passes over swap storage in
+   * long sequential runs. Bands of full source rows, each half the pool,
+   * are turned into work buffers; then groups of destination strips are
+   * filled from every band in turn. Source and work strips are read
+   * once, work and destination strips written once. */
+  short SW = HdrWidth(header), SH = HdrHeight(header), p = PixelBytes(HdrBits(header));
+  long rows = VmPool.blocks * 32768L / p / SW / kTile * kTile;
+  if (rows < kTile)
+    rows = kTile;
+  if (rows > 16320)
+    rows = 16320;
+  Bands b = {};
+  b.rows = (short)(rows < SH ? rows : SH);
+  b.count = (short)((SH + b.rows - 1) / b.rows);
+  LONG half = dh / 2;
+  short r = TurnBands(dest, source, clockwise, header, b, progressBase, half);
+  if (r == RES_OK)
+    r = PlaceGroups(dest, b, clockwise, SH, (LONG)progressBase + half, dh - half);
+  FreeBands(b);
+  if (r == 0)
     r = XformQuarterInMemory(dest, source, clockwise, header, progressBase, TRUE, 0, 0);
   if (r == RES_OK && ProgressStep((LONG)progressBase + dh))
     r = RES_CANCELLED;
