@@ -297,6 +297,22 @@ struct Bands {
   short work[410];   /* the turned bands; at most SH / 80 of them */
 };
 
+/* Rows of a band: a multiple of 80 whose work buffer of SW rows takes
+ * at most half the pool and leaves room for the source rows it is
+ * turned from; at least 80. */
+long BandRowsFor(short bits, short SW) {
+  long budget = VmPool.blocks / 2 < VmPool.blocks - 5 ? VmPool.blocks / 2 : VmPool.blocks - 5;
+  long rows = VmPool.blocks * 32768L / PixelBytes(bits) / SW / kTile * kTile;
+  if (rows > 16320)
+    rows = 16320;
+  for (; rows > kTile; rows -= kTile) {
+    long perStrip = BUF_MAX_STRIP / BufRowBytes(bits, 1, (short)rows, 4);
+    if ((SW + perStrip - 1) / perStrip <= budget)
+      break;
+  }
+  return rows < kTile ? kTile : rows;
+}
+
 void FreeBands(Bands &b) {
   for (short k = 0; k < b.count; k++)
     if (b.work[k] > 0)
@@ -389,11 +405,15 @@ short PlaceGroups(short dest, const Bands &b, BOOL clockwise, short SH, LONG sta
   for (short s0 = 0; s0 < strips && r == RES_OK;) {
     short s1 = (short)(s0 + group < strips ? s0 + group : strips);
     short s = s0;
+    /* Locked as a pinned band is: a lock the pool cannot serve fails
+     * instead of taking memory beyond the pool. */
+    VmPinning = TRUE;
     for (; s < s1; s++) {
       addr[s - s0] = BufLockStrip(dest, s, mode);
       if (BufLockError(addr[s - s0]))
         break;
     }
+    VmPinning = FALSE;
     if (s < s1) {
       short e = BufLockError(addr[s - s0]);
       UnlockStrips(dest, s0, s);
@@ -430,12 +450,8 @@ short XformRotateQuarter(short dest, short source, BOOL clockwise, WORD progress
    * are turned into work buffers; then groups of destination strips are
    * filled from every band in turn. Source and work strips are read
    * once, work and destination strips written once. */
-  short SW = HdrWidth(header), SH = HdrHeight(header), p = PixelBytes(HdrBits(header));
-  long rows = VmPool.blocks * 32768L / p / SW / kTile * kTile;
-  if (rows < kTile)
-    rows = kTile;
-  if (rows > 16320)
-    rows = 16320;
+  short SW = HdrWidth(header), SH = HdrHeight(header), bits = BufGetInfo(dest, 0);
+  long rows = BandRowsFor(bits, SW);
   Bands b = {};
   b.rows = (short)(rows < SH ? rows : SH);
   b.count = (short)((SH + b.rows - 1) / b.rows);

@@ -117,24 +117,33 @@ protected:
   void SetUp() override { Configure(512); }
 };
 
-TEST_F(SmallPoolTest, TiledQuarterTurnIsExact) {
-  /* 900 K in a 512 K pool: the destination cannot be held resident. */
-  Pnm in = Hashed(600, 500, 3, false);
-  for (bool cw : {true, false}) {
-    short src = Load(in, 24), dst = BufCreate(24, 500, 600, 1, 4, 0);
-    WORD header[14];
-    BufGetHeader(src, header);
-    ASSERT_EQ(XformRotateQuarter(dst, src, cw, 0, header), 1);
-    Pnm out = Save(dst);
-    long wrong = 0;
-    for (int y = 0; y < out.h; y++)
-      for (int x = 0; x < out.w; x++) {
-        const BYTE *want = cw ? in.At(y, in.h - 1 - x) : in.At(in.w - 1 - y, x);
-        wrong += std::memcmp(out.At(x, y), want, 3) != 0;
-      }
-    EXPECT_EQ(wrong, 0) << (cw ? "clockwise" : "counter-clockwise");
-    BufFree(src);
-    BufFree(dst);
+TEST_F(SmallPoolTest, QuarterTurnLargerThanThePoolIsExact) {
+  /* An 8-block pool: every destination has more strips than the pool can
+   * hold, so it is made from bands of source rows and groups of
+   * destination strips, with a short last band and last group. */
+  struct Case {
+    short bits;
+    int w, h, ch;
+  };
+  for (const Case &c : {Case{24, 601, 497, 3}, Case{8, 1000, 521, 1}, Case{32, 401, 333, 4}, Case{1, 600, 4001, 1}}) {
+    Pnm in = Hashed(c.w, c.h, c.ch, c.bits == 1);
+    for (bool cw : {true, false}) {
+      short src = Load(in, c.bits), dst = BufCreate(c.bits, (short)c.h, (short)c.w, 1, 4, 0);
+      ASSERT_GE(BufGetInfo(dst, 7), VmPool.blocks - 4) << c.bits;
+      WORD header[14];
+      BufGetHeader(src, header);
+      ASSERT_EQ(XformRotateQuarter(dst, src, cw, 0, header), 1) << c.bits;
+      Pnm out = Save(dst);
+      long wrong = 0;
+      for (int y = 0; y < out.h; y++)
+        for (int x = 0; x < out.w; x++) {
+          const BYTE *want = cw ? in.At(y, in.h - 1 - x) : in.At(in.w - 1 - y, x);
+          wrong += std::memcmp(out.At(x, y), want, (size_t)c.ch) != 0;
+        }
+      EXPECT_EQ(wrong, 0) << c.bits << " bits " << (cw ? "clockwise" : "counter-clockwise");
+      BufFree(src);
+      BufFree(dst);
+    }
   }
 }
 
