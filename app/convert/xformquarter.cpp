@@ -326,8 +326,8 @@ short BandRows(const Bands &b, short k, short SH) {
 
 /* The first pass: each band of full source rows, read once, turned in
  * memory into its own work buffer, which the pool then writes to swap
- * once as the next band needs the blocks. Fails with 0 when a work
- * buffer cannot be had, so that the caller falls back. */
+ * once as the next band needs the blocks. 0 when a work buffer cannot
+ * be had. */
 short TurnBands(short dest, short source, BOOL clockwise, const WORD FAR *header, Bands &b, LONG start,
                 LONG amount) {
   short SW = HdrWidth(header), SH = HdrHeight(header);
@@ -378,6 +378,12 @@ short PlaceBands(short dest, const Bands &b, BOOL clockwise, short SH, short fir
       BufUnlockStrip(band, s);
     }
   }
+  /* The strips were locked without their old bytes: the row ends past
+   * the last pixel are cleared, as a fresh strip has them. */
+  if (bits != 1 && stride > (long)SH * p)
+    for (short y = first; y < end; y++)
+      std::memset(strips[y / rps - firstStrip] + (long)(y % rps) * stride + (long)SH * p, 0,
+                  (size_t)(stride - (long)SH * p));
   return RES_OK;
 }
 
@@ -460,7 +466,8 @@ short XformRotateQuarter(short dest, short source, BOOL clockwise, WORD progress
   if (r == RES_OK)
     r = PlaceGroups(dest, b, clockwise, SH, (LONG)progressBase + half, dh - half);
   FreeBands(b);
-  if (r == 0)
+  /* Any failure but Esc turns the whole image the in-memory way. */
+  if (r != RES_OK && r != RES_CANCELLED)
     r = XformQuarterInMemory(dest, source, clockwise, header, progressBase, TRUE, 0, 0);
   if (r == RES_OK && ProgressStep((LONG)progressBase + dh))
     r = RES_CANCELLED;
