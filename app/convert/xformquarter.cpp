@@ -1,11 +1,13 @@
 /* Exact turns by a quarter and a half. A quarter turn moves 80 x 80 pixel
  * blocks through precomputed byte-offset tables, each block read and
  * written as one rectangle. A destination too large to be held resident
- * is made in two passes that read and write swap storage in long runs:
- * bands of full source rows, each half the strip pool, are turned in
- * memory into work buffers of their own, then groups of destination
- * strips that the pool can hold are filled from every band. Failing
- * those, it turns row by row. 1-bit images are moved one byte a pixel. */
+ * is made in groups of destination strips that the pool can hold, each
+ * locked until every pixel of it is written, so that each is written to
+ * swap once: up to three groups are turned straight from the source
+ * columns they take; more go through work buffers, bands of full source
+ * rows each half the pool, turned in a first pass and copied into the
+ * groups in a second, so that the source is read once. Failing those, it
+ * turns row by row. 1-bit images are moved one byte a pixel. */
 #include "resample.h"
 #include "xform.h"
 
@@ -112,12 +114,13 @@ short WriteTile(short id, short bits, short left, short top, short width, short 
 }
 
 /* A quarter turn of the rectangle of the source at left, top of the
- * header's size into the whole destination. */
+ * header's size into the destination, from its row destTop on. */
 struct Quarter {
   short dest, source;
   short left, top;
   BOOL clockwise;
   const WORD FAR *header;
+  short destTop;
 };
 
 /* The tile pass of an in-memory quarter turn. */
@@ -173,7 +176,7 @@ short TurnTiles(const Quarter &q, Tiles &t, WORD base, BOOL perRow, LONG start, 
         x = (short)(row * kTile);
         y = (short)(SW - col * kTile - tw);
       }
-      r = WriteTile(dest, bits, x, y, th, tw, t.outTile);
+      r = WriteTile(dest, bits, x, (short)(q.destTop + y), th, tw, t.outTile);
       if (r < 0)
         break;
       r = RES_OK;
@@ -207,7 +210,7 @@ short TurnRows(const Quarter &q, WORD base, BOOL perRow, LONG start, LONG amount
   r = RES_OK;
   short dh = SW, dw = SH;
   for (short k = 0; k < dh && r == RES_OK; k++) {
-    LPBYTE d = BufSeekRow(&out, k);
+    LPBYTE d = BufSeekRow(&out, (short)(q.destTop + k));
     if (!d) {
       r = RES_ERR_READ;
       break;
@@ -285,7 +288,7 @@ short TurnInMemory(const Quarter &q, WORD base, BOOL perRow, LONG start, LONG am
 
 short XformQuarterInMemory(short dest, short source, BOOL clockwise, const WORD FAR *header, WORD base, BOOL perRow,
                            LONG start, LONG amount) {
-  return TurnInMemory({dest, source, 0, 0, clockwise, header}, base, perRow, start, amount);
+  return TurnInMemory({dest, source, 0, 0, clockwise, header, 0}, base, perRow, start, amount);
 }
 
 namespace {
@@ -339,7 +342,7 @@ short TurnBands(short dest, short source, BOOL clockwise, const WORD FAR *header
     WORD bandHeader[14];
     std::memcpy(bandHeader, header, sizeof bandHeader);
     bandHeader[2] = (WORD)rows;
-    Quarter q = {b.work[k], source, 0, (short)((long)k * b.rows), clockwise, bandHeader};
+    Quarter q = {b.work[k], source, 0, (short)((long)k * b.rows), clockwise, bandHeader, 0};
     short r = TurnInMemory(q, 0, FALSE, start + k * amount / b.count, amount / b.count);
     if (r < 0)
       return r;
@@ -378,12 +381,6 @@ short PlaceBands(short dest, const Bands &b, BOOL clockwise, short SH, short fir
       BufUnlockStrip(band, s);
     }
   }
-  /* The strips were locked without their old bytes: the row ends past
-   * the last pixel are cleared, as a fresh strip has them. */
-  if (bits != 1 && stride > (long)SH * p)
-    for (short y = first; y < end; y++)
-      std::memset(strips[y / rps - firstStrip] + (long)(y % rps) * stride + (long)SH * p, 0,
-                  (size_t)(stride - (long)SH * p));
   return RES_OK;
 }
 
@@ -392,13 +389,16 @@ void UnlockStrips(short id, short first, short end) {
     BufUnlockStrip(id, s);
 }
 
-/* The second pass: groups of destination strips, as many as the pool
- * holds, each locked while every band fills it, so that each is written
- * to swap once. A group that cannot be locked is halved. */
-short PlaceGroups(short dest, const Bands &b, BOOL clockwise, short SH, LONG start, LONG amount) {
+/* Groups of destination strips, as many as most, each locked while
+ * fill(first row, end row, strip addresses, first strip) writes every
+ * pixel of its rows, so that each is written to swap once. A group that
+ * cannot be locked is halved. */
+template <class Fill> short EachGroup(short dest, long most, LONG start, LONG amount, Fill fill) {
   short strips = BufGetInfo(dest, 7), rps = BufGetInfo(dest, 8), height = BufGetInfo(dest, 2);
-  WORD mode = BufGetInfo(dest, 0) == 1 ? BUF_READWRITE : BUF_WRITEONLY;
-  long most = VmPool.blocks - 4;
+  short bits = BufGetInfo(dest, 0);
+  long used = (long)BufGetInfo(dest, 1) * PixelBytes(bits);
+  WORD stride = (WORD)BufGetInfo(dest, 10);
+  WORD mode = bits == 1 ? BUF_READWRITE : BUF_WRITEONLY;
   if (most < 1)
     most = 1;
   long groups = (strips + most - 1) / most;
@@ -428,15 +428,68 @@ short PlaceGroups(short dest, const Bands &b, BOOL clockwise, short SH, LONG sta
       group = (short)((group + 1) / 2);
       continue;
     }
-    short end = (short)((long)s1 * rps < height ? (long)s1 * rps : height);
-    r = PlaceBands(dest, b, clockwise, SH, (short)((long)s0 * rps), end, addr, s0);
+    short first = (short)((long)s0 * rps), end = (short)((long)s1 * rps < height ? (long)s1 * rps : height);
+    r = fill(first, end, addr, s0);
+    /* The strips were locked without their old bytes: the row ends past
+     * the last pixel are cleared, as a fresh strip has them. */
+    if (r == RES_OK && bits != 1 && stride > used)
+      for (short y = first; y < end; y++)
+        std::memset(addr[y / rps - s0] + (long)(y % rps) * stride + used, 0, (size_t)(stride - used));
     UnlockStrips(dest, s0, s1);
     s0 = s1;
-    if (r == RES_OK && ProgressStep(start + (LONG)s1 * amount / strips))
+    if (r == RES_OK && ProgressStep(start + (LONG)end * amount / height))
       r = RES_CANCELLED;
   }
   GlobalUnlock(held);
   GlobalFree(held);
+  return r;
+}
+
+/* The second pass of two: every band fills each group. */
+short PlaceGroups(short dest, const Bands &b, BOOL clockwise, short SH, LONG start, LONG amount) {
+  return EachGroup(dest, VmPool.blocks - 4, start, amount, [&](short first, short end, LPBYTE *addr, short s0) {
+    return PlaceBands(dest, b, clockwise, SH, first, end, addr, s0);
+  });
+}
+
+/* Blocks a row window of 80 source rows holds. */
+long WindowBlocks(short source) { return kTile / BufGetInfo(source, 8) + 2; }
+
+/* One pass: each group of destination strips is turned from the source
+ * columns it takes, every source row read once per group. */
+short StreamGroups(short dest, short source, BOOL clockwise, const WORD FAR *header, long most, LONG start,
+                   LONG amount) {
+  short SW = HdrWidth(header), p = PixelBytes(HdrBits(header));
+  return EachGroup(dest, most, start, amount, [&](short first, short end, LPBYTE *, short) {
+    WORD columns[14];
+    std::memcpy(columns, header, sizeof columns);
+    columns[1] = (WORD)(end - first);
+    Quarter q = {dest, source, clockwise ? first : (short)(SW - end), 0, clockwise, columns, first};
+    Tiles t;
+    if (!AllocTiles(t, p, (short)(end - first)))
+      return (short)RES_ERR_NOMEM;
+    short r = TurnTiles(q, t, 0, FALSE, start + (LONG)first * amount / SW, (LONG)(end - first) * amount / SW);
+    FreeTiles(t);
+    return r;
+  });
+}
+
+/* Two passes: bands of full source rows, each half the pool, are turned
+ * into work buffers; then every band fills each group of destination
+ * strips in turn. Source and work strips are read once, work strips
+ * written once. */
+short TurnThroughBands(short dest, short source, BOOL clockwise, const WORD FAR *header, LONG start,
+                       LONG amount) {
+  short SW = HdrWidth(header), SH = HdrHeight(header);
+  long rows = BandRowsFor(BufGetInfo(dest, 0), SW);
+  Bands b = {};
+  b.rows = (short)(rows < SH ? rows : SH);
+  b.count = (short)((SH + b.rows - 1) / b.rows);
+  LONG half = amount / 2;
+  short r = TurnBands(dest, source, clockwise, header, b, start, half);
+  if (r == RES_OK)
+    r = PlaceGroups(dest, b, clockwise, SH, start + half, amount - half);
+  FreeBands(b);
   return r;
 }
 
@@ -451,21 +504,14 @@ short XformRotateQuarter(short dest, short source, BOOL clockwise, WORD progress
   if (BufMakeResident(dest, 1) != 0)
     return XformQuarterInMemory(dest, source, clockwise, header, progressBase, TRUE, 0, 0);
   /* Too large to hold: every row of the turned image takes a pixel of
-   * every source row, so it is made in two passes over swap storage in
-   * long sequential runs. Bands of full source rows, each half the pool,
-   * are turned into work buffers; then groups of destination strips are
-   * filled from every band in turn. Source and work strips are read
-   * once, work and destination strips written once. */
-  short SW = HdrWidth(header), SH = HdrHeight(header), bits = BufGetInfo(dest, 0);
-  long rows = BandRowsFor(bits, SW);
-  Bands b = {};
-  b.rows = (short)(rows < SH ? rows : SH);
-  b.count = (short)((SH + b.rows - 1) / b.rows);
-  LONG half = dh / 2;
-  short r = TurnBands(dest, source, clockwise, header, b, progressBase, half);
-  if (r == RES_OK)
-    r = PlaceGroups(dest, b, clockwise, SH, (LONG)progressBase + half, dh - half);
-  FreeBands(b);
+   * every source row, so swap storage is read and written in long
+   * sequential runs, each destination strip written once. Up to three
+   * groups: the source is read once per group, which costs less than
+   * writing and reading back work buffers of the whole image. */
+  long most = VmPool.blocks - 6 - WindowBlocks(source);
+  short r = most > 0 && BufGetInfo(dest, 7) <= 3 * most
+                ? StreamGroups(dest, source, clockwise, header, most, progressBase, dh)
+                : TurnThroughBands(dest, source, clockwise, header, progressBase, dh);
   /* Any failure but Esc turns the whole image the in-memory way. */
   if (r != RES_OK && r != RES_CANCELLED)
     r = XformQuarterInMemory(dest, source, clockwise, header, progressBase, TRUE, 0, 0);
