@@ -1,11 +1,13 @@
 /* Exact turns by a quarter and a half. A quarter turn moves 80 x 80 pixel
  * blocks through precomputed byte-offset tables, each block read and
- * written as one rectangle; a destination too large to be held resident
- * is made in square tiles of half the strip pool, each read straight
- * from its rectangle of the source (a copy-on-write share of it would
- * bring every strip of the tile into the pool and out to swap again),
- * turned in a resident work buffer and copied into place. Failing those, it turns
- * row by row. 1-bit images are moved one byte a pixel. */
+ * written as one rectangle. A destination too large to be held resident
+ * is made in groups of destination strips that the pool can hold, each
+ * locked until every pixel of it is written, so that each is written to
+ * swap once: up to three groups are turned straight from the source
+ * columns they take; more go through work buffers, bands of full source
+ * rows each half the pool, turned in a first pass and copied into the
+ * groups in a second, so that the source is read once. Failing those, it
+ * turns row by row. 1-bit images are moved one byte a pixel. */
 #include "resample.h"
 #include "xform.h"
 
@@ -25,13 +27,6 @@ short HdrBits(const WORD FAR *h) { return (short)h[0]; }
 short HdrWidth(const WORD FAR *h) { return (short)h[1]; }
 short HdrHeight(const WORD FAR *h) { return (short)h[2]; }
 short PixelBytes(short bits) { return (short)(bits <= 8 ? 1 : bits / 8); }
-
-long IntSqrt(long v) {
-  long r = 0;
-  while ((r + 1) * (r + 1) <= v)
-    r++;
-  return r;
-}
 
 struct Tiles {
   HGLOBAL out, in;
@@ -119,12 +114,13 @@ short WriteTile(short id, short bits, short left, short top, short width, short 
 }
 
 /* A quarter turn of the rectangle of the source at left, top of the
- * header's size into the whole destination. */
+ * header's size into the destination, from its row destTop on. */
 struct Quarter {
   short dest, source;
   short left, top;
   BOOL clockwise;
   const WORD FAR *header;
+  short destTop;
 };
 
 /* The tile pass of an in-memory quarter turn. */
@@ -180,7 +176,7 @@ short TurnTiles(const Quarter &q, Tiles &t, WORD base, BOOL perRow, LONG start, 
         x = (short)(row * kTile);
         y = (short)(SW - col * kTile - tw);
       }
-      r = WriteTile(dest, bits, x, y, th, tw, t.outTile);
+      r = WriteTile(dest, bits, x, (short)(q.destTop + y), th, tw, t.outTile);
       if (r < 0)
         break;
       r = RES_OK;
@@ -214,7 +210,7 @@ short TurnRows(const Quarter &q, WORD base, BOOL perRow, LONG start, LONG amount
   r = RES_OK;
   short dh = SW, dw = SH;
   for (short k = 0; k < dh && r == RES_OK; k++) {
-    LPBYTE d = BufSeekRow(&out, k);
+    LPBYTE d = BufSeekRow(&out, (short)(q.destTop + k));
     if (!d) {
       r = RES_ERR_READ;
       break;
@@ -292,8 +288,212 @@ short TurnInMemory(const Quarter &q, WORD base, BOOL perRow, LONG start, LONG am
 
 short XformQuarterInMemory(short dest, short source, BOOL clockwise, const WORD FAR *header, WORD base, BOOL perRow,
                            LONG start, LONG amount) {
-  return TurnInMemory({dest, source, 0, 0, clockwise, header}, base, perRow, start, amount);
+  return TurnInMemory({dest, source, 0, 0, clockwise, header, 0}, base, perRow, start, amount);
 }
+
+namespace {
+
+/* Bands of source rows turned into work buffers of their own, one per band. */
+struct Bands {
+  short count;
+  short rows;        /* rows of every band but the last */
+  short work[410];   /* the turned bands; at most SH / 80 of them */
+};
+
+/* Rows of a band: a multiple of 80 whose work buffer of SW rows takes
+ * at most half the pool and leaves room for the source rows it is
+ * turned from; at least 80. */
+long BandRowsFor(short bits, short SW) {
+  long budget = VmPool.blocks / 2 < VmPool.blocks - 5 ? VmPool.blocks / 2 : VmPool.blocks - 5;
+  long rows = VmPool.blocks * 32768L / PixelBytes(bits) / SW / kTile * kTile;
+  if (rows > 16320)
+    rows = 16320;
+  for (; rows > kTile; rows -= kTile) {
+    long perStrip = BUF_MAX_STRIP / BufRowBytes(bits, 1, (short)rows, 4);
+    if ((SW + perStrip - 1) / perStrip <= budget)
+      break;
+  }
+  return rows < kTile ? kTile : rows;
+}
+
+void FreeBands(Bands &b) {
+  for (short k = 0; k < b.count; k++)
+    if (b.work[k] > 0)
+      BufFree(b.work[k]);
+  b.count = 0;
+}
+
+short BandRows(const Bands &b, short k, short SH) {
+  return (short)(k == b.count - 1 ? SH - (long)k * b.rows : b.rows);
+}
+
+/* The first pass: each band of full source rows, read once, turned in
+ * memory into its own work buffer, which the pool then writes to swap
+ * once as the next band needs the blocks. 0 when a work buffer cannot
+ * be had. */
+short TurnBands(short dest, short source, BOOL clockwise, const WORD FAR *header, Bands &b, LONG start,
+                LONG amount) {
+  short SW = HdrWidth(header), SH = HdrHeight(header);
+  for (short k = 0; k < b.count; k++) {
+    short rows = BandRows(b, k, SH);
+    b.work[k] = BufCreate(BufGetInfo(dest, 0), rows, SW, 1, 4, 0);
+    if (b.work[k] <= 0 || BufMakeResident(b.work[k], 1) == 0)
+      return 0;
+    WORD bandHeader[14];
+    std::memcpy(bandHeader, header, sizeof bandHeader);
+    bandHeader[2] = (WORD)rows;
+    Quarter q = {b.work[k], source, 0, (short)((long)k * b.rows), clockwise, bandHeader, 0};
+    short r = TurnInMemory(q, 0, FALSE, start + k * amount / b.count, amount / b.count);
+    if (r < 0)
+      return r;
+  }
+  return RES_OK;
+}
+
+/* Copies rows first..end-1 of every turned band into the locked
+ * destination rows, each band's strips read once. */
+short PlaceBands(short dest, const Bands &b, BOOL clockwise, short SH, short first, short end, LPBYTE *strips,
+                 short firstStrip) {
+  short bits = BufGetInfo(dest, 0), p = PixelBytes(bits);
+  short rps = BufGetInfo(dest, 8);
+  WORD stride = (WORD)BufGetInfo(dest, 10);
+  for (short k = 0; k < b.count; k++) {
+    short rows = BandRows(b, k, SH), top = (short)((long)k * b.rows);
+    short x = clockwise ? (short)(SH - top - rows) : top;
+    short band = b.work[k];
+    if (bits == 1) {
+      short r = BufCopyRect(dest, x, first, band, 0, first, rows, (short)(end - first));
+      if (r != 1)
+        return r < 0 ? r : RES_ERR_READ;
+      continue;
+    }
+    short brps = BufGetInfo(band, 8);
+    WORD bstride = (WORD)BufGetInfo(band, 10);
+    for (short s = (short)(first / brps); (long)s * brps < end; s++) {
+      LPBYTE data = BufLockStrip(band, s, BUF_READ);
+      if (short e = BufLockError(data))
+        return e;
+      short y0 = (short)((long)s * brps > first ? (long)s * brps : first);
+      short y1 = (short)((long)(s + 1) * brps < end ? (long)(s + 1) * brps : end);
+      for (short y = y0; y < y1; y++)
+        std::memcpy(strips[y / rps - firstStrip] + (long)(y % rps) * stride + (long)x * p,
+                    data + (long)(y - (long)s * brps) * bstride, (size_t)rows * p);
+      BufUnlockStrip(band, s);
+    }
+  }
+  return RES_OK;
+}
+
+void UnlockStrips(short id, short first, short end) {
+  for (short s = first; s < end; s++)
+    BufUnlockStrip(id, s);
+}
+
+/* Groups of destination strips, as many as most, each locked while
+ * fill(first row, end row, strip addresses, first strip) writes every
+ * pixel of its rows, so that each is written to swap once. A group that
+ * cannot be locked is halved. */
+template <class Fill> short EachGroup(short dest, long most, LONG start, LONG amount, Fill fill) {
+  short strips = BufGetInfo(dest, 7), rps = BufGetInfo(dest, 8), height = BufGetInfo(dest, 2);
+  short bits = BufGetInfo(dest, 0);
+  long used = (long)BufGetInfo(dest, 1) * PixelBytes(bits);
+  WORD stride = (WORD)BufGetInfo(dest, 10);
+  WORD mode = bits == 1 ? BUF_READWRITE : BUF_WRITEONLY;
+  if (most < 1)
+    most = 1;
+  long groups = (strips + most - 1) / most;
+  short group = (short)((strips + groups - 1) / groups);
+  HGLOBAL held = GlobalAlloc(GMEM_MOVEABLE, (DWORD)group * sizeof(LPBYTE));
+  if (!held)
+    return RES_ERR_NOMEM;
+  LPBYTE *addr = static_cast<LPBYTE *>(GlobalLock(held));
+  short r = RES_OK;
+  for (short s0 = 0; s0 < strips && r == RES_OK;) {
+    short s1 = (short)(s0 + group < strips ? s0 + group : strips);
+    short s = s0;
+    /* Locked as a pinned band is: a lock the pool cannot serve fails
+     * instead of taking memory beyond the pool. */
+    VmPinning = TRUE;
+    for (; s < s1; s++) {
+      addr[s - s0] = BufLockStrip(dest, s, mode);
+      if (BufLockError(addr[s - s0]))
+        break;
+    }
+    VmPinning = FALSE;
+    if (s < s1) {
+      short e = BufLockError(addr[s - s0]);
+      UnlockStrips(dest, s0, s);
+      if (group == 1)
+        r = e;
+      group = (short)((group + 1) / 2);
+      continue;
+    }
+    short first = (short)((long)s0 * rps), end = (short)((long)s1 * rps < height ? (long)s1 * rps : height);
+    r = fill(first, end, addr, s0);
+    /* The strips were locked without their old bytes: the row ends past
+     * the last pixel are cleared, as a fresh strip has them. */
+    if (r == RES_OK && bits != 1 && stride > used)
+      for (short y = first; y < end; y++)
+        std::memset(addr[y / rps - s0] + (long)(y % rps) * stride + used, 0, (size_t)(stride - used));
+    UnlockStrips(dest, s0, s1);
+    s0 = s1;
+    if (r == RES_OK && ProgressStep(start + (LONG)end * amount / height))
+      r = RES_CANCELLED;
+  }
+  GlobalUnlock(held);
+  GlobalFree(held);
+  return r;
+}
+
+/* The second pass of two: every band fills each group. */
+short PlaceGroups(short dest, const Bands &b, BOOL clockwise, short SH, LONG start, LONG amount) {
+  return EachGroup(dest, VmPool.blocks - 4, start, amount, [&](short first, short end, LPBYTE *addr, short s0) {
+    return PlaceBands(dest, b, clockwise, SH, first, end, addr, s0);
+  });
+}
+
+/* Blocks a row window of 80 source rows holds. */
+long WindowBlocks(short source) { return kTile / BufGetInfo(source, 8) + 2; }
+
+/* One pass: each group of destination strips is turned from the source
+ * columns it takes, every source row read once per group. */
+short StreamGroups(short dest, short source, BOOL clockwise, const WORD FAR *header, long most, LONG start,
+                   LONG amount) {
+  short SW = HdrWidth(header), p = PixelBytes(HdrBits(header));
+  return EachGroup(dest, most, start, amount, [&](short first, short end, LPBYTE *, short) {
+    WORD columns[14];
+    std::memcpy(columns, header, sizeof columns);
+    columns[1] = (WORD)(end - first);
+    Quarter q = {dest, source, clockwise ? first : (short)(SW - end), 0, clockwise, columns, first};
+    Tiles t;
+    if (!AllocTiles(t, p, (short)(end - first)))
+      return (short)RES_ERR_NOMEM;
+    short r = TurnTiles(q, t, 0, FALSE, start + (LONG)first * amount / SW, (LONG)(end - first) * amount / SW);
+    FreeTiles(t);
+    return r;
+  });
+}
+
+/* Two passes: bands of full source rows, each half the pool, are turned
+ * into work buffers; then every band fills each group of destination
+ * strips in turn. Source and work strips are read once, work strips
+ * written once. */
+short TurnThroughBands(short dest, short source, BOOL clockwise, const WORD FAR *header, LONG start,
+                       LONG amount) {
+  short SW = HdrWidth(header), SH = HdrHeight(header);
+  long rows = BandRowsFor(BufGetInfo(dest, 0), SW);
+  Bands b = {};
+  b.rows = (short)(rows < SH ? rows : SH);
+  b.count = (short)((SH + b.rows - 1) / b.rows);
+  LONG half = amount / 2;
+  short r = TurnBands(dest, source, clockwise, header, b, start, half);
+  if (r == RES_OK)
+    r = PlaceGroups(dest, b, clockwise, SH, start + half, amount - half);
+  FreeBands(b);
+  return r;
+}
+
+} // namespace
 
 short XformRotateQuarter(short dest, short source, BOOL clockwise, WORD progressBase, const WORD FAR *header) {
   short dh = BufGetInfo(dest, 2);
@@ -303,50 +503,17 @@ short XformRotateQuarter(short dest, short source, BOOL clockwise, WORD progress
   }
   if (BufMakeResident(dest, 1) != 0)
     return XformQuarterInMemory(dest, source, clockwise, header, progressBase, TRUE, 0, 0);
-  short bits = HdrBits(header), SW = HdrWidth(header), SH = HdrHeight(header);
-  short p = PixelBytes(bits);
-  long T = IntSqrt(VmPool.blocks * 32768L / p) / 80 * 80;
-  if (T < 240)
-    T = 240;
-  short cols = (short)((SW + T - 1) / T), rows = (short)((SH + T - 1) / T);
-  LONG share = dh / ((LONG)cols * rows), step = 0;
-  short work = 0, workW = 0, workH = 0;
-  short r = RES_OK;
-  bool fallback = false;
-  for (short i = 0; i < rows && r == RES_OK && !fallback; i++) {
-    short th = (short)(i == rows - 1 && SH % T ? SH % T : T);
-    for (short j = 0; j < cols && r == RES_OK; j++) {
-      short tw = (short)(j == cols - 1 && SW % T ? SW % T : T);
-      if (th != workW || tw != workH) {
-        if (work > 0)
-          BufFree(work);
-        work = BufCreate(BufGetInfo(dest, 0), th, tw, 1, 4, 0);
-        workW = th;
-        workH = tw;
-        if (work <= 0 || BufMakeResident(work, 1) == 0) {
-          fallback = true;
-          break;
-        }
-      }
-      WORD tileHeader[14];
-      std::memcpy(tileHeader, header, sizeof tileHeader);
-      tileHeader[1] = (WORD)tw;
-      tileHeader[2] = (WORD)th;
-      Quarter q = {work, source, (short)(j * T), (short)(i * T), clockwise, tileHeader};
-      r = TurnInMemory(q, 0, FALSE, progressBase + step, share);
-      step += share;
-      if (r == RES_OK) {
-        short x = clockwise ? (short)(i == rows - 1 ? 0 : SH - (i + 1) * T) : (short)(i * T);
-        short y = clockwise ? (short)(j * T) : (short)(j == cols - 1 ? 0 : SW - (j + 1) * T);
-        r = BufCopyRect(dest, x, y, work, 0, 0, th, tw);
-        if (r > 0)
-          r = RES_OK;
-      }
-    }
-  }
-  if (work > 0)
-    BufFree(work);
-  if (fallback)
+  /* Too large to hold: every row of the turned image takes a pixel of
+   * every source row, so swap storage is read and written in long
+   * sequential runs, each destination strip written once. Up to three
+   * groups: the source is read once per group, which costs less than
+   * writing and reading back work buffers of the whole image. */
+  long most = VmPool.blocks - 6 - WindowBlocks(source);
+  short r = most > 0 && BufGetInfo(dest, 7) <= 3 * most
+                ? StreamGroups(dest, source, clockwise, header, most, progressBase, dh)
+                : TurnThroughBands(dest, source, clockwise, header, progressBase, dh);
+  /* Any failure but Esc turns the whole image the in-memory way. */
+  if (r != RES_OK && r != RES_CANCELLED)
     r = XformQuarterInMemory(dest, source, clockwise, header, progressBase, TRUE, 0, 0);
   if (r == RES_OK && ProgressStep((LONG)progressBase + dh))
     r = RES_CANCELLED;

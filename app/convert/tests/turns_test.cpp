@@ -117,24 +117,40 @@ protected:
   void SetUp() override { Configure(512); }
 };
 
-TEST_F(SmallPoolTest, TiledQuarterTurnIsExact) {
-  /* 900 K in a 512 K pool: the destination cannot be held resident. */
-  Pnm in = Hashed(600, 500, 3, false);
-  for (bool cw : {true, false}) {
-    short src = Load(in, 24), dst = BufCreate(24, 500, 600, 1, 4, 0);
-    WORD header[14];
-    BufGetHeader(src, header);
-    ASSERT_EQ(XformRotateQuarter(dst, src, cw, 0, header), 1);
-    Pnm out = Save(dst);
-    long wrong = 0;
-    for (int y = 0; y < out.h; y++)
-      for (int x = 0; x < out.w; x++) {
-        const BYTE *want = cw ? in.At(y, in.h - 1 - x) : in.At(in.w - 1 - y, x);
-        wrong += std::memcmp(out.At(x, y), want, 3) != 0;
-      }
-    EXPECT_EQ(wrong, 0) << (cw ? "clockwise" : "counter-clockwise");
-    BufFree(src);
-    BufFree(dst);
+TEST_F(SmallPoolTest, QuarterTurnLargerThanThePoolIsExact) {
+  /* Every destination has more strips than the pool can hold. In the
+   * 512 K pool (8 blocks) it is made from bands of source rows and groups
+   * of destination strips, with a short last band and last group; in the
+   * larger pools it is turned straight into two or more groups of
+   * destination strips. */
+  struct Case {
+    long poolK;
+    short bits;
+    int w, h, ch;
+  };
+  for (const Case &c : {Case{512, 24, 601, 497, 3}, Case{512, 8, 1000, 521, 1}, Case{512, 32, 401, 333, 4},
+                        Case{512, 1, 600, 4001, 1}, Case{8192, 24, 2000, 1501, 3}, Case{8192, 8, 4000, 2101, 1},
+                        Case{1024, 1, 2064, 4001, 1}}) {
+    TearDown();
+    Configure(c.poolK);
+    Pnm in = Hashed(c.w, c.h, c.ch, c.bits == 1);
+    for (bool cw : {true, false}) {
+      short src = Load(in, c.bits), dst = BufCreate(c.bits, (short)c.h, (short)c.w, 1, 4, 0);
+      ASSERT_GE(BufGetInfo(dst, 7), VmPool.blocks - 4) << c.bits;
+      WORD header[14];
+      BufGetHeader(src, header);
+      ASSERT_EQ(XformRotateQuarter(dst, src, cw, 0, header), 1) << c.bits;
+      Pnm out = Save(dst);
+      long wrong = 0;
+      for (int y = 0; y < out.h; y++)
+        for (int x = 0; x < out.w; x++) {
+          const BYTE *want = cw ? in.At(y, in.h - 1 - x) : in.At(in.w - 1 - y, x);
+          wrong += std::memcmp(out.At(x, y), want, (size_t)c.ch) != 0;
+        }
+      EXPECT_EQ(wrong, 0) << c.bits << " bits " << c.w << "x" << c.h << (cw ? " clockwise" : " counter-clockwise");
+      BufFree(src);
+      BufFree(dst);
+    }
   }
 }
 
