@@ -4,9 +4,12 @@
  * 255 - v pass in place over the buffer's rows for scale. Target: the
  * host at most 1.5 x the built-in Negative. The module's stand-in is
  * loaded through the platform loader from its NE file, as the program
- * does. Then the scan of a [PLUG IN] directory of 500 modules written by
- * mkne (no frame: each is read and parsed, but its menu items are not
- * made, so none registers); target under 2 ms a file. */
+ * does. The time inside the module's calls (its pixels and the log line
+ * it writes a call) is told apart from the host's own, and the strips of
+ * the destination the store had to copy from the source before they were
+ * written are counted. Then the scan of a [PLUG IN] directory of 500
+ * modules written by mkne (no frame: each is read and parsed, but its
+ * menu items are not made, so none registers); target under 2 ms a file. */
 #include "benchrun.h"
 #include "bufint.h"
 #include "bufstore.h"
@@ -28,7 +31,7 @@
 
 namespace {
 
-constexpr int kW = 4000, kH = 3000, kRuns = 5, kWarmRounds = 3, kScanFiles = 500;
+constexpr int kW = 4000, kH = 3000, kRuns = 15, kWarmRounds = 3, kScanFiles = 500;
 
 bool StartStore(void) {
   Ini("ImgMemSize", std::to_string(160 * 1024).c_str());
@@ -58,6 +61,18 @@ double PlainPass(short image) {
       row[i] = (BYTE)(255 - row[i]);
   BufCloseRows(&c);
   return bench::Since(start);
+}
+
+/* The module's entry point, timed: what the run spends inside the module
+ * (its own pixels, its log line a call, the call-backs it makes) is
+ * told apart from what the host spends around it. */
+PSENTRYPOINT ModuleEntry;
+double InModuleS;
+
+void TimedEntry(int16_t selector, void *record, int32_t *data, int16_t *result) {
+  auto start = bench::Clock::now();
+  ModuleEntry(selector, record, data, result);
+  InModuleS += bench::Since(start);
 }
 
 short ImageOf(short doc) {
@@ -103,21 +118,18 @@ int main(int argc, char **argv) {
     return 1;
   }
   PluginCurrent = PLUGINENTRY{0, PLUG_FILTER, 1, 0, 0, 0x1A, 0};
-  std::vector<double> host, plain, copy, negative;
-  /* Untimed rounds first: the pool makes its blocks on first use, and
-   * these rounds make all of them, so that neither side pays the system's
-   * first faults of fresh pages. */
+  ModuleEntry = entry;
+  std::vector<double> host, inModule, shareCopies, plain, copy, negative;
+  /* Untimed rounds first, each the whole timed round: the pool makes its
+   * blocks on first use, and these rounds make all of them, so that
+   * neither side pays the system's first faults of fresh pages. */
   for (int i = -kWarmRounds; i < kRuns; i++) {
-    if (i < 0) {
-      if (PluginRunFilter(entry) || TuneNegative() < 0) {
-        printf("error: a warm-up round failed\n");
-        return 1;
-      }
-      continue;
-    }
+    InModuleS = 0;
+    long copies = VmStats.sharedCopies;
     auto start = bench::Clock::now();
-    short r = PluginRunFilter(entry);
-    host.push_back(bench::Since(start));
+    short r = PluginRunFilter(TimedEntry);
+    double hostS = bench::Since(start);
+    copies = VmStats.sharedCopies - copies;
     if (r) {
       printf("error: the host answered %d\n", r);
       return 1;
@@ -127,11 +139,19 @@ int main(int argc, char **argv) {
       printf("error: the built-in Negative failed\n");
       return 1;
     }
-    negative.push_back(bench::Since(start));
-    plain.push_back(PlainPass(ImageOf(doc)));
+    double negativeS = bench::Since(start);
+    double plainS = PlainPass(ImageOf(doc));
     start = bench::Clock::now();
     BufFree(BufCopy(0, ImageOf(doc), 0));
-    copy.push_back(bench::Since(start));
+    double copyS = bench::Since(start);
+    if (i < 0)
+      continue;
+    host.push_back(hostS);
+    inModule.push_back(InModuleS);
+    shareCopies.push_back((double)copies);
+    negative.push_back(negativeS);
+    plain.push_back(plainS);
+    copy.push_back(copyS);
   }
   FreeLibrary(module);
 
@@ -169,9 +189,16 @@ int main(int argc, char **argv) {
   printf("scan_entries: %d\n", entries);
   printf("scan_%d_files_s: %.3f (%.3f ms a file, target under 2)\n", kScanFiles, scanS,
          scanS * 1000 / kScanFiles);
-  double h = bench::Median(host), n = bench::Median(negative), p = bench::Median(plain);
+  std::vector<double> own;
+  for (size_t i = 0; i < host.size(); i++)
+    own.push_back(host[i] - inModule[i]);
+  double h = bench::Median(host), n = bench::Median(negative), p = bench::Median(plain), o = bench::Median(own);
   printf("invert_bands_host_s: %.3f\nbuiltin_negative_s: %.3f\nratio: %.2f (target at most 1.50)\n"
+         "in_module_s: %.3f (inside the module's calls: its pixels, its log line a call)\n"
+         "host_own_s: %.3f (%.2f of the built-in Negative)\n"
+         "host_strips_copied_from_source: %.0f (of %d: written strips the store first copied)\n"
          "plain_negate_pass_s: %.3f (in place, no undo)\nimage_copy_s: %.3f (the destination every undoable run makes)\n",
-         h, n, h / n, p, bench::Median(copy));
+         h, n, h / n, bench::Median(inModule), o, o / n, bench::Median(shareCopies), BufGetInfo(ImageOf(doc), 7), p,
+         bench::Median(copy));
   return 0;
 }

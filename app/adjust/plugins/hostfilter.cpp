@@ -46,6 +46,17 @@ struct Block {
   BYTE *data = nullptr;
 };
 
+/* Rows of one destination strip that a store reached only in part (from
+ * the strip's first row), held until the next store completes the strip.
+ * A strip written whole is taken over without first copying what it
+ * shares with the source; bands that do not meet strip edges would
+ * otherwise copy one strip of the source each. */
+struct HeldRows {
+  long strip = -1; /* -1 none */
+  long first = 0, rows = 0;
+  std::vector<BYTE> data; /* rows of the image's width, whole pixels */
+};
+
 struct FilterRun {
   short doc, source, dest;
   BOOL made;     /* the source is a new floating copy of the selection */
@@ -56,6 +67,7 @@ struct FilterRun {
   int16_t prevLo, prevHi;
   std::vector<BYTE> row;
   std::vector<PSRECT16> written; /* out rectangles stored so far */
+  HeldRows held;
 };
 FilterRun Run;
 
@@ -100,31 +112,89 @@ void Release(Block &b) {
 /* The image byte of module plane p. */
 short ByteOf(short plane) { return Run.channel >= 0 ? Run.channel : plane; }
 
+/* Whole rows of the destination, h of them from row y. 0 or an error. */
+short WriteRows(long y, long h, const BYTE *rows) {
+  return BufWriteRect(Run.dest, 0, (short)y, rows, Run.width, (short)h, 1) < 0 ? ERR_NODOC : 0;
+}
+
+/* The held rows go into the destination. 0 or an error. */
+short WriteHeld(void) {
+  HeldRows &held = Run.held;
+  if (held.strip < 0)
+    return 0;
+  held.strip = -1;
+  return WriteRows(held.first, held.rows, held.data.data());
+}
+
+/* Stores rows y .. y + h - 1 of one strip (whole rows, whole pixels) into
+ * the destination: rows that begin a strip without reaching its end are
+ * held, and rows that continue the held ones join them. */
+short StoreRows(long y, long h, const BYTE *rows, long stripRows) {
+  HeldRows &held = Run.held;
+  const size_t rowBytes = (size_t)Run.width * (size_t)Run.bytes;
+  const long strip = y / stripRows, first = strip * stripRows;
+  const long inStrip = std::min<long>(stripRows, Run.height - first);
+  if (held.strip == strip && y == held.first + held.rows) {
+    std::memcpy(held.data.data() + (size_t)held.rows * rowBytes, rows, (size_t)h * rowBytes);
+    held.rows += h;
+    return held.rows == inStrip ? WriteHeld() : 0;
+  }
+  /* Anything else is written after the held rows, as it was asked. */
+  if (short r = WriteHeld())
+    return r;
+  if (y != first || h >= inStrip)
+    return WriteRows(y, h, rows);
+  held.data.resize((size_t)inStrip * rowBytes);
+  std::memcpy(held.data.data(), rows, (size_t)h * rowBytes);
+  held.strip = strip;
+  held.first = y;
+  held.rows = h;
+  return 0;
+}
+
 /* Moves the image part of rect between buffer and block (toImage: block
  * into the buffer); rows of the block are rowBytes apart, each pixel the
- * planes lo to hi. */
+ * planes lo to hi. A mirror (reading only) receives a copy of the whole
+ * block, made while its rows are still in the cache. */
 short Transfer(short buffer, const PSRECT16 &rect, short lo, short hi, BYTE *block, int64_t rowBytes,
-               BOOL toImage) {
+               BOOL toImage, BYTE *mirror = nullptr) {
+  const size_t blockBytes = (size_t)rowBytes * (size_t)(rect.bottom - rect.top);
   long x0 = std::max<long>(rect.left, 0), x1 = std::min<long>(rect.right, Run.width);
   long y0 = std::max<long>(rect.top, 0), y1 = std::min<long>(rect.bottom, Run.height);
   if (x0 >= x1 || y0 >= y1)
-    return 0;
+    return 0; /* both blocks are 0 already */
   short n = (short)(hi - lo + 1);
   BOOL whole = Run.channel < 0 && lo == 0 && n == Run.bytes;
+  BOOL inside = whole && x0 == rect.left && x1 == rect.right && rowBytes == (int64_t)(x1 - x0) * n &&
+                rowBytes <= kRectBytes;
+  BOOL rows = inside && toImage && buffer == Run.dest && x0 == 0 && x1 == Run.width;
+  /* What is read from the destination, or written to it in part of its
+   * rows, comes after the held rows. */
+  if (buffer == Run.dest && !rows)
+    if (short r = WriteHeld())
+      return r;
   /* Whole pixels of a rectangle inside the image: the block's rows are
    * the buffer's rows side by side, moved in one call a strip, so that
    * whole rows written cover whole strips and the store need not read
    * (or copy from a shared source) what is about to be replaced. */
-  if (whole && x0 == rect.left && x1 == rect.right && rowBytes == (int64_t)(x1 - x0) * n && rowBytes <= kRectBytes) {
+  if (inside) {
     const long step = kRectBytes / rowBytes, strip = std::max<short>(BufGetInfo(buffer, 8), 1);
     for (long y = y0, h; y < y1; y += h) {
       h = std::min<long>({step, y1 - y, strip - y % strip});
       short w = (short)(x1 - x0);
       BYTE *b = block + (y - rect.top) * rowBytes;
+      if (rows) {
+        if (short r = StoreRows(y, h, b, strip))
+          return r;
+        continue;
+      }
       short r = toImage ? BufWriteRect(buffer, (short)x0, (short)y, b, w, (short)h, 1)
                         : BufReadRect(buffer, (short)x0, (short)y, w, (short)h, b, nullptr, 1);
       if (r < 0)
         return ERR_NODOC;
+      /* rows above or below the image are 0 in both blocks already */
+      if (mirror)
+        std::memcpy(mirror + (b - block), b, (size_t)h * (size_t)rowBytes);
     }
     return 0;
   }
@@ -153,6 +223,8 @@ short Transfer(short buffer, const PSRECT16 &rect, short lo, short hi, BYTE *blo
       if (toImage && BufWriteRect(buffer, (short)cx, (short)y, from, cw, 1, 1) < 0)
         return ERR_NODOC;
     }
+  if (mirror)
+    std::memcpy(mirror, block, blockBytes);
   return 0;
 }
 
@@ -298,7 +370,7 @@ short PluginFilterStoreOut(void) {
 
 short PluginFilterStep(PSENTRYPOINT entry, int32_t *data, int16_t *result) {
   PluginFilterRecord &f = PluginFilter;
-  BOOL inEmpty = Empty(f.inRect), outEmpty = Empty(f.outRect), freshIn = FALSE;
+  BOOL inEmpty = Empty(f.inRect), outEmpty = Empty(f.outRect), freshIn = FALSE, prefilled = FALSE;
   if ((!inEmpty && !PlanesValid(f.inLoPlane, f.inHiPlane)) || (!outEmpty && !PlanesValid(f.outLoPlane, f.outHiPlane)))
     return ERR_PLANES;
   if (std::memcmp(&f.inRect, &Run.prevIn, sizeof f.inRect) || f.inLoPlane != Run.prevLo || f.inHiPlane != Run.prevHi) {
@@ -315,7 +387,12 @@ short PluginFilterStep(PSENTRYPOINT entry, int32_t *data, int16_t *result) {
         return r;
       f.inRowBytes = (int32_t)rowBytes;
       f.inData = Run.in.data;
-      if (short r = PluginFilterFillIn())
+      /* The out block of the same rectangle, where the destination still
+       * equals the source, is filled in the same pass. */
+      uint64_t bytes = (uint64_t)rowBytes * (uint64_t)(f.inRect.bottom - f.inRect.top);
+      prefilled = !outEmpty && OutIsFreshIn(TRUE) && Hold(Run.out, bytes, f.outRect) == 0;
+      if (short r = Transfer(Run.source, f.inRect, f.inLoPlane, f.inHiPlane, Run.in.data, rowBytes, FALSE,
+                             prefilled ? Run.out.data : nullptr))
         return r;
       freshIn = TRUE;
     }
@@ -326,14 +403,17 @@ short PluginFilterStep(PSENTRYPOINT entry, int32_t *data, int16_t *result) {
     int64_t rowBytes = ((int64_t)f.outRect.right - f.outRect.left) * (f.outHiPlane - f.outLoPlane + 1);
     if (rowBytes > 0x7FFFFFFF)
       return ERR_NOMEM;
-    if (short r = Hold(Run.out, (uint64_t)rowBytes * (uint64_t)(f.outRect.bottom - f.outRect.top), f.outRect))
-      return r;
     f.outRowBytes = (int32_t)rowBytes;
+    if (!prefilled) {
+      uint64_t bytes = (uint64_t)rowBytes * (uint64_t)(f.outRect.bottom - f.outRect.top);
+      if (short r = Hold(Run.out, bytes, f.outRect))
+        return r;
+      if (OutIsFreshIn(freshIn))
+        std::memcpy(Run.out.data, Run.in.data, (size_t)bytes);
+      else if (short r = PluginFilterFillOut())
+        return r;
+    }
     f.outData = Run.out.data;
-    if (OutIsFreshIn(freshIn))
-      std::memcpy(Run.out.data, Run.in.data, (size_t)rowBytes * (size_t)(f.outRect.bottom - f.outRect.top));
-    else if (short r = PluginFilterFillOut())
-      return r;
   }
   /* What the module answers for is the rectangle it asked for now. */
   PSRECT16 outRect = f.outRect;
@@ -354,6 +434,7 @@ short PluginRunFilter(PSENTRYPOINT entry) {
   Run.prevIn = PSRECT16{0, 0, 0, 0};
   Run.prevLo = Run.prevHi = 0;
   Run.written.clear();
+  Run.held = HeldRows{};
   int32_t data = 0;
   HGLOBAL saved = (HGLOBAL)LOWORD(PluginCurrent.saved);
   BOOL savedLive = saved && GlobalSize(saved) && GlobalLock(saved);
@@ -392,6 +473,8 @@ short PluginRunFilter(PSENTRYPOINT entry) {
       if (host || result)
         break;
     }
+    if (!host && !result && !PluginAbortFlag)
+      host = WriteHeld();
   }
   if (finish) {
     int16_t remembered = result, finished = 0;
@@ -401,6 +484,7 @@ short PluginRunFilter(PSENTRYPOINT entry) {
   Release(Run.in);
   Release(Run.out);
   Run.written = {};
+  Run.held = HeldRows{};
   if (started)
     ProgressEnd(TRUE);
   if (data && GlobalSize((HGLOBAL)LOWORD(data)))

@@ -337,6 +337,109 @@ TEST_F(FilterHostTest, EscDuringTheRunChangesNothing) {
   EXPECT_TRUE(Shown().empty()) << LastBoxText();
 }
 
+/* A scripted module of the test's own: each continue call asks for the
+ * next rectangles of the script and writes out = 5 in + 3 out + step, so
+ * that both what the host read from the image and what it kept in the
+ * destination show in the result. */
+struct ScriptStep {
+  PSRECT16 in, out;
+  int16_t lo, hi;
+};
+const ScriptStep *Script;
+size_t ScriptSteps, ScriptAt;
+
+void Ask(PluginFilterRecord &f) {
+  ScriptStep none{};
+  const ScriptStep &s = ScriptAt < ScriptSteps ? Script[ScriptAt] : none;
+  f.inRect = s.in;
+  f.outRect = s.out;
+  f.inLoPlane = f.outLoPlane = s.lo;
+  f.inHiPlane = f.outHiPlane = s.hi;
+}
+
+void ScriptEntry(int16_t selector, void *record, int32_t *, int16_t *result) {
+  PluginFilterRecord &f = *(PluginFilterRecord *)record;
+  *result = 0;
+  if (selector == PS_SELECTOR_START)
+    Ask(f);
+  if (selector != PS_SELECTOR_CONTINUE)
+    return;
+  int rows = f.outRect.bottom - f.outRect.top;
+  for (int y = 0; y < rows; y++)
+    for (int32_t i = 0; i < f.outRowBytes; i++) {
+      BYTE &out = ((BYTE *)f.outData)[(size_t)y * f.outRowBytes + i];
+      BYTE in = ((const BYTE *)f.inData)[(size_t)y * f.inRowBytes + i];
+      out = (BYTE)(5 * in + 3 * out + ScriptAt);
+    }
+  ScriptAt++;
+  Ask(f);
+}
+
+/* The same script worked on plain arrays: in from the source (0 outside
+ * the image), out from the destination as it stands, out bytes outside
+ * the image dropped. */
+std::vector<BYTE> ScriptModel(const std::vector<BYTE> &source, int w, int h, int n, const ScriptStep *steps,
+                              size_t count) {
+  std::vector<BYTE> dest = source;
+  auto at = [&](int x, int y, int p) { return (size_t)(y * w + x) * n + p; };
+  for (size_t k = 0; k < count; k++) {
+    const ScriptStep &s = steps[k];
+    for (int y = s.out.top; y < s.out.bottom; y++)
+      for (int x = s.out.left; x < s.out.right; x++)
+        for (int p = s.lo; p <= s.hi; p++) {
+          bool inside = x >= 0 && y >= 0 && x < w && y < h;
+          BYTE in = inside ? source[at(x, y, p)] : 0, out = inside ? dest[at(x, y, p)] : 0;
+          if (inside)
+            dest[at(x, y, p)] = (BYTE)(5 * in + 3 * out + k);
+        }
+  }
+  return dest;
+}
+
+/* Rectangles of whole rows that begin and end inside strips of the store
+ * (rows of 12,000 bytes: 5 rows a strip), rows asked for again after they
+ * were written, rows above the image, part rows, one plane, and a last
+ * band that ends inside a strip: every byte as the model says. */
+TEST_F(FilterHostTest, RowsAcrossStripsKeepEveryByteInOrder) {
+  constexpr short W = 4000, H = 37;
+  const int16_t all = 2;
+  const ScriptStep steps[] = {
+      {{0, 0, 7, W}, {0, 0, 7, W}, 0, all},     /* one strip whole, two rows of the next */
+      {{7, 0, 12, W}, {7, 0, 12, W}, 0, all},   /* completes that strip, begins the next */
+      {{9, 0, 14, W}, {9, 0, 14, W}, 0, all},   /* rows written before: out from the destination */
+      {{-2, 0, 3, W}, {-2, 0, 3, W}, 0, all},   /* above the image */
+      {{15, 0, 17, W}, {15, 0, 17, W}, 0, all}, /* begins a strip */
+      {{15, 0, 17, W}, {15, 0, 17, W}, 0, all}, /* the same rectangle again: in kept, out as written */
+      {{17, 9, 19, 300}, {17, 9, 19, 300}, 0, all},
+      {{16, 0, 21, W}, {16, 0, 21, W}, 1, 1},   /* one plane */
+      {{21, 0, 27, W}, {21, 0, 27, W}, 0, all},
+      {{35, 0, 37, W}, {35, 0, 37, W}, 0, all}, /* the short last strip */
+      {{27, 0, 33, W}, {27, 0, 33, W}, 0, all}, /* ends inside a strip */
+  };
+  TestDocs docs;
+  short doc = docs.Make(DOC_RGB, W, H);
+  Fill(ImageOf(doc));
+  ASSERT_EQ(BufGetInfo(ImageOf(doc), 8), 5) << "rows a strip";
+  std::vector<BYTE> before = Pixels(ImageOf(doc));
+  ViewWnd.active = docs.Window(doc);
+  Script = steps;
+  ScriptSteps = std::size(steps);
+  ScriptAt = 0;
+  PluginCurrent = PLUGINENTRY{0, PLUG_FILTER, 1, 0, 0, 0x1A, 0};
+  ASSERT_EQ(PluginRunFilter(ScriptEntry), 0);
+  EXPECT_EQ(ScriptAt, std::size(steps));
+  std::vector<BYTE> got = Pixels(ImageOf(doc)), want = ScriptModel(before, W, H, 3, steps, std::size(steps));
+  ASSERT_EQ(got.size(), want.size());
+  size_t bad = 0;
+  for (size_t i = 0; i < got.size() && bad < 5; i++)
+    if (got[i] != want[i]) {
+      ADD_FAILURE() << "byte " << i << " row " << i / (W * 3) << ": " << (int)got[i] << " not " << (int)want[i];
+      bad++;
+    }
+  DocUndoSwap();
+  EXPECT_EQ(Pixels(ImageOf(doc)), before) << "Undo brings the image back";
+}
+
 /* DISPLAYPIXELS draws from inside an interleaved map only. */
 TEST_F(FilterHostTest, DisplayPixelsRefusesWhatLiesOutsideTheMap) {
   TestDocs docs;
