@@ -95,7 +95,9 @@ short PostPassThrough(HDC dc, LPSTR counted) {
    * progress included. */
   if (PrintJob.abort)
     return PRINT_ERR_CANCEL;
-  return r > 0 ? PRINT_OK : PRINT_ERR_FAILED;
+  /* A failed send says why as the page's escapes do: a full disk is
+   * D004, not a printer failure. */
+  return r > 0 ? (short)PRINT_OK : PrintEscapeResult((short)r);
 }
 
 /* The text is measured after its placeholder: a fragment sent before

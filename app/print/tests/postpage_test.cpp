@@ -342,8 +342,8 @@ TEST_F(PostPage, NoPrinterCancelAndAFullDiskLeaveNoJob) {
       {"cancelled after the first row", 20, -1, true, true, PRINT_ERR_CANCEL},
       /* A small page reaches the disk at NEWFRAME: disk full (D004). */
       {"full disk at the page's end", 20, 2000, false, true, -2},
-      /* A pass-through meets the full disk: a printer call failed (P014). */
-      {"full disk inside the image", 200, 100000, false, true, PRINT_ERR_FAILED},
+      /* A pass-through meets the full disk: disk full as well. */
+      {"full disk inside the image", 200, 100000, false, true, -2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
