@@ -77,6 +77,23 @@ TEST(Module, ReferenceCountsAndWep) {
   EXPECT_EQ(TestLogTake(), "");
 }
 
+/* A library freed to the end is gone from the process and loads again as
+ * a new one, whatever C++ statics it defines. */
+TEST(Module, AFreedLibraryLoadsAgainAfresh) {
+  TestLogTake();
+  for (int round = 0; round < 2; round++) {
+    SCOPED_TRACE(round);
+    HINSTANCE h = LoadLibrary("TESTLIB.DLL");
+    ASSERT_GE(h, 32);
+    auto count = (int (*)(void))GetProcAddress(h, "TLCOUNT");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count(), 1) << "its statics start afresh";
+    EXPECT_EQ(TestLogTake().find("LibMain"), 0u) << "entered again";
+    FreeLibrary(h);
+    EXPECT_EQ(TestLogTake(), "WEP 0\n");
+  }
+}
+
 /* A library that another one links at load time goes with it, and its
  * WEP runs then, so that it can take back what it registered. */
 TEST(Module, ALibraryLinkedIntoALoadedOneEndsWithIt) {
