@@ -102,8 +102,14 @@ short HtBuildScreenCell(short angle, short frequency, short resolution, short sh
  * prints its plates, after the dot-gain ink table), and the three colour
  * tables (the overall curve after each channel's; identity without
  * calibration). Every print engine applies these, the dither engines too. */
-void HtGrayTransfer(BYTE t[256]);
+void HtGrayTransfer(BYTE t[256], BOOL dotGain = TRUE);
 void HtColourTransfer(BYTE t[3][256]);
+/* The maps of an 8-bit page image that the printer driver or the
+ * PostScript printer screens: the colour tables for RGB; for gray
+ * (t[0]) the gray table, without dot gain for the image of a view that
+ * shows a CMYK image, whose plates were made for the press already.
+ * TRUE when any map differs from the identity. */
+BOOL HtImageTransfer(BOOL colour, BYTE t[3][256]);
 
 /* Screening. Frequencies are tenths of lines per inch, angles tenths of a
  * degree, resolutions pixels per inch of the printer. */

@@ -9,6 +9,8 @@
  * PostScript's readhexstring skips the line ends between the pieces. */
 #include "postimageint.h"
 
+#include "halftone.h"
+
 #include "printjob.h"
 
 namespace {
@@ -18,7 +20,7 @@ constexpr int kGrayLineWidth = 16000, kRgbLineWidth = 5300;
 
 void MakeTables(BOOL colour, PostHexTable tables[3]) {
   BYTE maps[3][256];
-  PostImageMaps(colour, maps);
+  HtImageTransfer(colour, maps);
   for (int c = 0; c < (colour ? 3 : 1); c++)
     PostHexTableMake(tables[c], maps[c]);
 }

@@ -1,21 +1,15 @@
-/* The pieces every hexadecimal image sender uses: the page's byte maps
- * (dot gain and calibration by the program), digit tables made from
- * them, the counted line buffer, and an image's procedure and end.
+/* The pieces every hexadecimal image sender uses: the plates' byte maps
+ * (an image's come from the print transfer, HtImageTransfer), digit
+ * tables made from them, the counted line buffer, and an image's
+ * procedure and end.
  *
- * Dot gain applies to gray images only, and not to the image of a view
- * that shows a CMYK image (its plates were made for the press already),
- * nor while the ink tables are the default ones. Plates hold ink
- * amounts while the curves work on gray values: a plate's map is the
- * curve turned around both ways. */
+ * Plates hold ink amounts while the curves work on gray values: a
+ * plate's map is the curve turned around both ways. */
 #include "postimageint.h"
 
 #include "print.h"
 #include "printjob.h"
 
-#include "cms.h"
-#include "doc.h"
-#include "view.h"
-#include "viewwnd.h"
 
 #include <cstring>
 
@@ -31,49 +25,7 @@ void Identity(LPBYTE map) {
     map[v] = (BYTE)v;
 }
 
-/* Gray value v becomes 255 - compensation[255 - v] of the plate's ink
- * table; FALSE when no dot gain applies. */
-BOOL DotGain(short plate, LPBYTE map) {
-  if (ViewGetDisplayType(ViewActiveWindow()) == DOC_CMYK || InkTablesStamp == INK_DEFAULT_STAMP ||
-      !InkTables)
-    return FALSE;
-  LPBYTE ink = (LPBYTE)GlobalLock(InkTables);
-  if (!ink)
-    return FALSE;
-  const BYTE FAR *comp = ink + plate * 512 + 256;
-  for (int v = 0; v < 256; v++)
-    map[v] = (BYTE)(255 - comp[255 - v]);
-  GlobalUnlock(InkTables);
-  return TRUE;
-}
-
 } // namespace
-
-void PostImageMaps(BOOL colour, BYTE maps[3][256]) {
-  for (int c = 0; c < 3; c++)
-    Identity(maps[c]);
-  BOOL four = PrintLayout.cmykFourPages != 0;
-  short plate = PrintJob.plate;
-  if (colour) {
-    if (!PrintJob.calibrate)
-      return;
-    BYTE gray[256], curve[256];
-    PrintGetCurve(0, gray);
-    for (int c = 0; c < 3; c++) {
-      PrintGetCurve((short)(c + 1), curve);
-      for (int v = 0; v < 256; v++)
-        maps[c][v] = gray[curve[v]];
-    }
-    return;
-  }
-  DotGain(four ? plate : PRINT_PLATE_K, maps[0]);
-  if (PrintJob.calibrate) {
-    BYTE curve[256];
-    PrintGetCurve(four ? (short)(plate + 1) : 0, curve);
-    for (int v = 0; v < 256; v++)
-      maps[0][v] = curve[maps[0][v]];
-  }
-}
 
 void PostPlateMaps(BYTE maps[4][256]) {
   for (int k = 0; k < 4; k++) {

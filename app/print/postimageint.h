@@ -19,9 +19,6 @@ struct PostHexTable {
 /* The table of map (null: the byte itself). */
 void PostHexTableMake(PostHexTable &table, const BYTE FAR *map);
 
-/* The byte maps of an 8-bit image (Calibration 1 and dot gain): gray
- * pages use maps[0], RGB pages maps[0..2] for red, green and blue. */
-void PostImageMaps(BOOL colour, BYTE maps[3][256]);
 /* The maps of four 8-bit ink plates, cyan to black: through each plate's
  * curve when the program calibrates, else the identity. */
 void PostPlateMaps(BYTE maps[4][256]);

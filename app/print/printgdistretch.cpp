@@ -13,9 +13,7 @@
 
 #include "print.h"
 
-#include "cms.h"
-#include "view.h"
-#include "viewwnd.h"
+#include "halftone.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,53 +24,6 @@ struct StretchTables {
   BYTE channel[3][256]; /* red, green, blue; gray uses [0] */
   BOOL map;             /* any table differs from the identity */
 };
-
-void Identity(LPBYTE t) {
-  for (int i = 0; i < 256; i++)
-    t[i] = (BYTE)i;
-}
-
-/* The calibration and dot-gain tables of this page. */
-void BuildTables(BOOL colour, StretchTables &t) {
-  for (auto &c : t.channel)
-    Identity(c);
-  t.map = FALSE;
-  BOOL calibrate = PrintJob.calibrate;
-  short plate = PrintJob.plate;
-  if (colour) {
-    if (!calibrate)
-      return;
-    BYTE gray[256], curve[256];
-    PrintGetCurve(0, gray);
-    for (int c = 0; c < 3; c++) {
-      PrintGetCurve((short)(c + 1), curve);
-      for (int v = 0; v < 256; v++)
-        t.channel[c][v] = gray[curve[v]];
-    }
-    t.map = TRUE;
-    return;
-  }
-  /* Dot gain first: not for a CMYK image, whose plates were made for the
-   * press already, and not with the default ink tables. */
-  if (ViewGetDisplayType(ViewActiveWindow()) != DOC_CMYK && InkTablesStamp != INK_DEFAULT_STAMP &&
-      InkTables) {
-    LPBYTE ink = (LPBYTE)GlobalLock(InkTables);
-    if (ink) {
-      const BYTE FAR *comp = ink + (PrintLayout.cmykFourPages ? plate : 3) * 512 + 256;
-      for (int v = 0; v < 256; v++)
-        t.channel[0][v] = (BYTE)(255 - comp[255 - v]);
-      GlobalUnlock(InkTables);
-      t.map = TRUE;
-    }
-  }
-  if (calibrate) {
-    BYTE curve[256];
-    PrintGetCurve(PrintLayout.cmykFourPages ? (short)(plate + 1) : 0, curve);
-    for (int v = 0; v < 256; v++)
-      t.channel[0][v] = curve[t.channel[0][v]];
-    t.map = TRUE;
-  }
-}
 
 } // namespace
 
@@ -103,7 +54,7 @@ short PrintStretchRows(HDC dc, int dstX, int dstY, int dstWidth, int dstHeight, 
     for (int i = 0; i < 256; i++)
       info->bmiColors[i] = RGBQUAD{(BYTE)i, (BYTE)i, (BYTE)i, 0};
   StretchTables t;
-  BuildTables(colour, t);
+  t.map = HtImageTransfer(colour, t.channel);
 
   double scale = (double)dstHeight / srcHeight, carry = 0.0;
   int at = dstY, held = 0, last = srcY + srcHeight - 1;
